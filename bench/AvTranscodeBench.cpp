@@ -36,9 +36,14 @@ int main(int argc, char** argv) {
     }
 
     // The settings of a screen recording: H.264, "normal" bit rate, colour tags, SDR.
-    const std::int64_t bitrate = bitsPerSecond(VideoBitrate::normal, width, height, fps);
-    const VideoWriterConfiguration config{
-        width, height, fps, VideoCodecType::h264(), bitrate, true, VideoColorMode::sdr};
+    const std::int64_t bitrate = bitsPerSecond(zavoro::core::VideoBitrate::normal, width, height, fps);
+    const zavoro::capture::VideoWriterConfiguration config{width,
+                                                           height,
+                                                           fps,
+                                                           zavoro::capture::VideoCodecType::h264(),
+                                                           bitrate,
+                                                           true,
+                                                           zavoro::core::VideoColorMode::sdr};
     auto encoder = encoderSettings(config.videoSettings(false));
     if (!encoder) return 1;
 
@@ -47,13 +52,13 @@ int main(int argc, char** argv) {
     timer.start();
     {
         // Decoding and the RGBA conversion run on the decoder's thread, encoding here.
-        auto reader = av::BackgroundVideoDecoder::open(source);
+        auto reader = platform::av::BackgroundVideoDecoder::open(source);
         if (!reader) {
             std::fprintf(stderr, "%s\n", qPrintable(reader.error().description()));
             return 1;
         }
-        auto writer = av::MediaWriter::create(
-            {dir.filePath("layer.mov"), av::ContainerFormat::mov, false, *encoder, std::nullopt});
+        auto writer = platform::av::MediaWriter::create(
+            {dir.filePath("layer.mov"), platform::av::ContainerFormat::mov, false, *encoder, std::nullopt});
         if (!writer) {
             std::fprintf(stderr, "%s\n", qPrintable(writer.error().description()));
             return 1;

@@ -147,7 +147,8 @@ inline const ConditionsAtExit conditionsAtExit;
 // The allocator set up as the application sets it at start-up; with ZAVORO_BENCH_ALLOCATOR_DEFAULT
 // set, as the C library sets it, for comparison.
 inline void setUpAllocatorAsTheApplication() {
-    if (!qEnvironmentVariableIsSet("ZAVORO_BENCH_ALLOCATOR_DEFAULT")) memory::mapLargeBlocksOnTheirOwn();
+    if (!qEnvironmentVariableIsSet("ZAVORO_BENCH_ALLOCATOR_DEFAULT"))
+        core::memory::mapLargeBlocksOnTheirOwn();
 }
 
 inline double processCpuMs() {

@@ -33,24 +33,27 @@ using namespace zavoro;
 
 namespace {
 
-const CameraSource kCamera{QStringLiteral("lavfi"), QStringLiteral("testsrc2=s=1280x720:r=30,realtime")};
+const zavoro::capture::CameraSource kCamera{QStringLiteral("lavfi"),
+                                            QStringLiteral("testsrc2=s=1280x720:r=30,realtime")};
 
 int runBubble(int seconds) {
     QTemporaryDir home;
-    UserDefaults defaults(home.filePath("preferences.json"));
-    AppSettingsStore settings(defaults);
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
-    DeviceManager::Environment environment;
-    environment.listCameras = [] { return std::vector<MediaDevice>{}; };
-    environment.listMicrophones = [] { return std::vector<MediaDevice>{}; };
-    DeviceManager devices(defaults, environment);
-    AudioLevelMonitor monitor([] { return false; });
-    CameraHub hub;
+    zavoro::core::UserDefaults defaults(home.filePath("preferences.json"));
+    zavoro::services::AppSettingsStore settings(defaults);
+    zavoro::ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    zavoro::capture::DeviceManager::Environment environment;
+    environment.listCameras = [] { return std::vector<zavoro::capture::MediaDevice>{}; };
+    environment.listMicrophones = [] { return std::vector<zavoro::capture::MediaDevice>{}; };
+    zavoro::capture::DeviceManager devices(defaults, environment);
+    zavoro::capture::AudioLevelMonitor monitor([] { return false; });
+    zavoro::capture::CameraHub hub;
     platform::NullWindowSystem windows;
-    CameraPiPWindowController bubble(
+    zavoro::ui::recording::CameraPiPWindowController bubble(
         {settings, defaults, theme, hub, devices, monitor, windows,
-         [](const std::optional<QString>&) -> std::optional<CameraSource> { return kCamera; }});
-    bubble.setAspectRatio(CameraAspectRatio::circle);
+         [](const std::optional<QString>&) -> std::optional<zavoro::capture::CameraSource> {
+             return kCamera;
+         }});
+    bubble.setAspectRatio(zavoro::core::CameraAspectRatio::circle);
     bubble.setPreviewScale(1.0);
     bubble.show();
     bubble.bringToFront();
@@ -62,10 +65,10 @@ int runLabel(int seconds) {
     QLabel label;
     label.setFixedSize(200, 200);
     label.show();
-    CameraHub hub;
+    zavoro::capture::CameraHub hub;
     if (!hub.acquire(kCamera, QSize(1280, 720), 30)) return 1;
-    av::ImageConverter converter;
-    const int id = hub.subscribe([&](const av::VideoFrame& frame, std::int64_t) {
+    platform::av::ImageConverter converter;
+    const int id = hub.subscribe([&](const platform::av::VideoFrame& frame, std::int64_t) {
         QImage image = converter.convert(frame, QSize(200, 200));
         QMetaObject::invokeMethod(&label, [&label, image] { label.setPixmap(QPixmap::fromImage(image)); });
     });

@@ -37,7 +37,7 @@
 
 using namespace zavoro;
 using zavoro::bench::runFfmpeg;
-using namespace zavoro::raster;
+using namespace zavoro::platform::raster;
 
 namespace {
 
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     // Composes `count` frames; returns (compose ns, total ns) and keeps the last picture.
     auto run = [&](int count, SampleFilter filter, BlurQuality blur, Frame8& last,
                    std::array<qint64, 8>& stageNs) {
-        auto mainReader = av::VideoReader::open(mainPath);
-        auto cameraReader = av::VideoReader::open(cameraPath);
+        auto mainReader = platform::av::VideoReader::open(mainPath);
+        auto cameraReader = platform::av::VideoReader::open(cameraPath);
         if (!mainReader || !cameraReader) std::exit(1);
         VideoSampler sampler(filter);
         Frame8 still;

@@ -108,8 +108,8 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
     for (int i = 0; i <= 600; ++i)
         events.push_back({i * 0.1, {0.5 + 0.2 * std::sin(i * 0.1), 0.5 + 0.2 * std::cos(i * 0.13)}});
     ins->cursorEvents = events;
-    auto main = av::VideoReader::open(mainPath);
-    auto camera = av::VideoReader::open(cameraPath);
+    auto main = platform::av::VideoReader::open(mainPath);
+    auto camera = platform::av::VideoReader::open(cameraPath);
     if (!main || !camera) std::exit(1);
     C compositor;
     qint64 ns = 0, totalNs = 0;

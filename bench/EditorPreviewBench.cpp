@@ -48,12 +48,12 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
-    UserDefaults defaults(home.filePath("preferences.json"));
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    zavoro::core::UserDefaults defaults(home.filePath("preferences.json"));
+    zavoro::ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
 
-    ProjectRepository store;
-    ProjectPtr project = Project::make(QStringLiteral("Bench"), 1, QStringLiteral("Display"), 1920, 1080, 30,
-                                       true, QStringLiteral("auto"));
+    zavoro::project::ProjectRepository store;
+    zavoro::project::ProjectPtr project = project::Project::make(
+        QStringLiteral("Bench"), 1, QStringLiteral("Display"), 1920, 1080, 30, true, QStringLiteral("auto"));
     store.addProject(project);
     const double seconds = wanted / 25.0 + 4;
     if (!bench::runFfmpeg({"-f", "lavfi", "-i",
@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
     services.preview = &player;
     editor::EditorViewModel vm(services);
     vm.loadProject(project, &store);
-    vm.setPreviewResolution(PreviewResolution::p1080);
+    vm.setPreviewResolution(zavoro::core::PreviewResolution::p1080);
 
-    ui::EditorPreviewView view(vm, theme, &player.player(), scheduler);
+    ui::editor::EditorPreviewView view(vm, theme, &player.player(), scheduler);
     view.resize(1600, 900);
     view.show();
     QLabel label;

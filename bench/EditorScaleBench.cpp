@@ -198,9 +198,10 @@ Result run(const Case& c, int cuts, const QString& mediaFolder) {
         std::exit(1);
     }
 
-    auto store = std::make_unique<ProjectRepository>();
-    ProjectPtr project = Project::make(QStringLiteral("Long"), 1, QStringLiteral("Display 1"), 1920, 1080, 30,
-                                       true, QStringLiteral("Vuzev Adaz"));
+    auto store = std::make_unique<zavoro::project::ProjectRepository>();
+    zavoro::project::ProjectPtr project =
+        project::Project::make(QStringLiteral("Long"), 1, QStringLiteral("Display 1"), 1920, 1080, 30, true,
+                               QStringLiteral("Vuzev Adaz"));
     store->addProject(project);
     const QString folder = project->folder();
     QFile::copy(media, folder + "/main.mp4");

@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
     }
     const QImage shifted = base.copy(3, 2, w, h);
 
-    vision::BandPool pool(4);
-    EnhancementPipeline pipeline(pool);
-    EnhancementOptions all;
+    platform::vision::BandPool pool(4);
+    zavoro::media::EnhancementPipeline pipeline(pool);
+    zavoro::media::EnhancementOptions all;
     all.stabilizationEnabled = all.denoiseEnabled = all.autoEnhanceEnabled = all.lensCorrectionEnabled =
         all.sharpenEnabled = true;
     all.stabilizationStrength = all.autoEnhanceStrength = all.lensCorrectionStrength = 0.8;

@@ -63,7 +63,8 @@ constexpr double cameraShadowSigma = 5, cameraShadowOpacity = 0.9;
 
 // A picture of one colour whose alpha is the mask (for ffmpeg's overlay), or the mask alone;
 // `hole` (mask pixels) left transparent.
-bool saveMask(const raster::Mask& m, const QString& path, std::optional<QColor> c = {}, QRect hole = {}) {
+bool saveMask(const platform::raster::Mask& m, const QString& path, std::optional<QColor> c = {},
+              QRect hole = {}) {
     QImage img(m.width, m.height, c ? QImage::Format_ARGB32 : QImage::Format_Grayscale8);
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x) {
@@ -81,7 +82,7 @@ bool writeWindowTexts(const QDir& dir) {
     QFile code(dir.filePath("code.txt")), log(dir.filePath("terminal.txt"));
     if (!code.open(QIODevice::WriteOnly) || !log.open(QIODevice::WriteOnly)) return false;
     const char* const statements[] = {"auto frame = pump.next();",
-                                      "if (!frame) return unexpected(frame.error());",
+                                      "if (!frame) return core::unexpected(frame.error());",
                                       "const QRectF box = placement.canvasRect;",
                                       "for (int y = 0; y < height; ++y) {",
                                       "    row[x] = blend(row[x], overlay[x], alpha);",
@@ -282,13 +283,14 @@ int main(int argc, char** argv) {
                              "does not keep covered\n");
         return 1;
     }
-    const int pad = raster::shadowPadding(cameraShadowSigma);
+    const int pad = platform::raster::shadowPadding(cameraShadowSigma);
     const bool stills =
-        saveMask(*raster::ellipseMask(cameraRect.size(), QRectF(QPointF(0, 0), cameraRect.size())),
+        saveMask(*platform::raster::ellipseMask(cameraRect.size(), QRectF(QPointF(0, 0), cameraRect.size())),
                  dir.filePath("circle.png")) &&
-        saveMask(*raster::shadowMask(cameraRect.size(), cameraRect.width() / 2.0, cameraShadowSigma),
-                 dir.filePath("camshadow.png"), QColor(0, 0, 0, int(255 * cameraShadowOpacity)),
-                 QRect(QPoint(pad, pad), cameraRect.size()));
+        saveMask(
+            *platform::raster::shadowMask(cameraRect.size(), cameraRect.width() / 2.0, cameraShadowSigma),
+            dir.filePath("camshadow.png"), QColor(0, 0, 0, int(255 * cameraShadowOpacity)),
+            QRect(QPoint(pad, pad), cameraRect.size()));
     QFile commands(dir.filePath("zoom.cmd"));
     if (!stills || !commands.open(QIODevice::WriteOnly) || commands.write(crop->commands.toUtf8()) < 0) {
         std::fprintf(stderr, "could not make the graph's still pictures\n");

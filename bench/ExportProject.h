@@ -49,17 +49,17 @@ inline std::unique_ptr<ExportProject> benchProject(const QDir& dir, int seconds)
 inline exporting::ExportConfiguration benchConfiguration() {
     exporting::ExportConfiguration cfg;
     cfg.quality = exporting::ExportQuality::hd1080p;
-    cfg.bitrateLevel = VideoBitrate::normal;
+    cfg.bitrateLevel = core::VideoBitrate::normal;
     return cfg;
 }
 
 // The encoder options of the export's settings, for ffmpeg's libx264, and its sound's.
 inline QStringList encoderOptions(const exporting::ExportConfiguration& cfg, QSize size,
                                   std::int64_t bitrate) {
-    const av::VideoEncoderSettings v = cfg.encoderSettings(size, bitrate);
+    const platform::av::VideoEncoderSettings v = cfg.encoderSettings(size, bitrate);
     QStringList o{"-c:v", "libx264", "-preset", v.preset};
     if (!v.tune.isEmpty()) o << "-tune" << v.tune;
-    if (v.profile == av::VideoProfile::h264High)
+    if (v.profile == platform::av::VideoProfile::h264High)
         o << "-profile:v"
           << "high";
     o << "-b:v" << QString::number(v.bitRate);
@@ -78,7 +78,7 @@ inline QStringList encoderOptions(const exporting::ExportConfiguration& cfg, QSi
       << "bt709"
       << "-color_range"
       << "tv";
-    const av::AudioEncoderSettings a = cfg.audioEncoderSettings();
+    const platform::av::AudioEncoderSettings a = cfg.audioEncoderSettings();
     o << "-c:a"
       << "aac"
       << "-b:a" << QString::number(a.bitRate) << "-ar" << QString::number(a.sampleRate) << "-ac"

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     const double engineSeconds = timer.nsecsElapsed() / 1e9;
     // --- plain decoding of the same file ---------------------------------------------------
     timer.start();
-    auto reader = av::VideoReader::open(source);
+    auto reader = platform::av::VideoReader::open(source);
     if (!reader) return 1;
     std::int64_t decoded = 0;
     while (auto f = reader->next()) {

@@ -31,7 +31,7 @@ struct LayerGraph {
 
 namespace detail {
 
-inline bool saveMask(const raster::Mask& m, const QString& path) {
+inline bool saveMask(const platform::raster::Mask& m, const QString& path) {
     QImage img(m.width, m.height, QImage::Format_Grayscale8);
     for (int y = 0; y < m.height; ++y)
         std::memcpy(img.scanLine(y), m.row(y), std::size_t(m.width));
@@ -39,7 +39,7 @@ inline bool saveMask(const raster::Mask& m, const QString& path) {
 }
 
 // A picture of one colour whose alpha is the mask (for ffmpeg's overlay).
-inline bool saveColouredMask(const raster::Mask& m, QColor c, const QString& path) {
+inline bool saveColouredMask(const platform::raster::Mask& m, QColor c, const QString& path) {
     QImage img(m.width, m.height, QImage::Format_ARGB32);
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
@@ -65,30 +65,30 @@ inline std::optional<LayerGraph> representativeLayerGraph(const QString& dir, QS
     const QDir d(dir);
     auto path = [&](const char* name) { return d.filePath(QString::fromLatin1(name) + ".png"); };
 
-    const auto shadow = raster::shadowMask(mainRect.size(), cornerRadius, shadowSigma);
-    const int pad = raster::shadowPadding(shadowSigma);
+    const auto shadow = platform::raster::shadowMask(mainRect.size(), cornerRadius, shadowSigma);
+    const int pad = platform::raster::shadowPadding(shadowSigma);
     const QRectF mainArea(QPointF(0, 0), mainRect.size()), cameraArea(QPointF(0, 0), cameraRect.size());
-    const auto rounded = raster::roundedRectMask(mainRect.size(), mainArea, cornerRadius);
-    const auto ring = raster::roundedRingMask(mainRect.size(), mainArea, cornerRadius, border);
-    const auto circle = raster::ellipseMask(cameraRect.size(), cameraArea);
+    const auto rounded = platform::raster::roundedRectMask(mainRect.size(), mainArea, cornerRadius);
+    const auto ring = platform::raster::roundedRingMask(mainRect.size(), mainArea, cornerRadius, border);
+    const auto circle = platform::raster::ellipseMask(cameraRect.size(), cameraArea);
     const auto circleRing =
-        raster::roundedRingMask(cameraRect.size(), cameraArea, cameraRect.width() / 2.0, border);
+        platform::raster::roundedRingMask(cameraRect.size(), cameraArea, cameraRect.width() / 2.0, border);
     timeline::CursorSettings cursorSettings;
     cursorSettings.trailOpacity = 0.5;
     const auto trail = compositing::CursorOverlayBuilder::renderTrail(
         {{0.5, 0.5}, {0.48, 0.49}, {0.46, 0.48}, {0.44, 0.47}, {0.42, 0.46}}, cursorSettings,
         QRectF(mainRect), 48 * k);
     if (!shadow || !rounded || !ring || !circle || !circleRing || !trail) return std::nullopt;
-    raster::Frame8 bg = raster::FramePool::shared().frame8(size.width(), size.height());
-    raster::verticalGradient(bg, bg.rect(), {0.15, 0.1, 0.35, 1}, {0.05, 0.3, 0.45, 1});
+    platform::raster::Frame8 bg = platform::raster::FramePool::shared().frame8(size.width(), size.height());
+    platform::raster::verticalGradient(bg, bg.rect(), {0.15, 0.1, 0.35, 1}, {0.05, 0.3, 0.45, 1});
     const QPoint shadowAt(mainRect.left() - pad + shadowOffset.x(), mainRect.top() - pad + shadowOffset.y());
     if (shadowInBackground)
-        raster::fillMaskedAround(
+        platform::raster::fillMaskedAround(
             bg, *shadow, shadowAt, {0, 0, 0, 1}, 0.6,
             mainRect.adjusted(int(cornerRadius), int(cornerRadius), -int(cornerRadius), -int(cornerRadius)));
     const QImage cursor = compositing::CursorOverlayBuilder::builtInCursorImage(timeline::CursorType::arrow);
-    raster::Frame8 trailFrame = trail->frame;
-    const bool saved = raster::painterImage(bg).save(path("bg")) &&
+    platform::raster::Frame8 trailFrame = trail->frame;
+    const bool saved = platform::raster::painterImage(bg).save(path("bg")) &&
                        detail::saveColouredMask(*shadow, QColor(0, 0, 0, 153), path("shadow")) &&
                        detail::saveMask(*rounded, path("rounded")) &&
                        detail::saveColouredMask(*ring, Qt::white, path("ring")) &&
@@ -96,7 +96,7 @@ inline std::optional<LayerGraph> representativeLayerGraph(const QString& dir, QS
                        detail::saveColouredMask(*circleRing, Qt::white, path("circlering")) &&
                        cursor.scaled(cursor.size() * k, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                            .save(path("cursor")) &&
-                       raster::painterImage(trailFrame).save(path("trail"));
+                       platform::raster::painterImage(trailFrame).save(path("trail"));
     if (!saved) return std::nullopt;
 
     LayerGraph g;

@@ -57,26 +57,26 @@ int measure(int seconds, std::function<double()> shownLevel) {
 
 int runMeter(const QString& source, int seconds) {
     QTemporaryDir home;
-    UserDefaults defaults(home.filePath("preferences.json"));
-    AppSettingsStore settings(defaults);
+    zavoro::core::UserDefaults defaults(home.filePath("preferences.json"));
+    zavoro::services::AppSettingsStore settings(defaults);
     settings.setMicEnabled(true);
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
-    DeviceManager::Environment environment;
+    zavoro::ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    zavoro::capture::DeviceManager::Environment environment;
     environment.deviceFolder = home.filePath("dev");
     environment.usbRoot = home.filePath("usb");
-    environment.listCameras = [] { return std::vector<MediaDevice>{}; };
+    environment.listCameras = [] { return std::vector<zavoro::capture::MediaDevice>{}; };
     environment.listMicrophones = [source] {
-        return std::vector<MediaDevice>{{source, QStringLiteral("Sine")}};
+        return std::vector<zavoro::capture::MediaDevice>{{source, QStringLiteral("Sine")}};
     };
     environment.audioAuthorized = [] { return true; };
-    DeviceManager devices(defaults, environment);
+    zavoro::capture::DeviceManager devices(defaults, environment);
     QFuture<void> scan = devices.refreshDevices();
     while (!scan.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     devices.setSelectedMicrophoneId(source);
-    AudioLevelMonitor monitor([] { return true; });
-    settings::AudioCard card(
-        settings::RecordingServices{theme, settings, devices, monitor, [] { return true; }});
+    zavoro::capture::AudioLevelMonitor monitor([] { return true; });
+    ui::settings::AudioCard card(
+        ui::settings::RecordingServices{theme, settings, devices, monitor, [] { return true; }});
     card.resize(480, card.sizeHint().height());
     card.show();
     return measure(seconds, [&card] { return card.meter() ? card.meter()->level().smoothed : 0.0; });
@@ -85,7 +85,7 @@ int runMeter(const QString& source, int seconds) {
 // A plain widget of the bar's size: the track and the level as two rectangles.
 class PlainBar : public QWidget {
 public:
-    explicit PlainBar(AudioLevelMonitor& monitor) : monitor_(monitor) {
+    explicit PlainBar(zavoro::capture::AudioLevelMonitor& monitor) : monitor_(monitor) {
         setFixedSize(432, 8);
         connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
         timer_.start(50);
@@ -99,12 +99,12 @@ protected:
     }
 
 private:
-    AudioLevelMonitor& monitor_;
+    zavoro::capture::AudioLevelMonitor& monitor_;
     QTimer timer_;
 };
 
 int runAnchor(const QString& source, int seconds) {
-    AudioLevelMonitor monitor([] { return true; });
+    zavoro::capture::AudioLevelMonitor monitor([] { return true; });
     monitor.startMonitoring(source);
     PlainBar bar(monitor);
     bar.show();

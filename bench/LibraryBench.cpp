@@ -62,11 +62,12 @@ Figures figures(std::vector<double> ms) {
     return {ms.front(), ms[ms.size() / 2], ms.back()};
 }
 
-void makeStore(ProjectRepository& store) {
+void makeStore(project::ProjectRepository& store) {
     QImage picture(640, 360, QImage::Format_RGB32);
     for (int i = 0; i < kProjects; ++i) {
-        auto p = Project::make(QStringLiteral("Recording %1").arg(i, 4, 10, QLatin1Char('0')), 1,
-                               QStringLiteral("Display"), 1920, 1080, 60, false, QStringLiteral("auto"));
+        auto p =
+            project::Project::make(QStringLiteral("Recording %1").arg(i, 4, 10, QLatin1Char('0')), 1,
+                                   QStringLiteral("Display"), 1920, 1080, 60, false, QStringLiteral("auto"));
         p->setCreatedAt(QDateTime::currentDateTimeUtc().addSecs(-600 * i));
         p->setDuration(30 + i % 300);
         (void)p->createProjectFolder();
@@ -82,13 +83,13 @@ struct Result {
 };
 
 // Our page: built, laid out and painted; then the search typed one key at a time.
-Result measureOurs(int runs, ProjectRepository& store, ThemeManager& theme, ToastManager& toasts,
-                   ThumbnailService& thumbnails) {
+Result measureOurs(int runs, zavoro::project::ProjectRepository& store, zavoro::ui::kit::ThemeManager& theme,
+                   zavoro::services::ToastManager& toasts, zavoro::media::ThumbnailService& thumbnails) {
     std::vector<double> first, keys;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        LibraryContentView page({store, theme, toasts, &thumbnails}, {}, {});
+        zavoro::ui::workspace::LibraryContentView page({store, theme, toasts, &thumbnails}, {}, {});
         page.resize(kPage);
         page.setAttribute(Qt::WA_DontShowOnScreen);
         page.show();
@@ -113,23 +114,24 @@ struct Moving {
 };
 
 // Our page, built once: frames of a card's hover spring, then scroll steps through the chips.
-Moving measureOursMoving(int runs, ProjectRepository& store, ThemeManager& theme, ToastManager& toasts,
-                         ThumbnailService& thumbnails, std::vector<QRect>& hoverRects) {
+Moving measureOursMoving(int runs, zavoro::project::ProjectRepository& store,
+                         zavoro::ui::kit::ThemeManager& theme, zavoro::services::ToastManager& toasts,
+                         zavoro::media::ThumbnailService& thumbnails, std::vector<QRect>& hoverRects) {
     std::vector<double> hover, scroll;
     double now = 0;
-    LibraryContentView page({store, theme, toasts, &thumbnails}, {}, {});
+    zavoro::ui::workspace::LibraryContentView page({store, theme, toasts, &thumbnails}, {}, {});
     page.setMotionClock([&now] { return now; });
     page.resize(kPage);
     page.setAttribute(Qt::WA_DontShowOnScreen);
     page.show();
     QImage warm(page.size(), QImage::Format_ARGB32_Premultiplied);
     page.render(&warm);
-    VideoListView& list = *page.list();
+    zavoro::ui::workspace::VideoListView& list = *page.list();
     QListView* grid = list.grid();
     QScrollBar* bar = page.scrollArea()->scrollBar();
     for (int r = 0; r < runs; ++r) {
         const int row = r % 4;
-        const int m = kProjectCardPaintMargin;
+        const int m = zavoro::ui::workspace::kProjectCardPaintMargin;
         const QRect rect = grid->visualRect(list.model().index(row))
                                .adjusted(-m, -m, m, m)
                                .translated(grid->viewport()->mapTo(&page, QPoint()));
@@ -243,13 +245,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
 
-    UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
-    theme.setThemeMode(ThemeMode::dark);
-    ToastManager toasts;
-    ThumbnailGeneratorActor generator;
-    ThumbnailService thumbnails(generator);
-    ProjectRepository store;
+    zavoro::core::UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
+    zavoro::ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    theme.setThemeMode(zavoro::ui::kit::ThemeMode::dark);
+    zavoro::services::ToastManager toasts;
+    zavoro::media::ThumbnailGeneratorActor generator;
+    zavoro::media::ThumbnailService thumbnails(generator);
+    zavoro::project::ProjectRepository store;
     makeStore(store);
     QStringList names;
     for (const auto& p : store.projects())

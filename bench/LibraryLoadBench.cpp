@@ -61,8 +61,9 @@ void makeLibrary(int count) {
     QRandomGenerator random(7);
     QByteArray timeline(kTimelineBytes, Qt::Uninitialized);
     for (int i = 0; i < count; ++i) {
-        auto p = Project::make(QStringLiteral("Recording %1").arg(i, 4, 10, QLatin1Char('0')), 1,
-                               QStringLiteral("Display"), 2560, 1440, 60, true, QStringLiteral("Vuzev Adaz"));
+        auto p = project::Project::make(QStringLiteral("Recording %1").arg(i, 4, 10, QLatin1Char('0')), 1,
+                                        QStringLiteral("Display"), 2560, 1440, 60, true,
+                                        QStringLiteral("Vuzev Adaz"));
         p->setCreatedAt(QDateTime::currentDateTimeUtc().addSecs(-600 * i));
         p->setDuration(900);
         p->setMainVideoPath(QStringLiteral("main.mov"));
@@ -126,7 +127,7 @@ Figures measure(int count) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     makeLibrary(count);
-    const QString projectsDir = Project::projectsDirectory();
+    const QString projectsDir = project::Project::projectsDirectory();
     const QString sample =
         QDir(projectsDir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot).value(0).filePath();
     f.documentKB = QFileInfo(sample + QStringLiteral("/project.json")).size() / 1024.0;
@@ -136,23 +137,23 @@ Figures measure(int count) {
     {
         QElapsedTimer t;
         t.start();
-        ProjectRepository before(ProjectRepository::Loading::now);
+        zavoro::project::ProjectRepository before(zavoro::project::ProjectRepository::Loading::now);
         f.beforeMs = t.nsecsElapsed() / 1e6;
         if (before.projects().size() != count)
             std::fprintf(stderr, "read %lld of %d\n", qlonglong(before.projects().size()), count);
     }
 
-    UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
-    ToastManager toasts;
-    ThumbnailGeneratorActor generator;
-    ThumbnailService thumbnails(generator);
+    zavoro::core::UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
+    zavoro::ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    zavoro::services::ToastManager toasts;
+    zavoro::media::ThumbnailGeneratorActor generator;
+    zavoro::media::ThumbnailService thumbnails(generator);
 
     QElapsedTimer start;
     start.start();
-    ProjectRepository store(ProjectRepository::Loading::inBackground);
+    zavoro::project::ProjectRepository store(zavoro::project::ProjectRepository::Loading::inBackground);
     int loads = 0;
-    QObject::connect(&store, &ProjectRepository::loaded, [&] {
+    QObject::connect(&store, &zavoro::project::ProjectRepository::loaded, [&] {
         ++loads;
         if (store.projects().size() == count && f.filledMs == 0) f.filledMs = start.nsecsElapsed() / 1e6;
     });
@@ -163,7 +164,7 @@ Figures measure(int count) {
     f.toBarMs = start.nsecsElapsed() / 1e6;
 
     // The library comes into view: built, painted, and the refresh it asks for.
-    LibraryContentView page({store, theme, toasts, &thumbnails}, {}, {});
+    zavoro::ui::workspace::LibraryContentView page({store, theme, toasts, &thumbnails}, {}, {});
     page.resize(1200, 800);
     page.show();
     f.showStallMs = longestStallUntil([&] { return loads >= 2 && store.projects().size() == count; });

@@ -80,7 +80,7 @@ int stimulus(std::int64_t baseNs) {
     bool white = false;
     int asked = -1; // the last burst asked of the tone, which wants it ahead of time
     for (int flash = 0;;) {
-        const std::int64_t ms = (clockNowNs() - baseNs) / 1000000;
+        const std::int64_t ms = (zavoro::capture::clockNowNs() - baseNs) / 1000000;
         const std::int64_t at = firstFlashMs + std::int64_t(flash) * periodMs;
         if (ms >= at - 600 && asked < flash) {
             tone.burst(baseNs + at * 1000000, flashMs / 1000.0);
@@ -95,7 +95,7 @@ int stimulus(std::int64_t baseNs) {
             if (!white) ++flash;
         }
         // The clock is read before the code is sent: a picture is never older than its code.
-        const std::int64_t codeMs = (clockNowNs() - baseNs) / 1000000;
+        const std::int64_t codeMs = (zavoro::capture::clockNowNs() - baseNs) / 1000000;
         for (int y = 0; y < codeBlock; ++y)
             for (int b = 0; b < codeBits; ++b)
                 std::fill_n(code.begin() + (y * codeBits + b) * codeBlock, codeBlock,
@@ -112,18 +112,18 @@ int stimulus(std::int64_t baseNs) {
 int recordOurs(const QString& dir, int seconds) {
     auto desktop = platform::x11::readDesktop();
     if (!desktop) return 3;
-    const std::int64_t origin = clockNowNs();
-    ScreenRecorderService screen;
-    ScreenRecorderService::Output o;
+    const std::int64_t origin = zavoro::capture::clockNowNs();
+    zavoro::capture::ScreenRecorderService screen;
+    zavoro::capture::ScreenRecorderService::Output o;
     o.path = dir + QStringLiteral("/main.mov");
-    o.bitrateLevel = VideoBitrate::normal;
+    o.bitrateLevel = zavoro::core::VideoBitrate::normal;
     o.systemAudio = true;
     o.originNs = origin;
     if (auto r = screen.startDisplayRecording(desktop->displays.front().id, o); !r) {
         std::fprintf(stderr, "the screen recorder did not start: %s\n", qPrintable(r.error().description));
         return 4;
     }
-    MicrophoneRecorderService microphone;
+    zavoro::capture::MicrophoneRecorderService microphone;
     if (auto r = microphone.startRecording(dir + QStringLiteral("/microphone.m4a"), std::nullopt, 256000,
                                            false, 0, origin);
         !r) {
@@ -132,10 +132,10 @@ int recordOurs(const QString& dir, int seconds) {
         return 5;
     }
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const std::int64_t at = clockNowNs();
+    const std::int64_t at = zavoro::capture::clockNowNs();
     screen.pauseRecording(at);
     microphone.pauseRecording(at);
-    const RecordingResult a = screen.stopRecording(), b = microphone.stopRecording();
+    const zavoro::capture::RecordingResult a = screen.stopRecording(), b = microphone.stopRecording();
     if (!a.recorded() || !b.recorded()) {
         std::fprintf(stderr, "recording failed: %s %s\n", qPrintable(a.error), qPrintable(b.error));
         return 6;
@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
         if (loaded) load = std::make_unique<Load>(3 * seconds + 60);
         const auto startStimulus = [&](QProcess& p) {
             p.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--stimulus"), QString::number(clockNowNs())});
+                    {QStringLiteral("--stimulus"), QString::number(zavoro::capture::clockNowNs())});
             return p.waitForReadyRead(30000) && p.readAllStandardOutput().startsWith("ready");
         };
         // Ours: both recorders in one process on the given cores.

@@ -142,19 +142,19 @@ int runRecording(const QString& dir, int seconds) {
     double before = 0, atEnd = 0, after = 0, cpuAtStart = 0, cpuPerSecond = 0;
     std::unique_ptr<Sampler> sampler;
     {
-        ScreenRecorderService screen;
-        MicrophoneRecorderService microphone;
-        MouseTracker mouse;
-        CursorTracker cursor;
+        zavoro::capture::ScreenRecorderService screen;
+        zavoro::capture::MicrophoneRecorderService microphone;
+        zavoro::capture::MouseTracker mouse;
+        zavoro::capture::CursorTracker cursor;
         spinEventLoop(500);
         before = rssMegabytes();
         sampler = std::make_unique<Sampler>();
         cpuAtStart = bench::processCpuMs();
-        ScreenRecorderService::Output o;
+        zavoro::capture::ScreenRecorderService::Output o;
         o.path = QDir(dir).filePath(QStringLiteral("main.mov"));
         o.fps = 60;
-        o.codec = VideoCodecType::hevc();
-        o.bitrateLevel = VideoBitrate::normal;
+        o.codec = zavoro::capture::VideoCodecType::hevc();
+        o.bitrateLevel = zavoro::core::VideoBitrate::normal;
         o.systemAudio = true;
         if (auto r = screen.startDisplayRecording(primary.id, o); !r) {
             std::fprintf(stderr, "the recorder did not start: %s\n", qPrintable(r.error().description));
@@ -178,7 +178,7 @@ int runRecording(const QString& dir, int seconds) {
             std::fprintf(stderr, "the recording failed: %s\n", qPrintable(r.error));
         // As the coordinator does once every recorder has stopped; the recorders stay, as the
         // application's do (the idle bar).
-        memory::returnFreedMemory();
+        zavoro::core::memory::returnFreedMemory();
         spinEventLoop(1000);
         after = rssMegabytes();
     }

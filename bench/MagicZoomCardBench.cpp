@@ -25,7 +25,7 @@
 #include <vector>
 
 using namespace zavoro;
-using namespace zavoro::kit;
+using namespace zavoro::ui::kit;
 
 namespace {
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     if (!bench::limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
 
     QTemporaryDir home;
-    UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
+    zavoro::core::UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
     ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
     theme.setThemeMode(ThemeMode::dark);
 

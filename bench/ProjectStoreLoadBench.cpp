@@ -26,10 +26,11 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     {
-        ProjectRepository writer;
+        zavoro::project::ProjectRepository writer;
         for (int i = 0; i < count; ++i) {
-            auto project = Project::make(QStringLiteral("Recording %1").arg(i), 1, QStringLiteral("Display"),
-                                         2560, 1440, 60, true, QStringLiteral("Vuzev Adaz"));
+            auto project =
+                project::Project::make(QStringLiteral("Recording %1").arg(i), 1, QStringLiteral("Display"),
+                                       2560, 1440, 60, true, QStringLiteral("Vuzev Adaz"));
             project->setMainVideoPath(QStringLiteral("main.mov"));
             writer.addProject(project);
         }
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        ProjectRepository store; // loads every project.json
+        zavoro::project::ProjectRepository store; // loads every project.json
         runs.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (int(store.projects().size()) != count) {
             std::fprintf(stderr, "loaded %lld of %d projects\n", qlonglong(store.projects().size()), count);

@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
     if (!bench::limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
 
     QTemporaryDir home;
-    UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    zavoro::core::UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
+    zavoro::ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
     DroppingScheduler scheduler;
     editor::ProjectSaver saver;
 
@@ -98,12 +98,12 @@ int main(int argc, char** argv) {
     editor::EditorViewModel vm(editor::EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver});
     vm.timeline.set(subtitles(clips));
     vm.setSelectedClipId(vm.timeline().tracks[0].clips[0].id);
-    properties::EditorSubtitlePropertiesPanel panel(vm, theme);
+    ui::properties::EditorSubtitlePropertiesPanel panel(vm, theme);
     panel.setFixedWidth(248);
     panel.resize(248, panel.sizeHint().height());
     panel.show();
     QCoreApplication::processEvents(); // the first paint lays the panel out
-    properties::ValueSlider& slider = *panel.fontSizeSlider();
+    ui::properties::ValueSlider& slider = *panel.fontSizeSlider();
     const bool probe = qEnvironmentVariableIsSet("ZAVORO_BENCH_PROBE");
     for (int i = 0; i < steps; ++i) {
         const int point = slider.indexOf(16.0 + 32.0 * (i + 1) / steps);

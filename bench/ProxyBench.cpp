@@ -36,23 +36,24 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    ProxyRequest request;
+    zavoro::media::ProxyRequest request;
     request.source = source;
     request.output = dir.filePath("ours.mp4");
     request.proxySize = QSizeF(w, h);
-    if (!ProxyVideoGenerator::generateNow(request)) {
+    if (!zavoro::media::ProxyVideoGenerator::generateNow(request)) {
         std::fprintf(stderr, "the proxy generator failed\n");
         return 1;
     }
     const double ours = timer.nsecsElapsed() / 1e9;
 
-    const VideoWriterConfiguration config{w,
-                                          h,
-                                          30,
-                                          VideoCodecType::h264(),
-                                          ProxyVideoGenerator::proxyBitrate(30, w, h),
-                                          true,
-                                          VideoColorMode::sdr};
+    const zavoro::capture::VideoWriterConfiguration config{
+        w,
+        h,
+        30,
+        zavoro::capture::VideoCodecType::h264(),
+        zavoro::media::ProxyVideoGenerator::proxyBitrate(30, w, h),
+        true,
+        zavoro::core::VideoColorMode::sdr};
     auto encoder = encoderSettings(config.videoSettings(false));
     if (!encoder) return 1;
     timer.restart();

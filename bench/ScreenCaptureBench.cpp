@@ -87,7 +87,7 @@ int animate(std::int64_t baseNs) {
             xcb_poly_fill_rectangle(c, w, gc, 1, &r);
         }
         // The clock is read before the code is sent: a picture is never older than its code.
-        const std::int64_t ms = (clockNowNs() - baseNs) / 1000000;
+        const std::int64_t ms = (zavoro::capture::clockNowNs() - baseNs) / 1000000;
         for (int y = 0; y < codeBlock; ++y)
             for (int b = 0; b < codeBits; ++b)
                 std::fill_n(code.begin() + (y * codeBits + b) * codeBlock, codeBlock,
@@ -102,9 +102,9 @@ int animate(std::int64_t baseNs) {
 // The time code of the last picture that decodes in `path` (a file a kill cut off), in
 // milliseconds since the animation's base; −1 when none reads.
 std::int64_t lastTimeCode(const QString& path) {
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return -1;
-    av::VideoFrame last;
+    platform::av::VideoFrame last;
     while (auto frame = reader->next()) {
         if (!*frame) break;
         last = **frame;
@@ -186,24 +186,24 @@ struct Figures {
     std::vector<double> lostAtKill; // each kill's loss, −1 where no picture could be read
 };
 
-ScreenRecorderService::Output ourOutput(const QString& path, const Case& c) {
-    ScreenRecorderService::Output o;
+zavoro::capture::ScreenRecorderService::Output ourOutput(const QString& path, const Case& c) {
+    zavoro::capture::ScreenRecorderService::Output o;
     o.path = path;
     o.fps = c.fps;
     o.bitrate = c.bitrate;
     o.systemAudio = c.defaults;
-    if (c.hevc) o.codec = VideoCodecType::hevc(); // a QuickTime movie: HEVC in 10 bits
+    if (c.hevc) o.codec = zavoro::capture::VideoCodecType::hevc(); // a QuickTime movie: HEVC in 10 bits
     return o;
 }
 
 Figures runOurs(std::uint32_t display, const QString& path, const Case& c) {
     std::unique_ptr<OwnWindow> window;
     if (c.defaults) window = std::make_unique<OwnWindow>();
-    ScreenRecorderService recorder;
-    MicrophoneRecorderService microphone;
+    zavoro::capture::ScreenRecorderService recorder;
+    zavoro::capture::MicrophoneRecorderService microphone;
     const double before = cpuSeconds(RUSAGE_SELF);
-    const std::int64_t originNs = clockNowNs();
-    ScreenRecorderService::Output output = ourOutput(path, c);
+    const std::int64_t originNs = zavoro::capture::clockNowNs();
+    zavoro::capture::ScreenRecorderService::Output output = ourOutput(path, c);
     output.originNs = originNs;
     if (auto r = recorder.startDisplayRecording(display, output); !r) {
         std::fprintf(stderr, "our recorder did not start: %s\n", qPrintable(r.error().description));
@@ -332,14 +332,14 @@ double lostAtKill(const QString& program, const QStringList& args, const QTempor
         return -1;
     std::uniform_int_distribution<int> after(1500, 6000);
     std::this_thread::sleep_for(std::chrono::milliseconds(after(rng)));
-    const std::int64_t killedNs = clockNowNs();
+    const std::int64_t killedNs = zavoro::capture::clockNowNs();
     ::kill(pid_t(p.processId()), SIGKILL);
     p.waitForFinished();
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     double lost = -1;
     for (const QString& name : left) {
         const std::int64_t code = lastTimeCode(dir.filePath(name));
-        if (code >= 0) lost = nsToSeconds(killedNs - baseNs) - double(code) / 1000;
+        if (code >= 0) lost = zavoro::capture::nsToSeconds(killedNs - baseNs) - double(code) / 1000;
         QFile::remove(dir.filePath(name));
     }
     return lost;
@@ -349,7 +349,7 @@ double lostAtKill(const QString& program, const QStringList& args, const QTempor
 int recordUntilKilled(const QString& path, bool hevc, int fps, std::int64_t bitrate) {
     auto desktop = platform::x11::readDesktop();
     if (!desktop) return 3;
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     Case c;
     c.hevc = hevc;
     c.fps = fps;
@@ -419,7 +419,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto& display = desktop->displays.front();
-    const std::int64_t baseNs = clockNowNs();
+    const std::int64_t baseNs = zavoro::capture::clockNowNs();
     QProcess animator;
     animator.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--animate"), QString::number(baseNs)});
@@ -462,7 +462,8 @@ int main(int argc, char** argv) {
             c.defaults = k.defaults;
             c.seconds = seconds;
             c.area = display.geometry;
-            c.bitrate = bitsPerSecond(VideoBitrate::normal, c.area.width(), c.area.height(), k.fps);
+            c.bitrate =
+                bitsPerSecond(zavoro::core::VideoBitrate::normal, c.area.width(), c.area.height(), k.fps);
             std::printf("%s, %s %d fps%s:\n", loaded ? "loaded" : "idle", k.hevc ? "HEVC 10-bit" : "H.264",
                         k.fps, k.defaults ? ", system sound, microphone, a window of ours" : "");
             std::vector<double> ratios;

@@ -29,16 +29,17 @@ namespace {
 // Finds the face the bench painted into every picture: a detector that always answers the
 // same place, standing in for a face in synthetic pictures. The packaged detector still runs
 // on the small copy, so its cost is in the figure.
-class PaintedFaceDetector final : public vision::FaceDetector {
+class PaintedFaceDetector final : public platform::vision::FaceDetector {
 public:
-    explicit PaintedFaceDetector(std::unique_ptr<vision::FaceDetector> real) : real_(std::move(real)) {}
+    explicit PaintedFaceDetector(std::unique_ptr<platform::vision::FaceDetector> real)
+        : real_(std::move(real)) {}
     std::vector<QRectF> detect(const QImage& picture) override {
         if (real_) real_->detect(picture);
         return {QRectF(0.42, 0.25, 0.16, 0.32)};
     }
 
 private:
-    std::unique_ptr<vision::FaceDetector> real_;
+    std::unique_ptr<platform::vision::FaceDetector> real_;
 };
 
 } // namespace
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<QImage> pictures;
-    auto reader = av::VideoReader::open(clip);
+    auto reader = platform::av::VideoReader::open(clip);
     if (!reader) return 1;
     while (auto next = reader->next()) {
         if (!next->has_value()) break;
@@ -64,10 +65,10 @@ int main(int argc, char** argv) {
     }
     if (pictures.empty()) return 1;
 
-    auto detector = vision::FaceDetector::open();
-    raster::BandPool pool(2);
-    SelfieBlurProcessor blur(std::make_unique<PaintedFaceDetector>(detector ? std::move(*detector) : nullptr),
-                             pool);
+    auto detector = platform::vision::FaceDetector::open();
+    platform::raster::BandPool pool(2);
+    zavoro::media::SelfieBlurProcessor blur(
+        std::make_unique<PaintedFaceDetector>(detector ? std::move(*detector) : nullptr), pool);
     std::vector<double> ms;
     QElapsedTimer timer;
     for (const QImage& picture : pictures) {

@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
     if (!bench::limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
 
     QTemporaryDir home;
-    UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
-    theme.setThemeMode(ThemeMode::dark);
+    zavoro::core::UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
+    zavoro::ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    theme.setThemeMode(zavoro::ui::kit::ThemeMode::dark);
     editor::EditorViewModel vm;
     // Every block of the camera panel shows with a camera recording, shadow and border on.
     vm.cameraVideoURL.set(home.filePath(QStringLiteral("camera.mp4")));
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         const Figures ours = measure(n, [&, panel = panel] {
             vm.closePanel();
             vm.openPanel(panel);
-            std::unique_ptr<QWidget> w(panels::makeEditorPanel(vm.activePanel(), {vm, theme}));
+            std::unique_ptr<QWidget> w(ui::panels::makeEditorPanel(vm.activePanel(), {vm, theme}));
             widgets = int(w->findChildren<QWidget*>().size());
             return w;
         });

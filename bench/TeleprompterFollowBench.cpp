@@ -71,7 +71,7 @@ public:
     explicit IgnoringContext(std::unique_ptr<LiveSpeechRecognizer> inner) : inner_(std::move(inner)) {}
     bool isAvailable() const override { return inner_->isAvailable(); }
     void start(const QStringList&, LiveResultHandler handler,
-               std::function<void(Expected<void, QString>)> started) override {
+               std::function<void(core::Expected<void, QString>)> started) override {
         inner_->start({}, std::move(handler), std::move(started));
     }
     void stop() override { inner_->stop(); }

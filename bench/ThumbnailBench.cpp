@@ -31,10 +31,10 @@ constexpr double kVisible = 16; // seconds of the timeline asked for
 double perCellSeeks(const QString& path, const std::vector<double>& times) {
     QElapsedTimer timer;
     timer.start();
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return -1;
     for (double t : times)
-        (void)grabFrame(*reader, t, true, QSize(100, 56));
+        (void)zavoro::media::grabFrame(*reader, t, true, QSize(100, 56));
     return timer.nsecsElapsed() / 1e9;
 }
 

@@ -191,19 +191,19 @@ int main(int argc, char** argv) {
     if (!bench::limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
 
     QTemporaryDir home;
-    UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
-    theme.setThemeMode(ThemeMode::dark);
+    zavoro::core::UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
+    zavoro::ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    theme.setThemeMode(zavoro::ui::kit::ThemeMode::dark);
 
     editor::EditorViewModel vm;
     const timeline::EditorTimeline doc = generatedEdit();
     vm.timeline.set(doc);
     vm.duration.set(3600);
-    ui::EditorTimelineView view(vm, theme);
+    ui::timeline::EditorTimelineView view(vm, theme);
     view.resize(1920, 480);
     view.show();
     QApplication::processEvents();
-    ui::TimelineTracksArea& area = *view.tracks();
+    zavoro::ui::timeline::TimelineTracksArea& area = *view.tracks();
     QWidget& rows = *area.viewport();
     QImage target(rows.size(), QImage::Format_ARGB32_Premultiplied);
     const auto paintRows = [&] { rows.render(&target); };

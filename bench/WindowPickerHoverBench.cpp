@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
     std::unordered_set<std::uint32_t> offered;
     const std::int64_t own = QCoreApplication::applicationPid();
     for (const auto& w : all)
-        if (selection::isOfferedWindow({w.id, w.title, w.processId, w.geometry, w.isDockOrDesktop}, own,
-                                       list.scale()))
+        if (ui::selection::isOfferedWindow({w.id, w.title, w.processId, w.geometry, w.isDockOrDesktop}, own,
+                                           list.scale()))
             offered.insert(w.id);
     std::printf("%zu windows offered\n", offered.size());
 
@@ -125,17 +125,18 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         const QPoint pointer = list.pointer();
-        std::vector<selection::ClientWindowFacts> stack;
+        std::vector<ui::selection::ClientWindowFacts> stack;
         for (const auto& w : list.read(platform::x11::WindowList::Detail::geometry))
             stack.push_back({w.id, QString(), w.processId, w.geometry, false});
-        const auto hit = selection::windowAtPoint(stack, offered, own, pointer);
+        const auto hit = ui::selection::windowAtPoint(stack, offered, own, pointer);
         if (hit != last) {
             last = hit;
             ++changes;
             const auto it =
                 std::find_if(stack.begin(), stack.end(), [&](const auto& w) { return hit && w.id == *hit; });
             if (it != stack.end())
-                panel.setGeometry(selection::widgetRectFromRootPixels(QRectF(it->geometry)).toAlignedRect());
+                panel.setGeometry(
+                    ui::selection::widgetRectFromRootPixels(QRectF(it->geometry)).toAlignedRect());
         }
         ours.push_back(double(t.nsecsElapsed()) / 1e6);
         QCoreApplication::processEvents();

@@ -6,10 +6,10 @@
 
 #include <QDBusConnection>
 
-namespace zavoro {
+namespace zavoro::app {
 
-AppServices::AppServices(UserDefaults& defaults)
-    : defaults(defaults), config(AppConfig::fromStandardFiles()), settings(defaults),
+AppServices::AppServices(core::UserDefaults& defaults)
+    : defaults(defaults), config(services::AppConfig::fromStandardFiles()), settings(defaults),
       analyticsSink(config.analyticsURL()),
       analytics(analyticsSink, [this] { return settings.isAnalyticsEnabled(); }),
       effects(launchAtLogin, analytics), theme(defaults, QDBusConnection::sessionBus()),
@@ -19,14 +19,16 @@ AppServices::AppServices(UserDefaults& defaults)
 
 AppServices::~AppServices() = default;
 
-ProjectRepository& AppServices::projectRepository() {
+project::ProjectRepository& AppServices::projectRepository() {
     // The bar shows at once: the library is read on the store's worker.
-    if (!projects_) projects_ = std::make_unique<ProjectRepository>(ProjectRepository::Loading::inBackground);
+    if (!projects_)
+        projects_ =
+            std::make_unique<project::ProjectRepository>(project::ProjectRepository::Loading::inBackground);
     return *projects_;
 }
 
-AuthService& AppServices::signIn() {
-    if (!signIn_) signIn_ = std::make_unique<AuthService>(config, defaults, router, &toasts);
+services::AuthService& AppServices::signIn() {
+    if (!signIn_) signIn_ = std::make_unique<services::AuthService>(config, defaults, router, &toasts);
     return *signIn_;
 }
 
@@ -37,7 +39,7 @@ RecordingStack::Services AppServices::recordingServices() {
 ShellServices AppServices::shellServices(RecordingControl& recording, platform::WindowSystem& windowSystem) {
     ShellServices s{settings, analytics, toasts, theme, router, editorCommands, recording, windowSystem};
     s.notifications = &notifications;
-    s.projectRepository = [this]() -> ProjectRepository& { return projectRepository(); };
+    s.projectRepository = [this]() -> project::ProjectRepository& { return projectRepository(); };
     s.obtainSignInService = [this] { signIn(); };
     s.screenAccess = [this](std::function<void(bool)> answer) {
         permissions.checkRequiredPermissionsLater(std::move(answer));
@@ -49,8 +51,8 @@ ShellServices AppServices::shellServices(RecordingControl& recording, platform::
     s.preferences = &defaults;
     s.exports = &exports;
     s.thumbnails = &libraryThumbnails;
-    s.signInService = [this]() -> AuthService& { return signIn(); };
+    s.signInService = [this]() -> services::AuthService& { return signIn(); };
     return s;
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

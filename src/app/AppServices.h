@@ -33,44 +33,50 @@
 
 #include <memory>
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AuthService;
+} // namespace zavoro::services
+namespace zavoro::project {
 class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::core {
 class UserDefaults;
+} // namespace zavoro::core
+
+namespace zavoro::app {
 
 struct AppServices {
     // Over the preferences file `defaults` and the configuration of the standard files.
-    explicit AppServices(UserDefaults& defaults);
+    explicit AppServices(core::UserDefaults& defaults);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
-    UserDefaults& defaults;
-    AppConfig config;
-    AppSettingsStore settings;
-    HttpAnalyticsSink analyticsSink;
-    AnalyticsService analytics;
-    LaunchAtLoginService launchAtLogin;
-    PreferenceEffects effects;
-    ToastManager toasts;
-    ThemeManager theme;
-    WorkspaceRouter router;
-    EditorCommands editorCommands;
-    ExportActivity exports; // every editor's export runs
-    PermissionService permissions;
-    platform::dbus::DesktopNotifications notifications;
-    AudioCleanupService audioCleanup;
-    FaceDetectionService faceDetection;
-    SilenceDetectorActor silenceDetector;
-    VideoAnalysisActor videoAnalysis;
-    ThumbnailGeneratorActor thumbnailGenerator;
-    ThumbnailService libraryThumbnails{thumbnailGenerator}; // the workspace library's cards
+    core::UserDefaults& defaults;
+    services::AppConfig config;
+    services::AppSettingsStore settings;
+    services::HttpAnalyticsSink analyticsSink;
+    services::AnalyticsService analytics;
+    services::LaunchAtLoginService launchAtLogin;
+    services::PreferenceEffects effects;
+    services::ToastManager toasts;
+    ui::kit::ThemeManager theme;
+    services::WorkspaceRouter router;
+    services::EditorCommands editorCommands;
+    services::ExportActivity exports; // every editor's export runs
+    services::PermissionService permissions;
+    ::zavoro::platform::dbus::DesktopNotifications notifications;
+    media::AudioCleanupService audioCleanup;
+    media::FaceDetectionService faceDetection;
+    media::SilenceDetectorActor silenceDetector;
+    media::VideoAnalysisActor videoAnalysis;
+    media::ThumbnailGeneratorActor thumbnailGenerator;
+    media::ThumbnailService libraryThumbnails{thumbnailGenerator}; // the workspace library's cards
 
     // Made and loaded on the first call.
-    ProjectRepository& projectRepository();
+    project::ProjectRepository& projectRepository();
     // Made on the first call.
-    AuthService& signIn();
+    services::AuthService& signIn();
 
     RecordingStack::Services recordingServices();
     // What the shell is made from, over the recording control and window system given; the
@@ -78,8 +84,8 @@ struct AppServices {
     ShellServices shellServices(RecordingControl& recording, platform::WindowSystem& windowSystem);
 
 private:
-    std::unique_ptr<ProjectRepository> projects_;
-    std::unique_ptr<AuthService> signIn_;
+    std::unique_ptr<project::ProjectRepository> projects_;
+    std::unique_ptr<services::AuthService> signIn_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

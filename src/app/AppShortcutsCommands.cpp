@@ -9,10 +9,10 @@
 #include <QMenu>
 #include <QTimer>
 
-namespace zavoro {
+namespace zavoro::app {
 
-AppShortcutsCommands::AppShortcutsCommands(RecordingControl& recording, WorkspaceRouter& router,
-                                           ShellWindows& windows, EditorCommands& editor,
+AppShortcutsCommands::AppShortcutsCommands(RecordingControl& recording, services::WorkspaceRouter& router,
+                                           ShellWindows& windows, services::EditorCommands& editor,
                                            std::function<void()> showDisplaySelection, QObject* parent)
     : QObject(parent), recording_(recording), router_(router), windows_(windows), editor_(editor),
       showDisplaySelection_(std::move(showDisplaySelection)),
@@ -30,14 +30,14 @@ AppShortcutsCommands::AppShortcutsCommands(RecordingControl& recording, Workspac
     add(QStringLiteral("Toggle Floating Bar"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
         [this] { toggleWorkspaceWindow(); });
     add(QStringLiteral("Open Library"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-        [this] { openWorkspace(WorkspaceTab::library); });
+        [this] { openWorkspace(services::WorkspaceTab::library); });
     add(QStringLiteral("Open Settings"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
-        [this] { openWorkspace(WorkspaceTab::settings); });
+        [this] { openWorkspace(services::WorkspaceTab::settings); });
     menu_->addSeparator();
     add(QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-        [this] { postEditorCommand(QString::fromLatin1(EditorCommands::undoName)); });
+        [this] { postEditorCommand(QString::fromLatin1(services::EditorCommands::undoName)); });
     add(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-        [this] { postEditorCommand(QString::fromLatin1(EditorCommands::redoName)); });
+        [this] { postEditorCommand(QString::fromLatin1(services::EditorCommands::redoName)); });
 }
 
 AppShortcutsCommands::~AppShortcutsCommands() = default;
@@ -53,13 +53,13 @@ void AppShortcutsCommands::attachTo(QWidget* window) {
     window->addActions(actions());
 }
 
-QString AppShortcutsCommands::setGlobalShortcut(platform::GlobalShortcut* shortcut) {
+QString AppShortcutsCommands::setGlobalShortcut(::zavoro::platform::GlobalShortcut* shortcut) {
     if (!shortcut)
         return globalProblem_ = QStringLiteral("Global shortcuts are not available on this desktop");
     auto grabbed = shortcut->grab(QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_R));
     if (!grabbed) return globalProblem_ = grabbed.error();
-    connect(shortcut, &platform::GlobalShortcut::activated, this, &AppShortcutsCommands::toggleRecording,
-            Qt::UniqueConnection);
+    connect(shortcut, &::zavoro::platform::GlobalShortcut::activated, this,
+            &AppShortcutsCommands::toggleRecording, Qt::UniqueConnection);
     globalProblem_.clear();
     return {};
 }
@@ -81,11 +81,11 @@ void AppShortcutsCommands::toggleWorkspaceWindow() {
         if (QWidget* again = findWorkspaceWindow()) again->close();
         return;
     }
-    router_.setSelectedTab(WorkspaceTab::library);
+    router_.setSelectedTab(services::WorkspaceTab::library);
     windows_.openWindow(QString::fromLatin1(kWorkspaceWindowId));
 }
 
-void AppShortcutsCommands::openWorkspace(WorkspaceTab tab) {
+void AppShortcutsCommands::openWorkspace(services::WorkspaceTab tab) {
     router_.setSelectedTab(tab);
     windows_.openWindow(QString::fromLatin1(kWorkspaceWindowId));
     windows_.activateApplication();
@@ -101,4 +101,4 @@ QWidget* AppShortcutsCommands::findWorkspaceWindow() const {
     return nullptr;
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -18,24 +18,27 @@ class QAction;
 class QMenu;
 class QWidget;
 
-namespace zavoro {
-
+namespace zavoro::services {
 class EditorCommands;
+class WorkspaceRouter;
+} // namespace zavoro::services
+namespace zavoro::platform {
+class GlobalShortcut;
+} // namespace zavoro::platform
+
+namespace zavoro::app {
+
 class RecordingControl;
 class ShellWindows;
-class WorkspaceRouter;
-namespace platform {
-class GlobalShortcut;
-}
 
 class AppShortcutsCommands : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* menuTitle = "Zavoro Shortcuts";
 
-    AppShortcutsCommands(RecordingControl& recording, WorkspaceRouter& router, ShellWindows& windows,
-                         EditorCommands& editor, std::function<void()> showDisplaySelection,
-                         QObject* parent = nullptr);
+    AppShortcutsCommands(RecordingControl& recording, services::WorkspaceRouter& router,
+                         ShellWindows& windows, services::EditorCommands& editor,
+                         std::function<void()> showDisplaySelection, QObject* parent = nullptr);
     ~AppShortcutsCommands() override;
 
     QMenu* menu() const { return menu_.get(); }
@@ -44,25 +47,25 @@ public:
     void attachTo(QWidget* window);
     // Start/Stop Recording from any program. An error says why the combination could not be
     // taken (another program holding it, say); the in-app shortcut still works then.
-    QString setGlobalShortcut(platform::GlobalShortcut* shortcut);
+    QString setGlobalShortcut(::zavoro::platform::GlobalShortcut* shortcut);
     // Why the last setGlobalShortcut() could not take the combination (empty once it holds).
     QString globalShortcutProblem() const { return globalProblem_; }
 
     void toggleRecording();
     void cancelRecording();
     void toggleWorkspaceWindow();
-    void openWorkspace(WorkspaceTab tab);
+    void openWorkspace(services::WorkspaceTab tab);
     void postEditorCommand(const QString& name);
     QWidget* findWorkspaceWindow() const;
 
 private:
     RecordingControl& recording_;
-    WorkspaceRouter& router_;
+    services::WorkspaceRouter& router_;
     ShellWindows& windows_;
-    EditorCommands& editor_;
+    services::EditorCommands& editor_;
     std::function<void()> showDisplaySelection_;
     std::unique_ptr<QMenu> menu_;
     QString globalProblem_ = QStringLiteral("Global shortcuts are not available on this desktop");
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -2,14 +2,16 @@
 
 #include "recording/RecordingCoordinator.h"
 
-namespace zavoro {
+namespace zavoro::app {
 
-CoordinatorRecordingControl::CoordinatorRecordingControl(RecordingCoordinator& coordinator, QObject* parent)
+CoordinatorRecordingControl::CoordinatorRecordingControl(recording::RecordingCoordinator& coordinator,
+                                                         QObject* parent)
     : RecordingControl(parent), coordinator_(coordinator) {
-    connect(&coordinator_, &RecordingCoordinator::stateChanged, this, &RecordingControl::stateChanged);
+    connect(&coordinator_, &recording::RecordingCoordinator::stateChanged, this,
+            &RecordingControl::stateChanged);
 }
 
-RecordingState CoordinatorRecordingControl::state() const {
+recording::RecordingState CoordinatorRecordingControl::state() const {
     return coordinator_.recordingState();
 }
 
@@ -33,4 +35,4 @@ void CoordinatorRecordingControl::resumeRecording() {
     coordinator_.resumeRecording();
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -4,16 +4,19 @@
 
 #include "app/RecordingControl.h"
 
-namespace zavoro {
-
+namespace zavoro::recording {
 class RecordingCoordinator;
+} // namespace zavoro::recording
+
+namespace zavoro::app {
 
 class CoordinatorRecordingControl final : public RecordingControl {
     Q_OBJECT
 public:
-    explicit CoordinatorRecordingControl(RecordingCoordinator& coordinator, QObject* parent = nullptr);
+    explicit CoordinatorRecordingControl(recording::RecordingCoordinator& coordinator,
+                                         QObject* parent = nullptr);
 
-    RecordingState state() const override;
+    recording::RecordingState state() const override;
     bool isRecording() const override;
     void stopRecording() override;
     void cancelRecording() override;
@@ -21,7 +24,7 @@ public:
     void resumeRecording() override;
 
 private:
-    RecordingCoordinator& coordinator_;
+    recording::RecordingCoordinator& coordinator_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::app {
 
 struct FloatingBarHost {
     std::function<void()> openLibrary;  // the workspace window on its library
@@ -17,4 +17,4 @@ struct FloatingBarHost {
 
 using FloatingBarFactory = std::function<QWidget*(FloatingBarHost host, QWidget* parent)>;
 
-} // namespace zavoro
+} // namespace zavoro::app

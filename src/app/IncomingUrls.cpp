@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-namespace zavoro {
+namespace zavoro::app {
 
 void IncomingUrls::open(const QUrl& url) {
     QTimer::singleShot(0, this, [this, url] { emit urlOpened(url); });
@@ -17,4 +17,4 @@ QList<QUrl> IncomingUrls::urlsIn(const QStringList& arguments) {
     return urls;
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

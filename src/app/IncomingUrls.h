@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace zavoro {
+namespace zavoro::app {
 
 class IncomingUrls : public QObject {
     Q_OBJECT
@@ -25,4 +25,4 @@ signals:
     void urlOpened(const QUrl& url);
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QSystemTrayIcon>
 
-namespace zavoro {
+namespace zavoro::app {
 
 namespace {
 // The record symbol: a ring around a dot, in one colour like the desktop's own tray symbols.
@@ -33,8 +33,8 @@ QIcon recordCircleIcon() {
 }
 } // namespace
 
-MenuBarManager::MenuBarManager(AppSettingsStore& settings, ShellWindows& windows, RecordingPickers pickers,
-                               std::function<void()> terminate, QObject* parent)
+MenuBarManager::MenuBarManager(services::AppSettingsStore& settings, ShellWindows& windows,
+                               RecordingPickers pickers, std::function<void()> terminate, QObject* parent)
     : QObject(parent), settings_(settings), windows_(windows), pickers_(std::move(pickers)),
       terminate_(std::move(terminate)) {
     setupStatusItem();
@@ -72,7 +72,7 @@ void MenuBarManager::updateVisibility() {
     applyVisibility(settings_.showInMenuBar());
 }
 
-Expected<void, QString> MenuBarManager::updateVisibility(bool visible) {
+core::Expected<void, QString> MenuBarManager::updateVisibility(bool visible) {
     // The tray item follows a tray host that appears later by itself, so there is nothing to
     // report when the desktop has none yet.
     applyVisibility(visible);
@@ -129,4 +129,4 @@ void MenuBarManager::showRecordingPicker(const std::function<void()>& picker) {
     if (picker) picker();
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

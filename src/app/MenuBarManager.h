@@ -15,18 +15,21 @@
 class QMenu;
 class QSystemTrayIcon;
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+
+namespace zavoro::app {
+
 class ShellWindows;
 
-class MenuBarManager : public QObject, public MenuBarItemControl {
+class MenuBarManager : public QObject, public services::MenuBarItemControl {
     Q_OBJECT
 public:
     static constexpr const char* showTitle = "Show Zavoro";
 
     // `terminate` ends the application ("Quit App").
-    MenuBarManager(AppSettingsStore& settings, ShellWindows& windows, RecordingPickers pickers,
+    MenuBarManager(services::AppSettingsStore& settings, ShellWindows& windows, RecordingPickers pickers,
                    std::function<void()> terminate, QObject* parent = nullptr);
     ~MenuBarManager() override;
 
@@ -35,7 +38,7 @@ public:
     // Shows or hides the item as the stored preference says.
     void updateVisibility();
     // The preference's side effect: the assigned value.
-    Expected<void, QString> updateVisibility(bool visible) override;
+    core::Expected<void, QString> updateVisibility(bool visible) override;
 
     bool isVisible() const { return isVisible_; }
     QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
@@ -57,7 +60,7 @@ private:
     void showRecordingPicker(const std::function<void()>& picker);
     void applyVisibility(bool visible);
 
-    AppSettingsStore& settings_;
+    services::AppSettingsStore& settings_;
     ShellWindows& windows_;
     RecordingPickers pickers_;
     std::function<void()> terminate_;
@@ -66,4 +69,4 @@ private:
     bool isVisible_ = true;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

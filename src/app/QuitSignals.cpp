@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace zavoro {
+namespace zavoro::app {
 
 namespace {
 constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
@@ -26,12 +26,12 @@ void writeSignal(int signalNumber) {
 
 QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
     if (pipeEnds[0] >= 0) {
-        logLine(QStringLiteral("[Quit] The quit signals are handled already"));
+        core::logLine(QStringLiteral("[Quit] The quit signals are handled already"));
         return;
     }
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        logLine(QStringLiteral("[Quit] No pipe for the quit signals: ") +
-                QString::fromLocal8Bit(strerror(errno)));
+        core::logLine(QStringLiteral("[Quit] No pipe for the quit signals: ") +
+                      QString::fromLocal8Bit(strerror(errno)));
         pipeEnds[0] = pipeEnds[1] = -1;
         return;
     }
@@ -77,4 +77,4 @@ void QuitSignals::readPipe() {
             emit received(int(static_cast<unsigned char>(bytes[i])));
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -11,7 +11,7 @@
 
 class QSocketNotifier;
 
-namespace zavoro {
+namespace zavoro::app {
 
 class QuitSignals : public QObject {
     Q_OBJECT
@@ -35,4 +35,4 @@ private:
     struct sigaction previous_[3] = {};
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

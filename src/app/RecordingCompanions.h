@@ -6,7 +6,7 @@
 
 #include "recording/RecordingPresenters.h"
 
-namespace zavoro {
+namespace zavoro::app {
 
 // The floating camera bubble.
 class CameraBubble {
@@ -43,8 +43,8 @@ public:
 struct RecordingCompanions {
     CameraBubble* bubble = nullptr;
     LevelMeter* levelMeter = nullptr;
-    RecordingStatusItem* statusItem = nullptr;
+    recording::RecordingStatusItem* statusItem = nullptr;
     RecordingAreaBorder* areaBorder = nullptr;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -1,9 +1,9 @@
 #include "app/RecordingControl.h"
 
-namespace zavoro {
+namespace zavoro::app {
 
-QString describe(const RecordingState& state) {
-    using Kind = RecordingState::Kind;
+QString describe(const recording::RecordingState& state) {
+    using Kind = recording::RecordingState::Kind;
     switch (state.kind) {
     case Kind::idle:
         return QStringLiteral("idle");
@@ -26,4 +26,4 @@ QString describe(const RecordingState& state) {
     return {};
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

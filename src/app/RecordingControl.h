@@ -9,18 +9,18 @@
 #include <QObject>
 #include <QString>
 
-namespace zavoro {
+namespace zavoro::app {
 
 // "idle", "recording", "completed(<project id>)", "failed", ... A failure's message is left
 // out: it may name files of the user.
-QString describe(const RecordingState& state);
+QString describe(const recording::RecordingState& state);
 
 class RecordingControl : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    virtual RecordingState state() const = 0;
+    virtual recording::RecordingState state() const = 0;
     // True while a screen recording runs.
     virtual bool isRecording() const = 0;
     // Each returns at once; the coordinator finishes on the GUI thread later and reports
@@ -32,7 +32,7 @@ public:
 
 signals:
     // Every state the coordinator enters, in order, also a repeated one.
-    void stateChanged(const zavoro::RecordingState& state);
+    void stateChanged(const recording::RecordingState& state);
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::app {
 
 struct RecordingPickers {
     std::function<void()> showDisplaySelection;
@@ -13,4 +13,4 @@ struct RecordingPickers {
     std::function<void()> showSelfieRecording;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -19,14 +19,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-namespace zavoro {
+namespace zavoro::app {
 
 namespace {
 
 // The update alerts as message boxes, brought forward.
-class MessageBoxUpdatePrompter final : public UpdatePrompter {
+class MessageBoxUpdatePrompter final : public services::UpdatePrompter {
 public:
-    void ask(const UpdateAlert& alert, std::function<void(bool)> answer) override {
+    void ask(const services::UpdateAlert& alert, std::function<void(bool)> answer) override {
         auto* box = new QMessageBox(QMessageBox::Information, alert.message, alert.message);
         box->setInformativeText(alert.informativeText);
         QPushButton* accept = box->addButton(alert.acceptButton, QMessageBox::AcceptRole);
@@ -49,19 +49,19 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
       theme_(services.theme),
       windowSystem_(services.windowSystem ? *services.windowSystem
                                           : static_cast<platform::WindowSystem&>(noWindowSystem_)),
-      tell_(std::move(tell)), devices_(services.defaults, DeviceManager::Environment{}),
+      tell_(std::move(tell)), devices_(services.defaults, capture::DeviceManager::Environment{}),
       thumbnails_(services.thumbnailGenerator),
-      sources_(CaptureSources::Services{services.settings, devices_, thumbnails_, &services.analytics,
-                                        cameraHub_, services.videoAnalysis}),
+      sources_(recording::CaptureSources::Services{services.settings, devices_, thumbnails_,
+                                                   &services.analytics, cameraHub_, services.videoAnalysis}),
       // The window manager shows and hides the tray item with the recording state.
       coordinator_(sources_.container(&countdown_, nullptr)),
       deviceCoordinator_(sources_.container(&countdown_, nullptr), deviceRecorder_),
       selfieState_(services.defaults), selfie_(sources_.container(nullptr, &statusItem_), selfieState_),
-      statusItem_(StatusBarRecordingController::Followed{&coordinator_,
-                                                         sources_.container(nullptr, nullptr).screenRecorder,
-                                                         &selfie_, &selfieState_, &deviceCoordinator_}),
+      statusItem_(ui::recording::StatusBarRecordingController::Followed{
+          &coordinator_, sources_.container(nullptr, nullptr).screenRecorder, &selfie_, &selfieState_,
+          &deviceCoordinator_}),
       control_(coordinator_), levelMonitor_([permissions = &services.permissions] {
-          return permissions->checkMicrophonePermission() == PermissionStatus::granted;
+          return permissions->checkMicrophonePermission() == services::PermissionStatus::granted;
       }),
       models_(speech::WhisperModelManager::standardModelsDirectory(), speech::ModelSource{}) {
     countdown_.setCompositingProbe([this] { return windowSystem_.hasCompositingManager(); });
@@ -71,49 +71,52 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
         speech::SpeechPermissions::from(services.permissions));
     teleprompter_ = std::make_unique<speech::TeleprompterService>(services.settings, services.defaults,
                                                                   std::move(tracker), scheduler_);
-    teleprompterPanel_ =
-        std::make_unique<RecordingTeleprompterWindowController>(services.defaults, *teleprompter_);
+    teleprompterPanel_ = std::make_unique<ui::teleprompter::RecordingTeleprompterWindowController>(
+        services.defaults, *teleprompter_);
     if (theme_) teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
     // A recording that stopped by itself (the disk is full), or whose sound stopped early, says so.
     const auto tellUser = [this](const QString& message) {
         if (tell_) tell_(message);
     };
-    QObject::connect(&coordinator_, &RecordingCoordinator::recordingCutShort, &coordinator_, tellUser);
-    for (SimpleRecordingCoordinator* other :
-         {static_cast<SimpleRecordingCoordinator*>(&selfie_),
-          static_cast<SimpleRecordingCoordinator*>(&deviceCoordinator_)}) {
-        QObject::connect(other, &SimpleRecordingCoordinator::recordingCutShort, other, tellUser);
-        QObject::connect(other, &SimpleRecordingCoordinator::recordingWarned, other, tellUser);
+    QObject::connect(&coordinator_, &recording::RecordingCoordinator::recordingCutShort, &coordinator_,
+                     tellUser);
+    for (recording::SimpleRecordingCoordinator* other :
+         {static_cast<recording::SimpleRecordingCoordinator*>(&selfie_),
+          static_cast<recording::SimpleRecordingCoordinator*>(&deviceCoordinator_)}) {
+        QObject::connect(other, &recording::SimpleRecordingCoordinator::recordingCutShort, other, tellUser);
+        QObject::connect(other, &recording::SimpleRecordingCoordinator::recordingWarned, other, tellUser);
     }
     // The panel follows every state the screen recording enters, one turn later.
-    QObject::connect(&coordinator_, &RecordingCoordinator::stateChanged, teleprompterPanel_.get(),
-                     &RecordingTeleprompterWindowController::handleRecordingState, Qt::QueuedConnection);
+    QObject::connect(&coordinator_, &recording::RecordingCoordinator::stateChanged, teleprompterPanel_.get(),
+                     &ui::teleprompter::RecordingTeleprompterWindowController::handleRecordingState,
+                     Qt::QueuedConnection);
     if (services.config) {
         prompter_ = std::make_unique<MessageBoxUpdatePrompter>();
-        updates_ =
-            std::make_unique<UpdateService>(*services.config, UpdateService::Options{}, prompter_.get());
+        updates_ = std::make_unique<services::UpdateService>(
+            *services.config, services::UpdateService::Options{}, prompter_.get());
     }
     // Where the desktop has no tray, a floating control shows the recording's time, pause and stop.
     statusItem_.setFallbackControl(theme_, &windowSystem_);
     if (theme_) {
-        bubble_ =
-            std::make_unique<CameraPiPWindowController>(CameraPiPWindowController::Services{services.settings,
-                                                                                            services.defaults,
-                                                                                            *theme_,
-                                                                                            cameraHub_,
-                                                                                            devices_,
-                                                                                            levelMonitor_,
-                                                                                            windowSystem_,
-                                                                                            {}});
+        bubble_ = std::make_unique<ui::recording::CameraPiPWindowController>(
+            ui::recording::CameraPiPWindowController::Services{services.settings,
+                                                               services.defaults,
+                                                               *theme_,
+                                                               cameraHub_,
+                                                               devices_,
+                                                               levelMonitor_,
+                                                               windowSystem_,
+                                                               {}});
         bubbleAdapter_ = std::make_unique<CameraPiPBubble>(*bubble_);
         // Scripts are the user's own files: the picker opens among them, not in the working folder.
-        scriptChooser_ = std::make_unique<ui::DialogFileChooser>(nullptr, ui::documentsOrHome());
-        SelfieRecordingCameraView::Camera camera{
+        scriptChooser_ =
+            std::make_unique<ui::editor::DialogFileChooser>(nullptr, ui::editor::documentsOrHome());
+        ui::recording::SelfieRecordingCameraView::Camera camera{
             cameraHub_,
-            [this] { return CameraSource::fromCameraId(devices_.selectedCameraId()); },
+            [this] { return capture::CameraSource::fromCameraId(devices_.selectedCameraId()); },
             [this] { return settings_.cameraMirror(); },
         };
-        SelfieBubble bubble{
+        ui::recording::SelfieBubble bubble{
             [this] { return bubble_->isOnScreen(); },
             [this] { bubble_->hide(); },
             [this] {
@@ -121,18 +124,21 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
                 bubble_->bringToFront();
             },
         };
-        selfieWindow_ = std::make_unique<SelfieRecordingWindowManager>(SelfieRecordingWindowManager::Services{
-            selfieState_, selfie_, scheduler_, *teleprompter_, settings_, defaults_, *theme_, *scriptChooser_,
-            std::move(camera), std::move(bubble), [this] { return windowSystem_.hasCompositingManager(); }});
+        selfieWindow_ = std::make_unique<ui::recording::SelfieRecordingWindowManager>(
+            ui::recording::SelfieRecordingWindowManager::Services{
+                selfieState_, selfie_, scheduler_, *teleprompter_, settings_, defaults_, *theme_,
+                *scriptChooser_, std::move(camera), std::move(bubble),
+                [this] { return windowSystem_.hasCompositingManager(); }});
     }
 }
 
 RecordingStack::~RecordingStack() = default;
 
-FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, WorkspaceRouter& router) {
+FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, services::WorkspaceRouter& router) {
     if (!theme_) return {};
     return [this, pickers = std::move(pickers), &router](FloatingBarHost host, QWidget* parent) -> QWidget* {
-        FloatingBarServices services{settings_, *theme_, devices_, levelMonitor_, permissions_, scheduler_};
+        ui::recording::FloatingBarServices services{settings_,     *theme_,      devices_,
+                                                    levelMonitor_, permissions_, scheduler_};
         services.bubble = bubble_.get();
         services.bluetooth = &bluetooth_;
         services.updates = updates_.get();
@@ -140,7 +146,7 @@ FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, Workspa
         services.teleprompterPanel = teleprompterPanel_.get();
         services.router = &router;
         services.scriptChooser = scriptChooser_.get();
-        FloatingBarActions actions;
+        ui::recording::FloatingBarActions actions;
         actions.showDisplaySelection = pickers.showDisplaySelection;
         actions.showWindowSelection = pickers.showWindowSelection;
         actions.showAreaSelection = pickers.showAreaSelection;
@@ -157,7 +163,7 @@ FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, Workspa
         actions.appeared = [this] {
             if (updates_) updates_->checkForUpdatesOnLaunch();
         };
-        return new FloatingBarView(std::move(services), std::move(actions), parent);
+        return new ui::recording::FloatingBarView(std::move(services), std::move(actions), parent);
     };
 }
 
@@ -168,10 +174,10 @@ void RecordingStack::barShown(bool first) {
     // large one waits for the user.
     if (const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         !data.isEmpty())
-        storage::makeDataFolders(data + QStringLiteral("/Zavoro"));
+        project::storage::makeDataFolders(data + QStringLiteral("/Zavoro"));
     QTimer::singleShot(0, &models_, [models = &models_] {
-        if (!models->isDownloaded(WhisperModel::medium))
-            models->downloadModel(WhisperModel::medium, speech::DownloadTrigger::automatic);
+        if (!models->isDownloaded(project::WhisperModel::medium))
+            models->downloadModel(project::WhisperModel::medium, speech::DownloadTrigger::automatic);
     });
 }
 
@@ -182,11 +188,11 @@ RecordingPickers RecordingStack::pickers() {
     return pickers;
 }
 
-void RecordingStack::enableSelection(ThemeManager& theme, platform::WindowSystem& windowSystem,
+void RecordingStack::enableSelection(ui::kit::ThemeManager& theme, platform::WindowSystem& windowSystem,
                                      std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys) {
     selection_ = std::make_unique<SelectionPickers>(
         SelectionPickers::Services{theme, settings_, permissions_, devices_, coordinator_, windowSystem,
                                    std::move(globalKeys), teleprompterPanel_.get(), teleprompter_.get()});
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -37,34 +37,44 @@
 
 #include <memory>
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AnalyticsService;
 class AppConfig;
 class AppSettingsStore;
-class ThemeManager;
 class PermissionService;
-class ProjectRepository;
-class ThumbnailGeneratorActor;
-class UserDefaults;
-class VideoAnalysisActor;
 class WorkspaceRouter;
-namespace editing {
+} // namespace zavoro::services
+namespace zavoro::ui::kit {
+class ThemeManager;
+} // namespace zavoro::ui::kit
+namespace zavoro::project {
+class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::media {
+class ThumbnailGeneratorActor;
+class VideoAnalysisActor;
+} // namespace zavoro::media
+namespace zavoro::core {
+class UserDefaults;
+} // namespace zavoro::core
+namespace zavoro::editing {
 class FileChooser;
-}
+} // namespace zavoro::editing
+
+namespace zavoro::app {
 
 class RecordingStack {
 public:
     struct Services {
-        AppSettingsStore& settings;
-        AnalyticsService& analytics;
-        UserDefaults& defaults;
-        PermissionService& permissions;
-        ThumbnailGeneratorActor& thumbnailGenerator;
-        VideoAnalysisActor* videoAnalysis = nullptr; // none: recorded frame rates are not measured
+        services::AppSettingsStore& settings;
+        services::AnalyticsService& analytics;
+        core::UserDefaults& defaults;
+        services::PermissionService& permissions;
+        media::ThumbnailGeneratorActor& thumbnailGenerator;
+        media::VideoAnalysisActor* videoAnalysis = nullptr; // none: recorded frame rates are not measured
         // What the bar and the bubble draw with; none: the bar and the bubble are not made.
-        ThemeManager* theme = nullptr;
-        const AppConfig* config = nullptr;
+        ui::kit::ThemeManager* theme = nullptr;
+        const services::AppConfig* config = nullptr;
         platform::WindowSystem* windowSystem = nullptr; // none: no window-system requests
     };
     // `tell` shows the user what went wrong (a toast).
@@ -73,10 +83,10 @@ public:
     ~RecordingStack();
 
     RecordingControl& control() { return control_; }
-    RecordingStatusItem& statusItem() { return statusItem_; }
+    recording::RecordingStatusItem& statusItem() { return statusItem_; }
     LevelMeter& levelMeter() { return levelMeter_; }
-    DeviceManager& devices() { return devices_; }
-    AudioLevelMonitor& levelMonitor() { return levelMonitor_; }
+    capture::DeviceManager& devices() { return devices_; }
+    capture::AudioLevelMonitor& levelMonitor() { return levelMonitor_; }
     // The display, area and window pickers start recordings through the coordinator (once
     // enableSelection() made them); the camera-only picker opens the camera-only window
     // (none without a theme).
@@ -84,32 +94,34 @@ public:
     // Makes the pickers and the area border in the theme and on the window system given;
     // `globalKeys` makes a global key source for the window picker's Escape (none: only
     // while one of our windows has the keyboard).
-    void enableSelection(ThemeManager& theme, platform::WindowSystem& windowSystem,
+    void enableSelection(ui::kit::ThemeManager& theme, platform::WindowSystem& windowSystem,
                          std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys);
     // The border around a recorded area (none before enableSelection()).
     RecordingAreaBorder* areaBorder() { return selection_.get(); }
 
     // The camera bubble as the shell moves it, and the bubble itself (none without a theme).
     CameraBubble* cameraBubble() { return bubbleAdapter_.get(); }
-    CameraPiPWindowController* bubbleController() { return bubble_.get(); }
+    ui::recording::CameraPiPWindowController* bubbleController() { return bubble_.get(); }
     // Makes the recording bar for the main window (none without a theme); `pickers` are the
     // four selection starts. Each time a bar comes on screen the stack checks for updates; the
     // first time it also makes the data folders ("Projects" and "Settings" of the XDG data
     // home's "Zavoro") and asks for the speech model (automatically: no large model is fetched
     // unasked); once the bar has appeared, the launch's update check runs.
-    FloatingBarFactory floatingBar(RecordingPickers pickers, WorkspaceRouter& router);
-    UpdateService* updates() { return updates_.get(); }
-    speech::TeleprompterService& teleprompter() { return *teleprompter_; }
+    FloatingBarFactory floatingBar(RecordingPickers pickers, services::WorkspaceRouter& router);
+    services::UpdateService* updates() { return updates_.get(); }
+    ::zavoro::speech::TeleprompterService& teleprompter() { return *teleprompter_; }
     // The speech-model files the bar, the settings and the editors share.
     speech::WhisperModelManager& speechModels() { return models_; }
-    RecordingTeleprompterWindowController& teleprompterPanel() { return *teleprompterPanel_; }
-    SelfieRecordingCoordinator& selfieCoordinator() { return selfie_; }
-    IOSDeviceRecordingCoordinator& deviceCoordinator() { return deviceCoordinator_; }
-    SelfieRecordingWindowManager* selfieWindow() { return selfieWindow_.get(); }
+    ui::teleprompter::RecordingTeleprompterWindowController& teleprompterPanel() {
+        return *teleprompterPanel_;
+    }
+    recording::SelfieRecordingCoordinator& selfieCoordinator() { return selfie_; }
+    recording::IOSDeviceRecordingCoordinator& deviceCoordinator() { return deviceCoordinator_; }
+    ui::recording::SelfieRecordingWindowManager* selfieWindow() { return selfieWindow_.get(); }
 
     // The main window's set-up: the coordinator records into this store (and puts back what an
     // interrupted earlier run left).
-    void setProjectRepository(ProjectRepository& repository) {
+    void setProjectRepository(project::ProjectRepository& repository) {
         coordinator_.setRepository(&repository);
         selfie_.setRepository(&repository);
         deviceCoordinator_.setRepository(&repository);
@@ -118,39 +130,39 @@ public:
 private:
     void barShown(bool first);
 
-    AppSettingsStore& settings_;
-    UserDefaults& defaults_;
-    PermissionService& permissions_;
-    ThemeManager* theme_;
-    platform::NullWindowSystem noWindowSystem_;
+    services::AppSettingsStore& settings_;
+    core::UserDefaults& defaults_;
+    services::PermissionService& permissions_;
+    ui::kit::ThemeManager* theme_;
+    ::zavoro::platform::NullWindowSystem noWindowSystem_;
     platform::WindowSystem& windowSystem_;
     std::function<void(const QString&)> tell_;
-    DeviceManager devices_;
-    ThumbnailService thumbnails_;
-    CameraHub cameraHub_;
-    CaptureSources sources_;
-    RecordingCountdownController countdown_;
-    RecordingCoordinator coordinator_;
-    IOSDeviceRecorderService deviceRecorder_;
-    IOSDeviceRecordingCoordinator deviceCoordinator_;
-    SelfieRecordingManager selfieState_;
-    SelfieRecordingCoordinator selfie_;
-    StatusBarRecordingController statusItem_;
+    capture::DeviceManager devices_;
+    media::ThumbnailService thumbnails_;
+    capture::CameraHub cameraHub_;
+    recording::CaptureSources sources_;
+    ui::recording::RecordingCountdownController countdown_;
+    recording::RecordingCoordinator coordinator_;
+    recording::IOSDeviceRecorderService deviceRecorder_;
+    recording::IOSDeviceRecordingCoordinator deviceCoordinator_;
+    recording::SelfieRecordingManager selfieState_;
+    recording::SelfieRecordingCoordinator selfie_;
+    ui::recording::StatusBarRecordingController statusItem_;
     CoordinatorRecordingControl control_;
-    AudioLevelMonitor levelMonitor_;
+    capture::AudioLevelMonitor levelMonitor_;
     AudioLevelMonitorMeter levelMeter_{levelMonitor_};
     core::TimerScheduler scheduler_;
-    NearbyDevicePermissionService bluetooth_;
+    services::NearbyDevicePermissionService bluetooth_;
     speech::WhisperModelManager models_;
     std::unique_ptr<speech::TeleprompterService> teleprompter_;
-    std::unique_ptr<RecordingTeleprompterWindowController> teleprompterPanel_;
-    std::unique_ptr<UpdatePrompter> prompter_;
-    std::unique_ptr<UpdateService> updates_;
-    std::unique_ptr<CameraPiPWindowController> bubble_;
+    std::unique_ptr<ui::teleprompter::RecordingTeleprompterWindowController> teleprompterPanel_;
+    std::unique_ptr<services::UpdatePrompter> prompter_;
+    std::unique_ptr<services::UpdateService> updates_;
+    std::unique_ptr<ui::recording::CameraPiPWindowController> bubble_;
     std::unique_ptr<CameraBubble> bubbleAdapter_;
     std::unique_ptr<editing::FileChooser> scriptChooser_;
     std::unique_ptr<SelectionPickers> selection_;
-    std::unique_ptr<SelfieRecordingWindowManager> selfieWindow_;
+    std::unique_ptr<ui::recording::SelfieRecordingWindowManager> selfieWindow_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

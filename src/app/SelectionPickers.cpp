@@ -2,7 +2,7 @@
 
 #include "ui/teleprompter/TeleprompterQuickControls.h"
 
-namespace zavoro {
+namespace zavoro::app {
 
 namespace {
 std::unique_ptr<SelectionPickers::Teleprompter> teleprompterOf(const SelectionPickers::Services& s) {
@@ -10,11 +10,11 @@ std::unique_ptr<SelectionPickers::Teleprompter> teleprompterOf(const SelectionPi
     return std::make_unique<SelectionPickers::Teleprompter>(*s.teleprompterPanel, *s.teleprompter, s.theme);
 }
 
-selection::SelectionServices servicesFor(const SelectionPickers::Services& s,
-                                         selection::SelectionSettingsProvider& settings,
-                                         selection::SelectionTeleprompter* teleprompter) {
-    return selection::SelectionServices{s.theme,        settings,     s.coordinator,
-                                        s.windowSystem, teleprompter, s.globalKeys};
+ui::selection::SelectionServices servicesFor(const SelectionPickers::Services& s,
+                                             ui::selection::SelectionSettingsProvider& settings,
+                                             ui::selection::SelectionTeleprompter* teleprompter) {
+    return ui::selection::SelectionServices{s.theme,        settings,     s.coordinator,
+                                            s.windowSystem, teleprompter, s.globalKeys};
 }
 } // namespace
 
@@ -49,7 +49,7 @@ void SelectionPickers::Teleprompter::leaveSelection(bool recordingFollows) {
 
 QWidget* SelectionPickers::Teleprompter::makeQuickControls(QWidget* parent) {
     if (!service_.currentScript()) return nullptr;
-    return new TeleprompterQuickControls(service_, panel_, theme_, parent);
+    return new ui::teleprompter::TeleprompterQuickControls(service_, panel_, theme_, parent);
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

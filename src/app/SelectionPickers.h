@@ -13,21 +13,21 @@
 #include "ui/selection/WindowSelection.h"
 #include "ui/teleprompter/RecordingTeleprompterWindowController.h"
 
-namespace zavoro {
+namespace zavoro::app {
 
 class SelectionPickers final : public RecordingAreaBorder {
 public:
     struct Services {
-        ThemeManager& theme;
-        AppSettingsStore& settings;
-        PermissionService& permissions;
-        DeviceManager& devices;
-        RecordingCoordinator& coordinator;
+        ui::kit::ThemeManager& theme;
+        services::AppSettingsStore& settings;
+        services::PermissionService& permissions;
+        capture::DeviceManager& devices;
+        recording::RecordingCoordinator& coordinator;
         platform::WindowSystem& windowSystem;
         std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys;
         // The recording teleprompter the pickers put aside and hand back; none: left alone.
-        RecordingTeleprompterWindowController* teleprompterPanel = nullptr;
-        speech::TeleprompterService* teleprompter = nullptr;
+        ui::teleprompter::RecordingTeleprompterWindowController* teleprompterPanel = nullptr;
+        ::zavoro::speech::TeleprompterService* teleprompter = nullptr;
     };
     explicit SelectionPickers(Services services);
 
@@ -36,10 +36,10 @@ public:
     void remove() override { border.remove(); }
 
     // The recording teleprompter as the pickers hand it over.
-    class Teleprompter final : public selection::SelectionTeleprompter {
+    class Teleprompter final : public ui::selection::SelectionTeleprompter {
     public:
-        Teleprompter(RecordingTeleprompterWindowController& panel, speech::TeleprompterService& service,
-                     ThemeManager& theme)
+        Teleprompter(ui::teleprompter::RecordingTeleprompterWindowController& panel,
+                     ::zavoro::speech::TeleprompterService& service, ui::kit::ThemeManager& theme)
             : panel_(panel), service_(service), theme_(theme) {}
         void enterSelection() override;
         void leaveSelection(bool recordingFollows) override;
@@ -47,17 +47,17 @@ public:
         QWidget* makeQuickControls(QWidget* parent) override;
 
     private:
-        RecordingTeleprompterWindowController& panel_;
-        speech::TeleprompterService& service_;
-        ThemeManager& theme_;
+        ui::teleprompter::RecordingTeleprompterWindowController& panel_;
+        ::zavoro::speech::TeleprompterService& service_;
+        ui::kit::ThemeManager& theme_;
     };
 
     std::unique_ptr<Teleprompter> teleprompter;
-    selection::SelectionSettingsProvider settings;
-    selection::RecordingAreaBorderController border;
-    selection::DisplaySelectionManager display;
-    selection::AreaSelectionManager area;
-    selection::WindowSelectionManager window;
+    ui::selection::SelectionSettingsProvider settings;
+    ui::selection::RecordingAreaBorderController border;
+    ui::selection::DisplaySelectionManager display;
+    ui::selection::AreaSelectionManager area;
+    ui::selection::WindowSelectionManager window;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -3,7 +3,7 @@
 #include "capture/AudioLevelMonitor.h"
 #include "ui/recording/CameraBubble.h"
 
-namespace zavoro {
+namespace zavoro::app {
 
 bool CameraPiPBubble::hasWindow() const {
     return controller_.hasWindow();
@@ -36,4 +36,4 @@ void AudioLevelMonitorMeter::stopMonitoring() {
     monitor_.stopMonitoring();
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -9,14 +9,20 @@
 #include <QRect>
 #include <QWidget>
 
-namespace zavoro {
-
+namespace zavoro::ui::recording {
 class CameraPiPWindowController;
+} // namespace zavoro::ui::recording
+namespace zavoro::capture {
+class AudioLevelMonitor;
+} // namespace zavoro::capture
+
+namespace zavoro::app {
 
 // The floating camera bubble as the window manager moves it.
 class CameraPiPBubble final : public CameraBubble {
 public:
-    explicit CameraPiPBubble(CameraPiPWindowController& controller) : controller_(controller) {}
+    explicit CameraPiPBubble(ui::recording::CameraPiPWindowController& controller)
+        : controller_(controller) {}
     bool hasWindow() const override;
     bool isVisible() const override;
     void orderOut() override;
@@ -24,20 +30,18 @@ public:
     void bringToFront() override;
 
 private:
-    CameraPiPWindowController& controller_;
+    ui::recording::CameraPiPWindowController& controller_;
 };
-
-class AudioLevelMonitor;
 
 // The microphone level meter, metering the default input.
 class AudioLevelMonitorMeter final : public LevelMeter {
 public:
-    explicit AudioLevelMonitorMeter(AudioLevelMonitor& monitor) : monitor_(monitor) {}
+    explicit AudioLevelMonitorMeter(capture::AudioLevelMonitor& monitor) : monitor_(monitor) {}
     void startMonitoring() override;
     void stopMonitoring() override;
 
 private:
-    AudioLevelMonitor& monitor_;
+    capture::AudioLevelMonitor& monitor_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

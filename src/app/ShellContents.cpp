@@ -24,7 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace zavoro {
+namespace zavoro::app {
 
 namespace {
 constexpr int kFloatingBarBottomOffset = 24;
@@ -54,8 +54,8 @@ private:
 } // namespace
 
 MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows& windows,
-                                     RecordingControl& recording, ToastManager& toasts, ThemeManager& theme,
-                                     RecordingPickers pickers,
+                                     RecordingControl& recording, services::ToastManager& toasts,
+                                     ui::kit::ThemeManager& theme, RecordingPickers pickers,
                                      std::function<void(std::function<void(bool)>)> screenAccess,
                                      WorkspaceVisibility& workspace, FloatingBarFactory floatingBar,
                                      QWidget* parent)
@@ -65,9 +65,9 @@ MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows&
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize); // the window takes its content's size
-    toast_ = new kit::ToastOverlay(toasts, theme, this);
+    toast_ = new ui::kit::ToastOverlay(toasts, theme, this);
     // The bar's window is too small for a toast: it shows in a window of its own above the bar.
-    toastWindow_ = new kit::ToastWindow(toasts, theme, windows_.windowSystem(), this);
+    toastWindow_ = new ui::kit::ToastWindow(toasts, theme, windows_.windowSystem(), this);
     connect(&workspace, &WorkspaceVisibility::workspaceVisibilityChanged, this, [this](bool visible) {
         if (view_) view_->setWorkspaceVisible(visible);
     });
@@ -80,8 +80,9 @@ MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows&
 
 MainWindowContent::~MainWindowContent() = default;
 
-void MainWindowContent::setCompanions(CameraBubble* bubble, AppSettingsStore* settings,
-                                      PermissionService* permissions, WorkspaceRouter* router) {
+void MainWindowContent::setCompanions(CameraBubble* bubble, services::AppSettingsStore* settings,
+                                      services::PermissionService* permissions,
+                                      services::WorkspaceRouter* router) {
     bubble_ = bubble;
     settings_ = settings;
     permissions_ = permissions;
@@ -89,35 +90,36 @@ void MainWindowContent::setCompanions(CameraBubble* bubble, AppSettingsStore* se
     if (!view_) build();
 }
 
-void MainWindowContent::setOtherRecorders(std::vector<SimpleRecordingCoordinator*> recorders) {
+void MainWindowContent::setOtherRecorders(std::vector<recording::SimpleRecordingCoordinator*> recorders) {
     otherRecorders_ = std::move(recorders);
-    for (SimpleRecordingCoordinator* r : otherRecorders_)
-        connect(r, &SimpleRecordingCoordinator::isRecordingChanged, this, [this] {
+    for (recording::SimpleRecordingCoordinator* r : otherRecorders_)
+        connect(r, &recording::SimpleRecordingCoordinator::isRecordingChanged, this, [this] {
             if (view_) view_->recordingStateChanged();
         });
 }
 
 void MainWindowContent::build() {
     if (!permissions_) {
-        ownPermissions_ = std::make_unique<PermissionService>();
+        ownPermissions_ = std::make_unique<services::PermissionService>();
         permissions_ = ownPermissions_.get();
     }
     if (!router_) {
-        ownRouter_ = std::make_unique<WorkspaceRouter>();
+        ownRouter_ = std::make_unique<services::WorkspaceRouter>();
         router_ = ownRouter_.get();
     }
-    MainView::Hooks hooks;
+    ui::workspace::MainView::Hooks hooks;
     hooks.checkRequiredPermissions = screenAccess_;
     if (!hooks.checkRequiredPermissions)
         hooks.checkRequiredPermissions = [](std::function<void(bool)> d) { d(true); };
     hooks.isRecording = [this] {
         if (recordingControl_.isRecording()) return true;
-        for (SimpleRecordingCoordinator* r : otherRecorders_)
+        for (recording::SimpleRecordingCoordinator* r : otherRecorders_)
             if (r->isRecording()) return true;
         return false;
     };
     hooks.makeOnboarding = [this](std::function<void()> done, QWidget* parent) -> QWidget* {
-        auto* view = new OnboardingPermissionsView(theme_, *permissions_, toasts_, std::move(done), parent);
+        auto* view = new ui::workspace::OnboardingPermissionsView(theme_, *permissions_, toasts_,
+                                                                  std::move(done), parent);
         new WindowAccessor(&applyOnboardingWindowConfiguration, view);
         new PlacedOnShow(view, windowManager_, WindowManager::centerInVisibleFrame());
         return view;
@@ -142,7 +144,7 @@ void MainWindowContent::build() {
         windows_.openWindow(QString::fromLatin1(kWorkspaceWindowId));
     };
     hooks.pageShown = [this](Page page, QWidget* content) { pageShown(page, content); };
-    view_ = new MainView(*router_, std::move(hooks), this);
+    view_ = new ui::workspace::MainView(*router_, std::move(hooks), this);
     layout()->addWidget(view_);
     view_->show();
     toast_->raise();
@@ -178,10 +180,10 @@ QWidget* MainWindowContent::makeFloatingBar(std::function<void()> openLibrary,
     platform::WindowSystem& windowSystem = windows_.windowSystem();
     new WindowAccessor(
         [&windowSystem](QWidget* window) {
-            if (!window || kit::FloatingWindow::of(window)) return;
-            auto* floating = new kit::FloatingWindow(window, windowSystem, {.tool = false});
+            if (!window || ui::kit::FloatingWindow::of(window)) return;
+            auto* floating = new ui::kit::FloatingWindow(window, windowSystem, {.tool = false});
             floating->setOutline(
-                [](const QRectF& r) { return kit::continuousRoundedRect(r, kFloatingBarCornerRadius); });
+                [](const QRectF& r) { return ui::kit::continuousRoundedRect(r, kFloatingBarCornerRadius); });
         },
         bar);
     new PlacedOnShow(bar, windowManager_, WindowManager::bottomCenter(kFloatingBarBottomOffset));
@@ -215,13 +217,14 @@ void MainWindowContent::showEvent(QShowEvent* event) {
     }
 }
 
-void MainWindowContent::recordingStateChanged(const RecordingState& state) {
+void MainWindowContent::recordingStateChanged(const recording::RecordingState& state) {
     if (view_) view_->recordingStateChanged();
     // A finished recording brings the application forward; where the desktop refuses the
     // focus, the window asks for attention instead.
-    if (state.kind == RecordingState::Kind::completed) {
+    if (state.kind == recording::RecordingState::Kind::completed) {
         // What the files lack (sound that stopped early) is told as the recording completes.
-        if (!state.message.isEmpty()) toasts_.show(state.message, ToastManager::ToastStyle::warning, 10.0);
+        if (!state.message.isEmpty())
+            toasts_.show(state.message, services::ToastManager::ToastStyle::warning, 10.0);
         windows_.activateApplication();
         QPointer<MainWindowContent> self(this);
         QTimer::singleShot(250, this, [self] {
@@ -233,42 +236,44 @@ void MainWindowContent::recordingStateChanged(const RecordingState& state) {
 WorkspaceWindowContent::WorkspaceWindowContent(Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), windows_(services.windows),
       visibility_(services.visibility), settings_(services.settings), bubble_(services.bubble) {
-    setMinimumSize(MainWorkspaceView::kMinimumWidth, MainWorkspaceView::kMinimumHeight);
+    setMinimumSize(ui::workspace::MainWorkspaceView::kMinimumWidth,
+                   ui::workspace::MainWorkspaceView::kMinimumHeight);
     resize(1280, 800);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (services.repository) {
-        AuthService* auth = services.signIn ? &services.signIn() : nullptr;
-        auto* avatars = new AvatarLoader(this);
-        MainWorkspaceView::Services s{services.theme, services.router, services.toasts, *services.repository};
+        services::AuthService* auth = services.signIn ? &services.signIn() : nullptr;
+        auto* avatars = new services::AvatarLoader(this);
+        ui::workspace::MainWorkspaceView::Services s{services.theme, services.router, services.toasts,
+                                                     *services.repository};
         s.thumbnails = services.thumbnails;
         s.auth = auth;
         s.avatarLoader = avatars;
         if (auth) s.beginSignIn = [auth] { return auth->beginSignIn(); };
-        auto shown = std::make_shared<QPointer<MainWorkspaceView>>();
-        ThemeManager& theme = services.theme;
-        ProjectRepository& repository = *services.repository;
+        auto shown = std::make_shared<QPointer<ui::workspace::MainWorkspaceView>>();
+        ui::kit::ThemeManager& theme = services.theme;
+        project::ProjectRepository& repository = *services.repository;
         WorkspaceEditorServices editor = services.editor;
-        s.editorPage = [&theme, &repository, editor, shown](const ProjectPtr& initialProject,
+        s.editorPage = [&theme, &repository, editor, shown](const project::ProjectPtr& initialProject,
                                                             QWidget* parent) -> QWidget* {
-            ui::EditorEnvironment environment{theme, repository, editor.services};
+            ui::editor::EditorEnvironment environment{theme, repository, editor.services};
             environment.notifications = editor.notifications;
-            auto* page = new ui::EditorContentView(environment, initialProject, parent);
+            auto* page = new ui::editor::EditorContentView(environment, initialProject, parent);
             // The project the page settles on (none once the shown one is deleted) is the one
             // the next editor page opens on.
-            QObject::connect(page, &ui::EditorContentView::initialProjectWritten, page,
-                             [shown](const ProjectPtr& project) {
+            QObject::connect(page, &ui::editor::EditorContentView::initialProjectWritten, page,
+                             [shown](const project::ProjectPtr& project) {
                                  if (*shown) (*shown)->setSelectedProjectForEditor(project);
                              });
             return page;
         };
         s.settingsPage = services.settingsPage;
         s.quit = services.quit;
-        view_ = new MainWorkspaceView(std::move(s), this);
+        view_ = new ui::workspace::MainWorkspaceView(std::move(s), this);
         *shown = view_;
         layout->addWidget(view_);
     }
-    new kit::ToastOverlay(services.toasts, services.theme, this);
+    new ui::kit::ToastOverlay(services.toasts, services.theme, this);
 }
 
 WorkspaceWindowContent::~WorkspaceWindowContent() {
@@ -305,4 +310,4 @@ void WorkspaceWindowContent::goneAway() {
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

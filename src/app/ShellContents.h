@@ -20,62 +20,72 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace zavoro {
-
-namespace kit {
+namespace zavoro::ui::kit {
 class ToastOverlay;
 class ToastWindow;
-} // namespace kit
-namespace platform::dbus {
+class ThemeManager;
+} // namespace zavoro::ui::kit
+namespace zavoro::platform::dbus {
 class DesktopNotifications;
-}
-
+} // namespace zavoro::platform::dbus
+namespace zavoro::services {
 class AppSettingsStore;
 class AuthService;
 class AvatarLoader;
-class CameraBubble;
-class MainWorkspaceView;
 class PermissionService;
+class ToastManager;
+class WorkspaceRouter;
+} // namespace zavoro::services
+namespace zavoro::ui::workspace {
+class MainWorkspaceView;
+} // namespace zavoro::ui::workspace
+namespace zavoro::recording {
 class SimpleRecordingCoordinator;
 struct RecordingState;
+} // namespace zavoro::recording
+namespace zavoro::project {
 class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::media {
 class ThumbnailService;
+} // namespace zavoro::media
+
+namespace zavoro::app {
+
+class CameraBubble;
 class RecordingControl;
 class ShellWindows;
-class ThemeManager;
-class ToastManager;
 class WindowManager;
-class WorkspaceRouter;
 class WorkspaceVisibility;
 
 class MainWindowContent : public QWidget {
     Q_OBJECT
 public:
-    using Page = MainView::Page;
+    using Page = ui::workspace::MainView::Page;
 
     // `screenAccess` answers, once and later, whether the screen can be recorded and the mouse
     // followed (the onboarding view shows until both can); `workspace` tells whether the
     // workspace window shows. Without `permissions` the onboarding view probes through its own.
     MainWindowContent(WindowManager& windowManager, ShellWindows& windows, RecordingControl& recording,
-                      ToastManager& toasts, ThemeManager& theme, RecordingPickers pickers,
+                      services::ToastManager& toasts, ui::kit::ThemeManager& theme, RecordingPickers pickers,
                       std::function<void(std::function<void(bool)>)> screenAccess,
                       WorkspaceVisibility& workspace, FloatingBarFactory floatingBar = {},
                       QWidget* parent = nullptr);
     ~MainWindowContent() override;
 
     // The camera bubble and the settings that may keep it hidden; the permission service.
-    void setCompanions(CameraBubble* bubble, AppSettingsStore* settings, PermissionService* permissions,
-                       WorkspaceRouter* router);
+    void setCompanions(CameraBubble* bubble, services::AppSettingsStore* settings,
+                       services::PermissionService* permissions, services::WorkspaceRouter* router);
 
     // The other recorders (camera-only, device) whose recordings hide the bar as well.
-    void setOtherRecorders(std::vector<SimpleRecordingCoordinator*> recorders);
+    void setOtherRecorders(std::vector<recording::SimpleRecordingCoordinator*> recorders);
 
     Page page() const { return view_ ? view_->page() : Page::nothing; }
-    MainView* view() const { return view_; }
+    ui::workspace::MainView* view() const { return view_; }
     bool barHidden() const { return view_ && !view_->shouldShowFloatingBar(); }
     // Where the current toast shows: over the onboarding view, or beside the bar in a window of its own.
-    kit::ToastOverlay* toastOverlay() const { return toast_; }
-    kit::ToastWindow* toastWindow() const { return toastWindow_; }
+    ui::kit::ToastOverlay* toastOverlay() const { return toast_; }
+    ui::kit::ToastWindow* toastWindow() const { return toastWindow_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,28 +93,28 @@ protected:
 private:
     void build();
     void pageShown(Page page, QWidget* content);
-    void recordingStateChanged(const RecordingState& state);
+    void recordingStateChanged(const recording::RecordingState& state);
     QWidget* makeFloatingBar(std::function<void()> openLibrary, std::function<void()> openSettings,
                              QWidget* parent);
 
     WindowManager& windowManager_;
     ShellWindows& windows_;
     RecordingControl& recordingControl_;
-    ToastManager& toasts_;
-    ThemeManager& theme_;
+    services::ToastManager& toasts_;
+    ui::kit::ThemeManager& theme_;
     RecordingPickers pickers_;
     std::function<void(std::function<void(bool)>)> screenAccess_;
     FloatingBarFactory floatingBarFactory_;
     CameraBubble* bubble_ = nullptr;
-    AppSettingsStore* settings_ = nullptr;
-    PermissionService* permissions_ = nullptr;
-    std::vector<SimpleRecordingCoordinator*> otherRecorders_;
-    std::unique_ptr<PermissionService> ownPermissions_;
-    std::unique_ptr<WorkspaceRouter> ownRouter_;
-    WorkspaceRouter* router_ = nullptr;
-    kit::ToastOverlay* toast_;
-    kit::ToastWindow* toastWindow_;
-    MainView* view_ = nullptr;
+    services::AppSettingsStore* settings_ = nullptr;
+    services::PermissionService* permissions_ = nullptr;
+    std::vector<recording::SimpleRecordingCoordinator*> otherRecorders_;
+    std::unique_ptr<services::PermissionService> ownPermissions_;
+    std::unique_ptr<services::WorkspaceRouter> ownRouter_;
+    services::WorkspaceRouter* router_ = nullptr;
+    ui::kit::ToastOverlay* toast_;
+    ui::kit::ToastWindow* toastWindow_;
+    ui::workspace::MainView* view_ = nullptr;
     bool hiddenByBar_ = false;
     bool dismissed_ = false;
 };
@@ -112,7 +122,7 @@ private:
 // What the editor page of the workspace window is made with.
 struct WorkspaceEditorServices {
     editor::EditorServices services;
-    platform::dbus::DesktopNotifications* notifications = nullptr;
+    ::zavoro::platform::dbus::DesktopNotifications* notifications = nullptr;
 };
 
 // The workspace window: frameless with its own window buttons, at least 1000 × 700. While it
@@ -122,25 +132,25 @@ class WorkspaceWindowContent : public QWidget {
     Q_OBJECT
 public:
     struct Services {
-        WorkspaceRouter& router;
-        ToastManager& toasts;
-        ThemeManager& theme;
+        services::WorkspaceRouter& router;
+        services::ToastManager& toasts;
+        ui::kit::ThemeManager& theme;
         ShellWindows& windows;
         WorkspaceVisibility& visibility; // told whether the window shows
-        ProjectRepository* repository = nullptr;
-        AppSettingsStore* settings = nullptr;
+        project::ProjectRepository* repository = nullptr;
+        services::AppSettingsStore* settings = nullptr;
         CameraBubble* bubble = nullptr;
-        ThumbnailService* thumbnails = nullptr;
-        std::function<AuthService&()> signIn;
+        media::ThumbnailService* thumbnails = nullptr;
+        std::function<services::AuthService&()> signIn;
         WorkspaceEditorServices editor;
-        MainWorkspaceView::PageFactory settingsPage; // the Settings tab's page (required)
-        std::function<void()> quit;                  // the sidebar's Quit App; none: no Quit button
+        ui::workspace::MainWorkspaceView::PageFactory settingsPage; // the Settings tab's page (required)
+        std::function<void()> quit; // the sidebar's Quit App; none: no Quit button
     };
 
     explicit WorkspaceWindowContent(Services services, QWidget* parent = nullptr);
     ~WorkspaceWindowContent() override;
 
-    MainWorkspaceView* view() const { return view_; }
+    ui::workspace::MainWorkspaceView* view() const { return view_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -150,10 +160,10 @@ private:
     void goneAway();
     ShellWindows& windows_;
     WorkspaceVisibility& visibility_;
-    AppSettingsStore* settings_;
+    services::AppSettingsStore* settings_;
     CameraBubble* bubble_;
-    MainWorkspaceView* view_ = nullptr;
+    ui::workspace::MainWorkspaceView* view_ = nullptr;
     bool shown_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

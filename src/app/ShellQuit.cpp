@@ -4,13 +4,13 @@
 #include "core/Log.h"
 #include "recording/SimpleRecordingCoordinator.h"
 
-namespace zavoro {
+namespace zavoro::app {
 
 ShellQuit::ShellQuit(Steps steps, QObject* parent) : QObject(parent), s_(std::move(steps)) {
     limit_.setSingleShot(true);
     limit_.setInterval(finishLimitMs);
     connect(&limit_, &QTimer::timeout, this, [this] {
-        logLine(QStringLiteral(
+        core::logLine(QStringLiteral(
             "[Quit] A recording did not finish in time; the next start puts back what it left"));
         finish();
     });
@@ -24,45 +24,45 @@ void ShellQuit::quit() {
 
 bool ShellQuit::isRecordingBusy() const {
     switch (s_.screen.state().kind) {
-    case RecordingState::Kind::preparing:
-    case RecordingState::Kind::recording:
-    case RecordingState::Kind::paused:
-    case RecordingState::Kind::stopping:
-    case RecordingState::Kind::generatingProxies:
+    case recording::RecordingState::Kind::preparing:
+    case recording::RecordingState::Kind::recording:
+    case recording::RecordingState::Kind::paused:
+    case recording::RecordingState::Kind::stopping:
+    case recording::RecordingState::Kind::generatingProxies:
         return true;
-    case RecordingState::Kind::idle:
-    case RecordingState::Kind::completed:
-    case RecordingState::Kind::failed:
+    case recording::RecordingState::Kind::idle:
+    case recording::RecordingState::Kind::completed:
+    case recording::RecordingState::Kind::failed:
         break;
     }
     if (s_.screen.isRecording()) return true;
-    for (const SimpleRecordingCoordinator* other : s_.others)
+    for (const recording::SimpleRecordingCoordinator* other : s_.others)
         if (other->isRecording()) return true;
     return false;
 }
 
 void ShellQuit::endRecordings() {
     switch (s_.screen.state().kind) {
-    case RecordingState::Kind::preparing:
+    case recording::RecordingState::Kind::preparing:
         // Nothing recorded yet: the start is given up (the countdown closes, its folder goes).
         s_.screen.cancelRecording();
         break;
-    case RecordingState::Kind::recording:
-    case RecordingState::Kind::paused:
+    case recording::RecordingState::Kind::recording:
+    case recording::RecordingState::Kind::paused:
         if (s_.screen.isRecording()) s_.screen.stopRecording();
         break;
     default:
         break;
     }
-    for (SimpleRecordingCoordinator* other : s_.others)
+    for (recording::SimpleRecordingCoordinator* other : s_.others)
         if (other->isRecording()) other->stopRecording(); // one already ending goes on ending
 
     if (!isRecordingBusy()) return finish();
-    logLine(QStringLiteral("[Quit] Finishing the recording first"));
+    core::logLine(QStringLiteral("[Quit] Finishing the recording first"));
     following_.push_back(connect(&s_.screen, &RecordingControl::stateChanged, this,
                                  &ShellQuit::proceedWhenDone, Qt::QueuedConnection));
-    for (SimpleRecordingCoordinator* other : s_.others)
-        following_.push_back(connect(other, &SimpleRecordingCoordinator::isRecordingChanged, this,
+    for (recording::SimpleRecordingCoordinator* other : s_.others)
+        following_.push_back(connect(other, &recording::SimpleRecordingCoordinator::isRecordingChanged, this,
                                      &ShellQuit::proceedWhenDone, Qt::QueuedConnection));
     limit_.start();
 }
@@ -79,7 +79,7 @@ void ShellQuit::finish() {
         disconnect(c);
     following_.clear();
     if (s_.closeWindows) s_.closeWindows();
-    logLine(QStringLiteral("[Quit] Quitting"));
+    core::logLine(QStringLiteral("[Quit] Quitting"));
     if (s_.endEventLoop) s_.endEventLoop();
 }
 
@@ -97,4 +97,4 @@ bool ShellQuit::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -17,10 +17,13 @@
 #include <functional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::recording {
+class SimpleRecordingCoordinator;
+} // namespace zavoro::recording
+
+namespace zavoro::app {
 
 class RecordingControl;
-class SimpleRecordingCoordinator;
 
 class ShellQuit : public QObject {
     Q_OBJECT
@@ -29,7 +32,7 @@ public:
 
     struct Steps {
         RecordingControl& screen;
-        std::vector<SimpleRecordingCoordinator*> others;
+        std::vector<recording::SimpleRecordingCoordinator*> others;
         std::function<void()> closeWindows;
         std::function<void()> endEventLoop;
     };
@@ -59,4 +62,4 @@ private:
     bool finished_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

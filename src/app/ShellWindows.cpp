@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kRoleProperty = "_q_xcb_wm_window_role";
 } // namespace
 
-namespace zavoro {
+namespace zavoro::app {
 
 quintptr nativeWindowId(QWidget* window) {
     if (!window) return 0;
@@ -66,7 +66,7 @@ QWidget* ShellWindows::openWindow(const QString& id) {
         windows_.append(window);
         emit windowOpened(window);
     }
-    kit::fitToScreen(window); // a window larger than its screen would show only in part
+    ui::kit::fitToScreen(window); // a window larger than its screen would show only in part
     bringForward(window);
     return window;
 }
@@ -117,4 +117,4 @@ void ShellWindows::activateApplication() {
     windowSystem_.activateWindow(nativeWindowId(window));
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -15,7 +15,7 @@
 #include <functional>
 #include <map>
 
-namespace zavoro {
+namespace zavoro::app {
 
 inline constexpr char kMainWindowId[] = "main";
 inline constexpr char kMainWindowTitle[] = "Zavoro";
@@ -79,4 +79,4 @@ private:
     bool closed_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -16,7 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace zavoro {
+namespace zavoro::app {
 
 namespace {
 constexpr qint64 kMaxMessage = SingleInstance::maxMessageBytes;
@@ -118,7 +118,7 @@ void SingleInstance::accept() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         const auto uid = peerUid(socket);
         if (!uid || *uid != allowedUid_) {
-            logLine(QStringLiteral("[SingleInstance] Refused a connection from another user"));
+            core::logLine(QStringLiteral("[SingleInstance] Refused a connection from another user"));
             socket->abort();
             socket->deleteLater();
             emit peerRefused();
@@ -157,4 +157,4 @@ void SingleInstance::read(QLocalSocket* socket) {
     emit argumentsReceived(arguments);
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

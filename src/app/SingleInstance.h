@@ -21,7 +21,7 @@
 class QLocalServer;
 class QLocalSocket;
 
-namespace zavoro {
+namespace zavoro::app {
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -76,4 +76,4 @@ private:
     QLocalServer* server_ = nullptr;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

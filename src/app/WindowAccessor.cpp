@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
-namespace zavoro {
+namespace zavoro::app {
 
 namespace {
 
@@ -166,4 +166,4 @@ void applyOnboardingWindowConfiguration(QWidget* window) {
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

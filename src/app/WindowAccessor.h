@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::app {
 
 using WindowConfiguration = std::function<void(QWidget* window)>;
 
@@ -64,4 +64,4 @@ signals:
     void workspaceVisibilityChanged(bool visible); // "workspaceVisibilityChanged"
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

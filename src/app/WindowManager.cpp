@@ -8,37 +8,37 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace zavoro {
+namespace zavoro::app {
 
 WindowManager::WindowManager(RecordingControl& recording, RecordingCompanions companions,
                              ShellWindows& windows, QObject* parent)
     : QObject(parent), companions_(companions), windows_(windows) {
-    qRegisterMetaType<RecordingState>();
+    qRegisterMetaType<recording::RecordingState>();
     connect(&recording, &RecordingControl::stateChanged, this, &WindowManager::handleRecordingStateChange,
             Qt::QueuedConnection);
 }
 
-void WindowManager::handleRecordingStateChange(const RecordingState& state) {
-    logLine(QStringLiteral("State changed to: ") + describe(state));
+void WindowManager::handleRecordingStateChange(const recording::RecordingState& state) {
+    core::logLine(QStringLiteral("State changed to: ") + describe(state));
     const auto& c = companions_;
     auto endRecording = [&c] {
         if (c.statusItem) c.statusItem->hide();
         if (c.areaBorder) c.areaBorder->remove();
     };
     switch (state.kind) {
-    case RecordingState::Kind::preparing:
+    case recording::RecordingState::Kind::preparing:
         if (c.bubble && c.bubble->hasWindow()) c.bubble->orderOut();
         if (c.levelMeter) c.levelMeter->stopMonitoring();
         break;
-    case RecordingState::Kind::recording:
+    case recording::RecordingState::Kind::recording:
         if (c.statusItem) c.statusItem->show();
         break;
-    case RecordingState::Kind::stopping:
-    case RecordingState::Kind::completed:
-    case RecordingState::Kind::idle:
+    case recording::RecordingState::Kind::stopping:
+    case recording::RecordingState::Kind::completed:
+    case recording::RecordingState::Kind::idle:
         endRecording();
         break;
-    case RecordingState::Kind::failed:
+    case recording::RecordingState::Kind::failed:
         endRecording();
         if (c.levelMeter) c.levelMeter->startMonitoring();
         if (c.bubble) {
@@ -46,8 +46,8 @@ void WindowManager::handleRecordingStateChange(const RecordingState& state) {
             if (c.bubble->hasWindow()) c.bubble->bringToFront();
         }
         break;
-    case RecordingState::Kind::paused:
-    case RecordingState::Kind::generatingProxies:
+    case recording::RecordingState::Kind::paused:
+    case recording::RecordingState::Kind::generatingProxies:
         break;
     }
 }
@@ -82,4 +82,4 @@ WindowManager::Placement WindowManager::bottomCenter(int offset) {
     };
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::app {
 
 class ShellWindows;
 
@@ -30,7 +30,7 @@ public:
     WindowManager(RecordingControl& recording, RecordingCompanions companions, ShellWindows& windows,
                   QObject* parent = nullptr);
 
-    void handleRecordingStateChange(const RecordingState& state);
+    void handleRecordingStateChange(const recording::RecordingState& state);
 
     // Places, on a later turn of the event loop, the window that hosts `view`; without a view,
     // the first visible window titled `title` (any visible window for no title). Nothing
@@ -46,4 +46,4 @@ private:
     ShellWindows& windows_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::app

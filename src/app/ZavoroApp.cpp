@@ -28,7 +28,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
-namespace zavoro {
+namespace zavoro::app {
 
 namespace {
 constexpr const char* kExportedFilePathKey = "exportedFilePath";
@@ -86,63 +86,67 @@ void ZavoroApp::closeWindows() {
 }
 
 QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
-    using settings::SettingsContentView;
+    using ui::settings::SettingsContentView;
     std::map<QString, QKeySequence> menuKeys;
     for (const QAction* action : commands_.actions())
         menuKeys[action->text()] = action->shortcut();
     const QString grabProblem = commands_.globalShortcutProblem();
-    auto tell = [this](const QString& message) { s_.toasts.show(message, ToastManager::ToastStyle::error); };
+    auto tell = [this](const QString& message) {
+        s_.toasts.show(message, services::ToastManager::ToastStyle::error);
+    };
     auto view = std::make_shared<QPointer<SettingsContentView>>();
-    settings::AboutInfo about;
+    ui::settings::AboutInfo about;
     if (s_.config) {
         about.version = s_.config->appVersion();
         about.build = s_.config->buildNumber();
         about.website = s_.config->websiteURL();
     }
-    auto pages = [this, menuKeys, grabProblem, tell, view, about](SettingsSection section) -> QWidget* {
+    auto pages = [this, menuKeys, grabProblem, tell, view,
+                  about](services::SettingsSection section) -> QWidget* {
         switch (section) {
-        case SettingsSection::general: {
-            auto* page = new settings::GeneralSection(settings::GeneralServices{
+        case services::SettingsSection::general: {
+            auto* page = new ui::settings::GeneralSection(ui::settings::GeneralServices{
                 s_.theme, s_.settings, *repository_, tell, s_.probeDesktopElements, s_.exports});
             // Held while a recording of any kind has its folder in use.
             page->setBusy(isRecordingBusy());
             connect(&s_.recording, &RecordingControl::stateChanged, page,
                     [this, page] { page->setBusy(isRecordingBusy()); });
-            for (SimpleRecordingCoordinator* other : s_.otherRecorders)
-                connect(other, &SimpleRecordingCoordinator::isRecordingChanged, page,
+            for (recording::SimpleRecordingCoordinator* other : s_.otherRecorders)
+                connect(other, &recording::SimpleRecordingCoordinator::isRecordingChanged, page,
                         [this, page] { page->setBusy(isRecordingBusy()); });
             return page;
         }
-        case SettingsSection::shortcuts:
-            return new settings::ShortcutsSection(s_.theme, menuKeys, grabProblem);
-        case SettingsSection::privacy:
-            return new settings::PrivacySection(s_.theme, s_.settings, *s_.permissions, tell);
-        case SettingsSection::faq:
-            return new settings::FAQSection(s_.theme);
-        case SettingsSection::recording: {
-            PermissionService* permissions = s_.permissions;
-            return new settings::RecordingSection(settings::RecordingServices{
+        case services::SettingsSection::shortcuts:
+            return new ui::settings::ShortcutsSection(s_.theme, menuKeys, grabProblem);
+        case services::SettingsSection::privacy:
+            return new ui::settings::PrivacySection(s_.theme, s_.settings, *s_.permissions, tell);
+        case services::SettingsSection::faq:
+            return new ui::settings::FAQSection(s_.theme);
+        case services::SettingsSection::recording: {
+            services::PermissionService* permissions = s_.permissions;
+            return new ui::settings::RecordingSection(ui::settings::RecordingServices{
                 s_.theme, s_.settings, *s_.devices, *s_.levelMonitor,
                 [permissions] {
-                    return permissions->checkMicrophonePermission() == PermissionStatus::granted;
+                    return permissions->checkMicrophonePermission() == services::PermissionStatus::granted;
                 },
                 s_.speechModels});
         }
-        case SettingsSection::about:
-            return new settings::AboutSection(s_.theme, s_.updates, about, [view](bool show) {
+        case services::SettingsSection::about:
+            return new ui::settings::AboutSection(s_.theme, s_.updates, about, [view](bool show) {
                 if (*view) (*view)->setShowUpdateModal(show);
             });
-        case SettingsSection::profile:
-            return new settings::ProfileSection(s_.theme, s_.signInService(), s_.router, nullptr, tell);
+        case services::SettingsSection::profile:
+            return new ui::settings::ProfileSection(s_.theme, s_.signInService(), s_.router, nullptr, tell);
         }
         return nullptr;
     };
     auto* tab = new SettingsContentView(s_.theme, s_.router, pages, parent);
     *view = tab;
     tab->setUpdateService(s_.updates);
-    AuthService& auth = s_.signInService();
+    services::AuthService& auth = s_.signInService();
     tab->setAuthenticated(auth.isAuthenticated());
-    connect(&auth, &AuthService::isAuthenticatedChanged, tab, &SettingsContentView::setAuthenticated);
+    connect(&auth, &services::AuthService::isAuthenticatedChanged, tab,
+            &SettingsContentView::setAuthenticated);
     return tab;
 }
 
@@ -175,7 +179,7 @@ void ZavoroApp::buildScenes() {
 void ZavoroApp::finishLaunching() {
     s_.analytics.startUp();
     if (s_.notifications)
-        connect(s_.notifications, &platform::dbus::DesktopNotifications::activated, this,
+        connect(s_.notifications, &::zavoro::platform::dbus::DesktopNotifications::activated, this,
                 &ZavoroApp::notificationClicked, Qt::UniqueConnection);
     if (!menuBar_)
         menuBar_ = std::make_unique<MenuBarManager>(s_.settings, windows_, s_.pickers, [this] { quit(); });
@@ -214,14 +218,14 @@ void ZavoroApp::notificationClicked(const QVariantMap& userInfo) {
     QTimer::singleShot(0, this, [this, path] {
         windows_.activateApplication();
         emit revealingFile(path);
-        platform::dbus::revealFile(s_.bus, path);
+        ::zavoro::platform::dbus::revealFile(s_.bus, path);
     });
 }
 
-void postExportCompletedNotification(platform::dbus::DesktopNotifications& notifications,
+void postExportCompletedNotification(::zavoro::platform::dbus::DesktopNotifications& notifications,
                                      const QString& exportedFilePath) {
     notifications.post(QStringLiteral("Export Completed"), QFileInfo(exportedFilePath).fileName(),
                        QVariantMap{{QLatin1String(kExportedFilePathKey), exportedFilePath}});
 }
 
-} // namespace zavoro
+} // namespace zavoro::app

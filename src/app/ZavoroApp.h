@@ -34,53 +34,66 @@
 #include <memory>
 #include <vector>
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AppConfig;
 class UpdateService;
-
 class AnalyticsService;
 class AppSettingsStore;
 class AuthService;
-class AudioCleanupService;
-class AudioLevelMonitor;
-class DeviceManager;
 class EditorCommands;
 class ExportActivity;
-class FaceDetectionService;
 class PermissionService;
-class ProjectRepository;
-class SimpleRecordingCoordinator;
-class SilenceDetectorActor;
-class ThemeManager;
-class ThumbnailService;
 class ToastManager;
-class UserDefaults;
 class WorkspaceRouter;
-namespace platform::dbus {
+} // namespace zavoro::services
+namespace zavoro::media {
+class AudioCleanupService;
+class FaceDetectionService;
+class SilenceDetectorActor;
+class ThumbnailService;
+} // namespace zavoro::media
+namespace zavoro::capture {
+class AudioLevelMonitor;
+class DeviceManager;
+} // namespace zavoro::capture
+namespace zavoro::project {
+class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::recording {
+class SimpleRecordingCoordinator;
+} // namespace zavoro::recording
+namespace zavoro::ui::kit {
+class ThemeManager;
+} // namespace zavoro::ui::kit
+namespace zavoro::core {
+class UserDefaults;
+} // namespace zavoro::core
+namespace zavoro::platform::dbus {
 class DesktopNotifications;
-}
-namespace editor {
+} // namespace zavoro::platform::dbus
+namespace zavoro::editor {
 struct EditorServices;
 class SubtitleSpeech;
-} // namespace editor
-namespace speech {
+} // namespace zavoro::editor
+namespace zavoro::speech {
 class WhisperModelManager;
-}
+} // namespace zavoro::speech
+
+namespace zavoro::app {
 
 struct ShellServices {
-    AppSettingsStore& settings;
-    AnalyticsService& analytics;
-    ToastManager& toasts;
-    ThemeManager& theme;
-    WorkspaceRouter& router;
-    EditorCommands& editorCommands;
+    services::AppSettingsStore& settings;
+    services::AnalyticsService& analytics;
+    services::ToastManager& toasts;
+    ui::kit::ThemeManager& theme;
+    services::WorkspaceRouter& router;
+    services::EditorCommands& editorCommands;
     RecordingControl& recording;
     platform::WindowSystem& windowSystem;
-    platform::dbus::DesktopNotifications* notifications = nullptr;
+    ::zavoro::platform::dbus::DesktopNotifications* notifications = nullptr;
     QDBusConnection bus = QDBusConnection::sessionBus();
     // Makes (once) and gives the project store; called when the windows are first built.
-    std::function<ProjectRepository&()> projectRepository;
+    std::function<project::ProjectRepository&()> projectRepository;
     // Obtains the sign-in service, which restores the stored session when it is made.
     std::function<void()> obtainSignInService;
     // Answers, once and later, whether the screen can be recorded and the mouse followed (the
@@ -94,35 +107,35 @@ struct ShellServices {
     // finished and the windows closed.
     std::function<void()> terminate;
     // The media services every editor is handed; none: each editor makes its own.
-    AudioCleanupService* audioCleanup = nullptr;
-    FaceDetectionService* faceDetection = nullptr;
-    SilenceDetectorActor* silenceDetector = nullptr;
+    media::AudioCleanupService* audioCleanup = nullptr;
+    media::FaceDetectionService* faceDetection = nullptr;
+    media::SilenceDetectorActor* silenceDetector = nullptr;
     // The preferences file that keeps the editors' remembered choices; none: not remembered.
-    UserDefaults* preferences = nullptr;
+    core::UserDefaults* preferences = nullptr;
     // The workspace window's library thumbnails; none: placeholders on the cards.
-    ThumbnailService* thumbnails = nullptr;
+    media::ThumbnailService* thumbnails = nullptr;
     // The sign-in service (made on first use); required once the Settings tab is shown.
-    std::function<AuthService&()> signInService;
+    std::function<services::AuthService&()> signInService;
     // Answers (later, on the GUI thread) whether the desktop has switches for the dock and the
     // desktop icons.
     std::function<void(std::function<void(bool dock, bool icons)>)> probeDesktopElements;
     // The updater and the build's configuration (the About page's version and links).
-    UpdateService* updates = nullptr;
-    const AppConfig* config = nullptr;
+    services::UpdateService* updates = nullptr;
+    const services::AppConfig* config = nullptr;
     // The permission service the onboarding view probes through (none: one of its own) and
     // the Privacy and Recording settings show; required once the Settings tab is shown.
-    PermissionService* permissions = nullptr;
+    services::PermissionService* permissions = nullptr;
     // The camera-only and device recorders, whose recordings hide the floating bar too.
-    std::vector<SimpleRecordingCoordinator*> otherRecorders;
+    std::vector<recording::SimpleRecordingCoordinator*> otherRecorders;
     // The devices and the input level the Recording settings page shows; required once the
     // Settings tab is shown.
-    DeviceManager* devices = nullptr;
-    AudioLevelMonitor* levelMonitor = nullptr;
+    capture::DeviceManager* devices = nullptr;
+    capture::AudioLevelMonitor* levelMonitor = nullptr;
     // The speech-model files of the Recording page's and the editors' speech settings; none:
     // those settings are not shown.
-    speech::WhisperModelManager* speechModels = nullptr;
+    ::zavoro::speech::WhisperModelManager* speechModels = nullptr;
     // Every editor's export runs, which hold Clear All Data; none: not counted.
-    ExportActivity* exports = nullptr;
+    services::ExportActivity* exports = nullptr;
     // Transcription and translation for the editors' subtitles; none: the editors make none.
     editor::SubtitleSpeech* subtitleSpeech = nullptr;
 };
@@ -174,7 +187,7 @@ signals:
 
 private:
     ShellServices s_;
-    ProjectRepository* repository_ = nullptr;
+    project::ProjectRepository* repository_ = nullptr;
     WorkspaceVisibility workspaceVisibility_; // outlives the windows, which post to it
     ShellWindows windows_;
     WindowManager windowManager_;
@@ -188,7 +201,7 @@ private:
 
 // Posts the notification shown after a successful export: "Export Completed", the file's name,
 // and the file's full path kept for the click under "exportedFilePath".
-void postExportCompletedNotification(platform::dbus::DesktopNotifications& notifications,
+void postExportCompletedNotification(::zavoro::platform::dbus::DesktopNotifications& notifications,
                                      const QString& exportedFilePath);
 
-} // namespace zavoro
+} // namespace zavoro::app

@@ -35,7 +35,7 @@ using namespace zavoro;
 int main(int argc, char** argv) {
     // Recordings and exports allocate and free large pictures for as long as they run: each
     // goes back to the system when freed, so memory follows what is in use.
-    memory::mapLargeBlocksOnTheirOwn();
+    zavoro::core::memory::mapLargeBlocksOnTheirOwn();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zavoro"));
     QApplication::setOrganizationName(QStringLiteral("Zavoro"));
@@ -44,29 +44,30 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false); // the tray item stays until "Quit App"
 
     // From here on SIGTERM, SIGINT and SIGHUP quit the way "Quit App" does (once the shell runs).
-    QuitSignals quitSignals;
+    zavoro::app::QuitSignals quitSignals;
 
     const QStringList arguments = QApplication::arguments().mid(1);
-    SingleInstance instance;
-    const SingleInstance::Outcome started = instance.start(arguments);
-    if (!started.problem.isEmpty()) logLine(QStringLiteral("[SingleInstance] ") + started.problem);
+    zavoro::app::SingleInstance instance;
+    const zavoro::app::SingleInstance::Outcome started = instance.start(arguments);
+    if (!started.problem.isEmpty())
+        zavoro::core::logLine(QStringLiteral("[SingleInstance] ") + started.problem);
     // A start that found a running instance never runs beside it.
     switch (started.role) {
-    case SingleInstance::Role::handedOff:
+    case zavoro::app::SingleInstance::Role::handedOff:
         return started.leftOut == 0 ? 0 : 1;
-    case SingleInstance::Role::refused:
+    case zavoro::app::SingleInstance::Role::refused:
         return 1;
-    case SingleInstance::Role::running:
+    case zavoro::app::SingleInstance::Role::running:
         break;
     }
     // The working folders that exports of a killed or crashed run left behind; those of an
     // export still running elsewhere stay.
-    (void)QtConcurrent::run([] { files::removeAbandonedWorkingFolders(); });
+    (void)QtConcurrent::run([] { core::files::removeAbandonedWorkingFolders(); });
 
-    AppServices appServices(UserDefaults::standard());
-    kit::followThemeInMenus(appServices.theme);
-    kit::followThemeInToolTips(appServices.theme);
-    kit::followThemeInDialogs(appServices.theme);
+    zavoro::app::AppServices appServices(zavoro::core::UserDefaults::standard());
+    ui::kit::followThemeInMenus(appServices.theme);
+    ui::kit::followThemeInToolTips(appServices.theme);
+    ui::kit::followThemeInDialogs(appServices.theme);
 
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     std::unique_ptr<platform::WindowSystem> windowSystem;
@@ -77,12 +78,12 @@ int main(int argc, char** argv) {
     }
     if (!windowSystem) windowSystem = std::make_unique<platform::NullWindowSystem>();
 
-    ToastManager& toasts = appServices.toasts;
-    RecordingStack::Services recordingServices = appServices.recordingServices();
+    zavoro::services::ToastManager& toasts = appServices.toasts;
+    zavoro::app::RecordingStack::Services recordingServices = appServices.recordingServices();
     recordingServices.windowSystem = windowSystem.get();
     // What went wrong with a recording stays long enough to be read after the stop.
-    RecordingStack recording(recordingServices, [&toasts](const QString& message) {
-        toasts.show(message, ToastManager::ToastStyle::error, 6.0);
+    zavoro::app::RecordingStack recording(recordingServices, [&toasts](const QString& message) {
+        toasts.show(message, zavoro::services::ToastManager::ToastStyle::error, 6.0);
     });
     recording.enableSelection(appServices.theme, *windowSystem,
                               [onX11]() -> std::unique_ptr<platform::GlobalShortcut> {
@@ -103,10 +104,10 @@ int main(int argc, char** argv) {
     editor::SpeechServices subtitleSpeech(transcription, translation, recording.speechModels(),
                                           appServices.settings);
 
-    ShellServices services = appServices.shellServices(recording.control(), *windowSystem);
+    zavoro::app::ShellServices services = appServices.shellServices(recording.control(), *windowSystem);
     services.subtitleSpeech = &subtitleSpeech;
-    services.projectRepository = [&appServices, &recording]() -> ProjectRepository& {
-        ProjectRepository& store = appServices.projectRepository();
+    services.projectRepository = [&appServices, &recording]() -> zavoro::project::ProjectRepository& {
+        zavoro::project::ProjectRepository& store = appServices.projectRepository();
         recording.setProjectRepository(store);
         return store;
     };
@@ -125,35 +126,37 @@ int main(int argc, char** argv) {
     services.config = &appServices.config;
     services.probeDesktopElements = [](std::function<void(bool, bool)> answer) {
         (void)QtConcurrent::run([] {
-            desktop::GSettingsDesktopSettings desktop;
-            return SystemElementsService::availableSwitches(desktop);
-        }).then(qApp, [answer = std::move(answer)](SystemElementsService::Switches found) {
+            platform::desktop::GSettingsDesktopSettings desktop;
+            return zavoro::recording::SystemElementsService::availableSwitches(desktop);
+        }).then(qApp, [answer = std::move(answer)](zavoro::recording::SystemElementsService::Switches found) {
             answer(found.dock, found.icons);
         });
     };
 
-    ZavoroApp shell(std::move(services));
-    QObject::connect(&quitSignals, &QuitSignals::received, &shell, [&shell](int signalNumber) {
-        logLine(QStringLiteral("[Quit] ") + QuitSignals::nameOf(signalNumber) + QStringLiteral(" received"));
+    zavoro::app::ZavoroApp shell(std::move(services));
+    QObject::connect(&quitSignals, &zavoro::app::QuitSignals::received, &shell, [&shell](int signalNumber) {
+        zavoro::core::logLine(QStringLiteral("[Quit] ") + zavoro::app::QuitSignals::nameOf(signalNumber) +
+                              QStringLiteral(" received"));
         shell.quit();
     });
-    QObject::connect(&instance, &SingleInstance::argumentsReceived, &shell, &ZavoroApp::handleArguments);
+    QObject::connect(&instance, &zavoro::app::SingleInstance::argumentsReceived, &shell,
+                     &zavoro::app::ZavoroApp::handleArguments);
     // Every address opened for the application goes to the sign-in service, which takes only its callbacks.
-    QObject::connect(&shell.incomingUrls(), &IncomingUrls::urlOpened, &shell,
+    QObject::connect(&shell.incomingUrls(), &zavoro::app::IncomingUrls::urlOpened, &shell,
                      [&appServices](const QUrl& url) { appServices.signIn().handleAuthCallback(url); });
     shell.launch();
     appServices.effects.setMenuBarItemProvider(
-        [&shell]() -> MenuBarItemControl& { return *shell.menuBar(); });
+        [&shell]() -> zavoro::services::MenuBarItemControl& { return *shell.menuBar(); });
 
     const QString shortcutProblem = shell.commands().setGlobalShortcut(globalShortcut.get());
     if (!shortcutProblem.isEmpty()) {
-        logLine(QStringLiteral("[Shortcuts] ") + shortcutProblem);
+        zavoro::core::logLine(QStringLiteral("[Shortcuts] ") + shortcutProblem);
         if (globalShortcut)
             toasts.show(QStringLiteral("Ctrl+Shift+R works only inside Zavoro: ") + shortcutProblem,
-                        ToastManager::ToastStyle::warning, 6.0);
+                        zavoro::services::ToastManager::ToastStyle::warning, 6.0);
     }
     // A first start opened with a URL hands it on like a later start would.
-    for (const QUrl& url : IncomingUrls::urlsIn(arguments))
+    for (const QUrl& url : zavoro::app::IncomingUrls::urlsIn(arguments))
         shell.incomingUrls().open(url);
     return QApplication::exec();
 }

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 namespace {
 
@@ -136,7 +136,7 @@ void AudioLevelMonitor::startBufferPath(const std::optional<QString>& source) {
     }
     tap_ = std::make_unique<AudioStream>(
         std::move(*capture),
-        [this](const QByteArray& samples, av::AudioFormat, std::int64_t) {
+        [this](const QByteArray& samples, platform::av::AudioFormat, std::int64_t) {
             processAudioBuffer(reinterpret_cast<const float*>(samples.constData()), int(samples.size() / 4));
         },
         1024, "level meter");
@@ -166,4 +166,4 @@ void AudioLevelMonitor::restartMonitoring(const std::optional<QString>& deviceId
     });
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

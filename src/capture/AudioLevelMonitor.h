@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class AudioLevelMonitor : public QObject {
     Q_OBJECT
@@ -77,4 +77,4 @@ private:
     std::atomic<int> invalidSamples_{0};
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 namespace {
 
@@ -71,7 +71,8 @@ void AudioStream::start() {
 
 void AudioStream::run() {
     nameThisThread(threadName_);
-    const av::AudioFormat format{source_->sampleRate(), source_->channels(), av::SampleFormat::f32};
+    const platform::av::AudioFormat format{source_->sampleRate(), source_->channels(),
+                                           platform::av::SampleFormat::f32};
     AudioClock clock;
     while (!stopping_) {
         auto chunk = source_->read(frames_);
@@ -89,13 +90,13 @@ void AudioStream::run() {
         // Sound given out for the time after the source went away was never captured.
         deliverUntil(clockNowNs(), format, true);
         lost_ = true;
-        logLine(QStringLiteral("[%1] %2").arg(QString::fromLatin1(threadName_), chunk.error()));
+        core::logLine(QStringLiteral("[%1] %2").arg(QString::fromLatin1(threadName_), chunk.error()));
         while (waitUnlessStopping(200)) {
             if (source_->reopen()) {
                 // A new stream: its frames count from its own start.
                 clock = AudioClock{};
                 lost_ = false;
-                logLine(
+                core::logLine(
                     QStringLiteral("[%1] The sound source is back").arg(QString::fromLatin1(threadName_)));
                 break;
             }
@@ -104,7 +105,7 @@ void AudioStream::run() {
     deliverUntil(clockNowNs(), format, true);
 }
 
-void AudioStream::deliverUntil(std::int64_t nowNs, av::AudioFormat format, bool dropLater) {
+void AudioStream::deliverUntil(std::int64_t nowNs, platform::av::AudioFormat format, bool dropLater) {
     while (!held_.empty() && held_.front().firstFrameNs <= nowNs) {
         Held h = std::move(held_.front());
         held_.pop_front();
@@ -138,4 +139,4 @@ void applyGain(QByteArray& samples, float gain) {
         s[i] = std::clamp(s[i] * gain, -1.0f, 1.0f);
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -40,7 +40,7 @@
 #include <memory>
 #include <thread>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 // The capture times of one stream's buffers (see above).
 class AudioClock {
@@ -67,8 +67,8 @@ private:
 
 class AudioStream {
 public:
-    using Deliver =
-        std::function<void(const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs)>;
+    using Deliver = std::function<void(const QByteArray& samples, platform::av::AudioFormat format,
+                                       std::int64_t firstFrameNs)>;
 
     // `threadName`: what the reading thread is called (at most 15 characters show).
     AudioStream(std::unique_ptr<platform::pulse::AudioCapture> source, Deliver deliver, int framesPerRead = 0,
@@ -87,7 +87,7 @@ private:
     bool waitUnlessStopping(int ms) const; // false when stopping
     // Hands on the held buffers that start by `nowNs`; with `dropLater`, cut at `nowNs` and
     // the rest dropped.
-    void deliverUntil(std::int64_t nowNs, av::AudioFormat format, bool dropLater);
+    void deliverUntil(std::int64_t nowNs, platform::av::AudioFormat format, bool dropLater);
 
     struct Held {
         QByteArray samples;
@@ -107,4 +107,4 @@ private:
 // Mixes sound into interleaved float32 samples scaled by `gain` and kept within −1…1.
 void applyGain(QByteArray& samples, float gain);
 
-} // namespace zavoro
+} // namespace zavoro::capture

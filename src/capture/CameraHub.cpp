@@ -5,7 +5,7 @@
 
 #include <system_error>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 std::optional<CameraSource> CameraSource::fromCameraId(const std::optional<QString>& id,
                                                        const QString& deviceFolder) {
@@ -27,18 +27,19 @@ CameraHub::~CameraHub() {
     release();
 }
 
-Expected<void, CaptureError> CameraHub::acquire(const CameraSource& source, QSize size, int frameRate) {
+core::Expected<void, CaptureError> CameraHub::acquire(const CameraSource& source, QSize size, int frameRate) {
     std::lock_guard guard(mutex_);
     if (device_) {
         if (source_ != source)
-            return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -1,
-                                           QStringLiteral("Another camera is in use")});
+            return core::unexpected(CaptureError{QStringLiteral("CameraRecorder"), -1,
+                                                 QStringLiteral("Another camera is in use")});
         ++holders_;
         return {};
     }
-    auto device = av::CaptureDevice::open({source.format, source.device, size, frameRate});
+    auto device = platform::av::CaptureDevice::open({source.format, source.device, size, frameRate});
     if (!device)
-        return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -1, device.error().description()});
+        return core::unexpected(
+            CaptureError{QStringLiteral("CameraRecorder"), -1, device.error().description()});
     device_ = std::move(*device);
     source_ = source;
     holders_ = 1;
@@ -49,7 +50,8 @@ Expected<void, CaptureError> CameraHub::acquire(const CameraSource& source, QSiz
     } catch (const std::system_error& e) {
         device_.reset();
         holders_ = 0;
-        return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -1, QString::fromUtf8(e.what())});
+        return core::unexpected(
+            CaptureError{QStringLiteral("CameraRecorder"), -1, QString::fromUtf8(e.what())});
     }
     return {};
 }
@@ -92,14 +94,14 @@ QSize CameraHub::size() const {
     return device_ ? device_->size() : QSize();
 }
 
-av::Rational CameraHub::frameRate() const {
+platform::av::Rational CameraHub::frameRate() const {
     std::lock_guard guard(mutex_);
-    return device_ ? device_->frameRate() : av::Rational{};
+    return device_ ? device_->frameRate() : platform::av::Rational{};
 }
 
 void CameraHub::run() {
     nameThisThread("camera");
-    av::CaptureDevice* device = nullptr;
+    platform::av::CaptureDevice* device = nullptr;
     {
         std::lock_guard guard(mutex_);
         device = device_.get();
@@ -122,4 +124,4 @@ void CameraHub::run() {
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

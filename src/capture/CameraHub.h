@@ -19,7 +19,7 @@
 #include <optional>
 #include <thread>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 // What to open: a V4L2 camera, or a libavfilter source standing in for one in tests.
 struct CameraSource {
@@ -35,7 +35,7 @@ struct CameraSource {
 
 class CameraHub {
 public:
-    using Subscriber = std::function<void(const av::VideoFrame& frame, std::int64_t captureNs)>;
+    using Subscriber = std::function<void(const platform::av::VideoFrame& frame, std::int64_t captureNs)>;
 
     CameraHub() = default;
     ~CameraHub(); // closes the device
@@ -44,7 +44,7 @@ public:
 
     // Opens the device, or joins it when it is open already (the first opener's size and
     // rate stay); fails while another camera is open. Each acquire needs a release.
-    Expected<void, CaptureError> acquire(const CameraSource& source, QSize size, int frameRate);
+    core::Expected<void, CaptureError> acquire(const CameraSource& source, QSize size, int frameRate);
     void release();
 
     int subscribe(Subscriber subscriber);
@@ -52,7 +52,7 @@ public:
 
     bool isOpen() const;
     QSize size() const;
-    av::Rational frameRate() const;
+    platform::av::Rational frameRate() const;
     int opens() const { // how often a device was opened (for diagnostics)
         std::lock_guard guard(mutex_);
         return opens_;
@@ -63,7 +63,7 @@ private:
 
     mutable std::mutex mutex_;
     std::mutex deliver_; // held while pictures are handed out
-    std::unique_ptr<av::CaptureDevice> device_;
+    std::unique_ptr<platform::av::CaptureDevice> device_;
     std::optional<CameraSource> source_;
     int holders_ = 0;
     int nextId_ = 1;
@@ -73,4 +73,4 @@ private:
     int opens_ = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

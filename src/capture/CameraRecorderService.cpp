@@ -9,22 +9,22 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::capture {
 
-QSize CameraRecorderService::captureSize(CameraResolution r) {
+QSize CameraRecorderService::captureSize(core::CameraResolution r) {
     switch (r) {
-    case CameraResolution::sd:
+    case core::CameraResolution::sd:
         return {640, 480};
-    case CameraResolution::hd:
+    case core::CameraResolution::hd:
         return {1280, 720};
-    case CameraResolution::fullHD:
+    case core::CameraResolution::fullHD:
         return {1920, 1080};
     }
     return {1280, 720};
 }
 
-QSize CameraRecorderService::writerSize(CameraResolution r) {
-    return r == CameraResolution::sd ? QSize(854, 480) : captureSize(r);
+QSize CameraRecorderService::writerSize(core::CameraResolution r) {
+    return r == core::CameraResolution::sd ? QSize(854, 480) : captureSize(r);
 }
 
 CameraRecorderService::CameraRecorderService(CameraHub& hub, QObject* parent) : QObject(parent), hub_(hub) {}
@@ -43,37 +43,38 @@ void CameraRecorderService::setRecording(bool on) {
     emit isRecordingChanged();
 }
 
-Expected<void, CaptureError> CameraRecorderService::startRecording(const std::optional<CameraSource>& source,
-                                                                   const Options& o) {
+core::Expected<void, CaptureError>
+CameraRecorderService::startRecording(const std::optional<CameraSource>& source, const Options& o) {
     if (isRecording_) return {};
     outputPath_ = o.outputPath;
     const std::int64_t origin = o.originNs.value_or(clockNowNs());
     QFile::remove(o.outputPath);
-    if (!source) return unexpected(cameraNotFound());
+    if (!source) return core::unexpected(cameraNotFound());
 
     // The requested rate, within what the camera offers and never below 1.
     int fps = std::max(o.fps, 1);
     if (source->format == QLatin1String("v4l2"))
         if (auto best = platform::v4l2::maxFrameRate(source->device))
             fps = std::clamp(fps, 1, std::max(1, int(*best)));
-    if (auto r = hub_.acquire(*source, captureSize(o.resolution), fps); !r) return unexpected(r.error());
+    if (auto r = hub_.acquire(*source, captureSize(o.resolution), fps); !r)
+        return core::unexpected(r.error());
 
     const QSize size = writerSize(o.resolution);
-    const VideoWriterConfiguration config{size.width(), size.height(),      fps, o.codec, o.bitrate,
-                                          true,         VideoColorMode::sdr};
+    const VideoWriterConfiguration config{
+        size.width(), size.height(), fps, o.codec, o.bitrate, true, core::VideoColorMode::sdr};
     auto video = encoderSettings(config.videoSettings(false));
     if (!video) {
         hub_.release();
-        return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -2, video.error().detail});
+        return core::unexpected(CaptureError{QStringLiteral("CameraRecorder"), -2, video.error().detail});
     }
     auto writer = startRecordingWriter(o.outputPath, o.fileType, *video, std::nullopt, {},
-                                       [failed = onWriteFailed](const av::AvError& e) {
+                                       [failed = onWriteFailed](const platform::av::AvError& e) {
                                            if (failed)
                                                failed(recordingStopped(QStringLiteral("CameraRecorder"), e));
                                        });
     if (!writer) {
         hub_.release();
-        return unexpected(
+        return core::unexpected(
             CaptureError{QStringLiteral("CameraRecorder"), -2,
                          QStringLiteral("Asset writer failed to start: ") + writer.error().description()});
     }
@@ -86,14 +87,15 @@ Expected<void, CaptureError> CameraRecorderService::startRecording(const std::op
         frameRate_ = fps;
         warmupFramesSkipped_ = 0;
         frameCount_ = 0;
-        lastTime_ = av::MediaTime::invalid();
+        lastTime_ = platform::av::MediaTime::invalid();
     }
-    subscription_ = hub_.subscribe([this](const av::VideoFrame& f, std::int64_t ns) { appendFrame(f, ns); });
+    subscription_ =
+        hub_.subscribe([this](const platform::av::VideoFrame& f, std::int64_t ns) { appendFrame(f, ns); });
     setRecording(true);
     return {};
 }
 
-void CameraRecorderService::appendFrame(const av::VideoFrame& frame, std::int64_t captureNs) {
+void CameraRecorderService::appendFrame(const platform::av::VideoFrame& frame, std::int64_t captureNs) {
     std::lock_guard guard(lock_);
     if (!writing_ || !writer_ || timeline_.isPaused() || frame.isNull()) return;
     if (warmupFramesSkipped_ < warmupFramesToSkip) {
@@ -102,7 +104,7 @@ void CameraRecorderService::appendFrame(const av::VideoFrame& frame, std::int64_
     }
     const auto fileNs = timeline_.fileNs(captureNs);
     if (!fileNs) return;
-    const av::MediaTime time = fileTime(*fileNs);
+    const platform::av::MediaTime time = fileTime(*fileNs);
     if (lastTime_.isValid() && time <= lastTime_) return;
     const bool taken = mirror_ ? writer_->pushVideo(frame.toImage().mirrored(true, false), time)
                                : writer_->pushVideo(frame, time);
@@ -120,7 +122,7 @@ UnfinishedRecording CameraRecorderService::endCapture() {
     setRecording(false);
     hub_.unsubscribe(subscription_);
     hub_.release();
-    std::unique_ptr<av::CaptureWriter> writer;
+    std::unique_ptr<platform::av::CaptureWriter> writer;
     std::int64_t frames = 0;
     {
         std::lock_guard guard(lock_);
@@ -151,4 +153,4 @@ std::int64_t CameraRecorderService::framesWritten() const {
     return frameCount_;
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

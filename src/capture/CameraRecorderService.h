@@ -23,7 +23,7 @@
 #include <mutex>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class CameraRecorderService : public QObject {
     Q_OBJECT
@@ -34,20 +34,20 @@ public:
 
     struct Options {
         QString outputPath;
-        av::ContainerFormat fileType = av::ContainerFormat::mov;
+        platform::av::ContainerFormat fileType = platform::av::ContainerFormat::mov;
         std::int64_t bitrate = 0;
         int fps = 30;
         VideoCodecType codec = VideoCodecType::h264();
         bool hdr = false; // the picture is recorded in standard range whatever this says
-        CameraResolution resolution = CameraResolution::hd;
+        core::CameraResolution resolution = core::CameraResolution::hd;
         bool mirror = false;
         std::optional<std::int64_t> originNs; // the recording's start instant; none: now
     };
 
     // `source`: what CameraSource::fromCameraId gave for the chosen camera; none fails with
     // "Camera not found". A start while recording returns at once.
-    Expected<void, CaptureError> startRecording(const std::optional<CameraSource>& source,
-                                                const Options& options);
+    core::Expected<void, CaptureError> startRecording(const std::optional<CameraSource>& source,
+                                                      const Options& options);
     // Finishes the file (blocking while it is completed). `noMedia` when nothing was recording
     // or nothing reached the file.
     RecordingResult stopRecording();
@@ -68,14 +68,14 @@ public:
 
     static constexpr int warmupFramesToSkip = 10;
     // The camera size asked for and the writer size of a resolution (480p is written 16:9).
-    static QSize captureSize(CameraResolution r);
-    static QSize writerSize(CameraResolution r);
+    static QSize captureSize(core::CameraResolution r);
+    static QSize writerSize(core::CameraResolution r);
 
 signals:
     void isRecordingChanged();
 
 private:
-    void appendFrame(const av::VideoFrame& frame, std::int64_t captureNs);
+    void appendFrame(const platform::av::VideoFrame& frame, std::int64_t captureNs);
     void setRecording(bool on);
 
     CameraHub& hub_;
@@ -84,14 +84,14 @@ private:
     std::optional<QString> outputPath_;
 
     mutable std::mutex lock_; // the writer state, shared with the hub's thread
-    std::unique_ptr<av::CaptureWriter> writer_;
+    std::unique_ptr<platform::av::CaptureWriter> writer_;
     RecordingTimeline timeline_;
     bool writing_ = false;
     bool mirror_ = false;
     int frameRate_ = 30;
     std::int64_t warmupFramesSkipped_ = 0;
     std::int64_t frameCount_ = 0;
-    av::MediaTime lastTime_;
+    platform::av::MediaTime lastTime_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -3,7 +3,7 @@
 #include <pthread.h>
 #include <time.h>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 std::int64_t clockNowNs() {
     timespec ts{};
@@ -15,4 +15,4 @@ void nameThisThread(const char* name) {
     pthread_setname_np(pthread_self(), name);
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

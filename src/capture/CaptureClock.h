@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 // Nanoseconds of CLOCK_MONOTONIC.
 std::int64_t clockNowNs();
@@ -22,8 +22,8 @@ inline std::int64_t secondsToNs(double s) {
 void nameThisThread(const char* name);
 
 // A file time in microseconds, the time base the recorders write with.
-inline av::MediaTime fileTime(std::int64_t ns) {
-    return av::MediaTime(ns / 1000, 1000000);
+inline platform::av::MediaTime fileTime(std::int64_t ns) {
+    return platform::av::MediaTime(ns / 1000, 1000000);
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 CaptureError cameraNotFound() {
     return {QStringLiteral("CameraRecordingError"), 1, QStringLiteral("Camera not found")};
@@ -26,4 +26,4 @@ QString soundStoppedWarning(const QString& source, std::int64_t fileNs) {
         .arg(source, at);
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 struct CaptureError {
     QString domain; // "Recorder", "CameraRecorder", "MicrophoneRecorder", ...
@@ -38,4 +38,4 @@ struct RecordingResult {
     bool recorded() const { return status == Status::recorded; }
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

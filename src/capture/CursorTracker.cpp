@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 using Kind = platform::x11::InputEvent::Kind;
 
@@ -155,4 +155,4 @@ void CursorTracker::handleEvent(const platform::x11::InputEvent& e) {
     journal_.append(tracking_journal::click(recording_.clicks.back()));
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -20,7 +20,7 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class CursorTracker : public QObject {
     Q_OBJECT
@@ -75,4 +75,4 @@ private:
     timeline::CursorRecording recording_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -14,11 +14,11 @@
 #include <map>
 #include <memory>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 namespace {
 
-std::optional<QString> stored(UserDefaults& d, const char* key) {
+std::optional<QString> stored(core::UserDefaults& d, const char* key) {
     if (auto v = d.stringValue(key)) return QString::fromStdString(*v);
     return std::nullopt;
 }
@@ -60,7 +60,7 @@ std::vector<MediaDevice> uniqueById(const std::vector<MediaDevice>& devices) {
 
 } // namespace
 
-DeviceManager::DeviceManager(UserDefaults& defaults, Environment environment, QObject* parent)
+DeviceManager::DeviceManager(core::UserDefaults& defaults, Environment environment, QObject* parent)
     : QObject(parent), defaults_(defaults), env_(std::move(environment)) {
     setSelectedCameraId(stored(defaults_, "selectedCameraId"));
     setSelectedIOSDeviceId(stored(defaults_, "selectedIOSDeviceId"));
@@ -198,4 +198,4 @@ int DeviceManager::maxSupportedFrameRate(const QString& cameraId) const {
     return int(std::trunc(best));
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

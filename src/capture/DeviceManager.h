@@ -21,9 +21,11 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
-
+namespace zavoro::core {
 class UserDefaults;
+} // namespace zavoro::core
+
+namespace zavoro::capture {
 
 struct DeviceScanResult {
     std::vector<MediaDevice> cameras;
@@ -49,7 +51,7 @@ public:
         std::function<std::vector<MediaDevice>()> listMicrophones; // empty: the sound server's inputs
     };
 
-    DeviceManager(UserDefaults& defaults, Environment environment, QObject* parent = nullptr);
+    DeviceManager(core::UserDefaults& defaults, Environment environment, QObject* parent = nullptr);
 
     const std::vector<MediaDevice>& availableCameras() const { return availableCameras_; }
     const std::vector<MediaDevice>& availableIOSDevices() const { return availableIOSDevices_; }
@@ -99,7 +101,7 @@ private:
     void repair(std::optional<QString>& field, const std::vector<MediaDevice>& list,
                 void (DeviceManager::*setter)(const std::optional<QString>&));
 
-    UserDefaults& defaults_;
+    core::UserDefaults& defaults_;
     Environment env_;
     QFileSystemWatcher watcher_;                            // cameras plugged in or out
     std::unique_ptr<platform::pulse::SourceWatch> sources_; // microphones plugged in or out
@@ -111,4 +113,4 @@ private:
     std::optional<QString> selectedCameraId_, selectedMicrophoneId_, selectedIOSDeviceId_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -2,7 +2,7 @@
 // The output-size presets of an export, as far as capture needs them: the screen recorder
 // can scale its capture to one.
 
-namespace zavoro {
+namespace zavoro::capture {
 
 struct ExportConfiguration {
     enum class ExportQuality { sd720p, hd1080p, uhd4k }; // raw values "720p", "1080p", "4K"
@@ -20,4 +20,4 @@ struct ExportConfiguration {
     }
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

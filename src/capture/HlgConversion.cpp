@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 namespace {
 
@@ -83,4 +83,4 @@ QImage convertToHlg(const QImage& input) {
     return out;
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

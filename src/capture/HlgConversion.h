@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 // `screen`: QImage::Format_RGB32 (or anything convertible); the result is Format_RGBX64.
 QImage convertToHlg(const QImage& screen);
@@ -15,4 +15,4 @@ QImage convertToHlg(const QImage& screen);
 // The HLG signal (0 to 1) of scene light `e` (0 to 1).
 double hlgOetf(double e);
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 namespace {
 bool namesIOS(const QString& lower) {
@@ -45,4 +45,4 @@ void sortByName(std::vector<MediaDevice>& devices) {
     });
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 // The device type of a camera on a removable bus.
 inline constexpr const char* externalDeviceType = "external";
@@ -41,4 +41,4 @@ std::vector<MediaDevice> placeholderDevices(const QStringList& appleUSBProductNa
 // Case-insensitive, locale-aware name order; stable.
 void sortByName(std::vector<MediaDevice>& devices);
 
-} // namespace zavoro
+} // namespace zavoro::capture

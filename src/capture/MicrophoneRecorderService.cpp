@@ -10,7 +10,7 @@
 #include <cmath>
 #include <system_error>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 float gainForDecibels(double decibels) {
     return float(std::pow(10.0, decibels / 20.0));
@@ -30,7 +30,7 @@ void MicrophoneRecorderService::setRecording(bool on) {
     emit isRecordingChanged();
 }
 
-Expected<void, CaptureError> MicrophoneRecorderService::startRecording(
+core::Expected<void, CaptureError> MicrophoneRecorderService::startRecording(
     const QString& outputPath, const std::optional<QString>& microphoneId, std::int64_t bitrate, bool isLPCM,
     double micBoostDb, std::optional<std::int64_t> originNs) {
     if (isRecording_) return {};
@@ -44,23 +44,25 @@ Expected<void, CaptureError> MicrophoneRecorderService::startRecording(
     if (microphoneId) {
         auto sources = platform::pulse::listSources();
         if (!sources)
-            return unexpected(recordingFailed({QStringLiteral("MicrophoneRecorder"), -1, sources.error()}));
+            return core::unexpected(
+                recordingFailed({QStringLiteral("MicrophoneRecorder"), -1, sources.error()}));
         const bool found = std::any_of(sources->begin(), sources->end(),
                                        [&](const auto& s) { return s.name == *microphoneId; });
-        if (!found) return unexpected(microphoneNotFound());
+        if (!found) return core::unexpected(microphoneNotFound());
     }
     auto source = platform::pulse::openPulseCapture(microphoneId.value_or(QString()), 48000, 2,
                                                     QStringLiteral("Microphone"));
-    if (!source) return unexpected(CaptureError{QStringLiteral("MicrophoneRecorder"), -1, source.error()});
+    if (!source)
+        return core::unexpected(CaptureError{QStringLiteral("MicrophoneRecorder"), -1, source.error()});
 
     auto writer = startRecordingWriter(
-        outputPath, isLPCM ? av::ContainerFormat::caf : av::ContainerFormat::m4a, std::nullopt,
-        encoderSettings(VideoWriterConfiguration::audioSettings(2, bitrate, 24, isLPCM, 48000)), {},
-        [failed = onWriteFailed](const av::AvError& e) {
+        outputPath, isLPCM ? platform::av::ContainerFormat::caf : platform::av::ContainerFormat::m4a,
+        std::nullopt, encoderSettings(VideoWriterConfiguration::audioSettings(2, bitrate, 24, isLPCM, 48000)),
+        {}, [failed = onWriteFailed](const platform::av::AvError& e) {
             if (failed) failed(recordingStopped(QStringLiteral("MicrophoneRecorder"), e));
         });
     if (!writer)
-        return unexpected(
+        return core::unexpected(
             recordingFailed({QStringLiteral("MicrophoneRecorder"), -2, writer.error().description()}));
     {
         std::lock_guard guard(lock_);
@@ -71,7 +73,7 @@ Expected<void, CaptureError> MicrophoneRecorderService::startRecording(
     }
     stream_ = std::make_unique<AudioStream>(
         std::move(*source),
-        [this](const QByteArray& samples, av::AudioFormat format, std::int64_t first) {
+        [this](const QByteArray& samples, platform::av::AudioFormat format, std::int64_t first) {
             appendSamples(samples, format, first);
         },
         0, "microphone");
@@ -83,14 +85,14 @@ Expected<void, CaptureError> MicrophoneRecorderService::startRecording(
         writing_ = false;
         writer_->cancel();
         writer_.reset();
-        return unexpected(
+        return core::unexpected(
             recordingFailed({QStringLiteral("MicrophoneRecorder"), -1, QString::fromUtf8(e.what())}));
     }
     setRecording(true);
     return {};
 }
 
-void MicrophoneRecorderService::appendSamples(const QByteArray& samples, av::AudioFormat format,
+void MicrophoneRecorderService::appendSamples(const QByteArray& samples, platform::av::AudioFormat format,
                                               std::int64_t firstFrameNs) {
     std::lock_guard guard(lock_);
     if (!writing_ || !writer_) return;
@@ -110,7 +112,7 @@ UnfinishedRecording MicrophoneRecorderService::endCapture() {
     if (stream_) stream_->stop();
     const bool soundLost = stream_ && stream_->isLost();
     stream_.reset();
-    std::unique_ptr<av::CaptureWriter> writer;
+    std::unique_ptr<platform::av::CaptureWriter> writer;
     bool started = false;
     QString warning;
     {
@@ -143,4 +145,4 @@ float MicrophoneRecorderService::micBoostGain() const {
     return micBoostGain_;
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

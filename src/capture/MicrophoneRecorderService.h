@@ -22,7 +22,7 @@
 #include <mutex>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class MicrophoneRecorderService : public QObject {
     Q_OBJECT
@@ -35,10 +35,10 @@ public:
     // records the default input. An id that names no source fails with "Microphone not
     // found". `originNs`: the recording's start instant on the capture clock (none: now).
     // A start while recording returns at once.
-    Expected<void, CaptureError> startRecording(const QString& outputPath,
-                                                const std::optional<QString>& microphoneId,
-                                                std::int64_t bitrate, bool isLPCM, double micBoostDb,
-                                                std::optional<std::int64_t> originNs = {});
+    core::Expected<void, CaptureError> startRecording(const QString& outputPath,
+                                                      const std::optional<QString>& microphoneId,
+                                                      std::int64_t bitrate, bool isLPCM, double micBoostDb,
+                                                      std::optional<std::int64_t> originNs = {});
     // Finishes the file (blocking while it is completed). `noMedia` when nothing was recording
     // or nothing reached the file.
     RecordingResult stopRecording();
@@ -58,7 +58,8 @@ public:
     float micBoostGain() const;
 
     // Capture thread: one buffer of interleaved float samples captured at `firstFrameNs`.
-    void appendSamples(const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs);
+    void appendSamples(const QByteArray& samples, platform::av::AudioFormat format,
+                       std::int64_t firstFrameNs);
 
 signals:
     void isRecordingChanged();
@@ -72,7 +73,7 @@ private:
 
     // The writer state, shared with the capture thread.
     mutable std::mutex lock_;
-    std::unique_ptr<av::CaptureWriter> writer_;
+    std::unique_ptr<platform::av::CaptureWriter> writer_;
     RecordingTimeline timeline_;
     bool writing_ = false;
     RecordedSound sound_;
@@ -82,4 +83,4 @@ private:
 // 10 to the power (decibels ÷ 20), as a float: 0 dB gives exactly 1.
 float gainForDecibels(double decibels);
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 using Kind = platform::x11::InputEvent::Kind;
 
@@ -37,7 +37,7 @@ void MouseTracker::restartAt(QPointF p) {
     lastMovePosition_.reset();
     lastPressTime_ = -1;
     clickCount_ = 0;
-    append(MagicZoomEvent::EventType::mouseMove, 0, p);
+    append(project::MagicZoomEvent::EventType::mouseMove, 0, p);
     currentMousePosition_ = p;
     lastMovePosition_ = p;
     lastMoveTimestamp_ = 0;
@@ -57,7 +57,7 @@ void MouseTracker::resumeTiming(std::int64_t atNs) {
     if (isTracking_) timeline_.resume(atNs);
 }
 
-std::vector<MagicZoomEvent> MouseTracker::stopTracking() {
+std::vector<project::MagicZoomEvent> MouseTracker::stopTracking() {
     if (isTracking_) {
         input_.stop(); // hands over what happened before the stop
         journalWrites_.stop();
@@ -68,9 +68,9 @@ std::vector<MagicZoomEvent> MouseTracker::stopTracking() {
     return events_;
 }
 
-void MouseTracker::append(MagicZoomEvent::EventType type, double t, QPointF p) {
+void MouseTracker::append(project::MagicZoomEvent::EventType type, double t, QPointF p) {
     const QRectF b = effectiveBounds(p, displayBounds_, alternateDisplayBounds_);
-    MagicZoomEvent e;
+    project::MagicZoomEvent e;
     e.timestamp = t;
     e.type = type;
     e.positionX = p.x();
@@ -105,29 +105,29 @@ void MouseTracker::handleEvent(const platform::x11::InputEvent& e) {
             clickCount_ = again ? clickCount_ + 1 : 1;
             lastPressTime_ = t;
             lastPressPosition_ = p;
-            append(clickCount_ >= 2 ? MagicZoomEvent::EventType::doubleClick
-                                    : MagicZoomEvent::EventType::leftClick,
+            append(clickCount_ >= 2 ? project::MagicZoomEvent::EventType::doubleClick
+                                    : project::MagicZoomEvent::EventType::leftClick,
                    t, p);
         } else if (e.button == 3) {
-            append(MagicZoomEvent::EventType::rightClick, t, p);
+            append(project::MagicZoomEvent::EventType::rightClick, t, p);
         }
         return;
     case Kind::motion: {
         const bool moved = !lastMovePosition_ || std::abs(p.x() - lastMovePosition_->x()) > 0.5 ||
                            std::abs(p.y() - lastMovePosition_->y()) > 0.5;
         if (lastMoveTimestamp_ < 0 || moved || t - lastMoveTimestamp_ >= 0.12) {
-            append(MagicZoomEvent::EventType::mouseMove, t, p);
+            append(project::MagicZoomEvent::EventType::mouseMove, t, p);
             lastMovePosition_ = p;
             lastMoveTimestamp_ = t;
         }
         return;
     }
     case Kind::scroll:
-        append(MagicZoomEvent::EventType::scroll, t, p);
+        append(project::MagicZoomEvent::EventType::scroll, t, p);
         return;
     case Kind::release:
         return;
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

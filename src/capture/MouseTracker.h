@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class MouseTracker : public QObject {
     Q_OBJECT
@@ -42,10 +42,10 @@ public:
     void resumeTiming(std::int64_t atNs);
     // Ends tracking after taking every event that happened before the call; returns the
     // events of the current or last run (also when not tracking).
-    std::vector<MagicZoomEvent> stopTracking();
+    std::vector<project::MagicZoomEvent> stopTracking();
 
     bool isTracking() const { return isTracking_; }
-    const std::vector<MagicZoomEvent>& events() const { return events_; }
+    const std::vector<project::MagicZoomEvent>& events() const { return events_; }
     QPointF currentMousePosition() const { return currentMousePosition_; }
 
 signals:
@@ -53,13 +53,13 @@ signals:
 
 private:
     void handleEvent(const platform::x11::InputEvent& e);
-    void append(MagicZoomEvent::EventType type, double t, QPointF p);
+    void append(project::MagicZoomEvent::EventType type, double t, QPointF p);
     void restartAt(QPointF p);
 
     PointerInput input_;
     ButtonsOverOwnWindows ownButtons_;
     bool isTracking_ = false;
-    std::vector<MagicZoomEvent> events_;
+    std::vector<project::MagicZoomEvent> events_;
     QPointF currentMousePosition_;
     RecordingTimeline timeline_;
     TrackingJournal journal_;
@@ -74,4 +74,4 @@ private:
     int clickCount_ = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

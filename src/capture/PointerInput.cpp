@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 PointerInput::PointerInput(QObject* parent) : QObject(parent) {
     positionCheck_.setInterval(10);
@@ -89,4 +89,4 @@ int PointerInput::doubleClickDistance() {
     return monitor_ ? monitor_->doubleClickDistance() : 5;
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 struct PointerSample {
     QPointF position; // global screen points
@@ -71,4 +71,4 @@ private:
     QPoint lastPosition_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

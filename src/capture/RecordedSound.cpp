@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 namespace {
 
@@ -16,7 +16,7 @@ std::int64_t framesToNs(std::int64_t frames, int rate) {
 
 } // namespace
 
-std::optional<RecordedSound::Piece> RecordedSound::take(QByteArray samples, av::AudioFormat format,
+std::optional<RecordedSound::Piece> RecordedSound::take(QByteArray samples, platform::av::AudioFormat format,
                                                         std::int64_t firstFrameNs,
                                                         const RecordingTimeline& timeline) {
     const int bytesPerFrame = format.bytesPerFrame();
@@ -51,4 +51,4 @@ std::optional<RecordedSound::Piece> RecordedSound::silenceUntil(std::int64_t fil
     return Piece{QByteArray(qsizetype(frames * format_.bytesPerFrame()), '\0'), endNs_};
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class RecordedSound {
 public:
@@ -26,7 +26,7 @@ public:
     void begin() { *this = RecordedSound{}; }
     // What of `samples` (captured from `firstFrameNs` on) goes into the file, and where; none
     // when nothing does.
-    std::optional<Piece> take(QByteArray samples, av::AudioFormat format, std::int64_t firstFrameNs,
+    std::optional<Piece> take(QByteArray samples, platform::av::AudioFormat format, std::int64_t firstFrameNs,
                               const RecordingTimeline& timeline);
     // The silence from the end of the sound so far to the file time `fileNs`; none when the
     // sound reaches it or none came at all.
@@ -34,12 +34,12 @@ public:
 
     bool started() const { return started_; }
     std::int64_t endNs() const { return endNs_; } // the file time the sound so far reaches
-    av::AudioFormat format() const { return format_; }
+    platform::av::AudioFormat format() const { return format_; }
 
 private:
     bool started_ = false;
     std::int64_t endNs_ = 0;
-    av::AudioFormat format_{};
+    platform::av::AudioFormat format_{};
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -4,21 +4,21 @@
 
 #include <algorithm>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 namespace {
 constexpr std::int64_t thumbnailAfterNs = 1500000000; // 1.5 s of file time
 constexpr std::int64_t thumbnailAfterFrames = 45;
 } // namespace
 
-void RecorderState::arm(std::unique_ptr<av::CaptureWriter> writer, std::int64_t originNs,
+void RecorderState::arm(std::unique_ptr<platform::av::CaptureWriter> writer, std::int64_t originNs,
                         ThumbnailCallback onThumbnail) {
     std::lock_guard guard(lock_);
     writer_ = std::move(writer);
     recording_ = true;
     started_ = false;
     timeline_.begin(originNs);
-    lastVideoTime_ = av::MediaTime::invalid();
+    lastVideoTime_ = platform::av::MediaTime::invalid();
     sound_.begin();
     onThumbnailCaptured_ = std::move(onThumbnail);
 }
@@ -27,7 +27,7 @@ void RecorderState::appendVideoSample(const QImage& image, std::int64_t captureN
     appendPicture(image, captureNs, shown.isNull() ? image : shown);
 }
 
-void RecorderState::appendVideoSample(const av::VideoFrame& frame, std::int64_t captureNs,
+void RecorderState::appendVideoSample(const platform::av::VideoFrame& frame, std::int64_t captureNs,
                                       const QImage& shown) {
     appendPicture(frame, captureNs, shown);
 }
@@ -42,7 +42,7 @@ void RecorderState::appendPicture(const Picture& picture, std::int64_t captureNs
         if (!recording_ || !writer_ || picture.isNull()) return;
         const auto fileNs = timeline_.fileNs(captureNs);
         if (!fileNs) return;
-        const av::MediaTime time = fileTime(*fileNs);
+        const platform::av::MediaTime time = fileTime(*fileNs);
         if (lastVideoTime_.isValid() && time <= lastVideoTime_) return;
         lastVideoTime_ = time;
         if (!thumbnailCaptured_ && (*fileNs >= thumbnailAfterNs || totalFrames_ >= thumbnailAfterFrames)) {
@@ -58,7 +58,7 @@ void RecorderState::appendPicture(const Picture& picture, std::int64_t captureNs
     if (notify) notify(thumbnail);
 }
 
-void RecorderState::appendAudioSample(const QByteArray& samples, av::AudioFormat format,
+void RecorderState::appendAudioSample(const QByteArray& samples, platform::av::AudioFormat format,
                                       std::int64_t firstFrameNs) {
     std::lock_guard guard(lock_);
     if (!recording_ || !writer_) return;
@@ -83,7 +83,7 @@ void RecorderState::resume(std::int64_t nowNs) {
     if (recording_) timeline_.resume(nowNs);
 }
 
-std::unique_ptr<av::CaptureWriter> RecorderState::disarm() {
+std::unique_ptr<platform::av::CaptureWriter> RecorderState::disarm() {
     std::lock_guard guard(lock_);
     recording_ = false;
     timeline_.resume(clockNowNs());
@@ -95,7 +95,7 @@ void RecorderState::reset() {
     writer_.reset();
     recording_ = started_ = false;
     timeline_ = RecordingTimeline{};
-    lastVideoTime_ = av::MediaTime::invalid();
+    lastVideoTime_ = platform::av::MediaTime::invalid();
     totalFrames_ = 0;
     thumbnailCaptured_ = false;
     capturedThumbnail_ = QImage();
@@ -135,4 +135,4 @@ std::int64_t RecorderState::pausedNs() const {
     return timeline_.pausedNs(clockNowNs());
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -17,28 +17,31 @@
 #include <memory>
 #include <mutex>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class RecorderState {
 public:
     using ThumbnailCallback = std::function<void(const QImage&)>;
 
     // Main thread, when the writer has started: a recording runs from here on.
-    void arm(std::unique_ptr<av::CaptureWriter> writer, std::int64_t originNs, ThumbnailCallback onThumbnail);
+    void arm(std::unique_ptr<platform::av::CaptureWriter> writer, std::int64_t originNs,
+             ThumbnailCallback onThumbnail);
 
     // Capture threads.
     // `shown`: the picture as the screen showed it, for the thumbnail, when `image` was
     // converted for the file (high dynamic range); null: `image` itself.
     void appendVideoSample(const QImage& image, std::int64_t captureNs, const QImage& shown = {});
     // A picture already converted to the writer's own format; `shown` is the screen's picture.
-    void appendVideoSample(const av::VideoFrame& frame, std::int64_t captureNs, const QImage& shown);
-    void appendAudioSample(const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs);
+    void appendVideoSample(const platform::av::VideoFrame& frame, std::int64_t captureNs,
+                           const QImage& shown);
+    void appendAudioSample(const QByteArray& samples, platform::av::AudioFormat format,
+                           std::int64_t firstFrameNs);
 
     // Main thread. `nowNs` is the capture-clock time of the pause or resume.
     void pause(std::int64_t nowNs);
     void resume(std::int64_t nowNs);
     // Clears the recording flags (every later sample is ignored) and hands the writer back.
-    std::unique_ptr<av::CaptureWriter> disarm();
+    std::unique_ptr<platform::av::CaptureWriter> disarm();
     // Clears the counters and the thumbnail.
     void reset();
 
@@ -58,11 +61,11 @@ private:
     void appendPicture(const Picture& picture, std::int64_t captureNs, const QImage& shown);
 
     mutable std::mutex lock_;
-    std::unique_ptr<av::CaptureWriter> writer_;
+    std::unique_ptr<platform::av::CaptureWriter> writer_;
     bool recording_ = false;
     bool started_ = false;
     RecordingTimeline timeline_;
-    av::MediaTime lastVideoTime_;
+    platform::av::MediaTime lastVideoTime_;
     RecordedSound sound_;
     std::int64_t totalFrames_ = 0;
     bool thumbnailCaptured_ = false;
@@ -70,4 +73,4 @@ private:
     ThumbnailCallback onThumbnailCaptured_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -1,6 +1,6 @@
 #include "capture/RecordingTimeline.h"
 
-namespace zavoro {
+namespace zavoro::capture {
 
 bool RecordingTimeline::pause(std::int64_t nowNs) {
     if (paused_) return false;
@@ -27,4 +27,4 @@ std::int64_t RecordingTimeline::pausedNs(std::int64_t nowNs) const {
     return pausedTotalNs_ + (paused_ && nowNs > pauseStartNs_ ? nowNs - pauseStartNs_ : 0);
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

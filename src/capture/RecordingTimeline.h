@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class RecordingTimeline {
 public:
@@ -39,4 +39,4 @@ private:
     bool paused_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

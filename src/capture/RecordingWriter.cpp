@@ -2,33 +2,34 @@
 
 #include "platform/av/EncoderRecipes.h"
 
-namespace zavoro {
+namespace zavoro::capture {
 
-CaptureError recordingStopped(const QString& domain, const av::AvError& error) {
+CaptureError recordingStopped(const QString& domain, const platform::av::AvError& error) {
     return {domain, -3,
             error.isDiskFull() ? QStringLiteral("Recording stopped: the disk is full")
                                : QStringLiteral("Recording stopped: ") + error.description()};
 }
 
-Expected<std::unique_ptr<av::CaptureWriter>, av::AvError>
-startRecordingWriter(const QString& path, av::ContainerFormat container,
-                     std::optional<av::VideoEncoderSettings> video,
-                     std::optional<av::AudioEncoderSettings> audio, av::CaptureWriterLimits limits,
-                     av::CaptureWriter::FailureCallback onFailure) {
-    av::WriterSettings ws;
+core::Expected<std::unique_ptr<platform::av::CaptureWriter>, platform::av::AvError>
+startRecordingWriter(const QString& path, platform::av::ContainerFormat container,
+                     std::optional<platform::av::VideoEncoderSettings> video,
+                     std::optional<platform::av::AudioEncoderSettings> audio,
+                     platform::av::CaptureWriterLimits limits,
+                     platform::av::CaptureWriter::FailureCallback onFailure) {
+    platform::av::WriterSettings ws;
     ws.path = path;
     ws.container = container;
-    ws.fragmented = container != av::ContainerFormat::caf;
+    ws.fragmented = container != platform::av::ContainerFormat::caf;
     ws.maxFragmentMs = 500;
     ws.keepOnFailure = true;
-    if (video) av::makeLiveRecording(*video);
+    if (video) platform::av::makeLiveRecording(*video);
     ws.video = std::move(video);
     ws.audio = std::move(audio);
-    return av::CaptureWriter::start(ws, limits, std::move(onFailure));
+    return platform::av::CaptureWriter::start(ws, limits, std::move(onFailure));
 }
 
-RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, const QString& path,
-                                std::int64_t* droppedVideo) {
+RecordingResult finishRecording(std::unique_ptr<platform::av::CaptureWriter> writer, bool anyMedia,
+                                const QString& path, std::int64_t* droppedVideo) {
     RecordingResult result;
     if (!writer) return result;
     if (!anyMedia) {
@@ -49,4 +50,4 @@ RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool 
     return result;
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

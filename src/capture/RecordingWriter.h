@@ -13,24 +13,25 @@
 #include <memory>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 // What a recorder of `domain` reports when its file cannot be written further: "Recording
 // stopped: the disk is full" for a full disk (or a used-up quota), otherwise what failed.
-CaptureError recordingStopped(const QString& domain, const av::AvError& error);
+CaptureError recordingStopped(const QString& domain, const platform::av::AvError& error);
 
 // `onFailure`: see CaptureWriter::FailureCallback.
-Expected<std::unique_ptr<av::CaptureWriter>, av::AvError>
-startRecordingWriter(const QString& path, av::ContainerFormat container,
-                     std::optional<av::VideoEncoderSettings> video,
-                     std::optional<av::AudioEncoderSettings> audio, av::CaptureWriterLimits limits = {},
-                     av::CaptureWriter::FailureCallback onFailure = {});
+core::Expected<std::unique_ptr<platform::av::CaptureWriter>, platform::av::AvError>
+startRecordingWriter(const QString& path, platform::av::ContainerFormat container,
+                     std::optional<platform::av::VideoEncoderSettings> video,
+                     std::optional<platform::av::AudioEncoderSettings> audio,
+                     platform::av::CaptureWriterLimits limits = {},
+                     platform::av::CaptureWriter::FailureCallback onFailure = {});
 
 // Finishes the writer: `recorded` with `path` (also when a write failure cut it short: then
 // with that error), `failed` with the writer's error when no file is left, or `noMedia` (and
 // the file dropped) when nothing reached it. `droppedVideo` receives the pictures the writer
 // dropped in all.
-RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, const QString& path,
-                                std::int64_t* droppedVideo = nullptr);
+RecordingResult finishRecording(std::unique_ptr<platform::av::CaptureWriter> writer, bool anyMedia,
+                                const QString& path, std::int64_t* droppedVideo = nullptr);
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -4,7 +4,7 @@
 
 #include <QSet>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 ScreenCoordinates::ScreenCoordinates(const platform::x11::Desktop& desktop) {
     if (desktop.displays.empty()) return;
@@ -67,4 +67,4 @@ std::vector<std::string> modifierNames(std::uint32_t mask) {
     return out;
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

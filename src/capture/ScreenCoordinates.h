@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class ScreenCoordinates {
 public:
@@ -44,4 +44,4 @@ std::string cursorIdForName(const QString& themeName);
 // "command" (Super), "option" (Alt), "control", "shift", in this order, for the held keys.
 std::vector<std::string> modifierNames(std::uint32_t xModifierMask);
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <system_error>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 namespace x11 = platform::x11;
 
@@ -39,16 +39,16 @@ ScreenRecorderService::~ScreenRecorderService() {
     if (state_.isRecording()) rollBack();
 }
 
-Expected<void, CaptureError> ScreenRecorderService::startDisplayRecording(std::uint32_t displayID,
-                                                                          const Output& output) {
+core::Expected<void, CaptureError> ScreenRecorderService::startDisplayRecording(std::uint32_t displayID,
+                                                                                const Output& output) {
     Source s;
     s.request.source = x11::ScreenCaptureRequest::Source::display;
     s.request.id = displayID;
     return start(s, output);
 }
 
-Expected<void, CaptureError> ScreenRecorderService::startWindowRecording(std::uint32_t windowID,
-                                                                         const Output& output) {
+core::Expected<void, CaptureError> ScreenRecorderService::startWindowRecording(std::uint32_t windowID,
+                                                                               const Output& output) {
     Source s;
     s.request.source = x11::ScreenCaptureRequest::Source::window;
     s.request.id = windowID;
@@ -56,14 +56,14 @@ Expected<void, CaptureError> ScreenRecorderService::startWindowRecording(std::ui
     return start(s, output);
 }
 
-Expected<void, CaptureError>
+core::Expected<void, CaptureError>
 ScreenRecorderService::startAreaRecording(QRectF rect, const Output& output,
                                           const std::vector<std::uint32_t>& exceptingWindowIDs) {
     if (state_.isRecording()) return {};
     auto desktop = x11::readDesktop();
-    if (!desktop) return unexpected(CaptureError{QStringLiteral("ScreenCapture"), 0, desktop.error()});
+    if (!desktop) return core::unexpected(CaptureError{QStringLiteral("ScreenCapture"), 0, desktop.error()});
     const x11::DisplayDescription& main = desktop->displays.front(); // the primary comes first
-    if (!main.primary) return unexpected(recorderError(1, QStringLiteral("Main display not found")));
+    if (!main.primary) return core::unexpected(recorderError(1, QStringLiteral("Main display not found")));
     const double scale = main.scale;
     Source s;
     s.request.source = x11::ScreenCaptureRequest::Source::area;
@@ -75,7 +75,7 @@ ScreenRecorderService::startAreaRecording(QRectF rect, const Output& output,
     return start(s, output);
 }
 
-Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, const Output& output) {
+core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, const Output& output) {
     if (state_.isRecording()) return {};
     outputPath_ = output.path;
     const std::int64_t originNs = output.originNs.value_or(clockNowNs());
@@ -87,8 +87,8 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
     if (!screen) {
         const QString& e = screen.error();
         if (e == QLatin1String("Display not found") || e == QLatin1String("Window not found"))
-            return unexpected(recorderError(1, e));
-        return unexpected(CaptureError{QStringLiteral("ScreenCapture"), 0, e});
+            return core::unexpected(recorderError(1, e));
+        return core::unexpected(CaptureError{QStringLiteral("ScreenCapture"), 0, e});
     }
     QFile::remove(output.path);
     const bool systemAudio = output.systemAudio;
@@ -107,8 +107,8 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
     // Codec: a QuickTime movie in high dynamic range is HEVC; in standard range H.264 stays
     // H.264 and any other codec becomes HEVC with alpha.
     VideoCodecType codec = output.codec;
-    if (output.fileType == av::ContainerFormat::mov) {
-        if (output.colorMode == VideoColorMode::hdr)
+    if (output.fileType == platform::av::ContainerFormat::mov) {
+        if (output.colorMode == core::VideoColorMode::hdr)
             codec = VideoCodecType::hevc();
         else if (!(codec == VideoCodecType::h264()))
             codec = VideoCodecType::hevcWithAlpha();
@@ -117,9 +117,9 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
                                           bitrate,      true,          output.colorMode};
     auto video = encoderSettings(config.videoSettings(false));
     if (!video)
-        return unexpected(
+        return core::unexpected(
             recorderError(2, QStringLiteral("Failed to start writing: ") + video.error().detail));
-    std::optional<av::AudioEncoderSettings> audioSettings;
+    std::optional<platform::av::AudioEncoderSettings> audioSettings;
     if (systemAudio)
         audioSettings = encoderSettings(VideoWriterConfiguration::audioSettings(2, 256000, 24, false, 48000));
     // Up to a third of a second of pictures may wait for the encoder before any is dropped
@@ -127,22 +127,22 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
     // waits over a fifth of a second while a newer one is there: with fragments flushed as
     // soon as a picture is encoded, a kill loses less than a second. An encoder far behind
     // goes on with the newest pictures: a full queue gives up its oldest one.
-    av::CaptureWriterLimits limits;
+    platform::av::CaptureWriterLimits limits;
     limits.videoFrames = std::clamp(output.fps / 3, 8, 20);
     limits.videoWaitMs = 200;
     limits.keepNewestVideo = true;
     auto writer = startRecordingWriter(output.path, output.fileType, *video, audioSettings, limits,
-                                       [failed = onWriteFailed](const av::AvError& e) {
+                                       [failed = onWriteFailed](const platform::av::AvError& e) {
                                            if (failed)
                                                failed(recordingStopped(QStringLiteral("Recorder"), e));
                                        });
     if (!writer)
-        return unexpected(recorderError(
+        return core::unexpected(recorderError(
             2, QStringLiteral("Failed to start writing: ") +
                    (writer.error().detail.isEmpty() ? QStringLiteral("unknown") : writer.error().detail)));
     size_ = (*writer)->videoSize();
     const QString pictureFormat = (*writer)->videoPixelFormat();
-    const av::ColorTags pictureColors = (*writer)->videoColors();
+    const platform::av::ColorTags pictureColors = (*writer)->videoColors();
     state_.reset();
     state_.arm(std::move(*writer), originNs, onThumbnailCaptured);
 
@@ -153,25 +153,25 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
                                                    48000, 2, QStringLiteral("System audio"));
         if (!a) {
             rollBack();
-            return unexpected(CaptureError{QStringLiteral("SystemAudio"), 0, a.error()});
+            return core::unexpected(CaptureError{QStringLiteral("SystemAudio"), 0, a.error()});
         }
         audio = std::move(*a);
     }
     try {
         // Pictures of the encoded size are converted to the encoder's format on the capture
         // side; others (a quality setting's other size) are scaled by the writer.
-        std::unique_ptr<av::VideoFramePool> pictures;
+        std::unique_ptr<platform::av::VideoFramePool> pictures;
         const QSize captured = (*screen)->size();
         if (captured.width() - size_.width() <= 1 && captured.height() - size_.height() <= 1)
-            pictures = std::make_unique<av::VideoFramePool>(size_.width(), size_.height(), pictureFormat,
-                                                            pictureColors);
-        stream_ =
-            std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_,
-                                           output.colorMode == VideoColorMode::hdr, std::move(pictures));
+            pictures = std::make_unique<platform::av::VideoFramePool>(size_.width(), size_.height(),
+                                                                      pictureFormat, pictureColors);
+        stream_ = std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_,
+                                                 output.colorMode == core::VideoColorMode::hdr,
+                                                 std::move(pictures));
         stream_->start();
     } catch (const std::system_error& e) {
         rollBack();
-        return unexpected(CaptureError{QStringLiteral("Recorder"), 3, QString::fromUtf8(e.what())});
+        return core::unexpected(CaptureError{QStringLiteral("Recorder"), 3, QString::fromUtf8(e.what())});
     }
     startTimeNs_ = clockNowNs();
     return {};
@@ -205,7 +205,7 @@ RecordingResult ScreenRecorderService::stopRecording() {
         result.warning = soundStoppedWarning(QStringLiteral("The system audio"), soundEndNs);
     state_.reset();
     // The encoder's pictures and the capture's buffers go back to the system with the recording.
-    memory::returnFreedMemory();
+    core::memory::returnFreedMemory();
     return result;
 }
 
@@ -237,4 +237,4 @@ std::int64_t ScreenRecorderService::droppedFrames() const {
     return lastDropped_;
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class ScreenStream;
 
@@ -39,14 +39,14 @@ public:
     struct Output {
         QString path;
         int fps = 30;
-        av::ContainerFormat fileType = av::ContainerFormat::mov; // mov or mp4
+        platform::av::ContainerFormat fileType = platform::av::ContainerFormat::mov; // mov or mp4
         VideoCodecType codec = VideoCodecType::h264();
         std::int64_t bitrate = 0;
         // A quality level: the bit rate follows the encoded size and rate instead of `bitrate`.
-        std::optional<VideoBitrate> bitrateLevel;
+        std::optional<core::VideoBitrate> bitrateLevel;
         bool systemAudio = false; // the system's sound as a second track
         std::optional<ExportConfiguration::ExportQuality> quality;
-        VideoColorMode colorMode = VideoColorMode::sdr;
+        core::VideoColorMode colorMode = core::VideoColorMode::sdr;
         // The recording's start instant on the capture clock, shared with the camera and
         // microphone recorders; none: the moment of the start.
         std::optional<std::int64_t> originNs;
@@ -54,12 +54,13 @@ public:
 
     // A start while a recording runs returns at once and changes nothing. A start that fails
     // leaves nothing behind: no file, no running capture, not recording.
-    Expected<void, CaptureError> startDisplayRecording(std::uint32_t displayID, const Output& output);
-    Expected<void, CaptureError> startWindowRecording(std::uint32_t windowID, const Output& output);
+    core::Expected<void, CaptureError> startDisplayRecording(std::uint32_t displayID, const Output& output);
+    core::Expected<void, CaptureError> startWindowRecording(std::uint32_t windowID, const Output& output);
     // `rect`: points of the main display, origin top left. `exceptingWindowIDs`: windows of
     // ours that stay in the picture (the border drawn around the area).
-    Expected<void, CaptureError> startAreaRecording(QRectF rect, const Output& output,
-                                                    const std::vector<std::uint32_t>& exceptingWindowIDs);
+    core::Expected<void, CaptureError>
+    startAreaRecording(QRectF rect, const Output& output,
+                       const std::vector<std::uint32_t>& exceptingWindowIDs);
 
     // Finishes the file. `noMedia` when nothing was recording. Blocks while the file is
     // completed (a long recording takes a while): call it off the GUI thread, as the
@@ -87,7 +88,7 @@ public:
 
 private:
     struct Source;
-    Expected<void, CaptureError> start(const Source& source, const Output& output);
+    core::Expected<void, CaptureError> start(const Source& source, const Output& output);
     void rollBack();
 
     RecorderState state_;
@@ -98,4 +99,4 @@ private:
     std::int64_t lastDropped_ = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -6,19 +6,20 @@
 
 #include <chrono>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 ScreenStream::ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
                            std::unique_ptr<platform::pulse::AudioCapture> audio, int fps,
                            RecorderState& state, bool convertToHlg,
-                           std::unique_ptr<av::VideoFramePool> pictures)
+                           std::unique_ptr<platform::av::VideoFramePool> pictures)
     : screen_(std::move(screen)), fps_(fps > 0 ? fps : 30), state_(state), hlg_(convertToHlg),
       pictures_(std::move(pictures)) {
-    if (pictures_) matrix_ = convertToHlg ? av::ColorMatrix::bt2020 : av::ColorMatrix::bt709;
+    if (pictures_)
+        matrix_ = convertToHlg ? platform::av::ColorMatrix::bt2020 : platform::av::ColorMatrix::bt709;
     if (audio)
         audio_ = std::make_unique<AudioStream>(
             std::move(audio),
-            [this](const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs) {
+            [this](const QByteArray& samples, platform::av::AudioFormat format, std::int64_t firstFrameNs) {
                 state_.appendAudioSample(samples, format, firstFrameNs);
             },
             0, "system audio");
@@ -68,7 +69,7 @@ void ScreenStream::runVideo() {
         const QImage shown = *image;
         QImage picture = hlg_ ? convertToHlg(shown) : shown;
         if (pictures_ && picture.width() >= pictures_->width() && picture.height() >= pictures_->height()) {
-            av::VideoFrame frame = raster::convertToYuv420(picture, *pictures_, matrix_);
+            platform::av::VideoFrame frame = platform::raster::convertToYuv420(picture, *pictures_, matrix_);
             if (!frame.isNull()) {
                 picture = QImage(); // the screen's buffer goes back to the capture at once
                 state_.appendVideoSample(frame, takenNs, shown);
@@ -79,4 +80,4 @@ void ScreenStream::runVideo() {
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

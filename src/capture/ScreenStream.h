@@ -16,7 +16,7 @@
 #include <memory>
 #include <thread>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class ScreenStream {
 public:
@@ -24,7 +24,7 @@ public:
     // of that size; none: pictures go to the writer as they are.
     ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
                  std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state,
-                 bool convertToHlg = false, std::unique_ptr<av::VideoFramePool> pictures = {});
+                 bool convertToHlg = false, std::unique_ptr<platform::av::VideoFramePool> pictures = {});
     ~ScreenStream(); // stops
     ScreenStream(const ScreenStream&) = delete;
     ScreenStream& operator=(const ScreenStream&) = delete;
@@ -45,11 +45,11 @@ private:
     int fps_;
     RecorderState& state_;
     bool hlg_;
-    std::unique_ptr<av::VideoFramePool> pictures_;
-    av::ColorMatrix matrix_ = av::ColorMatrix::unspecified;
+    std::unique_ptr<platform::av::VideoFramePool> pictures_;
+    platform::av::ColorMatrix matrix_ = platform::av::ColorMatrix::unspecified;
     std::atomic<bool> stopping_{false};
     std::atomic<std::int64_t> missed_{0}, failedGrabs_{0};
     std::thread video_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 namespace {
 bool contains(const QRectF& r, QPointF p) {
@@ -58,4 +58,4 @@ QPointF normalizedPosition(QPointF p, const QRectF& b) {
     return {std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0)};
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

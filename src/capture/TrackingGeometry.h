@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 // The first screen whose frame contains the rectangle's origin, else the one it overlaps
 // most (the first on a tie, the first when it meets none); none without screens.
@@ -23,4 +23,4 @@ QRectF effectiveBounds(QPointF p, const QRectF& bounds, const std::optional<QRec
 // x from the left edge, y from the top edge, 0 to 1; (0, 0) for an empty rectangle.
 QPointF normalizedPosition(QPointF p, const QRectF& bounds);
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -2,7 +2,7 @@
 
 #include "core/JsonCoding.h"
 
-namespace zavoro {
+namespace zavoro::capture {
 
 using Json = nlohmann::ordered_json;
 
@@ -46,17 +46,17 @@ std::vector<Json> readJournal(const QString& path) {
     const QByteArray text = file.readAll();
     for (const QByteArray& line : text.split('\n')) {
         if (line.trimmed().isEmpty()) continue;
-        Json j = json::parseDocument<Json>(line, false);
+        Json j = core::json::parseDocument<Json>(line, false);
         if (!j.is_discarded()) records.push_back(std::move(j));
     }
     return records;
 }
 
-std::vector<MagicZoomEvent> readMouseJournal(const QString& path) {
-    std::vector<MagicZoomEvent> events;
+std::vector<project::MagicZoomEvent> readMouseJournal(const QString& path) {
+    std::vector<project::MagicZoomEvent> events;
     for (const Json& j : readJournal(path)) {
         try {
-            events.push_back(j.get<MagicZoomEvent>());
+            events.push_back(j.get<project::MagicZoomEvent>());
         } catch (const std::exception&) {
             // a line that is not an event (never written whole) is left out
         }
@@ -69,18 +69,19 @@ std::optional<CursorJournal> readCursorJournal(const QString& path) {
     for (const Json& j : readJournal(path)) {
         if (!j.is_object()) continue;
         try {
-            if (const Json* b = json::optional(j, "bounds")) {
+            if (const Json* b = core::json::optional(j, "bounds")) {
                 out = CursorJournal{};
-                out->bounds = QRectF(
-                    json::required(*b, "x").get<double>(), json::required(*b, "y").get<double>(),
-                    json::required(*b, "width").get<double>(), json::required(*b, "height").get<double>());
+                out->bounds = QRectF(core::json::required(*b, "x").get<double>(),
+                                     core::json::required(*b, "y").get<double>(),
+                                     core::json::required(*b, "width").get<double>(),
+                                     core::json::required(*b, "height").get<double>());
             } else if (!out) {
                 continue;
-            } else if (const Json* m = json::optional(j, "move")) {
+            } else if (const Json* m = core::json::optional(j, "move")) {
                 out->recording.moves.push_back(m->get<timeline::CursorRecordingMove>());
-            } else if (const Json* c = json::optional(j, "click")) {
+            } else if (const Json* c = core::json::optional(j, "click")) {
                 out->recording.clicks.push_back(c->get<timeline::CursorRecordingClick>());
-            } else if (const Json* s = json::optional(j, "scroll")) {
+            } else if (const Json* s = core::json::optional(j, "scroll")) {
                 out->recording.scrolls.push_back(s->get<timeline::CursorRecordingScroll>());
             }
         } catch (const std::exception&) {
@@ -108,4 +109,4 @@ Json scroll(const timeline::CursorRecordingScroll& scroll) {
 
 } // namespace tracking_journal
 
-} // namespace zavoro
+} // namespace zavoro::capture

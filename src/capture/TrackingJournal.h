@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 inline constexpr const char* mouseJournalName = "zooms-journal.jsonl";
 inline constexpr const char* cursorJournalName = "cursor-journal.jsonl";
@@ -51,7 +51,7 @@ private:
 std::vector<nlohmann::ordered_json> readJournal(const QString& path);
 
 // The mouse tracker's events in a journal.
-std::vector<MagicZoomEvent> readMouseJournal(const QString& path);
+std::vector<project::MagicZoomEvent> readMouseJournal(const QString& path);
 
 struct CursorJournal {
     QRectF bounds; // the tracked rectangle in global screen points
@@ -67,4 +67,4 @@ nlohmann::ordered_json click(const timeline::CursorRecordingClick& click);
 nlohmann::ordered_json scroll(const timeline::CursorRecordingScroll& scroll);
 } // namespace tracking_journal
 
-} // namespace zavoro
+} // namespace zavoro::capture

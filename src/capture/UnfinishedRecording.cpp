@@ -2,7 +2,7 @@
 
 #include "capture/RecordingWriter.h"
 
-namespace zavoro {
+namespace zavoro::capture {
 
 RecordingResult UnfinishedRecording::finish() {
     RecordingResult result = finishRecording(std::move(writer_), anyMedia_, path_);
@@ -10,4 +10,4 @@ RecordingResult UnfinishedRecording::finish() {
     return result;
 }
 
-} // namespace zavoro
+} // namespace zavoro::capture

@@ -9,13 +9,13 @@
 
 #include <memory>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 class UnfinishedRecording {
 public:
     UnfinishedRecording() = default; // nothing was recording: finishes as noMedia
     // `warning`: what a recorded file's result tells the user (see RecordingResult).
-    UnfinishedRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, QString path,
+    UnfinishedRecording(std::unique_ptr<platform::av::CaptureWriter> writer, bool anyMedia, QString path,
                         QString warning = {})
         : writer_(std::move(writer)), anyMedia_(anyMedia), path_(std::move(path)),
           warning_(std::move(warning)) {}
@@ -25,10 +25,10 @@ public:
     RecordingResult finish();
 
 private:
-    std::unique_ptr<av::CaptureWriter> writer_;
+    std::unique_ptr<platform::av::CaptureWriter> writer_;
     bool anyMedia_ = false;
     QString path_;
     QString warning_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::capture

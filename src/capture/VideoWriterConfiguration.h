@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::capture {
 
 // A video codec identifier (a four-character code), compared as text.
 struct VideoCodecType {
@@ -37,23 +37,23 @@ struct ColorProperties {
     bool operator==(const ColorProperties&) const = default;
 };
 
-ColorProperties colorProperties(VideoColorMode mode);
+ColorProperties colorProperties(core::VideoColorMode mode);
 // The same tags as the media layer's colour description (limited range).
-av::ColorTags colorTags(VideoColorMode mode);
+platform::av::ColorTags colorTags(core::VideoColorMode mode);
 // Tags a frame's colour description with the mode's primaries, transfer and matrix.
-void applyColorAttachments(VideoColorMode mode, av::ColorTags& frame);
+void applyColorAttachments(core::VideoColorMode mode, platform::av::ColorTags& frame);
 
 // Options of an image-rendering context that works in the mode's colour space.
 struct RenderContextOptions {
-    av::ColorTags workingColorSpace;
-    av::ColorTags outputColorSpace;
+    platform::av::ColorTags workingColorSpace;
+    platform::av::ColorTags outputColorSpace;
     bool cacheIntermediates = false;
     bool highQualityDownsample = false;
     std::optional<bool> allowLowPower;      // present (true) only without high quality
     std::optional<bool> priorityRequestLow; // likewise
     bool operator==(const RenderContextOptions&) const = default;
 };
-RenderContextOptions renderContextOptions(VideoColorMode mode, bool highQuality);
+RenderContextOptions renderContextOptions(core::VideoColorMode mode, bool highQuality);
 
 struct CompressionProperties {
     std::int64_t averageBitRate = 0;
@@ -102,7 +102,7 @@ struct VideoWriterConfiguration {
     VideoCodecType codec;
     std::int64_t bitrate;
     bool includeColorProperties;
-    VideoColorMode colorMode;
+    core::VideoColorMode colorMode;
 
     VideoOutputSettings videoSettings(bool isProRes) const;
     static CompressionProperties compressionProperties(const VideoCodecType& codec, std::int64_t bitrate,
@@ -113,7 +113,8 @@ struct VideoWriterConfiguration {
 
 // The encoder settings of our writer for a video output. Codecs this system cannot encode
 // (ProRes) give an "unsupported" error.
-Expected<av::VideoEncoderSettings, av::AvError> encoderSettings(const VideoOutputSettings& settings);
-av::AudioEncoderSettings encoderSettings(const AudioOutputSettings& settings);
+core::Expected<platform::av::VideoEncoderSettings, platform::av::AvError>
+encoderSettings(const VideoOutputSettings& settings);
+platform::av::AudioEncoderSettings encoderSettings(const AudioOutputSettings& settings);
 
-} // namespace zavoro
+} // namespace zavoro::capture

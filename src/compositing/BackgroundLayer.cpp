@@ -39,14 +39,15 @@ void FrameComposer::Impl::resetAll() {
 }
 
 template <class P>
-const raster::Frame<P>*
-FrameComposer::Impl::stillBackground(const raster::Frame<P>& background, const QString& key,
-                                     const std::function<void(raster::Frame<P>&)>& draw) {
-    constexpr bool deep = std::is_same_v<P, raster::Rgba16>;
+const platform::raster::Frame<P>*
+FrameComposer::Impl::stillBackground(const platform::raster::Frame<P>& background, const QString& key,
+                                     const std::function<void(platform::raster::Frame<P>&)>& draw) {
+    constexpr bool deep = std::is_same_v<P, platform::raster::Rgba16>;
     const QString full = (deep ? backgroundKey16 : backgroundKey8) + QLatin1Char('#') + key;
     QString& kept = deep ? stillKey16 : stillKey8;
     QString& seen = deep ? stillSeen16 : stillSeen8;
-    std::shared_ptr<const raster::Frame<P>>& still = [&]() -> std::shared_ptr<const raster::Frame<P>>& {
+    std::shared_ptr<const platform::raster::Frame<P>>& still =
+        [&]() -> std::shared_ptr<const platform::raster::Frame<P>>& {
         if constexpr (deep)
             return still16;
         else
@@ -59,7 +60,7 @@ FrameComposer::Impl::stillBackground(const raster::Frame<P>& background, const Q
     }
     // made by the first composer that sees this layout twice running, held by every one drawing it
     still = shared->frame<P>(QStringLiteral("still|") + full, [&] {
-        raster::Frame<P> f = newFrame<P>(background.width(), background.height(), false);
+        platform::raster::Frame<P> f = newFrame<P>(background.width(), background.height(), false);
         if (f.isNull()) return f;
         std::memcpy(f.bytes(), background.bytes(), std::size_t(f.stride()) * std::size_t(f.height()));
         draw(f);
@@ -70,12 +71,10 @@ FrameComposer::Impl::stillBackground(const raster::Frame<P>& background, const Q
     return still.get();
 }
 
-template const raster::Frame8*
-FrameComposer::Impl::stillBackground<raster::Bgra8>(const raster::Frame8&, const QString&,
-                                                    const std::function<void(raster::Frame8&)>&);
-template const raster::Frame16*
-FrameComposer::Impl::stillBackground<raster::Rgba16>(const raster::Frame16&, const QString&,
-                                                     const std::function<void(raster::Frame16&)>&);
+template const platform::raster::Frame8* FrameComposer::Impl::stillBackground<platform::raster::Bgra8>(
+    const platform::raster::Frame8&, const QString&, const std::function<void(platform::raster::Frame8&)>&);
+template const platform::raster::Frame16* FrameComposer::Impl::stillBackground<platform::raster::Rgba16>(
+    const platform::raster::Frame16&, const QString&, const std::function<void(platform::raster::Frame16&)>&);
 
 namespace {
 
@@ -105,7 +104,8 @@ QString backgroundKey(const timeline::BackgroundSettings& s, const QImage* pictu
     return key;
 }
 
-raster::Frame8 makeBackground(const timeline::BackgroundSettings& s, const QImage* picture, int W, int H) {
+platform::raster::Frame8 makeBackground(const timeline::BackgroundSettings& s, const QImage* picture, int W,
+                                        int H) {
     using timeline::BackgroundType;
     switch (s.type) {
     case BackgroundType::solid:
@@ -113,19 +113,19 @@ raster::Frame8 makeBackground(const timeline::BackgroundSettings& s, const QImag
     case BackgroundType::gradient:
         return makeGradientImage(s.gradientColors, W, H);
     case BackgroundType::transparent:
-        return raster::FramePool::shared().frame8(W, H, true);
+        return platform::raster::FramePool::shared().frame8(W, H, true);
     case BackgroundType::image: {
         if (!picture || picture->isNull()) break;
         const auto fill = aspectFillImage(QRectF(0, 0, picture->width(), picture->height()), W, H);
         if (!fill) break;
-        const raster::Frame8 src = raster::frameFromImage(*picture);
-        raster::Frame8 out = raster::FramePool::shared().frame8(W, H, false);
+        const platform::raster::Frame8 src = platform::raster::frameFromImage(*picture);
+        platform::raster::Frame8 out = platform::raster::FramePool::shared().frame8(W, H, false);
         // the picture's rows run top-down, the fill's rectangle bottom-up
         const QRectF r(fill->sourceRect.left(), picture->height() - fill->sourceRect.bottom(),
                        fill->sourceRect.width(), fill->sourceRect.height());
-        raster::resampleBilinear(src, r, out, out.rect());
+        platform::raster::resampleBilinear(src, r, out, out.rect());
         if (s.blurEnabled && s.blurRadius > 0)
-            raster::gaussianBlur(out, out.rect(), H / 1080.0 * s.blurRadius);
+            platform::raster::gaussianBlur(out, out.rect(), H / 1080.0 * s.blurRadius);
         return out;
     }
     case BackgroundType::blur:
@@ -138,22 +138,24 @@ raster::Frame8 makeBackground(const timeline::BackgroundSettings& s, const QImag
 } // namespace
 
 template <class P>
-const raster::Frame<P>* FrameComposer::Impl::backgroundSource(const timeline::BackgroundSettings& s,
-                                                              const QImage* picture, int W, int H) {
+const platform::raster::Frame<P>* FrameComposer::Impl::backgroundSource(const timeline::BackgroundSettings& s,
+                                                                        const QImage* picture, int W, int H) {
     if (W <= 0 || H <= 0) return nullptr;
     const QString key = backgroundKey(s, picture, W, H);
-    if constexpr (std::is_same_v<P, raster::Bgra8>) {
+    if constexpr (std::is_same_v<P, platform::raster::Bgra8>) {
         if (key != backgroundKey8 || !background8) {
-            background8 = shared->frame<raster::Bgra8>(key, [&] { return makeBackground(s, picture, W, H); });
+            background8 =
+                shared->frame<platform::raster::Bgra8>(key, [&] { return makeBackground(s, picture, W, H); });
             backgroundKey8 = key;
         }
         return background8.get();
     } else {
         // the 8-bit background is made on the way and not kept
         if (key != backgroundKey16 || !background16) {
-            background16 = shared->frame<raster::Rgba16>(key, [&] {
-                const raster::Frame8 srgb = makeBackground(s, picture, W, H);
-                return srgb.isNull() ? raster::Frame16() : workingFrame<raster::Rgba16>(srgb);
+            background16 = shared->frame<platform::raster::Rgba16>(key, [&] {
+                const platform::raster::Frame8 srgb = makeBackground(s, picture, W, H);
+                return srgb.isNull() ? platform::raster::Frame16()
+                                     : workingFrame<platform::raster::Rgba16>(srgb);
             });
             backgroundKey16 = key;
         }
@@ -162,22 +164,23 @@ const raster::Frame<P>* FrameComposer::Impl::backgroundSource(const timeline::Ba
 }
 
 template <class P>
-raster::Frame<P> FrameComposer::Impl::background(const timeline::BackgroundSettings& s, const QImage* picture,
-                                                 int W, int H) {
-    const raster::Frame<P>* source = backgroundSource<P>(s, picture, W, H);
+platform::raster::Frame<P> FrameComposer::Impl::background(const timeline::BackgroundSettings& s,
+                                                           const QImage* picture, int W, int H) {
+    const platform::raster::Frame<P>* source = backgroundSource<P>(s, picture, W, H);
     if (!source) return {};
-    raster::Frame<P> out = newFrame<P>(W, H, false);
+    platform::raster::Frame<P> out = newFrame<P>(W, H, false);
     std::memcpy(out.bytes(), source->bytes(), std::size_t(out.stride()) * std::size_t(H));
     return out;
 }
 
 namespace {
 // Rows [r0, r1) of `part` from `from` into `to` (the same size), in bands on the pool.
-template <class P> void copyPart(const raster::Frame<P>& from, raster::Frame<P>& to, QRect part) {
+template <class P>
+void copyPart(const platform::raster::Frame<P>& from, platform::raster::Frame<P>& to, QRect part) {
     part &= to.rect();
     if (part.isEmpty()) return;
     const std::size_t bytes = std::size_t(part.width()) * 4 * sizeof(typename P::Channel);
-    raster::BandPool::shared().run(part.height(), [&](int y0, int y1) {
+    platform::raster::BandPool::shared().run(part.height(), [&](int y0, int y1) {
         for (int y = part.top() + y0; y < part.top() + y1; ++y)
             std::memcpy(to.row(y) + 4 * part.left(), from.row(y) + 4 * part.left(), bytes);
     });
@@ -200,7 +203,7 @@ template <class P> void fillBackground(LayerContext<P>& cx, QRect leaveOut) {
     }
     // nothing of the background is made for a canvas the main picture covers whole
     if (std::any_of(parts.begin(), parts.end(), [](QRect r) { return !r.isEmpty(); }))
-        if (const raster::Frame<P>* bg = pending.get())
+        if (const platform::raster::Frame<P>* bg = pending.get())
             for (const QRect& part : parts)
                 copyPart(*bg, cx.canvas, part);
     cx.background = nullptr;
@@ -210,23 +213,26 @@ template <class P> void fillBackground(LayerContext<P>& cx, QRect leaveOut) {
 template <class P> void coverLeftOut(LayerContext<P>& cx, QRect drawn) {
     if (cx.leftOut.isEmpty() || !cx.pendingSource) return;
     if (!drawn.contains(cx.leftOut))
-        if (const raster::Frame<P>* bg = cx.pendingSource->get()) copyPart(*bg, cx.canvas, cx.leftOut);
+        if (const platform::raster::Frame<P>* bg = cx.pendingSource->get())
+            copyPart(*bg, cx.canvas, cx.leftOut);
     cx.leftOut = {};
 }
 
-template raster::Frame8 FrameComposer::Impl::background<raster::Bgra8>(const timeline::BackgroundSettings&,
-                                                                       const QImage*, int, int);
-template raster::Frame16 FrameComposer::Impl::background<raster::Rgba16>(const timeline::BackgroundSettings&,
-                                                                         const QImage*, int, int);
-template const raster::Frame8*
-FrameComposer::Impl::backgroundSource<raster::Bgra8>(const timeline::BackgroundSettings&, const QImage*, int,
-                                                     int);
-template const raster::Frame16*
-FrameComposer::Impl::backgroundSource<raster::Rgba16>(const timeline::BackgroundSettings&, const QImage*, int,
-                                                      int);
-template void fillBackground<raster::Bgra8>(LayerContext<raster::Bgra8>&, QRect);
-template void fillBackground<raster::Rgba16>(LayerContext<raster::Rgba16>&, QRect);
-template void coverLeftOut<raster::Bgra8>(LayerContext<raster::Bgra8>&, QRect);
-template void coverLeftOut<raster::Rgba16>(LayerContext<raster::Rgba16>&, QRect);
+template platform::raster::Frame8
+FrameComposer::Impl::background<platform::raster::Bgra8>(const timeline::BackgroundSettings&, const QImage*,
+                                                         int, int);
+template platform::raster::Frame16
+FrameComposer::Impl::background<platform::raster::Rgba16>(const timeline::BackgroundSettings&, const QImage*,
+                                                          int, int);
+template const platform::raster::Frame8*
+FrameComposer::Impl::backgroundSource<platform::raster::Bgra8>(const timeline::BackgroundSettings&,
+                                                               const QImage*, int, int);
+template const platform::raster::Frame16*
+FrameComposer::Impl::backgroundSource<platform::raster::Rgba16>(const timeline::BackgroundSettings&,
+                                                                const QImage*, int, int);
+template void fillBackground<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&, QRect);
+template void fillBackground<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&, QRect);
+template void coverLeftOut<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&, QRect);
+template void coverLeftOut<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&, QRect);
 
 } // namespace zavoro::compositing

@@ -26,7 +26,7 @@ QSizeF baseCameraSize(const timeline::TransformSettings& s, double W, double H) 
 }
 
 // The camera picture cropped about its centre to fill a w × h window.
-Picture cameraWindow(const av::VideoFrame& camera, double w, double h) {
+Picture cameraWindow(const platform::av::VideoFrame& camera, double w, double h) {
     Picture p = Picture::of(camera);
     const double cw = camera.width(), ch = camera.height();
     const double v = std::max(w / cw, h / ch);
@@ -45,10 +45,10 @@ template <class P> bool drawCameraOnly(LayerContext<P>& cx) {
     const double progress = plan.cameraOnly->progress;
     const double B = plan.cameraOnly->underlayBlurRadius;
     if (B > 0) {
-        if constexpr (std::is_same_v<P, raster::Bgra8>)
-            raster::gaussianBlur(cx.canvas, cx.canvas.rect(), B, cx.state.profile.blurQuality);
+        if constexpr (std::is_same_v<P, platform::raster::Bgra8>)
+            platform::raster::gaussianBlur(cx.canvas, cx.canvas.rect(), B, cx.state.profile.blurQuality);
         else
-            raster::gaussianBlur(cx.canvas, cx.canvas.rect(), B);
+            platform::raster::gaussianBlur(cx.canvas, cx.canvas.rect(), B);
     }
     const QSizeF base = baseCameraSize(s, W, H);
     const double w = base.width() + progress * (W - base.width()),
@@ -65,14 +65,14 @@ template <class P> bool drawCameraOnly(LayerContext<P>& cx) {
     if (cameraBlur > 0) {
         // the growing camera is itself blurred: sample it at its drawn size, blur, then place it
         QPoint at;
-        raster::Frame<P> layer = cx.state.sampler.template drawToLayer<P>(camera, QRectF(0, 0, w, h), QRect(),
-                                                                          s.cameraFlipHorizontal, at);
+        platform::raster::Frame<P> layer = cx.state.sampler.template drawToLayer<P>(
+            camera, QRectF(0, 0, w, h), QRect(), s.cameraFlipHorizontal, at);
         if (!layer.isNull()) {
-            if constexpr (std::is_same_v<P, raster::Bgra8>) {
-                raster::gaussianBlur(layer, layer.rect(), cameraBlur, cx.state.profile.blurQuality);
+            if constexpr (std::is_same_v<P, platform::raster::Bgra8>) {
+                platform::raster::gaussianBlur(layer, layer.rect(), cameraBlur, cx.state.profile.blurQuality);
                 camera = Picture::of(layer);
             } else {
-                raster::gaussianBlur(layer, layer.rect(), cameraBlur);
+                platform::raster::gaussianBlur(layer, layer.rect(), cameraBlur);
                 camera = Picture();
                 camera.frame16 = layer;
                 camera.sourceRect = QRectF(0, 0, layer.width(), layer.height());
@@ -119,9 +119,9 @@ template <class P> void drawCameraOverlay(LayerContext<P>& cx) {
                          s.cameraFlipHorizontal);
 }
 
-template bool drawCameraOnly<raster::Bgra8>(LayerContext<raster::Bgra8>&);
-template bool drawCameraOnly<raster::Rgba16>(LayerContext<raster::Rgba16>&);
-template void drawCameraOverlay<raster::Bgra8>(LayerContext<raster::Bgra8>&);
-template void drawCameraOverlay<raster::Rgba16>(LayerContext<raster::Rgba16>&);
+template bool drawCameraOnly<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&);
+template bool drawCameraOnly<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&);
+template void drawCameraOverlay<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&);
+template void drawCameraOverlay<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&);
 
 } // namespace zavoro::compositing

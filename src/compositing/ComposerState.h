@@ -26,38 +26,39 @@ struct FrameComposer::Impl {
     Impl(CompositorProfile p, std::shared_ptr<SharedPictures> shared);
 
     template <class P>
-    raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture,
-                                int width, int height);
+    platform::raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture,
+                                          int width, int height);
     // The background itself (taken from the shared pictures when its key changed), for a
     // canvas to copy from; null when it could not be made.
     template <class P>
-    const raster::Frame<P>* backgroundSource(const timeline::BackgroundSettings& settings,
-                                             const QImage* picture, int width, int height);
+    const platform::raster::Frame<P>* backgroundSource(const timeline::BackgroundSettings& settings,
+                                                       const QImage* picture, int width, int height);
     void resetAll();
     void resetText();
     // `background` with what `draw` lays on it, kept while `key` (every input of the drawing,
     // the background's own key added here) stays the same: null the first time a key is seen,
     // so a layout that moves every frame draws straight onto its canvas instead.
     template <class P>
-    const raster::Frame<P>* stillBackground(const raster::Frame<P>& background, const QString& key,
-                                            const std::function<void(raster::Frame<P>&)>& draw);
+    const platform::raster::Frame<P>*
+    stillBackground(const platform::raster::Frame<P>& background, const QString& key,
+                    const std::function<void(platform::raster::Frame<P>&)>& draw);
 
     CompositorProfile profile;
     PictureSampler sampler;
-    raster::MaskCache masks;
+    platform::raster::MaskCache masks;
     std::shared_ptr<SharedPictures> shared; // the background picture, backgrounds and text boxes
     RenderCache<std::vector<std::shared_ptr<TextLayerRenderer::PreparedText>>>
         subtitleCache; // laid-out subtitle lines
     // the last background (8- or 16-bit), by everything that shapes it, held from the shared pictures
     QString backgroundKey8, backgroundKey16;
-    std::shared_ptr<const raster::Frame8> background8;
-    std::shared_ptr<const raster::Frame16> background16;
+    std::shared_ptr<const platform::raster::Frame8> background8;
+    std::shared_ptr<const platform::raster::Frame16> background16;
     // the background with the main picture's shadow, while the layout holds still
     QString stillKey8, stillKey16, stillSeen8, stillSeen16;
-    std::shared_ptr<const raster::Frame8> still8;
-    std::shared_ptr<const raster::Frame16> still16;
-    EnhancementPipeline enhancement;
-    raster::FramePictureConverter enhancedPictures; // the main picture handed to the enhancement
+    std::shared_ptr<const platform::raster::Frame8> still8;
+    std::shared_ptr<const platform::raster::Frame16> still16;
+    media::EnhancementPipeline enhancement;
+    platform::raster::FramePictureConverter enhancedPictures; // the main picture handed to the enhancement
     CursorOverlayBuilder cursor;
 };
 

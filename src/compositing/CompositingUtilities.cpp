@@ -26,21 +26,24 @@ int bitmapSide(double v) {
     return int(std::clamp(std::ceil(v), 1.0, 16384.0));
 }
 
-raster::Rgba toRgba(const timeline::Color& c) {
+platform::raster::Rgba toRgba(const timeline::Color& c) {
     return {c.red, c.green, c.blue, c.alpha};
 }
 
-raster::Frame8 makeSolidColorImage(const timeline::Color& color, double width, double height) {
-    raster::Frame8 f = raster::FramePool::shared().frame8(bitmapSide(width), bitmapSide(height), false);
-    raster::fill(f, f.rect(), toRgba(color));
+platform::raster::Frame8 makeSolidColorImage(const timeline::Color& color, double width, double height) {
+    platform::raster::Frame8 f =
+        platform::raster::FramePool::shared().frame8(bitmapSide(width), bitmapSide(height), false);
+    platform::raster::fill(f, f.rect(), toRgba(color));
     return f;
 }
 
-raster::Frame8 makeGradientImage(const std::vector<timeline::Color>& colors, double width, double height) {
+platform::raster::Frame8 makeGradientImage(const std::vector<timeline::Color>& colors, double width,
+                                           double height) {
     if (colors.size() < 2)
         return makeSolidColorImage(colors.empty() ? timeline::Color::black() : colors.front(), width, height);
-    raster::Frame8 f = raster::FramePool::shared().frame8(bitmapSide(width), bitmapSide(height), false);
-    raster::verticalGradient(f, f.rect(), toRgba(colors[0]), toRgba(colors[1]));
+    platform::raster::Frame8 f =
+        platform::raster::FramePool::shared().frame8(bitmapSide(width), bitmapSide(height), false);
+    platform::raster::verticalGradient(f, f.rect(), toRgba(colors[0]), toRgba(colors[1]));
     return f;
 }
 
@@ -49,13 +52,15 @@ double previewOverExport(double canvasWidth, double canvasHeight) {
     return std::isfinite(shortSide) && shortSide > 0 ? shortSide / defaultExportShortSide : 1.0;
 }
 
-std::optional<raster::Frame8> renderShapeImage(const timeline::ShapeClipData& shape, double canvasWidth,
-                                               double canvasHeight, double scale) {
+std::optional<platform::raster::Frame8> renderShapeImage(const timeline::ShapeClipData& shape,
+                                                         double canvasWidth, double canvasHeight,
+                                                         double scale) {
     if (!std::isfinite(canvasWidth) || !std::isfinite(canvasHeight)) return std::nullopt;
     if (!std::isfinite(scale) || !(scale > 0)) scale = 1.0;
-    raster::Frame8 f = raster::FramePool::shared().frame8(bitmapSide(canvasWidth), bitmapSide(canvasHeight));
+    platform::raster::Frame8 f =
+        platform::raster::FramePool::shared().frame8(bitmapSide(canvasWidth), bitmapSide(canvasHeight));
     if (f.isNull()) return std::nullopt;
-    QImage view = raster::painterImage(f);
+    QImage view = platform::raster::painterImage(f);
     QPainter p(&view);
     p.setRenderHint(QPainter::Antialiasing);
     // Centre in top-left pixels; a positive rotation turns counter-clockwise on screen.
@@ -143,9 +148,9 @@ std::array<double, 2> temperatureTargetNeutral(const timeline::ColorAdjustments&
     return {6500 + (a.warmth - 50) * 50, (a.tint - 50) * 2};
 }
 
-std::optional<raster::ColorMatrix> colorAdjustmentMatrix(const timeline::ColorAdjustments& a) {
+std::optional<platform::raster::ColorMatrix> colorAdjustmentMatrix(const timeline::ColorAdjustments& a) {
     if (neutral(a)) return std::nullopt;
-    using raster::ColorMatrix;
+    using platform::raster::ColorMatrix;
     // saturation about Rec. 709 luma, then brightness, then contrast about mid-grey
     const double s = a.saturation / 50, b = (a.brightness - 50) / 50, k = a.contrast / 50;
     const double lr = 0.2126, lg = 0.7152, lb = 0.0722;
@@ -167,8 +172,9 @@ std::optional<raster::ColorMatrix> colorAdjustmentMatrix(const timeline::ColorAd
     return m;
 }
 
-void applyColorAdjustments(raster::Frame8& frame, QRect roi, const timeline::ColorAdjustments& adjustments) {
-    if (auto m = colorAdjustmentMatrix(adjustments)) raster::applyColorMatrix(frame, roi, *m);
+void applyColorAdjustments(platform::raster::Frame8& frame, QRect roi,
+                           const timeline::ColorAdjustments& adjustments) {
+    if (auto m = colorAdjustmentMatrix(adjustments)) platform::raster::applyColorMatrix(frame, roi, *m);
 }
 
 double cameraOverlayCornerRadius(const timeline::TransformSettings& s, double ow, double oh, double w,
@@ -255,7 +261,7 @@ BlurFilterPtr CompositorBlurFilterCache::blurFilter(double radius) {
     std::lock_guard g(lock_);
     auto it = cache_.find(radius);
     if (it != cache_.end()) return it->second;
-    auto f = std::make_shared<BlurFilter>(BlurFilter{radius, raster::boxSizesForSigma(radius)});
+    auto f = std::make_shared<BlurFilter>(BlurFilter{radius, platform::raster::boxSizesForSigma(radius)});
     cache_.emplace(radius, f);
     return f;
 }

@@ -33,12 +33,13 @@ std::int64_t truncatedInt64(double v);
 // A bitmap side: ceil(v), at least 1, at most 16384 (NaN gives 1).
 int bitmapSide(double v);
 
-raster::Rgba toRgba(const timeline::Color& c);
+platform::raster::Rgba toRgba(const timeline::Color& c);
 
-raster::Frame8 makeSolidColorImage(const timeline::Color& color, double width, double height);
+platform::raster::Frame8 makeSolidColorImage(const timeline::Color& color, double width, double height);
 // Vertical: the first colour at the top, the second at the bottom; later colours are
 // ignored; one colour gives a solid canvas, none opaque black.
-raster::Frame8 makeGradientImage(const std::vector<timeline::Color>& colors, double width, double height);
+platform::raster::Frame8 makeGradientImage(const std::vector<timeline::Color>& colors, double width,
+                                           double height);
 // The short side of an export at the quality the export panel opens with (1080p, whatever the
 // ratio), and a preview canvas's size over that export's: how much smaller the preview draws
 // what is given in the export's pixels.
@@ -48,14 +49,17 @@ double previewOverExport(double canvasWidth, double canvasHeight);
 // The shape drawn on a transparent canvas of the canvas size; none when it cannot be made. Its
 // size, line width and corner radius are in the pixels of a canvas `scale` times smaller (1: of
 // this canvas); its place is normalised.
-std::optional<raster::Frame8> renderShapeImage(const timeline::ShapeClipData& shape, double canvasWidth,
-                                               double canvasHeight, double scale = 1.0);
+std::optional<platform::raster::Frame8> renderShapeImage(const timeline::ShapeClipData& shape,
+                                                         double canvasWidth, double canvasHeight,
+                                                         double scale = 1.0);
 
 // The colour matrix of a picture's adjustments (saturation, brightness, contrast, exposure,
 // warmth and tint, in that order); none when all sixteen are neutral.
-std::optional<raster::ColorMatrix> colorAdjustmentMatrix(const timeline::ColorAdjustments& adjustments);
+std::optional<platform::raster::ColorMatrix>
+colorAdjustmentMatrix(const timeline::ColorAdjustments& adjustments);
 // Applies that matrix to `roi` of the frame (nothing when neutral).
-void applyColorAdjustments(raster::Frame8& frame, QRect roi, const timeline::ColorAdjustments& adjustments);
+void applyColorAdjustments(platform::raster::Frame8& frame, QRect roi,
+                           const timeline::ColorAdjustments& adjustments);
 // The neutral points of "warmth" and "tint": (6500, 0) moved to (6500 + (warmth - 50) × 50,
 // (tint - 50) × 2).
 std::array<double, 2> temperatureTargetNeutral(const timeline::ColorAdjustments& adjustments);

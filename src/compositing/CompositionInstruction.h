@@ -84,7 +84,7 @@ struct CompositionInstructionInputs {
          lensCorrectionEnabled = false, sharpenEnabled = false;
     double stabilizationStrength = 0, denoiseStrength = 0, autoEnhanceStrength = 0,
            lensCorrectionStrength = 0, sharpenStrength = 0;
-    VideoColorMode colorMode = VideoColorMode::sdr;
+    core::VideoColorMode colorMode = core::VideoColorMode::sdr;
     bool isSelfieRecording = false;
 };
 

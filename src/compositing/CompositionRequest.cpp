@@ -4,9 +4,9 @@
 
 namespace zavoro::compositing {
 
-av::VideoFrame CompositionRequest::sourceFrameByTrackID(std::int32_t trackID) const {
+platform::av::VideoFrame CompositionRequest::sourceFrameByTrackID(std::int32_t trackID) const {
     const auto it = sourceFrames.find(trackID);
-    return it == sourceFrames.end() ? av::VideoFrame() : it->second;
+    return it == sourceFrames.end() ? platform::av::VideoFrame() : it->second;
 }
 
 int ComposedFrame::width() const {
@@ -19,7 +19,7 @@ int ComposedFrame::height() const {
     return !sdr.isNull() ? sdr.height() : hdr.height();
 }
 
-av::VideoFrame encoderPicture(const ComposedFrame& frame, av::VideoFramePool& pictures) {
+platform::av::VideoFrame encoderPicture(const ComposedFrame& frame, platform::av::VideoFramePool& pictures) {
     if (frame.isPassthrough()) return frame.passthrough;
     const bool deep = frame.sdr.isNull();
     if (frame.width() != pictures.width() || frame.height() != pictures.height()) return {};
@@ -30,7 +30,8 @@ av::VideoFrame encoderPicture(const ComposedFrame& frame, av::VideoFramePool& pi
              : QImage(frame.sdr.bytes(), frame.sdr.width(), frame.sdr.height(), qsizetype(frame.sdr.stride()),
                       QImage::Format_ARGB32);
     if (source.isNull()) return {};
-    return raster::convertToYuv420(source, pictures, deep ? av::ColorMatrix::bt2020 : av::ColorMatrix::bt709);
+    return platform::raster::convertToYuv420(
+        source, pictures, deep ? platform::av::ColorMatrix::bt2020 : platform::av::ColorMatrix::bt709);
 }
 
 } // namespace zavoro::compositing

@@ -23,15 +23,15 @@ namespace zavoro::compositing {
 struct CompositionRequest {
     std::shared_ptr<const CompositionInstruction> instruction;
     double compositionTime = 0; // seconds
-    std::map<std::int32_t, av::VideoFrame> sourceFrames;
+    std::map<std::int32_t, platform::av::VideoFrame> sourceFrames;
     QSize renderSize; // output pixels
     // The encoder's pictures (8-bit 4:2:0 "yuv420p" of the render size), when the caller takes
     // one of them as the answer (`passthrough`): the compositor composes straight into one where
     // it can.
-    av::VideoFramePool* planarPictures = nullptr;
+    platform::av::VideoFramePool* planarPictures = nullptr;
 
     // A null frame when the track delivered none.
-    av::VideoFrame sourceFrameByTrackID(std::int32_t trackID) const;
+    platform::av::VideoFrame sourceFrameByTrackID(std::int32_t trackID) const;
 };
 
 // A finished picture. Exactly one of the three is set: `sdr` (BT.709 gamma, premultiplied
@@ -39,10 +39,10 @@ struct CompositionRequest {
 // handed on untouched; the encoder takes its planes as they are). `colors` tags what the
 // pixels are.
 struct ComposedFrame {
-    raster::Frame8 sdr;
-    raster::Frame16 hdr;
-    av::VideoFrame passthrough;
-    av::ColorTags colors = av::ColorTags::sdr();
+    platform::raster::Frame8 sdr;
+    platform::raster::Frame16 hdr;
+    platform::av::VideoFrame passthrough;
+    platform::av::ColorTags colors = platform::av::ColorTags::sdr();
 
     bool isPassthrough() const { return !passthrough.isNull(); }
     int width() const;
@@ -54,7 +54,7 @@ struct ComposedFrame {
 // the raster kit's band pool, so the encoder takes it as it is. A passthrough frame is
 // handed back as it stands; a null frame when the picture cannot be converted (another
 // size, no memory).
-av::VideoFrame encoderPicture(const ComposedFrame& frame, av::VideoFramePool& pictures);
+platform::av::VideoFrame encoderPicture(const ComposedFrame& frame, platform::av::VideoFramePool& pictures);
 
 struct CompositorError {
     QString domain; // "PreviewVideoCompositor", "ExportVideoCompositor"

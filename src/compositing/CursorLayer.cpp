@@ -69,24 +69,25 @@ template <class P> void drawCursor(LayerContext<P>& cx) {
             points.push_back(CursorAnimator::cursorPosition(
                 events, cs.movementStyle, std::max(0.0, st - i / double(cs.trailLength) * 0.15)));
         if (auto trail = CursorOverlayBuilder::renderTrail(points, cs, V, iw)) {
-            raster::over(cx.canvas, workingFrame<P>(trail->frame), trail->origin);
+            platform::raster::over(cx.canvas, workingFrame<P>(trail->frame), trail->origin);
             noteDrawn(cx, QRect(trail->origin, QSize(trail->frame.width(), trail->frame.height())));
         }
     }
     const QRect target = pixelRect(rect) & cx.canvas.rect();
     if (target.isEmpty()) return;
-    raster::Frame8 pointer = raster::FramePool::shared().frame8(target.width(), target.height());
+    platform::raster::Frame8 pointer =
+        platform::raster::FramePool::shared().frame8(target.width(), target.height());
     {
-        QImage view = raster::painterImage(pointer);
+        QImage view = platform::raster::painterImage(pointer);
         QPainter p(&view);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(rect.translated(-target.left(), -target.top()), img);
     }
-    raster::over(cx.canvas, workingFrame<P>(pointer), target.topLeft());
+    platform::raster::over(cx.canvas, workingFrame<P>(pointer), target.topLeft());
     noteDrawn(cx, target);
 }
 
-template void drawCursor<raster::Bgra8>(LayerContext<raster::Bgra8>&);
-template void drawCursor<raster::Rgba16>(LayerContext<raster::Rgba16>&);
+template void drawCursor<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&);
+template void drawCursor<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&);
 
 } // namespace zavoro::compositing

@@ -14,14 +14,17 @@ CompositorError exportError(int code, const char* message) {
 }
 // A frame the encoder can take as it is: SDR output wants BT.709 (or untagged) SDR,
 // HDR output BT.2020 HLG.
-bool carriesOutputColours(const av::VideoFrame& f, bool hdr) {
-    const av::ColorTags c = f.colors();
-    if (hdr) return c.transfer == av::TransferFunction::hlg && c.primaries == av::ColorPrimaries::bt2020;
-    const bool sdrTransfer =
-        c.transfer == av::TransferFunction::bt709 || c.transfer == av::TransferFunction::unspecified;
-    const bool sdrPrimaries =
-        c.primaries == av::ColorPrimaries::bt709 || c.primaries == av::ColorPrimaries::unspecified;
-    const bool sdrMatrix = c.matrix == av::ColorMatrix::bt709 || c.matrix == av::ColorMatrix::unspecified;
+bool carriesOutputColours(const platform::av::VideoFrame& f, bool hdr) {
+    const platform::av::ColorTags c = f.colors();
+    if (hdr)
+        return c.transfer == platform::av::TransferFunction::hlg &&
+               c.primaries == platform::av::ColorPrimaries::bt2020;
+    const bool sdrTransfer = c.transfer == platform::av::TransferFunction::bt709 ||
+                             c.transfer == platform::av::TransferFunction::unspecified;
+    const bool sdrPrimaries = c.primaries == platform::av::ColorPrimaries::bt709 ||
+                              c.primaries == platform::av::ColorPrimaries::unspecified;
+    const bool sdrMatrix =
+        c.matrix == platform::av::ColorMatrix::bt709 || c.matrix == platform::av::ColorMatrix::unspecified;
     return sdrTransfer && sdrPrimaries && sdrMatrix && f.bitDepth() == 8;
 }
 
@@ -71,23 +74,23 @@ CompositionOutcome ExportVideoCompositor::renderFrame(const CompositionRequest& 
     if (size.isEmpty()) return CompositionOutcome::failed(exportError(-2, "Could not create output buffer"));
     const double t = request.compositionTime;
     auto mainFrame = [&](std::int32_t id) {
-        av::VideoFrame f = request.sourceFrameByTrackID(id);
+        platform::av::VideoFrame f = request.sourceFrameByTrackID(id);
         if (f.isNull() && id == CompositionInstruction::mainTrackID && ins->mainVideoURL)
             if (auto st = ins->mainSourceTime(t)) f = extractor_->frameAt(*ins->mainVideoURL, *st);
         return f;
     };
     auto cameraFrame = [&](std::int32_t id) {
-        av::VideoFrame f = request.sourceFrameByTrackID(id);
+        platform::av::VideoFrame f = request.sourceFrameByTrackID(id);
         if (f.isNull() && ins->cameraVideoURL)
             if (auto st = ins->cameraSourceTime(t)) f = extractor_->frameAt(*ins->cameraVideoURL, *st);
         return f;
     };
-    const bool hdr = ins->edit().colorMode == VideoColorMode::hdr;
+    const bool hdr = ins->edit().colorMode == core::VideoColorMode::hdr;
     const RenderPathMode mode = ins->renderPathMode(t);
     if (mode == RenderPathMode::passthroughCandidate) {
         // the untouched main picture: handed on when it already is the output, size and colour alike
         if (auto a = ins->activeTrackClip(t)) {
-            const av::VideoFrame f = mainFrame(a->trackID);
+            const platform::av::VideoFrame f = mainFrame(a->trackID);
             if (!f.isNull() && f.width() == size.width() && f.height() == size.height() &&
                 carriesOutputColours(f, hdr)) {
                 ComposedFrame out;
@@ -100,10 +103,11 @@ CompositionOutcome ExportVideoCompositor::renderFrame(const CompositionRequest& 
     FramePlan plan = composer_->plan(*ins, t, size, ins->edit().videoSize, mainFrame, cameraFrame);
     plan.mainOnly = mode != RenderPathMode::fullComposite;
     if (request.planarPictures && !hdr) {
-        if (av::VideoFrame f = composer_->composePlanar(*ins, plan, *request.planarPictures); !f.isNull()) {
+        if (platform::av::VideoFrame f = composer_->composePlanar(*ins, plan, *request.planarPictures);
+            !f.isNull()) {
             ComposedFrame out;
             out.passthrough = std::move(f);
-            out.colors = av::ColorTags::sdr();
+            out.colors = platform::av::ColorTags::sdr();
             return CompositionOutcome::composed(std::move(out));
         }
     }

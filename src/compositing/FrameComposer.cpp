@@ -97,7 +97,7 @@ FramePlan FrameComposer::plan(const CompositionInstruction& ins, double t, QSize
     // the main picture
     p.referenceSize = sourceVideoSize.isEmpty() ? edit.videoSize : sourceVideoSize;
     if (auto a = ins.activeTrackClip(t)) {
-        p.main = mainFrame ? mainFrame(a->trackID) : av::VideoFrame();
+        p.main = mainFrame ? mainFrame(a->trackID) : platform::av::VideoFrame();
         if (!p.main.isNull()) {
             p.mainTrackIndex = a->trackIndex;
             p.clip = a->clip;
@@ -115,7 +115,7 @@ FramePlan FrameComposer::plan(const CompositionInstruction& ins, double t, QSize
             tr && tr->incomingTrackIndex == p.mainTrackIndex && p.clip->outTransition &&
             std::abs(p.clip->startTime + p.clip->duration - (tr->timelineStart + tr->duration)) < 1e-6;
         if (outOfMainClip) {
-            av::VideoFrame f = mainFrame(*ins.transitionTrackID);
+            platform::av::VideoFrame f = mainFrame(*ins.transitionTrackID);
             if (!f.isNull()) {
                 IncomingSide in{std::move(f), *tr, ins.incomingClip(*tr), edit.transformSettings,
                                 t - tr->timelineStart};
@@ -143,28 +143,29 @@ ComposedFrame FrameComposer::compose(const CompositionInstruction& ins, const Fr
                                      const QImage* backgroundPicture, bool hdr) {
     ComposedFrame out;
     if (hdr) {
-        out.hdr = composeLayers<raster::Rgba16>(ins, plan, backgroundPicture);
-        out.colors = av::ColorTags::hdrHlg();
+        out.hdr = composeLayers<platform::raster::Rgba16>(ins, plan, backgroundPicture);
+        out.colors = platform::av::ColorTags::hdrHlg();
     } else {
-        out.sdr = composeLayers<raster::Bgra8>(ins, plan, backgroundPicture);
-        out.colors = av::ColorTags::sdr();
+        out.sdr = composeLayers<platform::raster::Bgra8>(ins, plan, backgroundPicture);
+        out.colors = platform::av::ColorTags::sdr();
     }
     return out;
 }
 
 template <class P>
-raster::Frame<P> FrameComposer::background(const timeline::BackgroundSettings& settings,
-                                           const QImage* picture, int width, int height) {
+platform::raster::Frame<P> FrameComposer::background(const timeline::BackgroundSettings& settings,
+                                                     const QImage* picture, int width, int height) {
     return d_->background<P>(settings, picture, width, height);
 }
 
 template <class P>
-raster::Frame<P> FrameComposer::composeLayers(const CompositionInstruction& ins, const FramePlan& plan,
-                                              const QImage* backgroundPicture) {
+platform::raster::Frame<P> FrameComposer::composeLayers(const CompositionInstruction& ins,
+                                                        const FramePlan& plan,
+                                                        const QImage* backgroundPicture) {
     const auto& edit = ins.edit();
     if (plan.width <= 0 || plan.height <= 0) return {};
     // the background is copied in as the main picture is drawn, but for what the picture covers
-    raster::Frame<P> canvas = newFrame<P>(plan.width, plan.height, false);
+    platform::raster::Frame<P> canvas = newFrame<P>(plan.width, plan.height, false);
     if (canvas.isNull()) return canvas;
     PendingBackground<P> background{[&] {
         return d_->backgroundSource<P>(edit.backgroundSettings, backgroundPicture, plan.width, plan.height);
@@ -181,10 +182,12 @@ raster::Frame<P> FrameComposer::composeLayers(const CompositionInstruction& ins,
     return canvas;
 }
 
-template raster::Frame8 FrameComposer::background<raster::Bgra8>(const timeline::BackgroundSettings&,
-                                                                 const QImage*, int, int);
-template raster::Frame16 FrameComposer::background<raster::Rgba16>(const timeline::BackgroundSettings&,
-                                                                   const QImage*, int, int);
+template platform::raster::Frame8
+FrameComposer::background<platform::raster::Bgra8>(const timeline::BackgroundSettings&, const QImage*, int,
+                                                   int);
+template platform::raster::Frame16
+FrameComposer::background<platform::raster::Rgba16>(const timeline::BackgroundSettings&, const QImage*, int,
+                                                    int);
 
 void FrameComposer::resetCaches() {
     d_->resetAll();

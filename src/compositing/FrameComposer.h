@@ -43,7 +43,7 @@ VideoPlacement placeVideo(QSizeF pictureSize, const timeline::TransformSettings&
 // The incoming side of a transition in progress on the main picture's track: its frame from
 // the transition track, blended with the outgoing main picture by the transition's kind.
 struct IncomingSide {
-    av::VideoFrame frame;
+    platform::av::VideoFrame frame;
     TransitionClipInfo transition;
     std::optional<timeline::EditorClip> clip; // the clip it leads into, for its look and zooms
     timeline::TransformSettings settings;     // with that clip's look
@@ -58,7 +58,7 @@ struct FramePlan {
     timeline::TransformSettings cameraSettings; // camera place and scale at t, no clip look
     double cameraScaleFactor = 1;
     std::optional<timeline::MagicZoomState> zoom;
-    av::VideoFrame main;
+    platform::av::VideoFrame main;
     int mainTrackIndex = -1;
     std::optional<timeline::EditorClip> clip; // whose effects and transitions shape the main picture
     QSizeF referenceSize;                     // the main picture's size, else the recording's
@@ -66,7 +66,7 @@ struct FramePlan {
     // The main clip came in through a transition's blend, so its own in-transition is not
     // run again after the cut.
     bool enteredByTransition = false;
-    av::VideoFrame camera;
+    platform::av::VideoFrame camera;
     std::optional<CameraOnlyState> cameraOnly;
     std::optional<double> mainSourceTime;
     std::optional<QPointF> faceOffset;
@@ -77,7 +77,7 @@ class SharedPictures;
 
 class FrameComposer {
 public:
-    using FrameForTrack = std::function<av::VideoFrame(std::int32_t trackID)>;
+    using FrameForTrack = std::function<platform::av::VideoFrame(std::int32_t trackID)>;
 
     // `shared`: the pictures it shares with other composers (none: a store of its own).
     explicit FrameComposer(CompositorProfile profile, std::shared_ptr<SharedPictures> shared = {});
@@ -102,13 +102,13 @@ public:
     // frame's size), when planarSource() allows it: the main picture scaled with the export's
     // Lanczos plane by plane, the other layers laid over the planes only where they lie. A null
     // frame otherwise (compose() draws it then).
-    av::VideoFrame composePlanar(const CompositionInstruction& instruction, const FramePlan& plan,
-                                 av::VideoFramePool& pictures);
+    platform::av::VideoFrame composePlanar(const CompositionInstruction& instruction, const FramePlan& plan,
+                                           platform::av::VideoFramePool& pictures);
 
     // The background alone (the export's "video over background" path uses it too).
     template <class P>
-    raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture,
-                                int width, int height);
+    platform::raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture,
+                                          int width, int height);
 
     void resetCaches();     // every cached picture and the enhancement state
     void resetTextCaches(); // text and subtitle pictures and the enhancement state
@@ -117,11 +117,11 @@ public:
 
 private:
     template <class P>
-    raster::Frame<P> composeLayers(const CompositionInstruction& ins, const FramePlan& plan,
-                                   const QImage* backgroundPicture);
+    platform::raster::Frame<P> composeLayers(const CompositionInstruction& ins, const FramePlan& plan,
+                                             const QImage* backgroundPicture);
     CompositorProfile profile_;
     std::unique_ptr<Impl> d_;
-    raster::Frame8 overlayLayer_; // composePlanar's layers, transparent between frames
+    platform::raster::Frame8 overlayLayer_; // composePlanar's layers, transparent between frames
 };
 
 } // namespace zavoro::compositing

@@ -20,19 +20,19 @@ public:
     // The frame shown at `seconds` of the local file `url` (the frame whose span holds it,
     // the last one past the end, the first one before the start); a null frame when the file
     // cannot be read.
-    av::VideoFrame frameAt(const QUrl& url, double seconds);
+    platform::av::VideoFrame frameAt(const QUrl& url, double seconds);
     void reset();
     // How often the readers were positioned by a seek (each file's first read included).
     int seeks() const { return seeks_; }
 
 private:
     struct Cursor {
-        av::VideoReader reader;
-        std::optional<av::VideoFrame> current;  // the frame given last
-        std::optional<av::VideoFrame> upcoming; // decoded after it, not given yet
-        bool ended = false;                     // nothing follows `current`
+        platform::av::VideoReader reader;
+        std::optional<platform::av::VideoFrame> current;  // the frame given last
+        std::optional<platform::av::VideoFrame> upcoming; // decoded after it, not given yet
+        bool ended = false;                               // nothing follows `current`
     };
-    av::VideoFrame seekTo(Cursor& c, av::MediaTime t);
+    platform::av::VideoFrame seekTo(Cursor& c, platform::av::MediaTime t);
 
     std::map<QString, Cursor> cursors_;
     int seeks_ = 0;

@@ -16,28 +16,28 @@ QSizeF Picture::pixelSize() const {
     return {};
 }
 
-Picture Picture::of(const av::VideoFrame& f) {
+Picture Picture::of(const platform::av::VideoFrame& f) {
     Picture p;
     p.video = f;
     if (!f.isNull()) p.sourceRect = QRectF(0, 0, f.width(), f.height());
     return p;
 }
 
-Picture Picture::of(const raster::Frame8& f) {
+Picture Picture::of(const platform::raster::Frame8& f) {
     Picture p;
     p.frame8 = f;
     if (!f.isNull()) p.sourceRect = QRectF(0, 0, f.width(), f.height());
     return p;
 }
 
-template <class P> raster::Frame<P> newFrame(int width, int height, bool clear) {
-    if constexpr (std::is_same_v<P, raster::Bgra8>)
-        return raster::FramePool::shared().frame8(width, height, clear);
+template <class P> platform::raster::Frame<P> newFrame(int width, int height, bool clear) {
+    if constexpr (std::is_same_v<P, platform::raster::Bgra8>)
+        return platform::raster::FramePool::shared().frame8(width, height, clear);
     else
-        return raster::FramePool::shared().frame16(width, height, clear);
+        return platform::raster::FramePool::shared().frame16(width, height, clear);
 }
-template raster::Frame8 newFrame<raster::Bgra8>(int, int, bool);
-template raster::Frame16 newFrame<raster::Rgba16>(int, int, bool);
+template platform::raster::Frame8 newFrame<platform::raster::Bgra8>(int, int, bool);
+template platform::raster::Frame16 newFrame<platform::raster::Rgba16>(int, int, bool);
 
 QRect pixelRect(QRectF r) {
     if (!(r.width() > 0) || !(r.height() > 0)) return {};
@@ -46,14 +46,15 @@ QRect pixelRect(QRectF r) {
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
-template <> raster::Rgba workingColor<raster::Bgra8>(raster::Rgba srgb) {
+template <> platform::raster::Rgba workingColor<platform::raster::Bgra8>(platform::raster::Rgba srgb) {
     return srgb;
 }
-template <> raster::Rgba workingColor<raster::Rgba16>(raster::Rgba srgb) {
-    return raster::hlgFromSrgb(srgb);
+template <> platform::raster::Rgba workingColor<platform::raster::Rgba16>(platform::raster::Rgba srgb) {
+    return platform::raster::hlgFromSrgb(srgb);
 }
 
-template <> raster::Frame8 workingFrame<raster::Bgra8>(const raster::Frame8& srgb) {
+template <>
+platform::raster::Frame8 workingFrame<platform::raster::Bgra8>(const platform::raster::Frame8& srgb) {
     return srgb;
 }
 
@@ -84,11 +85,13 @@ const HlgTables& hlgTables() {
 }
 } // namespace
 
-template <> raster::Frame16 workingFrame<raster::Rgba16>(const raster::Frame8& srgb) {
+template <>
+platform::raster::Frame16 workingFrame<platform::raster::Rgba16>(const platform::raster::Frame8& srgb) {
     if (srgb.isNull()) return {};
-    raster::Frame16 out = raster::FramePool::shared().frame16(srgb.width(), srgb.height(), false);
+    platform::raster::Frame16 out =
+        platform::raster::FramePool::shared().frame16(srgb.width(), srgb.height(), false);
     const HlgTables& t = hlgTables();
-    raster::BandPool::shared().run(srgb.height(), [&](int y0, int y1) {
+    platform::raster::BandPool::shared().run(srgb.height(), [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const std::uint8_t* s = srgb.row(y);
             std::uint16_t* d = out.row(y);
@@ -118,13 +121,13 @@ template <> raster::Frame16 workingFrame<raster::Rgba16>(const raster::Frame8& s
     return out;
 }
 
-PictureSampler::PictureSampler(raster::SampleFilter filter)
-    : sampler_(std::make_unique<raster::VideoSampler>(filter)) {}
+PictureSampler::PictureSampler(platform::raster::SampleFilter filter)
+    : sampler_(std::make_unique<platform::raster::VideoSampler>(filter)) {}
 PictureSampler::~PictureSampler() = default;
 
 template <class P>
-QRect PictureSampler::draw(const Picture& picture, QRectF dstRect, raster::Frame<P>& canvas, QRect clip,
-                           bool mirror) {
+QRect PictureSampler::draw(const Picture& picture, QRectF dstRect, platform::raster::Frame<P>& canvas,
+                           QRect clip, bool mirror) {
     if (picture.isNull() || canvas.isNull() || !(dstRect.width() > 0) || !(dstRect.height() > 0)) return {};
     QRect target = pixelRect(dstRect) & canvas.rect();
     if (!clip.isNull()) target &= clip;
@@ -138,25 +141,25 @@ QRect PictureSampler::draw(const Picture& picture, QRectF dstRect, raster::Frame
     if (!picture.video.isNull()) {
         if (!mirror) return sampler_->sample(picture.video, src, canvas, target) ? target : QRect();
         // the mirrored part, sampled upright and flipped row by row
-        raster::Frame<P> tmp = newFrame<P>(target.width(), target.height());
+        platform::raster::Frame<P> tmp = newFrame<P>(target.width(), target.height());
         if (!sampler_->sample(picture.video, src, tmp, tmp.rect())) return {};
         for (int y = 0; y < tmp.height(); ++y) {
             auto* row = reinterpret_cast<std::array<typename P::Channel, 4>*>(tmp.row(y));
             std::reverse(row, row + tmp.width());
         }
-        raster::over(canvas, tmp, target.topLeft());
+        platform::raster::over(canvas, tmp, target.topLeft());
         return target;
     }
-    if constexpr (std::is_same_v<P, raster::Bgra8>) {
+    if constexpr (std::is_same_v<P, platform::raster::Bgra8>) {
         if (!picture.frame8.isNull())
-            raster::resampleBilinear(picture.frame8, src, canvas, target, mirror);
+            platform::raster::resampleBilinear(picture.frame8, src, canvas, target, mirror);
         else
             return {};
     } else {
         if (!picture.frame16.isNull())
-            raster::resampleBilinear(picture.frame16, src, canvas, target, mirror);
+            platform::raster::resampleBilinear(picture.frame16, src, canvas, target, mirror);
         else if (!picture.frame8.isNull())
-            raster::resampleBilinear(workingFrame<P>(picture.frame8), src, canvas, target, mirror);
+            platform::raster::resampleBilinear(workingFrame<P>(picture.frame8), src, canvas, target, mirror);
         else
             return {};
     }
@@ -164,22 +167,24 @@ QRect PictureSampler::draw(const Picture& picture, QRectF dstRect, raster::Frame
 }
 
 template <class P>
-raster::Frame<P> PictureSampler::drawToLayer(const Picture& picture, QRectF dstRect, QRect clip, bool mirror,
-                                             QPoint& origin) {
+platform::raster::Frame<P> PictureSampler::drawToLayer(const Picture& picture, QRectF dstRect, QRect clip,
+                                                       bool mirror, QPoint& origin) {
     QRect area = pixelRect(dstRect);
     if (!clip.isNull()) area &= clip;
     if (area.isEmpty()) return {};
     origin = area.topLeft();
-    raster::Frame<P> layer = newFrame<P>(area.width(), area.height());
+    platform::raster::Frame<P> layer = newFrame<P>(area.width(), area.height());
     draw<P>(picture, dstRect.translated(-area.left(), -area.top()), layer, QRect(), mirror);
     return layer;
 }
 
-template QRect PictureSampler::draw<raster::Bgra8>(const Picture&, QRectF, raster::Frame8&, QRect, bool);
-template QRect PictureSampler::draw<raster::Rgba16>(const Picture&, QRectF, raster::Frame16&, QRect, bool);
-template raster::Frame8 PictureSampler::drawToLayer<raster::Bgra8>(const Picture&, QRectF, QRect, bool,
-                                                                   QPoint&);
-template raster::Frame16 PictureSampler::drawToLayer<raster::Rgba16>(const Picture&, QRectF, QRect, bool,
-                                                                     QPoint&);
+template QRect PictureSampler::draw<platform::raster::Bgra8>(const Picture&, QRectF,
+                                                             platform::raster::Frame8&, QRect, bool);
+template QRect PictureSampler::draw<platform::raster::Rgba16>(const Picture&, QRectF,
+                                                              platform::raster::Frame16&, QRect, bool);
+template platform::raster::Frame8 PictureSampler::drawToLayer<platform::raster::Bgra8>(const Picture&, QRectF,
+                                                                                       QRect, bool, QPoint&);
+template platform::raster::Frame16
+PictureSampler::drawToLayer<platform::raster::Rgba16>(const Picture&, QRectF, QRect, bool, QPoint&);
 
 } // namespace zavoro::compositing

@@ -15,10 +15,10 @@ namespace zavoro::compositing {
 // is copied or the main picture's shadow is laid on it: a picture covering the whole canvas
 // needs none.
 template <class P> struct PendingBackground {
-    std::function<const raster::Frame<P>*()> make; // null: it could not be made
-    const raster::Frame<P>* frame = nullptr;       // once made, or the still background in its place
+    std::function<const platform::raster::Frame<P>*()> make; // null: it could not be made
+    const platform::raster::Frame<P>* frame = nullptr; // once made, or the still background in its place
     bool failed = false;
-    const raster::Frame<P>* get() {
+    const platform::raster::Frame<P>* get() {
         if (!frame && !failed) {
             frame = make();
             failed = !frame;
@@ -31,7 +31,7 @@ template <class P> struct LayerContext {
     FrameComposer::Impl& state;
     const CompositionInstruction& instruction;
     const FramePlan& plan;
-    raster::Frame<P>& canvas;
+    platform::raster::Frame<P>& canvas;
     // A canvas the background is not copied into yet: `fillBackground` copies it, leaving out
     // what the main picture will cover, and `coverLeftOut` copies what it did not cover.
     PendingBackground<P>* background = nullptr;
@@ -78,7 +78,8 @@ template <class P> bool drawCameraOnly(LayerContext<P>& cx);
 // The picture-in-picture camera.
 template <class P> void drawCameraOverlay(LayerContext<P>& cx);
 // A picture drawn in sRGB (`contentsScale` times larger than `rect`) over `rect`.
-template <class P> void drawOverlayImage(LayerContext<P>& cx, const raster::Frame8& image, QRectF rect);
+template <class P>
+void drawOverlayImage(LayerContext<P>& cx, const platform::raster::Frame8& image, QRectF rect);
 QColor qcolor(const timeline::Color& c, double alpha);
 // The subtitle clips acting at the frame's time.
 template <class P> void drawSubtitles(LayerContext<P>& cx);
@@ -101,11 +102,11 @@ struct FrameDecoration {
     double cornerRadius = 0;
     bool shadow = false;
     double shadowSigma = 0;
-    QPointF shadowOffset;     // canvas pixels, y down
-    raster::Rgba shadowColor; // sRGB, alpha = opacity
+    QPointF shadowOffset;               // canvas pixels, y down
+    platform::raster::Rgba shadowColor; // sRGB, alpha = opacity
     bool border = false;
     double borderWidth = 0;
-    raster::Rgba borderColor;                                // sRGB, alpha = opacity
+    platform::raster::Rgba borderColor;                      // sRGB, alpha = opacity
     const timeline::ColorAdjustments* adjustments = nullptr; // of the picture only
 };
 

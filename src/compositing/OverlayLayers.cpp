@@ -18,28 +18,28 @@ int blurReach(double sigma) {
 
 template <class P> void blurRegion(LayerContext<P>& cx, QRect roi, double sigma) {
     if (roi.isEmpty() || !(sigma > 0)) return;
-    if constexpr (std::is_same_v<P, raster::Bgra8>)
-        raster::gaussianBlur(cx.canvas, roi, sigma, cx.state.profile.blurQuality);
+    if constexpr (std::is_same_v<P, platform::raster::Bgra8>)
+        platform::raster::gaussianBlur(cx.canvas, roi, sigma, cx.state.profile.blurQuality);
     else
-        raster::gaussianBlur(cx.canvas, roi, sigma);
+        platform::raster::gaussianBlur(cx.canvas, roi, sigma);
 }
 
 // `effect` applied to a copy of the region, laid back through `mask` (region-sized).
 // `reach`: how far around the region the effect reads.
 template <class P, class F>
-void throughMask(LayerContext<P>& cx, QRect roi, const raster::Mask& mask, int reach, F effect) {
-    raster::Frame<P> copy = newFrame<P>(cx.canvas.width(), cx.canvas.height(), false);
+void throughMask(LayerContext<P>& cx, QRect roi, const platform::raster::Mask& mask, int reach, F effect) {
+    platform::raster::Frame<P> copy = newFrame<P>(cx.canvas.width(), cx.canvas.height(), false);
     const QRect read = roi.adjusted(-reach, -reach, reach, reach) & cx.canvas.rect();
     for (int y = read.top(); y <= read.bottom(); ++y)
         std::memcpy(copy.row(y) + 4 * read.left(), cx.canvas.row(y) + 4 * read.left(),
                     std::size_t(read.width()) * 4 * sizeof(typename P::Channel));
     effect(copy);
     // only the region of the copy is valid: lay it back through the mask placed there
-    raster::Frame<P> region = newFrame<P>(roi.width(), roi.height(), false);
+    platform::raster::Frame<P> region = newFrame<P>(roi.width(), roi.height(), false);
     for (int y = 0; y < roi.height(); ++y)
         std::memcpy(region.row(y), copy.row(roi.top() + y) + 4 * roi.left(),
                     std::size_t(roi.width()) * 4 * sizeof(typename P::Channel));
-    raster::lerpMasked(cx.canvas, region, roi.topLeft(), mask);
+    platform::raster::lerpMasked(cx.canvas, region, roi.topLeft(), mask);
 }
 
 template <class P> void drawBlurClip(LayerContext<P>& cx, const timeline::BlurClipData& b) {
@@ -51,8 +51,9 @@ template <class P> void drawBlurClip(LayerContext<P>& cx, const timeline::BlurCl
     const double sigma = b.blurRadius * H / 1080; // one scale in both compositors
     const double radius = b.cornerRadius * H / 1080;
     if (!(radius > 0)) return blurRegion(cx, roi, sigma);
-    const auto mask = raster::roundedRectMask(roi.size(), r.translated(-roi.left(), -roi.top()), radius);
-    throughMask(cx, roi, *mask, blurReach(sigma), [&](raster::Frame<P>& f) {
+    const auto mask =
+        platform::raster::roundedRectMask(roi.size(), r.translated(-roi.left(), -roi.top()), radius);
+    throughMask(cx, roi, *mask, blurReach(sigma), [&](platform::raster::Frame<P>& f) {
         LayerContext<P> sub{cx.state, cx.instruction, cx.plan, f};
         blurRegion(sub, roi, sigma);
     });
@@ -87,14 +88,14 @@ void drawFaceBlurClip(LayerContext<P>& cx, const timeline::EditorClip& clip,
         if (roi.isEmpty()) continue;
         const QRectF local = face.translated(-roi.left(), -roi.top());
         const auto mask = fb.shape == timeline::FaceBlurClipData::FaceBlurShape::circle
-                              ? raster::ellipseMask(roi.size(), local)
-                              : raster::roundedRectMask(roi.size(), local, 0);
+                              ? platform::raster::ellipseMask(roi.size(), local)
+                              : platform::raster::roundedRectMask(roi.size(), local, 0);
         const double sigma = fb.blurRadius * H / 1080; // a face hidden in the preview stays hidden in 4K
         const bool mosaic = fb.mode == timeline::FaceBlurClipData::FaceBlurMode::mosaic;
         const int cell = std::max(1, int(std::lround(fb.mosaicSize * H / 1080)));
-        throughMask(cx, roi, *mask, mosaic ? cell : blurReach(sigma), [&](raster::Frame<P>& f) {
+        throughMask(cx, roi, *mask, mosaic ? cell : blurReach(sigma), [&](platform::raster::Frame<P>& f) {
             if (fb.mode == timeline::FaceBlurClipData::FaceBlurMode::mosaic) {
-                raster::pixellate(f, roi, cell, face.topLeft());
+                platform::raster::pixellate(f, roi, cell, face.topLeft());
             } else {
                 LayerContext<P> sub{cx.state, cx.instruction, cx.plan, f};
                 blurRegion(sub, roi, sigma);
@@ -103,8 +104,8 @@ void drawFaceBlurClip(LayerContext<P>& cx, const timeline::EditorClip& clip,
     }
 }
 
-template <class P> void drawFrame8(LayerContext<P>& cx, const raster::Frame8& overlay, QPoint at) {
-    raster::over(cx.canvas, workingFrame<P>(overlay), at);
+template <class P> void drawFrame8(LayerContext<P>& cx, const platform::raster::Frame8& overlay, QPoint at) {
+    platform::raster::over(cx.canvas, workingFrame<P>(overlay), at);
     noteDrawn(cx, QRect(at, QSize(overlay.width(), overlay.height())));
 }
 
@@ -141,7 +142,7 @@ template <class P> void drawOverlays(LayerContext<P>& cx) {
     drawSubtitles(cx);
 }
 
-template void drawOverlays<raster::Bgra8>(LayerContext<raster::Bgra8>&);
-template void drawOverlays<raster::Rgba16>(LayerContext<raster::Rgba16>&);
+template void drawOverlays<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&);
+template void drawOverlays<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&);
 
 } // namespace zavoro::compositing

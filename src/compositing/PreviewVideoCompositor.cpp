@@ -42,12 +42,12 @@ CompositionOutcome PreviewVideoCompositor::renderFrame(const CompositionRequest&
     const QSize size = request.renderSize;
     if (!ins) {
         // another instruction: track 1 as it is, unscaled
-        const av::VideoFrame main = request.sourceFrameByTrackID(1);
+        const platform::av::VideoFrame main = request.sourceFrameByTrackID(1);
         if (main.isNull() || size.isEmpty())
             return CompositionOutcome::failed(previewError(-1, "Missing instruction or main video frame"));
         ComposedFrame out;
-        out.sdr = raster::FramePool::shared().frame8(size.width(), size.height());
-        raster::VideoSampler sampler;
+        out.sdr = platform::raster::FramePool::shared().frame8(size.width(), size.height());
+        platform::raster::VideoSampler sampler;
         const QRect r =
             QRect(0, 0, std::min(size.width(), main.width()), std::min(size.height(), main.height()));
         sampler.sample(main, QRectF(r), out.sdr, r);

@@ -17,17 +17,20 @@ std::optional<QImage> SharedPictures::backgroundPicture(const timeline::Backgrou
     return picture_;
 }
 
-template <> std::map<QString, std::weak_ptr<const raster::Frame8>>& SharedPictures::frames<raster::Bgra8>() {
+template <>
+std::map<QString, std::weak_ptr<const platform::raster::Frame8>>&
+SharedPictures::frames<platform::raster::Bgra8>() {
     return frames8_;
 }
 template <>
-std::map<QString, std::weak_ptr<const raster::Frame16>>& SharedPictures::frames<raster::Rgba16>() {
+std::map<QString, std::weak_ptr<const platform::raster::Frame16>>&
+SharedPictures::frames<platform::raster::Rgba16>() {
     return frames16_;
 }
 
 template <class P>
-std::shared_ptr<const raster::Frame<P>> SharedPictures::frame(const QString& key,
-                                                              const std::function<raster::Frame<P>()>& make) {
+std::shared_ptr<const platform::raster::Frame<P>>
+SharedPictures::frame(const QString& key, const std::function<platform::raster::Frame<P>()>& make) {
     std::lock_guard g(lock_);
     auto& kept = frames<P>();
     if (auto it = kept.find(key); it != kept.end()) {
@@ -35,20 +38,23 @@ std::shared_ptr<const raster::Frame<P>> SharedPictures::frame(const QString& key
     }
     // the ones no composer holds any more
     std::erase_if(kept, [](const auto& e) { return e.second.expired(); });
-    raster::Frame<P> made = make();
+    platform::raster::Frame<P> made = make();
     if (made.isNull()) return nullptr;
-    auto f = std::make_shared<const raster::Frame<P>>(std::move(made));
+    auto f = std::make_shared<const platform::raster::Frame<P>>(std::move(made));
     kept[key] = f;
     return f;
 }
 
-template std::shared_ptr<const raster::Frame8>
-SharedPictures::frame<raster::Bgra8>(const QString&, const std::function<raster::Frame8()>&);
-template std::shared_ptr<const raster::Frame16>
-SharedPictures::frame<raster::Rgba16>(const QString&, const std::function<raster::Frame16()>&);
+template std::shared_ptr<const platform::raster::Frame8>
+SharedPictures::frame<platform::raster::Bgra8>(const QString&,
+                                               const std::function<platform::raster::Frame8()>&);
+template std::shared_ptr<const platform::raster::Frame16>
+SharedPictures::frame<platform::raster::Rgba16>(const QString&,
+                                                const std::function<platform::raster::Frame16()>&);
 
-std::optional<raster::Frame8>
-SharedPictures::text(const QString& key, const std::function<std::optional<raster::Frame8>()>& make) {
+std::optional<platform::raster::Frame8>
+SharedPictures::text(const QString& key,
+                     const std::function<std::optional<platform::raster::Frame8>()>& make) {
     std::lock_guard g(textLock_);
     return texts_.get(key, make);
 }

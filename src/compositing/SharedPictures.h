@@ -33,27 +33,27 @@ public:
     // The frame under `key` while a composer holds it, else the one `make` makes (none when
     // that one is null). Made under the store's lock: a second composer asking for it waits.
     template <class P>
-    std::shared_ptr<const raster::Frame<P>> frame(const QString& key,
-                                                  const std::function<raster::Frame<P>()>& make);
+    std::shared_ptr<const platform::raster::Frame<P>>
+    frame(const QString& key, const std::function<platform::raster::Frame<P>()>& make);
 
     // A rendered text box by every field that shapes it, made by `make` on a miss (under a lock
     // of its own); at most `textCacheLimit` of them, emptied whole when full.
-    std::optional<raster::Frame8> text(const QString& key,
-                                       const std::function<std::optional<raster::Frame8>()>& make);
+    std::optional<platform::raster::Frame8>
+    text(const QString& key, const std::function<std::optional<platform::raster::Frame8>()>& make);
 
     void clearText();
     void clear(); // the picture and the text boxes; backgrounds go when no composer holds them
 
 private:
-    template <class P> std::map<QString, std::weak_ptr<const raster::Frame<P>>>& frames();
+    template <class P> std::map<QString, std::weak_ptr<const platform::raster::Frame<P>>>& frames();
 
     std::mutex lock_; // the picture and the backgrounds
     std::optional<QString> pictureKey_;
     std::optional<QImage> picture_;
-    std::map<QString, std::weak_ptr<const raster::Frame8>> frames8_;
-    std::map<QString, std::weak_ptr<const raster::Frame16>> frames16_;
+    std::map<QString, std::weak_ptr<const platform::raster::Frame8>> frames8_;
+    std::map<QString, std::weak_ptr<const platform::raster::Frame16>> frames16_;
     std::mutex textLock_;
-    RenderCache<raster::Frame8> texts_;
+    RenderCache<platform::raster::Frame8> texts_;
 };
 
 } // namespace zavoro::compositing

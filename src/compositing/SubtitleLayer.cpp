@@ -200,7 +200,7 @@ template <class P> void drawSubtitles(LayerContext<P>& cx) {
     }
 }
 
-template void drawSubtitles<raster::Bgra8>(LayerContext<raster::Bgra8>&);
-template void drawSubtitles<raster::Rgba16>(LayerContext<raster::Rgba16>&);
+template void drawSubtitles<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&);
+template void drawSubtitles<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&);
 
 } // namespace zavoro::compositing

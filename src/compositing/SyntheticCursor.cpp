@@ -158,7 +158,8 @@ std::optional<PlacedFrame> CursorOverlayBuilder::renderTrail(const std::vector<Q
     }
     if (dots.empty()) return std::nullopt;
     const QRect area = bounds.toAlignedRect() & QRect(-100000, -100000, 200000, 200000);
-    PlacedFrame out{raster::FramePool::shared().frame8(area.width(), area.height()), area.topLeft()};
+    PlacedFrame out{platform::raster::FramePool::shared().frame8(area.width(), area.height()),
+                    area.topLeft()};
     if (out.frame.isNull()) return std::nullopt;
     for (const Dot& d : dots) {
         // a dot's mask covers only the pixels whose centres lie within its radius (a pixel
@@ -167,8 +168,9 @@ std::optional<PlacedFrame> CursorOverlayBuilder::renderTrail(const std::vector<Q
             QRectF(d.c.x() - d.r, d.c.y() - d.r, 2 * d.r, 2 * d.r).toAlignedRect().adjusted(-1, -1, 1, 1) &
             area;
         if (box.isEmpty()) continue;
-        const auto mask = raster::radialMask(box.size(), d.c - QPointF(box.topLeft()), d.r);
-        raster::fillMasked(out.frame, *mask, box.topLeft() - area.topLeft(), {1, 1, 1, 1}, d.opacity);
+        const auto mask = platform::raster::radialMask(box.size(), d.c - QPointF(box.topLeft()), d.r);
+        platform::raster::fillMasked(out.frame, *mask, box.topLeft() - area.topLeft(), {1, 1, 1, 1},
+                                     d.opacity);
     }
     return out;
 }

@@ -40,7 +40,7 @@ struct CursorPicture {
 
 // A picture placed on the canvas (top-left corner at `origin`).
 struct PlacedFrame {
-    raster::Frame8 frame;
+    platform::raster::Frame8 frame;
     QPoint origin;
 };
 

@@ -24,8 +24,10 @@ int textAlignment(timeline::TextAlignment a) {
 }
 
 // An offset copy of `src` drawn into `dst` (same size) at `opacity`.
-void overAt(raster::Frame8& dst, const raster::Frame8& src, QPointF offset, double opacity) {
-    raster::over(dst, src, QPoint(int(std::lround(offset.x())), int(std::lround(offset.y()))), opacity);
+void overAt(platform::raster::Frame8& dst, const platform::raster::Frame8& src, QPointF offset,
+            double opacity) {
+    platform::raster::over(dst, src, QPoint(int(std::lround(offset.x())), int(std::lround(offset.y()))),
+                           opacity);
 }
 
 // Pixels of the text picture per output pixel: twice the output's up to 1080 lines, never
@@ -38,8 +40,8 @@ double textContentsScale(double k) {
 // the preview shows. The box (background and the text's own shadow) lies at the bottom,
 // the effect over it, and the text on top; the effect's copies are the glyphs alone in the
 // effect colour, laid out exactly like the text.
-std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, double W, double k,
-                                              double opacity, double zoom) {
+std::optional<platform::raster::Frame8> renderTextImage(const timeline::TextClipData& d, double W, double k,
+                                                        double opacity, double zoom) {
     using timeline::TextEffect;
     const double fontPx = d.fontSize * k * zoom;
     const double pad = 20 * k + std::max(d.shadowRadius, 0.0) * k;
@@ -73,9 +75,9 @@ std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, d
     auto text = TextLayerRenderer::renderText(textSpec);
     auto glyphs = TextLayerRenderer::renderText(glyphSpec);
     if (!box || !text || !glyphs) return base->frame;
-    const raster::Frame8& g = glyphs->frame;
+    const platform::raster::Frame8& g = glyphs->frame;
     const double I = d.effectIntensity, scale = base->contentsScale;
-    raster::Frame8 out = box->frame;
+    platform::raster::Frame8 out = box->frame;
     switch (d.effect) {
     case TextEffect::glow:
     case TextEffect::neon: {
@@ -87,9 +89,10 @@ std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, d
         const std::vector<double> radii =
             neon ? std::vector<double>{15, 12, 9, 6, 3} : std::vector<double>{10, 8, 6, 4, 2, 2};
         for (double r : radii) {
-            raster::Frame8 halo = raster::FramePool::shared().frame8(g.width(), g.height());
-            raster::over(halo, g, {0, 0});
-            raster::gaussianBlur(halo, halo.rect(), r * k * scale);
+            platform::raster::Frame8 halo =
+                platform::raster::FramePool::shared().frame8(g.width(), g.height());
+            platform::raster::over(halo, g, {0, 0});
+            platform::raster::gaussianBlur(halo, halo.rect(), r * k * scale);
             overAt(out, halo, {}, alpha);
             overAt(out, text->frame, {}, 1.0);
         }
@@ -172,18 +175,21 @@ template <class P> void drawTextOverlays(LayerContext<P>& cx) {
     }
 }
 
-template <class P> void drawOverlayImage(LayerContext<P>& cx, const raster::Frame8& image, QRectF rect) {
+template <class P>
+void drawOverlayImage(LayerContext<P>& cx, const platform::raster::Frame8& image, QRectF rect) {
     const QRect target = pixelRect(rect) & cx.canvas.rect();
     if (target.isEmpty() || image.isNull()) return;
-    raster::Frame<P> layer = newFrame<P>(target.width(), target.height());
+    platform::raster::Frame<P> layer = newFrame<P>(target.width(), target.height());
     cx.state.sampler.draw(Picture::of(image), rect.translated(-target.left(), -target.top()), layer);
-    raster::over(cx.canvas, layer, target.topLeft());
+    platform::raster::over(cx.canvas, layer, target.topLeft());
     noteDrawn(cx, target);
 }
 
-template void drawOverlayImage<raster::Bgra8>(LayerContext<raster::Bgra8>&, const raster::Frame8&, QRectF);
-template void drawOverlayImage<raster::Rgba16>(LayerContext<raster::Rgba16>&, const raster::Frame8&, QRectF);
-template void drawTextOverlays<raster::Bgra8>(LayerContext<raster::Bgra8>&);
-template void drawTextOverlays<raster::Rgba16>(LayerContext<raster::Rgba16>&);
+template void drawOverlayImage<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&,
+                                                        const platform::raster::Frame8&, QRectF);
+template void drawOverlayImage<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&,
+                                                         const platform::raster::Frame8&, QRectF);
+template void drawTextOverlays<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&);
+template void drawTextOverlays<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&);
 
 } // namespace zavoro::compositing

@@ -104,9 +104,9 @@ struct PreparedText::Impl {
     QSizeF box;
     double scale = 1;
     int pw = 0, ph = 0;
-    raster::Frame8 under; // background and shadow; null when there is neither
+    platform::raster::Frame8 under; // background and shadow; null when there is neither
     // the last drawing and its colours
-    raster::Frame8 last;
+    platform::raster::Frame8 last;
     QColor lastText;
     std::vector<QColor> lastRuns;
 };
@@ -157,11 +157,11 @@ std::shared_ptr<PreparedText> PreparedText::prepare(const RenderSpec& spec) {
     const bool background = spec.backgroundColor && spec.backgroundOpacity > 0;
     const bool shadowed = spec.shadow && spec.shadow->opacity > 0;
     if (background || shadowed) {
-        d->under = raster::FramePool::shared().frame8(d->pw, d->ph);
+        d->under = platform::raster::FramePool::shared().frame8(d->pw, d->ph);
         if (d->under.isNull()) return nullptr;
     }
     if (background) {
-        QImage view = raster::painterImage(d->under);
+        QImage view = platform::raster::painterImage(d->under);
         view.setDotsPerMeterX(2835);
         view.setDotsPerMeterY(2835);
         QPainter p(&view);
@@ -176,8 +176,8 @@ std::shared_ptr<PreparedText> PreparedText::prepare(const RenderSpec& spec) {
     }
     if (shadowed) {
         // The glyphs in the shadow colour on their own canvas, blurred, under the text.
-        raster::Frame8 shadow = raster::FramePool::shared().frame8(d->pw, d->ph);
-        QImage sv = raster::painterImage(shadow);
+        platform::raster::Frame8 shadow = platform::raster::FramePool::shared().frame8(d->pw, d->ph);
+        QImage sv = platform::raster::painterImage(shadow);
         sv.setDotsPerMeterX(2835);
         sv.setDotsPerMeterY(2835);
         {
@@ -188,8 +188,8 @@ std::shared_ptr<PreparedText> PreparedText::prepare(const RenderSpec& spec) {
             layout.draw(&sp, d->origin + QPointF(spec.shadow->offset.width(), -spec.shadow->offset.height()),
                         {});
         }
-        raster::gaussianBlur(shadow, shadow.rect(), spec.shadow->radius / 2 * scale);
-        raster::over(d->under, shadow, {0, 0}, std::clamp(double(spec.shadow->opacity), 0.0, 1.0));
+        platform::raster::gaussianBlur(shadow, shadow.rect(), spec.shadow->radius / 2 * scale);
+        platform::raster::over(d->under, shadow, {0, 0}, std::clamp(double(spec.shadow->opacity), 0.0, 1.0));
     }
     return std::shared_ptr<PreparedText>(new PreparedText(std::move(d)));
 }
@@ -199,7 +199,8 @@ std::optional<RenderedText> PreparedText::draw(const QColor& textColor,
     Impl& d = *d_;
     if (!d.last.isNull() && d.lastText == textColor && d.lastRuns == runColors)
         return RenderedText{d.last, d.box, d.scale};
-    raster::Frame8 frame = raster::FramePool::shared().frame8(d.pw, d.ph, d.under.isNull());
+    platform::raster::Frame8 frame =
+        platform::raster::FramePool::shared().frame8(d.pw, d.ph, d.under.isNull());
     if (frame.isNull()) return std::nullopt;
     if (!d.under.isNull())
         for (int y = 0; y < d.ph; ++y)
@@ -213,7 +214,7 @@ std::optional<RenderedText> PreparedText::draw(const QColor& textColor,
     layout.setTextOption(d.option);
     layout.setFormats(formats);
     layOut(layout, d.width);
-    QImage view = raster::painterImage(frame);
+    QImage view = platform::raster::painterImage(frame);
     view.setDotsPerMeterX(2835);
     view.setDotsPerMeterY(2835);
     QPainter p(&view);

@@ -55,8 +55,8 @@ struct RenderSpec {
 };
 
 struct RenderedText {
-    raster::Frame8 frame; // size × contentsScale pixels
-    QSizeF size;          // the box in output pixels
+    platform::raster::Frame8 frame; // size × contentsScale pixels
+    QSizeF size;                    // the box in output pixels
     double contentsScale = 1;
 };
 

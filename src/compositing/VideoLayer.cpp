@@ -25,15 +25,16 @@ QString maskKey(const char* kind, QSize size, QRectF r, double radius) {
         .arg(radius, 0, 'f', 2);
 }
 
-template <class P> raster::Frame<P> copyRegion(const raster::Frame<P>& f, QRect r) {
-    raster::Frame<P> out = newFrame<P>(r.width(), r.height(), false);
+template <class P> platform::raster::Frame<P> copyRegion(const platform::raster::Frame<P>& f, QRect r) {
+    platform::raster::Frame<P> out = newFrame<P>(r.width(), r.height(), false);
     for (int y = 0; y < r.height(); ++y)
         std::memcpy(out.row(y), f.row(r.top() + y) + 4 * r.left(),
                     std::size_t(r.width()) * 4 * sizeof(typename P::Channel));
     return out;
 }
 
-template <class P> void pasteRegion(raster::Frame<P>& f, const raster::Frame<P>& part, QPoint at) {
+template <class P>
+void pasteRegion(platform::raster::Frame<P>& f, const platform::raster::Frame<P>& part, QPoint at) {
     for (int y = 0; y < part.height(); ++y)
         std::memcpy(f.row(at.y() + y) + 4 * at.x(), part.row(y),
                     std::size_t(part.width()) * 4 * sizeof(typename P::Channel));
@@ -128,13 +129,13 @@ FrameDecoration videoDecoration(const timeline::TransformSettings& s, double sca
 
 // The canvas pixels a decorated picture on `V` can touch, its shadow included.
 QRect decoratedBounds(QRectF V, const FrameDecoration& d) {
-    const double pad = d.shadow ? raster::shadowPadding(d.shadowSigma) : 0;
+    const double pad = d.shadow ? platform::raster::shadowPadding(d.shadowSigma) : 0;
     const double dx = pad + std::abs(d.shadowOffset.x()), dy = pad + std::abs(d.shadowOffset.y());
     return pixelRect(V.adjusted(-dx, -dy, dx, dy));
 }
 
-EnhancementOptions enhancementOptions(const CompositionInstructionInputs& e) {
-    EnhancementOptions o;
+media::EnhancementOptions enhancementOptions(const CompositionInstructionInputs& e) {
+    media::EnhancementOptions o;
     timeline::copyFilterChoices(o, e);
     return o;
 }
@@ -169,9 +170,9 @@ template <class P>
 void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V, const FrameDecoration& d,
                           double opacity, bool mirror) {
     if (picture.isNull() || !(V.width() > 0) || !(V.height() > 0) || !(opacity > 0)) return;
-    raster::Frame<P>& canvas = cx.canvas;
+    platform::raster::Frame<P>& canvas = cx.canvas;
     const QRect canvasRect = canvas.rect();
-    const int pad = d.shadow ? raster::shadowPadding(d.shadowSigma) : 0;
+    const int pad = d.shadow ? platform::raster::shadowPadding(d.shadowSigma) : 0;
     const QRect roi =
         pixelRect(V.adjusted(-pad - std::abs(d.shadowOffset.x()), -pad - std::abs(d.shadowOffset.y()),
                              pad + std::abs(d.shadowOffset.x()), pad + std::abs(d.shadowOffset.y()))) &
@@ -179,10 +180,10 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
     if (roi.isEmpty()) return;
     noteDrawn(cx, roi);
     // Below full opacity the decorated picture is built on a layer of the region first.
-    raster::Frame<P> layer;
+    platform::raster::Frame<P> layer;
     QPoint layerAt = roi.topLeft();
     if (opacity < 1) layer = newFrame<P>(roi.width(), roi.height());
-    raster::Frame<P>& target = opacity < 1 ? layer : canvas;
+    platform::raster::Frame<P>& target = opacity < 1 ? layer : canvas;
     const QPointF shift = opacity < 1 ? QPointF(-roi.left(), -roi.top()) : QPointF(0, 0);
     const QRectF v = V.translated(shift);
     const bool ellipse = d.outline == FrameDecoration::Outline::ellipse;
@@ -220,15 +221,16 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
         const QString key = maskKey(ellipse ? "shadow-ellipse" : "shadow", inner, QRectF(0, 0, 0, 0),
                                     ellipse ? inner.width() / 2.0 : radius) +
                             QString::number(d.shadowSigma, 'f', 2);
-        const raster::MaskPtr m = cx.state.masks.get(key, [&] {
-            return raster::shadowMask(inner, ellipse ? std::min(inner.width(), inner.height()) / 2.0 : radius,
-                                      d.shadowSigma);
+        const platform::raster::MaskPtr m = cx.state.masks.get(key, [&] {
+            return platform::raster::shadowMask(
+                inner, ellipse ? std::min(inner.width(), inner.height()) / 2.0 : radius, d.shadowSigma);
         });
-        const raster::Rgba c = workingColor<P>({d.shadowColor.r, d.shadowColor.g, d.shadowColor.b, 1});
+        const platform::raster::Rgba c =
+            workingColor<P>({d.shadowColor.r, d.shadowColor.g, d.shadowColor.b, 1});
         // under an opaque picture only the part around it shows
         const QRect hole = area.adjusted(int(reach), int(reach), -int(reach), -int(reach));
         bool drawn = false;
-        const raster::Frame<P>* background =
+        const platform::raster::Frame<P>* background =
             onCanvas && opacity >= 1 && cx.background ? cx.background->get() : nullptr;
         if (background) {
             // the shadow on the untouched background holds still while the layout does
@@ -244,9 +246,9 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
                                       .arg(c.g)
                                       .arg(c.b)
                                       .arg(d.shadowColor.a);
-            if (const raster::Frame<P>* b =
-                    cx.state.template stillBackground<P>(*background, still, [&](raster::Frame<P>& f) {
-                        raster::fillMaskedAround(f, *m, at, c, d.shadowColor.a, hole);
+            if (const platform::raster::Frame<P>* b = cx.state.template stillBackground<P>(
+                    *background, still, [&](platform::raster::Frame<P>& f) {
+                        platform::raster::fillMaskedAround(f, *m, at, c, d.shadowColor.a, hole);
                     })) {
                 cx.background->frame = b;
                 drawn = true;
@@ -255,9 +257,9 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
         fillBackground(cx, leaveOut);
         if (!drawn) {
             if (opacity >= 1)
-                raster::fillMaskedAround(target, *m, at, c, d.shadowColor.a, hole);
+                platform::raster::fillMaskedAround(target, *m, at, c, d.shadowColor.a, hole);
             else
-                raster::fillMasked(target, *m, at, c, d.shadowColor.a);
+                platform::raster::fillMasked(target, *m, at, c, d.shadowColor.a);
         }
     } else {
         fillBackground(cx, leaveOut);
@@ -267,46 +269,49 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
     if (ellipse) {
         const QRectF local = v.translated(-area.left(), -area.top());
         QPoint at;
-        raster::Frame<P> pic = cx.state.sampler.template drawToLayer<P>(picture, v, area, mirror, at);
+        platform::raster::Frame<P> pic =
+            cx.state.sampler.template drawToLayer<P>(picture, v, area, mirror, at);
         if (pic.isNull()) return;
-        if (matrix) raster::applyColorMatrix(pic, pic.rect(), *matrix);
-        const raster::MaskPtr m = cx.state.masks.get(maskKey("ellipse", area.size(), local, 0),
-                                                     [&] { return raster::ellipseMask(area.size(), local); });
-        raster::overMasked(target, pic, at, *m);
+        if (matrix) platform::raster::applyColorMatrix(pic, pic.rect(), *matrix);
+        const platform::raster::MaskPtr m =
+            cx.state.masks.get(maskKey("ellipse", area.size(), local, 0),
+                               [&] { return platform::raster::ellipseMask(area.size(), local); });
+        platform::raster::overMasked(target, pic, at, *m);
         if (d.border && d.borderWidth > 0 && d.borderColor.a > 0) {
-            const raster::MaskPtr ring =
+            const platform::raster::MaskPtr ring =
                 cx.state.masks.get(maskKey("ring-ellipse", area.size(), local, d.borderWidth), [&] {
-                    auto outer =
-                        std::const_pointer_cast<raster::Mask>(raster::ellipseMask(area.size(), local));
-                    const auto inner =
-                        raster::ellipseMask(area.size(), local.adjusted(d.borderWidth, d.borderWidth,
-                                                                        -d.borderWidth, -d.borderWidth));
+                    auto outer = std::const_pointer_cast<platform::raster::Mask>(
+                        platform::raster::ellipseMask(area.size(), local));
+                    const auto inner = platform::raster::ellipseMask(
+                        area.size(),
+                        local.adjusted(d.borderWidth, d.borderWidth, -d.borderWidth, -d.borderWidth));
                     for (std::size_t i = 0; i < outer->data.size(); ++i)
                         outer->data[i] = std::uint8_t(std::max(0, int(outer->data[i]) - int(inner->data[i])));
-                    return raster::MaskPtr(outer);
+                    return platform::raster::MaskPtr(outer);
                 });
-            raster::fillMasked(target, *ring, area.topLeft(),
-                               workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}),
-                               d.borderColor.a);
+            platform::raster::fillMasked(
+                target, *ring, area.topLeft(),
+                workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}), d.borderColor.a);
         }
     } else {
         // keep what lies under the corners, draw the picture straight in, then lay the kept
         // pixels back outside the rounded outline
-        std::vector<raster::Frame<P>> kept;
+        std::vector<platform::raster::Frame<P>> kept;
         for (const QRect& sq : corners)
             kept.push_back(copyRegion(target, sq));
         const QRect drawn = cx.state.sampler.draw(picture, v, target, area, mirror);
         if (onCanvas) coverLeftOut(cx, drawn);
-        if (matrix) raster::applyColorMatrix(target, area, *matrix);
+        if (matrix) platform::raster::applyColorMatrix(target, area, *matrix);
         for (std::size_t i = 0; i < corners.size(); ++i) {
             const QRect& sq = corners[i];
-            raster::Frame<P> drawn = copyRegion(target, sq);
+            platform::raster::Frame<P> drawn = copyRegion(target, sq);
             pasteRegion(target, kept[i], sq.topLeft());
-            const auto m = raster::roundedRectMask(sq.size(), v.translated(-sq.left(), -sq.top()), radius);
-            raster::lerpMasked(target, drawn, sq.topLeft(), *m);
+            const auto m =
+                platform::raster::roundedRectMask(sq.size(), v.translated(-sq.left(), -sq.top()), radius);
+            platform::raster::lerpMasked(target, drawn, sq.topLeft(), *m);
         }
         if (d.border && d.borderWidth > 0 && d.borderColor.a > 0) {
-            const raster::Rgba c =
+            const platform::raster::Rgba c =
                 workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, d.borderColor.a});
             const double L = d.borderWidth;
             // the straight bands between the corners, then the corners' arcs
@@ -315,18 +320,18 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
                                 QRectF(v.left(), v.top() + reach, L, v.height() - 2 * reach),
                                 QRectF(v.right() - L, v.top() + reach, L, v.height() - 2 * reach)}) {
                 const QRect r = pixelRect(band) & area;
-                if (!r.isEmpty()) raster::fillOver(target, r, c);
+                if (!r.isEmpty()) platform::raster::fillOver(target, r, c);
             }
             for (const QRect& sq : corners) {
-                const auto m =
-                    raster::roundedRingMask(sq.size(), v.translated(-sq.left(), -sq.top()), radius, L);
-                raster::fillMasked(target, *m, sq.topLeft(),
-                                   workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}),
-                                   d.borderColor.a);
+                const auto m = platform::raster::roundedRingMask(
+                    sq.size(), v.translated(-sq.left(), -sq.top()), radius, L);
+                platform::raster::fillMasked(
+                    target, *m, sq.topLeft(),
+                    workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}), d.borderColor.a);
             }
         }
     }
-    if (opacity < 1) raster::over(canvas, layer, layerAt, opacity);
+    if (opacity < 1) platform::raster::over(canvas, layer, layerAt, opacity);
 }
 
 namespace {
@@ -356,18 +361,19 @@ void drawTransitionBlend(LayerContext<P>& cx, const Picture& outgoing, QRectF ou
         (decoratedBounds(outRect, outLook) | decoratedBounds(inRect, inDecoration)) & cx.canvas.rect();
     if (roi.isEmpty()) return;
     const QPointF shift(-roi.left(), -roi.top());
-    raster::Frame<P> outLayer = newFrame<P>(roi.width(), roi.height());
-    raster::Frame<P> mix = newFrame<P>(roi.width(), roi.height());
+    platform::raster::Frame<P> outLayer = newFrame<P>(roi.width(), roi.height());
+    platform::raster::Frame<P> mix = newFrame<P>(roi.width(), roi.height());
     LayerContext<P> outCx{cx.state, cx.instruction, plan, outLayer};
     LayerContext<P> inCx{cx.state, cx.instruction, plan, mix};
     drawDecoratedPicture(outCx, outgoing, outRect.translated(shift), outLook, outOpacity);
     drawDecoratedPicture(inCx, incoming, inRect.translated(shift), inDecoration);
-    raster::Mask weight{roi.width(), roi.height(),
-                        std::vector<std::uint8_t>(std::size_t(roi.width()) * std::size_t(roi.height()),
-                                                  std::uint8_t(std::lround((1 - e) * 255)))};
-    raster::lerpMasked(mix, outLayer, QPoint(0, 0), weight);
+    platform::raster::Mask weight{
+        roi.width(), roi.height(),
+        std::vector<std::uint8_t>(std::size_t(roi.width()) * std::size_t(roi.height()),
+                                  std::uint8_t(std::lround((1 - e) * 255)))};
+    platform::raster::lerpMasked(mix, outLayer, QPoint(0, 0), weight);
     fillBackground(cx);
-    raster::over(cx.canvas, mix, roi.topLeft());
+    platform::raster::over(cx.canvas, mix, roi.topLeft());
     noteDrawn(cx, roi);
 }
 } // namespace
@@ -378,11 +384,11 @@ template <class P> void drawMainVideo(LayerContext<P>& cx) {
     const auto& edit = cx.instruction.edit();
     const double W = cx.width(), H = cx.height();
     Picture picture = Picture::of(plan.main);
-    const EnhancementOptions options = enhancementOptions(edit);
+    const media::EnhancementOptions options = enhancementOptions(edit);
     if (plan.mainTrackIndex == 0 && options.anyEnabled()) {
         const QImage processed =
             cx.state.enhancement.process(cx.state.enhancedPictures.convert(plan.main), plan.time, options);
-        if (!processed.isNull()) picture = Picture::of(raster::frameFromImage(processed));
+        if (!processed.isNull()) picture = Picture::of(platform::raster::frameFromImage(processed));
     }
     const PictureMapping map = mainPictureMapping(cx.instruction, plan, picture.pixelSize());
     if (!map.valid()) return;
@@ -443,11 +449,13 @@ std::optional<QRectF> plainCoveringSource(const CompositionInstruction& ins, con
     return QRectF(map.source.left() - V.left() * kx, map.source.top() - V.top() * ky, W * kx, H * ky);
 }
 
-template void drawDecoratedPicture<raster::Bgra8>(LayerContext<raster::Bgra8>&, const Picture&, QRectF,
-                                                  const FrameDecoration&, double, bool);
-template void drawDecoratedPicture<raster::Rgba16>(LayerContext<raster::Rgba16>&, const Picture&, QRectF,
-                                                   const FrameDecoration&, double, bool);
-template void drawMainVideo<raster::Bgra8>(LayerContext<raster::Bgra8>&);
-template void drawMainVideo<raster::Rgba16>(LayerContext<raster::Rgba16>&);
+template void drawDecoratedPicture<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&,
+                                                            const Picture&, QRectF, const FrameDecoration&,
+                                                            double, bool);
+template void drawDecoratedPicture<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&,
+                                                             const Picture&, QRectF, const FrameDecoration&,
+                                                             double, bool);
+template void drawMainVideo<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&);
+template void drawMainVideo<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&);
 
 } // namespace zavoro::compositing

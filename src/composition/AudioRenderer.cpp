@@ -21,10 +21,10 @@ std::int64_t toFrames(MediaTime t, int rate) {
 struct TrackStream {
     const CompositionTrack* track = nullptr;
     const AudioMixTrack* mix = nullptr;
-    std::map<QString, av::AudioReader> readers; // kept open per file
+    std::map<QString, platform::av::AudioReader> readers; // kept open per file
     int segment = -1;
     std::int64_t nextFrame = -1; // the output frame `pending` starts at
-    std::optional<av::AudioFilterChain> tempo;
+    std::optional<platform::av::AudioFilterChain> tempo;
     std::vector<float> pending;
     std::int64_t sourceFramesLeft = 0;
     bool drained = false;
@@ -38,9 +38,10 @@ struct AudioRenderer::Impl {
     AudioMix mix;
     std::vector<TrackStream> streams;
 
-    Expected<void, av::AvError> start(TrackStream& s, int index, std::int64_t frame);
-    Expected<void, av::AvError> fill(TrackStream& s, std::size_t samples);
-    Expected<void, av::AvError> mixTrack(TrackStream& s, std::int64_t first, std::vector<float>& out);
+    core::Expected<void, platform::av::AvError> start(TrackStream& s, int index, std::int64_t frame);
+    core::Expected<void, platform::av::AvError> fill(TrackStream& s, std::size_t samples);
+    core::Expected<void, platform::av::AvError> mixTrack(TrackStream& s, std::int64_t first,
+                                                         std::vector<float>& out);
 };
 
 AudioRenderer::AudioRenderer(const Composition& composition, AudioMix mix, AudioRenderFormat format)
@@ -67,7 +68,8 @@ AudioRenderFormat AudioRenderer::format() const {
 }
 
 // Positions the stream at output frame `frame` inside segment `index`.
-Expected<void, av::AvError> AudioRenderer::Impl::start(TrackStream& s, int index, std::int64_t frame) {
+core::Expected<void, platform::av::AvError> AudioRenderer::Impl::start(TrackStream& s, int index,
+                                                                       std::int64_t frame) {
     const CompositionSegment& seg = s.track->segments()[std::size_t(index)];
     const int rate = format.sampleRate;
     s.segment = index;
@@ -77,39 +79,40 @@ Expected<void, av::AvError> AudioRenderer::Impl::start(TrackStream& s, int index
     s.drained = false;
     auto it = s.readers.find(seg.sourcePath);
     if (it == s.readers.end()) {
-        auto r = av::AudioReader::open(seg.sourcePath, {rate, format.channels, av::SampleFormat::f32});
-        if (!r) return unexpected(r.error());
+        auto r = platform::av::AudioReader::open(seg.sourcePath,
+                                                 {rate, format.channels, platform::av::SampleFormat::f32});
+        if (!r) return core::unexpected(r.error());
         it = s.readers.emplace(seg.sourcePath, std::move(*r)).first;
     }
     const MediaTime at = mapTime(MediaTime(frame, rate), seg.target, seg.source);
     auto sought = it->second.seek(at);
-    if (!sought) return unexpected(sought.error());
+    if (!sought) return core::unexpected(sought.error());
     s.sourceFramesLeft = std::max<std::int64_t>(0, toFrames(seg.source.end(), rate) - toFrames(at, rate));
     const double speed = seg.source.duration.seconds() / seg.target.duration.seconds();
-    const QString chain = av::tempoChain(speed);
+    const QString chain = platform::av::tempoChain(speed);
     if (!chain.isEmpty()) {
-        auto c = av::AudioFilterChain::create(rate, format.channels, chain);
-        if (!c) return unexpected(c.error());
+        auto c = platform::av::AudioFilterChain::create(rate, format.channels, chain);
+        if (!c) return core::unexpected(c.error());
         s.tempo.emplace(std::move(*c));
     }
     return {};
 }
 
 // Decodes until `pending` holds `samples` values or the segment's source is used up.
-Expected<void, av::AvError> AudioRenderer::Impl::fill(TrackStream& s, std::size_t samples) {
+core::Expected<void, platform::av::AvError> AudioRenderer::Impl::fill(TrackStream& s, std::size_t samples) {
     const int ch = format.channels;
-    av::AudioReader& reader = s.readers.at(s.track->segments()[std::size_t(s.segment)].sourcePath);
+    platform::av::AudioReader& reader = s.readers.at(s.track->segments()[std::size_t(s.segment)].sourcePath);
     while (s.pending.size() < samples && !s.drained) {
-        std::optional<av::AudioChunk> chunk;
+        std::optional<platform::av::AudioChunk> chunk;
         if (s.sourceFramesLeft > 0) {
             auto c = reader.next();
-            if (!c) return unexpected(c.error());
+            if (!c) return core::unexpected(c.error());
             chunk = std::move(*c);
         }
         if (!chunk) {
             if (s.tempo) {
                 auto rest = s.tempo->flush();
-                if (!rest) return unexpected(rest.error());
+                if (!rest) return core::unexpected(rest.error());
                 s.pending.insert(s.pending.end(), rest->begin(), rest->end());
             }
             s.drained = true;
@@ -120,7 +123,7 @@ Expected<void, av::AvError> AudioRenderer::Impl::fill(TrackStream& s, std::size_
         const auto* data = reinterpret_cast<const float*>(chunk->data.constData());
         if (s.tempo) {
             auto out = s.tempo->process(data, frames);
-            if (!out) return unexpected(out.error());
+            if (!out) return core::unexpected(out.error());
             s.pending.insert(s.pending.end(), out->begin(), out->end());
         } else {
             s.pending.insert(s.pending.end(), data, data + std::size_t(frames) * std::size_t(ch));
@@ -129,8 +132,8 @@ Expected<void, av::AvError> AudioRenderer::Impl::fill(TrackStream& s, std::size_
     return {};
 }
 
-Expected<void, av::AvError> AudioRenderer::Impl::mixTrack(TrackStream& s, std::int64_t first,
-                                                          std::vector<float>& out) {
+core::Expected<void, platform::av::AvError> AudioRenderer::Impl::mixTrack(TrackStream& s, std::int64_t first,
+                                                                          std::vector<float>& out) {
     const int rate = format.sampleRate, ch = format.channels;
     const std::int64_t last = first + std::int64_t(out.size()) / ch;
     const auto& segments = s.track->segments();
@@ -161,44 +164,46 @@ Expected<void, av::AvError> AudioRenderer::Impl::mixTrack(TrackStream& s, std::i
     return {};
 }
 
-Expected<std::vector<float>, av::AvError> AudioRenderer::render(std::int64_t firstFrame, int frames) {
+core::Expected<std::vector<float>, platform::av::AvError> AudioRenderer::render(std::int64_t firstFrame,
+                                                                                int frames) {
     std::vector<float> out(std::size_t(std::max(frames, 0)) * std::size_t(d_->format.channels), 0.0f);
     for (TrackStream& s : d_->streams) {
         auto r = d_->mixTrack(s, firstFrame, out);
-        if (!r) return unexpected(r.error());
+        if (!r) return core::unexpected(r.error());
     }
     return out;
 }
 
-Expected<std::vector<float>, av::AvError> AudioRenderer::render(MediaTime start, int frames) {
+core::Expected<std::vector<float>, platform::av::AvError> AudioRenderer::render(MediaTime start, int frames) {
     return render(toFrames(start, d_->format.sampleRate), frames);
 }
 
-Expected<void, av::AvError> AudioRenderer::writeMix(const QString& path, const MediaTimeRange& range,
-                                                    av::ContainerFormat container, av::AudioCodec codec,
-                                                    std::int64_t bitRate,
-                                                    const std::function<bool(double)>& progress) {
+core::Expected<void, platform::av::AvError>
+AudioRenderer::writeMix(const QString& path, const MediaTimeRange& range,
+                        platform::av::ContainerFormat container, platform::av::AudioCodec codec,
+                        std::int64_t bitRate, const std::function<bool(double)>& progress) {
     const AudioRenderFormat f = d_->format;
-    av::WriterSettings settings;
+    platform::av::WriterSettings settings;
     settings.path = path;
     settings.container = container;
-    settings.audio = av::AudioEncoderSettings{codec, f.sampleRate, f.channels, bitRate};
-    auto writer = av::MediaWriter::create(settings);
-    if (!writer) return unexpected(writer.error());
+    settings.audio = platform::av::AudioEncoderSettings{codec, f.sampleRate, f.channels, bitRate};
+    auto writer = platform::av::MediaWriter::create(settings);
+    if (!writer) return core::unexpected(writer.error());
     const std::int64_t first = toFrames(range.start, f.sampleRate);
     const std::int64_t total = toFrames(range.end(), f.sampleRate) - first;
     constexpr int chunk = 4800;
     for (std::int64_t done = 0; done < total; done += chunk) {
         const int n = int(std::min<std::int64_t>(chunk, total - done));
         auto pcm = render(first + done, n);
-        if (!pcm) return unexpected(pcm.error());
-        auto w = writer->writeAudio(pcm->data(), n, {f.sampleRate, f.channels, av::SampleFormat::f32},
-                                    MediaTime(done, f.sampleRate));
-        if (!w) return unexpected(w.error());
+        if (!pcm) return core::unexpected(pcm.error());
+        auto w =
+            writer->writeAudio(pcm->data(), n, {f.sampleRate, f.channels, platform::av::SampleFormat::f32},
+                               MediaTime(done, f.sampleRate));
+        if (!w) return core::unexpected(w.error());
         if (progress && !progress(double(done + n) / double(total))) {
             writer->cancel();
-            return unexpected(
-                av::AvError{av::AvErrorCode::writeFailed, path, QStringLiteral("cancelled"), 0});
+            return core::unexpected(platform::av::AvError{platform::av::AvErrorCode::writeFailed, path,
+                                                          QStringLiteral("cancelled"), 0});
         }
     }
     return writer->finish();

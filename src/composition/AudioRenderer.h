@@ -30,16 +30,16 @@ public:
 
     AudioRenderFormat format() const;
     // `frames` output frames from output frame `firstFrame` (frame n lies at n / rate s).
-    Expected<std::vector<float>, av::AvError> render(std::int64_t firstFrame, int frames);
+    core::Expected<std::vector<float>, platform::av::AvError> render(std::int64_t firstFrame, int frames);
     // The same from a composition time, rounded to the nearest output frame.
-    Expected<std::vector<float>, av::AvError> render(MediaTime start, int frames);
+    core::Expected<std::vector<float>, platform::av::AvError> render(MediaTime start, int frames);
 
     // Renders `range` into an audio file (M4A with AAC at `bitRate`, CAF with PCM, ...).
     // `progress` receives the fraction done and may return false to cancel (nothing is left then).
-    Expected<void, av::AvError> writeMix(const QString& path, const MediaTimeRange& range,
-                                         av::ContainerFormat container, av::AudioCodec codec,
-                                         std::int64_t bitRate,
-                                         const std::function<bool(double)>& progress = {});
+    core::Expected<void, platform::av::AvError> writeMix(const QString& path, const MediaTimeRange& range,
+                                                         platform::av::ContainerFormat container,
+                                                         platform::av::AudioCodec codec, std::int64_t bitRate,
+                                                         const std::function<bool(double)>& progress = {});
 
 private:
     struct Impl;

@@ -10,14 +10,15 @@ MediaTime CompositionSegment::sourceTime(MediaTime t) const {
     return mapTime(t, target, source);
 }
 
-Expected<QString, av::AvError> localMediaPath(const QUrl& url) {
+core::Expected<QString, platform::av::AvError> localMediaPath(const QUrl& url) {
     if (!url.isLocalFile())
-        return unexpected(av::AvError{av::AvErrorCode::notRegularFile, url.fileName(),
-                                      QStringLiteral("only local files can be used as media"), 0});
+        return core::unexpected(
+            platform::av::AvError{platform::av::AvErrorCode::notRegularFile, url.fileName(),
+                                  QStringLiteral("only local files can be used as media"), 0});
     const QString path = url.toLocalFile();
     if (!QFileInfo(path).isFile())
-        return unexpected(
-            av::AvError{av::AvErrorCode::notRegularFile, path, QStringLiteral("not a regular file"), 0});
+        return core::unexpected(platform::av::AvError{platform::av::AvErrorCode::notRegularFile, path,
+                                                      QStringLiteral("not a regular file"), 0});
     return path;
 }
 
@@ -59,14 +60,15 @@ void CompositionTrack::insertSorted(CompositionSegment segment) {
     segments_.insert(it, std::move(segment));
 }
 
-Expected<void, av::AvError>
+core::Expected<void, platform::av::AvError>
 CompositionTrack::insertTimeRange(const QUrl& url, const MediaTimeRange& sourceRange, MediaTime at) {
     auto path = localMediaPath(url);
-    if (!path) return unexpected(path.error());
+    if (!path) return core::unexpected(path.error());
     if (!sourceRange.start.isValid() || !sourceRange.duration.isValid() ||
         sourceRange.duration.value() <= 0 || !at.isValid())
-        return unexpected(av::AvError{av::AvErrorCode::invalidArgument, *path,
-                                      QStringLiteral("the time range to insert is empty or invalid"), 0});
+        return core::unexpected(
+            platform::av::AvError{platform::av::AvErrorCode::invalidArgument, *path,
+                                  QStringLiteral("the time range to insert is empty or invalid"), 0});
     const MediaTime end = duration();
     if (at > end) insertSorted({QString(), {MediaTime::zero(), at - end}, {end, at - end}});
     splitAt(at);
@@ -123,7 +125,7 @@ const CompositionTrack* Composition::track(int trackId) const {
 MediaTime Composition::duration() const {
     MediaTime d = MediaTime::zero();
     for (const CompositionTrack& t : tracks_)
-        d = av::max(d, t.duration());
+        d = platform::av::max(d, t.duration());
     return d;
 }
 

@@ -34,7 +34,7 @@ struct CompositionSegment {
 
 // The local file behind a `file` URL when it is a regular file; a clear error otherwise
 // (another scheme, a missing file, a folder, a device).
-Expected<QString, av::AvError> localMediaPath(const QUrl& url);
+core::Expected<QString, platform::av::AvError> localMediaPath(const QUrl& url);
 
 class CompositionTrack {
 public:
@@ -47,8 +47,8 @@ public:
 
     // Inserts `sourceRange` of the file at `url` at composition time `at`; content at or
     // after `at` moves later by the range's length. Inserting past the end leaves a gap.
-    Expected<void, av::AvError> insertTimeRange(const QUrl& url, const MediaTimeRange& sourceRange,
-                                                MediaTime at);
+    core::Expected<void, platform::av::AvError>
+    insertTimeRange(const QUrl& url, const MediaTimeRange& sourceRange, MediaTime at);
     // Inserts a gap of `range.duration` at `range.start`, moving later content.
     void insertEmptyTimeRange(const MediaTimeRange& range);
     // Stretches or squeezes what lies in `range` to `newDuration` (its speed changes by

@@ -7,8 +7,8 @@
 
 namespace zavoro::composition {
 
-using av::MediaTime;
-using av::MediaTimeRange;
+using platform::av::MediaTime;
+using platform::av::MediaTimeRange;
 
 inline constexpr std::int32_t compositionTimescale = 600;
 // The grid that mapped source times are floored onto: every common frame rate (24, 25,

@@ -19,26 +19,26 @@ constexpr MediaTime forwardReach{2, 1};
 
 // One open file: the picture last returned and the one decoded after it.
 struct SourceCursor {
-    av::VideoReader reader;
-    std::optional<av::VideoFrame> current, upcoming;
+    platform::av::VideoReader reader;
+    std::optional<platform::av::VideoFrame> current, upcoming;
     bool ended = false;
 
-    Expected<av::VideoFrame, av::AvError> frameAt(MediaTime m) {
+    core::Expected<platform::av::VideoFrame, platform::av::AvError> frameAt(MediaTime m) {
         if (!current || m < current->time() || m - current->time() > forwardReach) {
             auto s = reader.seek(m);
-            if (!s) return unexpected(s.error());
+            if (!s) return core::unexpected(s.error());
             current.reset();
             upcoming.reset();
             ended = false;
             auto first = reader.next();
-            if (!first) return unexpected(first.error());
-            if (!*first) return av::VideoFrame();
+            if (!first) return core::unexpected(first.error());
+            if (!*first) return platform::av::VideoFrame();
             current = std::move(**first);
         }
         for (;;) {
             if (!upcoming && !ended) {
                 auto n = reader.next();
-                if (!n) return unexpected(n.error());
+                if (!n) return core::unexpected(n.error());
                 if (*n)
                     upcoming = std::move(**n);
                 else
@@ -66,10 +66,11 @@ TrackFrameReader::~TrackFrameReader() = default;
 TrackFrameReader::TrackFrameReader(TrackFrameReader&&) noexcept = default;
 TrackFrameReader& TrackFrameReader::operator=(TrackFrameReader&&) noexcept = default;
 
-Expected<av::VideoFrame, av::AvError> TrackFrameReader::frameAt(MediaTime t, MediaTime span) {
-    if (!d_->track) return av::VideoFrame();
+core::Expected<platform::av::VideoFrame, platform::av::AvError> TrackFrameReader::frameAt(MediaTime t,
+                                                                                          MediaTime span) {
+    if (!d_->track) return platform::av::VideoFrame();
     const CompositionSegment* segment = d_->track->segmentAt(t);
-    if (!segment || segment->isEmpty()) return av::VideoFrame();
+    if (!segment || segment->isEmpty()) return platform::av::VideoFrame();
     MediaTime at = t;
     if (span.isValid() && span > MediaTime::zero()) {
         const MediaTime part = min(t + span, segment->target.end()) - t;
@@ -80,10 +81,10 @@ Expected<av::VideoFrame, av::AvError> TrackFrameReader::frameAt(MediaTime t, Med
     }
     auto& cursor = d_->cursors[segment->sourcePath];
     if (!cursor) {
-        auto reader = av::VideoReader::open(segment->sourcePath);
+        auto reader = platform::av::VideoReader::open(segment->sourcePath);
         if (!reader) {
             d_->cursors.erase(segment->sourcePath);
-            return unexpected(reader.error());
+            return core::unexpected(reader.error());
         }
         cursor = std::make_unique<SourceCursor>(SourceCursor{std::move(*reader), {}, {}, false});
     }
@@ -100,15 +101,15 @@ struct CompositionFrameSource::Impl {
 
     struct Decoded {
         MediaTime time;
-        av::VideoFrame frame;
+        platform::av::VideoFrame frame;
     };
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<Decoded> queue;        // guarded by lock, in time order
-    std::optional<av::AvError> error; // guarded by lock
-    MediaTime next;                   // the time the decode thread does next; guarded by lock
-    std::uint64_t generation = 0;     // bumped by each restart; guarded by lock
-    bool stopping = false;            // guarded by lock
+    std::deque<Decoded> queue;                  // guarded by lock, in time order
+    std::optional<platform::av::AvError> error; // guarded by lock
+    MediaTime next;                             // the time the decode thread does next; guarded by lock
+    std::uint64_t generation = 0;               // bumped by each restart; guarded by lock
+    bool stopping = false;                      // guarded by lock
     std::thread thread;
 
     Impl(const Composition& c, int trackId, Options o)
@@ -143,8 +144,8 @@ CompositionFrameSource::~CompositionFrameSource() {
 }
 
 void CompositionFrameSource::Impl::run() {
-    threads::nameCurrentThread("Decoder");
-    threads::lowerCurrentThread(options.niceness);
+    core::threads::nameCurrentThread("Decoder");
+    core::threads::lowerCurrentThread(options.niceness);
     for (;;) {
         std::uint64_t gen;
         MediaTime t;
@@ -169,9 +170,9 @@ void CompositionFrameSource::Impl::run() {
     }
 }
 
-Expected<av::VideoFrame, av::AvError> CompositionFrameSource::frameAt(MediaTime t) {
+core::Expected<platform::av::VideoFrame, platform::av::AvError> CompositionFrameSource::frameAt(MediaTime t) {
     Impl& d = *d_;
-    if (!t.isValid() || t >= d.end || t < MediaTime::zero()) return av::VideoFrame();
+    if (!t.isValid() || t >= d.end || t < MediaTime::zero()) return platform::av::VideoFrame();
     std::unique_lock g(d.lock);
     for (;;) {
         while (!d.queue.empty() && d.queue.front().time < t)
@@ -180,9 +181,9 @@ Expected<av::VideoFrame, av::AvError> CompositionFrameSource::frameAt(MediaTime 
             if (d.queue.front().time == t) return d.queue.front().frame;
             d.restart(t); // off the grid or behind it
         } else if (d.error) {
-            av::AvError e = *d.error;
+            platform::av::AvError e = *d.error;
             d.restart(t);
-            return unexpected(e);
+            return core::unexpected(e);
         } else if (d.next > t || d.next + d.ahead(d.options.queueSize) < t) {
             d.restart(t); // passed over or far ahead
         }

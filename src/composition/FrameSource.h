@@ -33,7 +33,8 @@ public:
     // one where a frame starts right there), so that source frames off the output's grid
     // (23.976 fps into 24, times rounded to milliseconds) come out on the output frame
     // nearest their own time, never a frame late.
-    Expected<av::VideoFrame, av::AvError> frameAt(MediaTime t, MediaTime span = MediaTime::invalid());
+    core::Expected<platform::av::VideoFrame, platform::av::AvError>
+    frameAt(MediaTime t, MediaTime span = MediaTime::invalid());
 
 private:
     struct Impl;
@@ -55,7 +56,7 @@ public:
     CompositionFrameSource& operator=(const CompositionFrameSource&) = delete;
 
     // Blocks until the frame at `t` is decoded.
-    Expected<av::VideoFrame, av::AvError> frameAt(MediaTime t);
+    core::Expected<platform::av::VideoFrame, platform::av::AvError> frameAt(MediaTime t);
     // Drops what is queued and decodes ahead from `t`.
     void seek(MediaTime t);
 

@@ -4,9 +4,9 @@
 
 namespace zavoro::composition {
 
-OfflinePump::OfflinePump(const Composition& composition, std::vector<int> trackIds, av::Rational frameRate,
-                         std::optional<MediaTimeRange> range, int niceness)
-    : trackIds_(std::move(trackIds)), rate_(frameRate.isValid() ? frameRate : av::Rational{30, 1}),
+OfflinePump::OfflinePump(const Composition& composition, std::vector<int> trackIds,
+                         platform::av::Rational frameRate, std::optional<MediaTimeRange> range, int niceness)
+    : trackIds_(std::move(trackIds)), rate_(frameRate.isValid() ? frameRate : platform::av::Rational{30, 1}),
       range_(range.value_or(MediaTimeRange{MediaTime::zero(), composition.duration()})) {
     CompositionFrameSource::Options options;
     options.step = MediaTime(rate_.den, rate_.num);
@@ -32,14 +32,14 @@ std::int64_t OfflinePump::frameCount() const {
     return std::max<std::int64_t>(1, static_cast<std::int64_t>((2 * num + den) / (2 * den)));
 }
 
-Expected<std::optional<PumpedFrame>, av::AvError> OfflinePump::next() {
+core::Expected<std::optional<PumpedFrame>, platform::av::AvError> OfflinePump::next() {
     if (index_ >= frameCount()) return std::optional<PumpedFrame>{};
     PumpedFrame out;
     out.index = index_;
     out.time = range_.start + MediaTime(index_ * rate_.den, rate_.num);
     for (std::size_t i = 0; i < sources_.size(); ++i) {
         auto frame = sources_[i]->frameAt(out.time);
-        if (!frame) return unexpected(frame.error());
+        if (!frame) return core::unexpected(frame.error());
         out.frames.emplace(trackIds_[i], std::move(*frame));
     }
     ++index_;

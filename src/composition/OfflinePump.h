@@ -18,24 +18,24 @@ namespace zavoro::composition {
 struct PumpedFrame {
     std::int64_t index = 0;
     MediaTime time;
-    std::map<int, av::VideoFrame> frames; // by track ID
+    std::map<int, platform::av::VideoFrame> frames; // by track ID
 };
 
 class OfflinePump {
 public:
     // `range` defaults to the whole composition; `niceness`: of the decode threads and their
     // decoders (0: normal threads).
-    OfflinePump(const Composition& composition, std::vector<int> trackIds, av::Rational frameRate,
+    OfflinePump(const Composition& composition, std::vector<int> trackIds, platform::av::Rational frameRate,
                 std::optional<MediaTimeRange> range = std::nullopt, int niceness = 0);
     ~OfflinePump();
 
     std::int64_t frameCount() const; // the range's length in frames, to the nearest one
     // The next frame; none after the last; the first decode error.
-    Expected<std::optional<PumpedFrame>, av::AvError> next();
+    core::Expected<std::optional<PumpedFrame>, platform::av::AvError> next();
 
 private:
     std::vector<int> trackIds_;
-    av::Rational rate_;
+    platform::av::Rational rate_;
     MediaTimeRange range_;
     std::int64_t index_ = 0;
     std::vector<std::unique_ptr<CompositionFrameSource>> sources_;

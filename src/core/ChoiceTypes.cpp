@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::core {
 
 namespace {
 
@@ -212,4 +212,4 @@ std::int64_t bitsPerSecond(VideoBitrate level, std::int64_t width, std::int64_t 
     return static_cast<std::int64_t>(std::trunc(bits));
 }
 
-} // namespace zavoro
+} // namespace zavoro::core

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace zavoro {
+namespace zavoro::core {
 
 enum class VideoFormat { mp4, mov };
 enum class VideoCodec { h264, h265 };
@@ -210,4 +210,4 @@ SpeechRecognitionLanguage shownSpeechRecognitionLanguage(std::string_view raw); 
 std::string_view displayName(SpeechRecognitionLanguage language);
 std::string_view whisperLanguageCode(SpeechRecognitionLanguage language);
 
-} // namespace zavoro
+} // namespace zavoro::core

@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-namespace zavoro {
+namespace zavoro::core {
 
 template <class E> struct Unexpected { E error; };
 template <class E> Unexpected<std::decay_t<E>> unexpected(E&& e) {
@@ -64,4 +64,4 @@ private:
     bool failed_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::core

@@ -21,7 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zavoro::files {
+namespace zavoro::core::files {
 
 namespace {
 // Qt's file error texts may quote the path; the callers' texts must not carry it (they end
@@ -539,4 +539,4 @@ std::optional<QString> keepUnreadableAside(const QString& path) {
     return aside;
 }
 
-} // namespace zavoro::files
+} // namespace zavoro::core::files

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::files {
+namespace zavoro::core::files {
 
 // Writes `data` to a temporary file beside `path` and renames it over `path`, so a crash
 // leaves either the old file or the new one, never half of either. The write stays in the
@@ -115,4 +115,4 @@ Expected<void, QString> moveFile(const QString& from, const QString& to);
 // could not be renamed.
 std::optional<QString> keepUnreadableAside(const QString& path);
 
-} // namespace zavoro::files
+} // namespace zavoro::core::files

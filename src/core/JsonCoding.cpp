@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace zavoro::json {
+namespace zavoro::core::json {
 
 void fail(std::string_view what, std::string_view problem) {
     throw DecodeError(fmt::format("{}: {}", what, problem));
@@ -82,4 +82,4 @@ int clampToInt(double v, int fallback) {
     return static_cast<int>(v);
 }
 
-} // namespace zavoro::json
+} // namespace zavoro::core::json

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zavoro::json {
+namespace zavoro::core::json {
 
 class DecodeError : public std::runtime_error {
 public:
@@ -202,4 +202,4 @@ inline double finiteOr(double v, double fallback) {
 // `fallback`, the rest are truncated and clamped to the int range.
 int clampToInt(double v, int fallback = 0);
 
-} // namespace zavoro::json
+} // namespace zavoro::core::json

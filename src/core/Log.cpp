@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
-namespace zavoro {
+namespace zavoro::core {
 
 namespace {
 std::mutex& logMutex() {
@@ -24,4 +24,4 @@ void logLine(const QString& line) {
     logLine(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
-} // namespace zavoro
+} // namespace zavoro::core

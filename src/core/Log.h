@@ -6,9 +6,9 @@
 #include <QString>
 #include <string_view>
 
-namespace zavoro {
+namespace zavoro::core {
 
 void logLine(const QString& line);
 void logLine(std::string_view line);
 
-} // namespace zavoro
+} // namespace zavoro::core

@@ -6,7 +6,7 @@
 #include <malloc.h>
 #endif
 
-namespace zavoro::memory {
+namespace zavoro::core::memory {
 
 namespace {
 // Blocks from this size up are mapped on their own: a 1080p picture is 8 MB, its planes of
@@ -27,4 +27,4 @@ void mapLargeBlocksOnTheirOwn() {
 #endif
 }
 
-} // namespace zavoro::memory
+} // namespace zavoro::core::memory

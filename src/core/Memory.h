@@ -6,7 +6,7 @@
 // mapping each one). After a run that allocated hundreds of megabytes across many threads,
 // that memory stays counted against the process until something asks for it back.
 
-namespace zavoro::memory {
+namespace zavoro::core::memory {
 
 // Hands every free page of every pool back to the system. Takes a few milliseconds over a large
 // heap (each pool is locked in turn): call it off the GUI thread, once a run is over.
@@ -16,4 +16,4 @@ void returnFreedMemory();
 // to the system when it is freed, whatever was freed before. Called once at start-up.
 void mapLargeBlocksOnTheirOwn();
 
-} // namespace zavoro::memory
+} // namespace zavoro::core::memory

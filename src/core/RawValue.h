@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace zavoro {
+namespace zavoro::core {
 
 // One case of an enumeration with its text. A table of them, in the enumeration's order,
 // is the one place that spells an enumeration's texts out.
@@ -48,4 +48,4 @@ std::optional<E> enumFromRawValue(const std::array<E, N>& cases, const Text& tex
     return std::nullopt;
 }
 
-} // namespace zavoro
+} // namespace zavoro::core

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace zavoro::threads {
+namespace zavoro::core::threads {
 
 std::vector<int> allowedCpus() {
     std::vector<int> out;
@@ -53,4 +53,4 @@ void lowerCurrentThread(int niceness) {
     if (niceness > currentNiceness()) setpriority(PRIO_PROCESS, id_t(gettid()), niceness);
 }
 
-} // namespace zavoro::threads
+} // namespace zavoro::core::threads

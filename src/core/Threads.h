@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace zavoro::threads {
+namespace zavoro::core::threads {
 
 // The CPUs the calling thread may run on (its affinity, as `taskset` or a CPU set gives it),
 // in ascending order; every online CPU when it cannot be read.
@@ -29,4 +29,4 @@ pid_t currentThreadId();
 // the threads it starts take the name too.
 void nameCurrentThread(const char* name);
 
-} // namespace zavoro::threads
+} // namespace zavoro::core::threads

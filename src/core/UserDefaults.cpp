@@ -13,7 +13,7 @@
 #include <cmath>
 #include <memory>
 
-namespace zavoro {
+namespace zavoro::core {
 
 namespace {
 std::unique_ptr<UserDefaults>& standardSlot() {
@@ -159,4 +159,4 @@ void UserDefaults::persistLocked() {
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::core

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-namespace zavoro {
+namespace zavoro::core {
 
 class UserDefaults : public QObject {
     Q_OBJECT
@@ -74,4 +74,4 @@ private:
     std::optional<QString> writeError_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::core

@@ -11,7 +11,7 @@ using timeline::VideoClipData;
 
 // The face paths of one pass, in the face-blur clip's own time (from its start).
 void addFaces(FaceBlurClipData& data, const FaceDetectionPass& pass,
-              const std::vector<DetectedFaceSequence>& sequences, double faceBlurStart) {
+              const std::vector<media::DetectedFaceSequence>& sequences, double faceBlurStart) {
     for (const auto& sequence : sequences) {
         std::vector<FaceBlurClipData::FaceBlurKeyframe> keyframes;
         for (const auto& keyframe : sequence.keyframes) {
@@ -58,7 +58,7 @@ std::optional<FaceDetectionPass> faceDetectionForSelection(const EditorTimeline&
 }
 
 Edit addFaceBlurClip(const EditDocument& document, const FaceDetectionPass& pass,
-                     const std::vector<DetectedFaceSequence>& sequences,
+                     const std::vector<media::DetectedFaceSequence>& sequences,
                      std::optional<timeline::Size> videoSize) {
     if (sequences.empty()) return refuse(document, Refusal::clipNotFound);
     const auto* source = clipIn(document.timeline, pass.videoClipId);

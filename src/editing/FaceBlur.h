@@ -36,7 +36,7 @@ std::optional<FaceDetectionPass> faceDetectionForSelection(const EditorTimeline&
 // A face-blur clip covering the analysed clip, on the first face-blur track (made right
 // after the first video track when there is none). Refused when nothing was found.
 Edit addFaceBlurClip(const EditDocument& document, const FaceDetectionPass& pass,
-                     const std::vector<DetectedFaceSequence>& sequences,
+                     const std::vector<media::DetectedFaceSequence>& sequences,
                      std::optional<timeline::Size> videoSize);
 
 // The passes over the video that lies under the face-blur clip now: its source clip when that
@@ -46,7 +46,7 @@ std::vector<FaceDetectionPass> faceRedetectionPasses(const EditorTimeline& timel
 // What one pass found; none when it failed.
 struct FaceDetectionResult {
     FaceDetectionPass pass;
-    std::optional<std::vector<DetectedFaceSequence>> sequences;
+    std::optional<std::vector<media::DetectedFaceSequence>> sequences;
 };
 // The face-blur clip's faces replaced by what the passes found. When every pass failed, the
 // old faces stay and the edit is refused, so the user can be told.

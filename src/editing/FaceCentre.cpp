@@ -96,7 +96,7 @@ Edit disableFaceCenter(const EditDocument& document) {
     return commit(document, std::move(after));
 }
 
-double faceSequenceScore(const DetectedFaceSequence& sequence) {
+double faceSequenceScore(const media::DetectedFaceSequence& sequence) {
     double area = 0.0;
     for (const auto& keyframe : sequence.keyframes)
         area += keyframe.bounds.width() * keyframe.bounds.height();
@@ -104,14 +104,16 @@ double faceSequenceScore(const DetectedFaceSequence& sequence) {
     return (mean + 0.0001) * std::max(sequence.duration, 0.1);
 }
 
-const DetectedFaceSequence* pickPrimaryFaceSequence(const std::vector<DetectedFaceSequence>& sequences) {
-    const DetectedFaceSequence* best = nullptr;
+const media::DetectedFaceSequence*
+pickPrimaryFaceSequence(const std::vector<media::DetectedFaceSequence>& sequences) {
+    const media::DetectedFaceSequence* best = nullptr;
     for (const auto& sequence : sequences)
         if (!best || faceSequenceScore(sequence) > faceSequenceScore(*best)) best = &sequence;
     return best;
 }
 
-std::vector<EditorClip> buildFaceCenterClips(const DetectedFaceSequence& sequence, double mainVideoLength) {
+std::vector<EditorClip> buildFaceCenterClips(const media::DetectedFaceSequence& sequence,
+                                             double mainVideoLength) {
     auto keyframes = sequence.keyframes;
     std::stable_sort(keyframes.begin(), keyframes.end(),
                      [](const auto& a, const auto& b) { return a.time < b.time; });
@@ -168,7 +170,8 @@ std::vector<EditorClip> buildFaceCenterClips(const DetectedFaceSequence& sequenc
     return clips;
 }
 
-Edit applyFaceCenterResult(const EditDocument& document, const std::vector<DetectedFaceSequence>& sequences) {
+Edit applyFaceCenterResult(const EditDocument& document,
+                           const std::vector<media::DetectedFaceSequence>& sequences) {
     const auto* primary = pickPrimaryFaceSequence(sequences);
     if (!primary) return refuse(document, Refusal::clipNotFound);
     const auto index = firstTrackOfType(document.timeline, TrackType::faceCenter);

@@ -15,13 +15,16 @@ Edit enableFaceCenter(const EditDocument& document, bool isCameraOnlyRecording);
 Edit disableFaceCenter(const EditDocument& document);
 
 // The sequence with the largest mean box area × duration; the first wins ties.
-double faceSequenceScore(const DetectedFaceSequence& sequence);
-const DetectedFaceSequence* pickPrimaryFaceSequence(const std::vector<DetectedFaceSequence>& sequences);
+double faceSequenceScore(const media::DetectedFaceSequence& sequence);
+const media::DetectedFaceSequence*
+pickPrimaryFaceSequence(const std::vector<media::DetectedFaceSequence>& sequences);
 // The clips following one face over a main video of `mainVideoLength` seconds: smoothed
 // offsets cut into steady segments, with neutral clips over long stretches without the face.
-std::vector<EditorClip> buildFaceCenterClips(const DetectedFaceSequence& sequence, double mainVideoLength);
+std::vector<EditorClip> buildFaceCenterClips(const media::DetectedFaceSequence& sequence,
+                                             double mainVideoLength);
 // The clips of the face-centre track (found again by kind) replaced by those of the primary
 // face; refused when nothing was found or the track is gone.
-Edit applyFaceCenterResult(const EditDocument& document, const std::vector<DetectedFaceSequence>& sequences);
+Edit applyFaceCenterResult(const EditDocument& document,
+                           const std::vector<media::DetectedFaceSequence>& sequences);
 
 } // namespace zavoro::editing

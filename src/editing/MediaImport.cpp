@@ -62,23 +62,24 @@ Edit selecting(Edit edit, const QUuid& clipId, const QUuid& trackId) {
 
 } // namespace
 
-Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile,
-                                              const std::optional<QString>& projectFolder,
-                                              media::ImportKind kind) {
+core::Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile,
+                                                    const std::optional<QString>& projectFolder,
+                                                    media::ImportKind kind) {
     auto info = media::probeForImport(pickedFile, kind);
-    if (!info) return unexpected(info.error());
-    if (!info->duration.isValid()) return unexpected(media::notReadableText(pickedFile, kind));
+    if (!info) return core::unexpected(info.error());
+    if (!info->duration.isValid()) return core::unexpected(media::notReadableText(pickedFile, kind));
     const auto folder = importFolder(projectFolder);
-    if (!folder) return unexpected(QStringLiteral("Import failed: the import folder could not be made"));
+    if (!folder)
+        return core::unexpected(QStringLiteral("Import failed: the import folder could not be made"));
     auto copy = copyIntoImportFolder(pickedFile, *folder);
-    if (!copy) return unexpected(QStringLiteral("Import failed: ") + copy.error());
+    if (!copy) return core::unexpected(QStringLiteral("Import failed: ") + copy.error());
     return ImportedCopy{*copy, QFileInfo(pickedFile).completeBaseName().toStdString(),
                         info->duration.seconds(), info->firstAudio() != nullptr};
 }
 
 std::optional<QString> importFolder(const std::optional<QString>& projectFolder) {
     std::optional<QString> base = projectFolder;
-    if (!base) base = files::privateTempFolder();
+    if (!base) base = core::files::privateTempFolder();
     if (!base) return std::nullopt;
     const QString folder = QDir(*base).filePath(QStringLiteral("ImportedMedia"));
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
@@ -86,9 +87,9 @@ std::optional<QString> importFolder(const std::optional<QString>& projectFolder)
     return folder;
 }
 
-Expected<QString, QString> copyIntoImportFolder(const QString& pickedFile, const QString& folder) {
-    if (!files::isRegularFile(pickedFile))
-        return unexpected(QStringLiteral("The picked file is not a regular file"));
+core::Expected<QString, QString> copyIntoImportFolder(const QString& pickedFile, const QString& folder) {
+    if (!core::files::isRegularFile(pickedFile))
+        return core::unexpected(QStringLiteral("The picked file is not a regular file"));
     const QFileInfo picked(pickedFile);
     const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
     QString name = picked.completeBaseName() + QLatin1Char('_') + tag;
@@ -96,11 +97,12 @@ Expected<QString, QString> copyIntoImportFolder(const QString& pickedFile, const
     const QString target = QDir(folder).filePath(name);
     const QString partial = QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial-") +
                                                   QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (!QFile::copy(pickedFile, partial)) return unexpected(QStringLiteral("The file could not be copied"));
+    if (!QFile::copy(pickedFile, partial))
+        return core::unexpected(QStringLiteral("The file could not be copied"));
     // QFile::rename never replaces an existing file.
     if (!QFile::rename(partial, target)) {
         QFile::remove(partial);
-        return unexpected(QStringLiteral("The copy could not be put in place"));
+        return core::unexpected(QStringLiteral("The copy could not be put in place"));
     }
     return target;
 }

@@ -18,7 +18,7 @@ std::optional<QString> importFolder(const std::optional<QString>& projectFolder)
 // Copies a regular file into `folder` as "<base>_<tag>.<ext>" (tag: 8 hex digits of a new
 // UUID): written under a hidden temporary name and renamed into place without replacing
 // anything. The copy's path, or why it failed.
-Expected<QString, QString> copyIntoImportFolder(const QString& pickedFile, const QString& folder);
+core::Expected<QString, QString> copyIntoImportFolder(const QString& pickedFile, const QString& folder);
 
 // A picked file copied into the import folder, with what its clip needs of it.
 struct ImportedCopy {
@@ -30,7 +30,7 @@ struct ImportedCopy {
 // The file steps of an import of a video or a sound: the picked file looked at (one the import
 // cannot use is refused before anything is copied), the import folder made and the file copied.
 // Blocking (a worker thread); the error is a sentence to show as it stands.
-Expected<ImportedCopy, QString>
+core::Expected<ImportedCopy, QString>
 copyForImport(const QString& pickedFile, const std::optional<QString>& projectFolder, media::ImportKind kind);
 
 // A video clip of the whole copied file at the playhead on a new video track after the last

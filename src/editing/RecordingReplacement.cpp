@@ -23,33 +23,35 @@ QString lowerSuffixOr(const QString& path, const char* fallback) {
 }
 
 bool holds(const QString& path, Needs needs) {
-    const auto info = av::probeMedia(path);
+    const auto info = platform::av::probeMedia(path);
     if (!info) return false;
     return needs == Needs::video ? info->firstVideo() != nullptr : info->firstAudio() != nullptr;
 }
 
 // Puts `source` (copied, or moved when `move`) at `folder`/`name`: first under a hidden
 // temporary name beside it, checked, then renamed over the target in one step.
-Expected<QString, QString> install(const QString& folder, const QString& source, const QString& name,
-                                   Needs needs, bool move) {
-    if (!files::isRegularFile(source)) return unexpected(QStringLiteral("The file is not a regular file"));
+core::Expected<QString, QString> install(const QString& folder, const QString& source, const QString& name,
+                                         Needs needs, bool move) {
+    if (!core::files::isRegularFile(source))
+        return core::unexpected(QStringLiteral("The file is not a regular file"));
     const QString target = QDir(folder).filePath(name);
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
-        if (!holds(target, needs)) return unexpected(QStringLiteral("The file holds no usable stream"));
+        if (!holds(target, needs)) return core::unexpected(QStringLiteral("The file holds no usable stream"));
         return name;
     }
     const QString partial = QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial-") +
                                                   QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (!QFile::copy(source, partial)) return unexpected(QStringLiteral("The file could not be copied"));
+    if (!QFile::copy(source, partial))
+        return core::unexpected(QStringLiteral("The file could not be copied"));
     if (!holds(partial, needs)) {
         QFile::remove(partial);
-        return unexpected(QStringLiteral("The file holds no usable stream"));
+        return core::unexpected(QStringLiteral("The file holds no usable stream"));
     }
     std::error_code error;
     std::filesystem::rename(partial.toStdString(), target.toStdString(), error);
     if (error) {
         QFile::remove(partial);
-        return unexpected(QStringLiteral("The file could not be put in place"));
+        return core::unexpected(QStringLiteral("The file could not be put in place"));
     }
     if (move) QFile::remove(source);
     return name;
@@ -57,8 +59,9 @@ Expected<QString, QString> install(const QString& folder, const QString& source,
 
 // The new recording in place first (the video copied, the extracted sound moved), then the
 // old file of another name removed.
-Expected<QString, QString> installRecording(const QString& folder, const QString& source, const QString& name,
-                                            Needs needs, const std::optional<QString>& oldName) {
+core::Expected<QString, QString> installRecording(const QString& folder, const QString& source,
+                                                  const QString& name, Needs needs,
+                                                  const std::optional<QString>& oldName) {
     auto installed = install(folder, source, name, needs, needs == Needs::audio);
     if (installed) removeReplacedRecording(folder, oldName, name);
     return installed;
@@ -69,19 +72,20 @@ Expected<QString, QString> installRecording(const QString& folder, const QString
 void removeReplacedRecording(const QString& projectFolder, const std::optional<QString>& storedName,
                              const QString& keep) {
     if (!storedName || *storedName == keep) return;
-    const auto path = files::resolveEntryInside(projectFolder, *storedName);
-    if (path && files::isRegularFile(*path) && !QFileInfo(*path).isSymLink()) QFile::remove(*path);
+    const auto path = core::files::resolveEntryInside(projectFolder, *storedName);
+    if (path && core::files::isRegularFile(*path) && !QFileInfo(*path).isSymLink()) QFile::remove(*path);
 }
 
-Expected<QString, QString> installCameraFile(const QString& projectFolder, const QString& pickedVideo,
-                                             const std::optional<QString>& oldCameraName) {
+core::Expected<QString, QString> installCameraFile(const QString& projectFolder, const QString& pickedVideo,
+                                                   const std::optional<QString>& oldCameraName) {
     return installRecording(projectFolder, pickedVideo,
                             QStringLiteral("camera.") + lowerSuffixOr(pickedVideo, "mp4"), Needs::video,
                             oldCameraName);
 }
 
-Expected<QString, QString> installMicrophoneFile(const QString& projectFolder, const QString& extractedAudio,
-                                                 const std::optional<QString>& oldMicrophoneName) {
+core::Expected<QString, QString> installMicrophoneFile(const QString& projectFolder,
+                                                       const QString& extractedAudio,
+                                                       const std::optional<QString>& oldMicrophoneName) {
     return installRecording(projectFolder, extractedAudio,
                             QStringLiteral("microphone.") + lowerSuffixOr(extractedAudio, "m4a"),
                             Needs::audio, oldMicrophoneName);

@@ -15,12 +15,13 @@ namespace zavoro::editing {
 // "camera.<ext>" (lower case, "mp4" when the picked file has none) in the project folder,
 // from a copy of `pickedVideo` that must hold a video stream. `oldCameraName` is removed
 // afterwards when it names another file of the folder. The new file's name.
-Expected<QString, QString> installCameraFile(const QString& projectFolder, const QString& pickedVideo,
-                                             const std::optional<QString>& oldCameraName);
+core::Expected<QString, QString> installCameraFile(const QString& projectFolder, const QString& pickedVideo,
+                                                   const std::optional<QString>& oldCameraName);
 // "microphone.<ext>" ("m4a" when none) from `extractedAudio` (moved, so it is gone
 // afterwards), which must hold a sound stream; `oldMicrophoneName` as above.
-Expected<QString, QString> installMicrophoneFile(const QString& projectFolder, const QString& extractedAudio,
-                                                 const std::optional<QString>& oldMicrophoneName);
+core::Expected<QString, QString> installMicrophoneFile(const QString& projectFolder,
+                                                       const QString& extractedAudio,
+                                                       const std::optional<QString>& oldMicrophoneName);
 
 // Removes the file a stored name stands for once its replacement is in place: only a plain
 // file name of a regular file inside the project folder, and never `keep`.

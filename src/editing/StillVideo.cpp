@@ -23,42 +23,44 @@ int evenSide(int side) {
 
 } // namespace
 
-Expected<void, QString> generateStillVideo(const QString& image, const QString& destination, double duration,
-                                           const StillVideoSettings& settings) {
+core::Expected<void, QString> generateStillVideo(const QString& image, const QString& destination,
+                                                 double duration, const StillVideoSettings& settings) {
     QImageReader reader(image);
     const QImage picture = reader.read();
-    if (picture.isNull()) return unexpected(QString(loadFailure));
+    if (picture.isNull()) return core::unexpected(QString(loadFailure));
     const int width = evenSide(picture.width());
     const int height = evenSide(picture.height());
     const QImage frame = picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_ARGB32);
 
-    const av::VideoEncoderSettings video =
-        av::stillVideoEncoder(settings.codec, width, height, stillFrameRate,
-                              settings.bitRateFor ? settings.bitRateFor(width, height) : 0);
-    av::WriterSettings writerSettings;
+    const platform::av::VideoEncoderSettings video =
+        platform::av::stillVideoEncoder(settings.codec, width, height, stillFrameRate,
+                                        settings.bitRateFor ? settings.bitRateFor(width, height) : 0);
+    platform::av::WriterSettings writerSettings;
     writerSettings.path = destination;
-    writerSettings.container = av::ContainerFormat::mp4;
+    writerSettings.container = platform::av::ContainerFormat::mp4;
     writerSettings.video = video;
-    auto writer = av::MediaWriter::create(writerSettings);
-    if (!writer) return unexpected(QStringLiteral("Failed to add video input"));
+    auto writer = platform::av::MediaWriter::create(writerSettings);
+    if (!writer) return core::unexpected(QStringLiteral("Failed to add video input"));
     const auto frames =
         std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(duration * stillFrameRate)));
     for (std::int64_t i = 0; i < frames; ++i)
-        if (!writer->writeVideo(frame, av::MediaTime(i, stillFrameRate)))
-            return unexpected(QStringLiteral("Failed to write still video"));
-    if (!writer->finish()) return unexpected(QStringLiteral("Failed to write still video"));
+        if (!writer->writeVideo(frame, platform::av::MediaTime(i, stillFrameRate)))
+            return core::unexpected(QStringLiteral("Failed to write still video"));
+    if (!writer->finish()) return core::unexpected(QStringLiteral("Failed to write still video"));
     return {};
 }
 
-Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pickedImage,
-                                                        const std::optional<QString>& projectFolder,
-                                                        double duration, const StillVideoSettings& settings) {
-    if (auto why = media::pictureRefusal(pickedImage)) return unexpected(*why);
+core::Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pickedImage,
+                                                              const std::optional<QString>& projectFolder,
+                                                              double duration,
+                                                              const StillVideoSettings& settings) {
+    if (auto why = media::pictureRefusal(pickedImage)) return core::unexpected(*why);
     const auto folder = importFolder(projectFolder);
-    if (!folder) return unexpected(QStringLiteral("Import failed: the import folder could not be made"));
+    if (!folder)
+        return core::unexpected(QStringLiteral("Import failed: the import folder could not be made"));
     const auto copy = copyIntoImportFolder(pickedImage, *folder);
-    if (!copy) return unexpected(QStringLiteral("Import failed: ") + copy.error());
+    if (!copy) return core::unexpected(QStringLiteral("Import failed: ") + copy.error());
     const double length = std::isfinite(duration) ? std::max(duration, 0.5) : 0.5;
     const QFileInfo copied(*copy);
     const QString still = copied.dir().filePath(copied.completeBaseName() + QStringLiteral("_still.mp4"));
@@ -67,8 +69,8 @@ Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pickedIma
         QFile::remove(*copy);
         QFile::remove(still);
         if (written.error() == loadFailure)
-            return unexpected(media::notReadableText(pickedImage, media::ImportKind::picture));
-        return unexpected(QStringLiteral("Import failed: ") + written.error());
+            return core::unexpected(media::notReadableText(pickedImage, media::ImportKind::picture));
+        return core::unexpected(QStringLiteral("Import failed: ") + written.error());
     }
     return ImportedCopy{still, QFileInfo(pickedImage).completeBaseName().toStdString(), length, false};
 }

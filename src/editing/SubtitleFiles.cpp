@@ -21,7 +21,7 @@ Notice notice(Notice::Style style, const char* text) {
 // The file's text, or none when it is too large, unreadable or not UTF-8.
 std::optional<QString> readUtf8File(const QString& path) {
     QFile file(path);
-    if (!files::isRegularFile(path) || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!core::files::isRegularFile(path) || !file.open(QIODevice::ReadOnly)) return std::nullopt;
     if (file.size() > maximumSubtitleFileBytes) return std::nullopt;
     const QByteArray bytes = file.read(maximumSubtitleFileBytes + 1);
     if (bytes.size() > maximumSubtitleFileBytes) return std::nullopt;
@@ -45,11 +45,11 @@ QString makeSrtDocument(const EditorTrack& track) {
         if (clip.clipData.get<SubtitleClipData>()) clips.push_back(&clip);
     std::stable_sort(clips.begin(), clips.end(),
                      [](const EditorClip* a, const EditorClip* b) { return a->startTime < b->startTime; });
-    std::vector<srt::Cue> cues;
+    std::vector<timeline::srt::Cue> cues;
     for (const auto* clip : clips)
         cues.push_back({clip->startTime, clip->startTime + clip->duration,
                         QString::fromStdString(clip->clipData.get<SubtitleClipData>()->text)});
-    return srt::makeDocument(cues);
+    return timeline::srt::makeDocument(cues);
 }
 
 std::optional<Notice> exportSubtitles(const EditorTrack& track, const QString& projectName,
@@ -62,7 +62,7 @@ std::optional<Notice> exportSubtitles(const EditorTrack& track, const QString& p
     const auto chosen =
         chooser.chooseSaveFile(QStringLiteral("Export Subtitles"), proposed, {QStringLiteral("srt")});
     if (!chosen || chosen->isEmpty()) return std::nullopt;
-    if (!files::writeAtomically(normalizedSrtExportPath(*chosen), document.toUtf8()))
+    if (!core::files::writeAtomically(normalizedSrtExportPath(*chosen), document.toUtf8()))
         return notice(Notice::Style::error, "Subtitle export failed");
     return notice(Notice::Style::success, "Subtitles exported");
 }
@@ -102,7 +102,7 @@ SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid
     if (track.isLocked) return {refuse(document, Refusal::lockedTrack), std::nullopt};
     const auto text = readUtf8File(path);
     if (!text) return {commit(document, document), notice(Notice::Style::error, "Subtitle import failed")};
-    const srt::ReadResult read = srt::read(*text);
+    const timeline::srt::ReadResult read = timeline::srt::read(*text);
     const auto& cues = read.cues;
     // Cues whose times cannot be read are left out; the user is told how many.
     const QString unread = read.unreadable == 1 ? QStringLiteral("; 1 cue could not be read")

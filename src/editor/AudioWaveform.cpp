@@ -21,10 +21,10 @@ std::vector<float> reduceLevels(const std::vector<float>& levels, std::size_t ta
 
 std::optional<std::vector<float>> readWaveform(const QString& path, double sourceStart, double sourceLength) {
     if (!std::isfinite(sourceStart) || !std::isfinite(sourceLength) || sourceLength <= 0) return std::nullopt;
-    auto reader = av::AudioReader::open(path, {44100, 1, av::SampleFormat::s16});
+    auto reader = platform::av::AudioReader::open(path, {44100, 1, platform::av::SampleFormat::s16});
     if (!reader) return std::nullopt;
     const double start = std::max(0.0, sourceStart);
-    if (start > 0 && !reader->seek(av::MediaTime::fromSeconds(start, 600))) return std::nullopt;
+    if (start > 0 && !reader->seek(platform::av::MediaTime::fromSeconds(start, 600))) return std::nullopt;
     const double end = start + sourceLength;
     std::vector<float> levels;
     long long index = 0; // of the sample within the range, every 1000th is kept

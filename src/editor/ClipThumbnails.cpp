@@ -32,10 +32,11 @@ QSize fittedSize(int width, int height) {
 
 std::optional<std::vector<timeline::VideoThumbnail>>
 makeClipThumbnails(const QString& path, std::vector<double> times, const ThumbnailBatches& deliver) {
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return std::nullopt;
     std::sort(times.begin(), times.end());
-    raster::FramePictureConverter converter; // frames come upright, high-range ones in the preview's colours
+    platform::raster::FramePictureConverter
+        converter; // frames come upright, high-range ones in the preview's colours
     std::vector<timeline::VideoThumbnail> pictures;
     pictures.reserve(times.size());
     QElapsedTimer sinceDelivery;
@@ -44,10 +45,11 @@ makeClipThumbnails(const QString& path, std::vector<double> times, const Thumbna
     for (std::size_t i = 0; i < times.size(); ++i) {
         const double t = times[i];
         timeline::VideoThumbnail picture{t, {}};
-        const av::MediaTime at = av::MediaTime::fromSecondsRounded(std::isfinite(t) ? t : 0.0, 600);
+        const platform::av::MediaTime at =
+            platform::av::MediaTime::fromSecondsRounded(std::isfinite(t) ? t : 0.0, 600);
         const auto frame = reader->frameAtReadingOn(at);
         if (frame && *frame) {
-            const av::VideoFrame& f = **frame;
+            const platform::av::VideoFrame& f = **frame;
             QImage image = converter.convert(f, fittedSize(f.width(), f.height()));
             if (!image.isNull()) {
                 QBuffer buffer(&picture.picture);

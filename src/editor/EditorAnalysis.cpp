@@ -22,7 +22,8 @@
 namespace zavoro::editor {
 
 void EditorViewModel::toast(const QString& message, int style) {
-    if (services_.toasts) services_.toasts->show(message, static_cast<ToastManager::ToastStyle>(style), 3.0);
+    if (services_.toasts)
+        services_.toasts->show(message, static_cast<services::ToastManager::ToastStyle>(style), 3.0);
 }
 
 void EditorViewModel::cutSilence() {
@@ -33,16 +34,17 @@ void EditorViewModel::cutSilence() {
     beginAnalysis();
     QPointer<EditorViewModel> weak(this);
     services_.silenceDetector->detectSilence(*file, -40.0f, 0.5, 0.1)
-        .then(this, [weak](SilenceResult result) {
+        .then(this, [weak](media::SilenceResult result) {
             if (weak) weak->finishCutSilence(result);
         });
 }
 
 void EditorViewModel::finishCutSilence(
-    const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result) {
+    const core::Expected<std::vector<platform::av::MediaTimeRange>, media::AnalysisError>& result) {
     endAnalysis();
     if (!result) {
-        toast(QStringLiteral("Silence detection failed"), static_cast<int>(ToastManager::ToastStyle::error));
+        toast(QStringLiteral("Silence detection failed"),
+              static_cast<int>(services::ToastManager::ToastStyle::error));
         return;
     }
     if (result->empty()) return;
@@ -54,7 +56,7 @@ void EditorViewModel::finishCutSilence(
     editing::fitLevelsToClips(doc);
     if (count == 0) {
         toast(QStringLiteral("No silence segments detected"),
-              static_cast<int>(ToastManager::ToastStyle::info));
+              static_cast<int>(services::ToastManager::ToastStyle::info));
         return;
     }
     pushUndoState();
@@ -64,7 +66,7 @@ void EditorViewModel::finishCutSilence(
     rebuildComposition(false);
     faces_.redetectAfterEdit(staleFaces);
     toast(QString::number(count) + QStringLiteral(" silent segments split"),
-          static_cast<int>(ToastManager::ToastStyle::success));
+          static_cast<int>(services::ToastManager::ToastStyle::success));
 }
 
 } // namespace zavoro::editor

@@ -95,18 +95,20 @@ void EditorViewModel::setAudioFade(const QUuid& clipId, double seconds, bool fad
                          clipId.toString(QUuid::WithoutBraces));
     timeline.set(std::move(doc));
     if (services_.analytics)
-        services_.analytics->enhancementToggled(fadeIn ? AnalyticsService::Enhancement::audioFadeIn
-                                                       : AnalyticsService::Enhancement::audioFadeOut,
+        services_.analytics->enhancementToggled(fadeIn
+                                                    ? services::AnalyticsService::Enhancement::audioFadeIn
+                                                    : services::AnalyticsService::Enhancement::audioFadeOut,
                                                 true);
     rebuildComposition(false);
     saveProjectInBackground();
 }
 
-void EditorViewModel::updateAudioCleanup(bool enabled, AudioChannelMode mode, double echo, double noise) {
+void EditorViewModel::updateAudioCleanup(bool enabled, media::AudioChannelMode mode, double echo,
+                                         double noise) {
     if (!project() || !std::isfinite(echo) || !std::isfinite(noise)) return;
     echo = std::clamp(echo, 0.0, 1.0);
     noise = std::clamp(noise, 0.0, 1.0);
-    Project& p = *project();
+    project::Project& p = *project();
     const QString modeText = rawValue(mode);
     if (p.audioCleanupEnabled() == enabled && std::fabs(p.audioEchoReduction() - echo) <= 0.001 &&
         std::fabs(p.audioNoiseReduction() - noise) <= 0.001 && p.audioChannelMode() == modeText)

@@ -145,7 +145,7 @@ void EditorViewModel::loadVideoSettingsForSelection() {
     }
     if (project()) {
         const timeline::TransformSettings projectLook =
-            transformSettingsFromProject(*project(), CameraFallbacks{});
+            transformSettingsFromProject(*project(), project::CameraFallbacks{});
         applyVideoClipSettings(timeline::VideoClipSettings::fromTransformSettings(projectLook));
         return;
     }

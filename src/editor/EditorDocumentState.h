@@ -19,14 +19,14 @@
 #include <set>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::project {
 class ProjectRepository;
-}
+} // namespace zavoro::project
 
 namespace zavoro::editor {
 
 struct ProjectIdEqual {
-    bool operator()(const ProjectPtr& a, const ProjectPtr& b) const {
+    bool operator()(const project::ProjectPtr& a, const project::ProjectPtr& b) const {
         if (!a || !b) return !a && !b;
         return a->id() == b->id();
     }
@@ -40,8 +40,8 @@ public:
     PA<std::vector<EditorState>> undoStack{owner_, "undoStack"};
     PA<std::vector<EditorState>> redoStack{owner_, "redoStack"};
     // --- project and media
-    Property<ProjectPtr, Notify::onChange, ProjectIdEqual> project{owner_, "project"};
-    PA<ProjectRepository*> repository{owner_, "repository", nullptr};
+    Property<project::ProjectPtr, Notify::onChange, ProjectIdEqual> project{owner_, "project"};
+    PA<project::ProjectRepository*> repository{owner_, "repository", nullptr};
     P<std::optional<QString>> mainVideoURL{owner_, "mainVideoURL"};
     P<std::optional<QString>> cameraVideoURL{owner_, "cameraVideoURL"};
     PA<std::optional<timeline::CursorRecording>> cursorRecording{owner_, "cursorRecording"};

@@ -35,7 +35,7 @@ bool EditorViewModel::commitEdit(const editing::Edit& edit) {
     if (edit.refused()) {
         const std::string_view text = editing::message(*edit.refusal);
         toast(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-              static_cast<int>(ToastManager::ToastStyle::warning));
+              static_cast<int>(services::ToastManager::ToastStyle::warning));
         return false;
     }
     if (!edit.changed) return false;
@@ -141,7 +141,7 @@ bool EditorViewModel::splitAtPlayhead() {
 bool EditorViewModel::copySelection() {
     const editing::Copy copy = editing::copySelection(timeline(), selectedClipIdList(), selectedTrackId());
     if (copy.refusal) {
-        toast(QString::fromUtf8(copy.refusal), static_cast<int>(ToastManager::ToastStyle::warning));
+        toast(QString::fromUtf8(copy.refusal), static_cast<int>(services::ToastManager::ToastStyle::warning));
         return false;
     }
     if (!copy.item) return false;
@@ -237,7 +237,7 @@ bool EditorViewModel::copyClip(const QUuid& clipId) {
     const auto& track = timeline().tracks[place->track];
     const editing::Copy copy = editing::copyClip(track.clips[place->clip], track);
     if (copy.refusal) {
-        toast(QString::fromUtf8(copy.refusal), static_cast<int>(ToastManager::ToastStyle::warning));
+        toast(QString::fromUtf8(copy.refusal), static_cast<int>(services::ToastManager::ToastStyle::warning));
         return false;
     }
     if (!copy.item) return false;
@@ -250,7 +250,7 @@ bool EditorViewModel::copyTrack(const QUuid& trackId) {
     if (!index) return false;
     const editing::Copy copy = editing::copyTrack(timeline().tracks[*index]);
     if (copy.refusal) {
-        toast(QString::fromUtf8(copy.refusal), static_cast<int>(ToastManager::ToastStyle::warning));
+        toast(QString::fromUtf8(copy.refusal), static_cast<int>(services::ToastManager::ToastStyle::warning));
         return false;
     }
     if (!copy.item) return false;

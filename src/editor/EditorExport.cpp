@@ -15,7 +15,8 @@ namespace zavoro::editor {
 
 namespace delivery = exporting::delivery;
 
-EditorExport::EditorExport(AudioCleanupService* cleanup, ExportActivity* activity, QObject* parent)
+EditorExport::EditorExport(media::AudioCleanupService* cleanup, services::ExportActivity* activity,
+                           QObject* parent)
     : PropertyOwner(parent), activity_(activity) {
     service_->setCleanupService(cleanup);
     files_.setMaxThreadCount(1);
@@ -80,7 +81,7 @@ void EditorExport::cancel() {
 
 bool EditorExport::exportVideo(exporting::ExportContext context, delivery::ExportRequest request,
                                const timeline::EditorTimeline& timeline, const QString& mainVideo,
-                               ProjectPtr project) {
+                               project::ProjectPtr project) {
     if (phase_ != Phase::idle || isExportStopping() || service_->isRunning()) return false;
     const std::uint64_t run = ++wholeRun_;
     phase_ = Phase::preparing;
@@ -90,8 +91,8 @@ bool EditorExport::exportVideo(exporting::ExportContext context, delivery::Expor
                       [request = std::move(request), timeline, mainVideo] {
                           return delivery::prepareDelivery(request, timeline, mainVideo);
                       })
-        .then(this, [this, run,
-                     context = std::move(context)](Expected<delivery::PreparedExport, QString> prepared) {
+        .then(this, [this, run, context = std::move(context)](
+                        core::Expected<delivery::PreparedExport, QString> prepared) {
             if (run != wholeRun_) return;
             phase_ = Phase::idle;
             isDeliveryWorking.set(false);
@@ -123,22 +124,24 @@ void EditorExport::rendered(const exporting::ExportResult& result) {
     isDeliveryWorking.set(true);
     std::optional<QString> name = project_ ? std::optional<QString>(project_->name()) : std::nullopt;
     if (!result) emit renderFailed(delivery::errorCase(result.error()));
-    QtConcurrent::run(&files_, [result, name = std::move(name),
-                                folder = std::exchange(runFolder_, {})]() mutable {
-        std::optional<Expected<delivery::DeliveredExport, QString>> delivered;
-        if (result) delivered = delivery::deliver(*result, name);
-        folder.reset();
-        return delivered;
-    }).then(this, [this, result](std::optional<Expected<delivery::DeliveredExport, QString>> delivered) {
-        phase_ = Phase::idle;
-        isDeliveryWorking.set(false);
-        if (!result)
-            endWhole(result.error().description(), std::nullopt);
-        else if (!*delivered)
-            endWhole(delivered->error(), std::nullopt);
-        else
-            endWhole(std::nullopt, delivered->value());
-    });
+    QtConcurrent::run(&files_,
+                      [result, name = std::move(name), folder = std::exchange(runFolder_, {})]() mutable {
+                          std::optional<core::Expected<delivery::DeliveredExport, QString>> delivered;
+                          if (result) delivered = delivery::deliver(*result, name);
+                          folder.reset();
+                          return delivered;
+                      })
+        .then(this,
+              [this, result](std::optional<core::Expected<delivery::DeliveredExport, QString>> delivered) {
+                  phase_ = Phase::idle;
+                  isDeliveryWorking.set(false);
+                  if (!result)
+                      endWhole(result.error().description(), std::nullopt);
+                  else if (!*delivered)
+                      endWhole(delivered->error(), std::nullopt);
+                  else
+                      endWhole(std::nullopt, delivered->value());
+              });
 }
 
 void EditorExport::endWhole(std::optional<QString> error,

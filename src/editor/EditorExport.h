@@ -20,10 +20,12 @@
 #include <memory>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::media {
 class AudioCleanupService;
+} // namespace zavoro::media
+namespace zavoro::services {
 class ExportActivity;
-} // namespace zavoro
+} // namespace zavoro::services
 
 namespace zavoro::editor {
 
@@ -33,7 +35,8 @@ class EditorExport final : public PropertyOwner {
 public:
     // Runs are counted in `activity` while their worker runs (none: not counted); the
     // microphone's clean-up goes through `cleanup`, which must outlive this object.
-    EditorExport(AudioCleanupService* cleanup, ExportActivity* activity, QObject* parent = nullptr);
+    EditorExport(media::AudioCleanupService* cleanup, services::ExportActivity* activity,
+                 QObject* parent = nullptr);
     ~EditorExport() override; // waits for the delivery's step and the render under way
 
     template <class T> using P = Property<T>;
@@ -73,7 +76,8 @@ public:
     // the render has begun renderStarted is heard, and exportFinished once the run ended with
     // an error or a delivered file. False while another export runs or stops.
     bool exportVideo(exporting::ExportContext context, exporting::delivery::ExportRequest request,
-                     const timeline::EditorTimeline& timeline, const QString& mainVideo, ProjectPtr project);
+                     const timeline::EditorTimeline& timeline, const QString& mainVideo,
+                     project::ProjectPtr project);
     // A refusal of the caller's own shown as the export's error.
     void refuse(const QString& error);
     // "Done": no error, no delivered file.
@@ -92,7 +96,7 @@ private:
     void endWhole(std::optional<QString> error,
                   std::optional<exporting::delivery::DeliveredExport> delivered);
 
-    ExportActivity* activity_ = nullptr;
+    services::ExportActivity* activity_ = nullptr;
     std::unique_ptr<exporting::VideoExportService> service_ =
         std::make_unique<exporting::VideoExportService>();
     bool following_ = false; // isExporting and exportProgress follow the service's run
@@ -104,8 +108,8 @@ private:
     enum class Phase { idle, preparing, rendering, delivering };
     Phase phase_ = Phase::idle;
     std::uint64_t wholeRun_ = 0;
-    ProjectPtr project_;
-    std::shared_ptr<files::WorkingFolder> runFolder_;
+    project::ProjectPtr project_;
+    std::shared_ptr<core::files::WorkingFolder> runFolder_;
     QString temporary_;
     // The delivery's file work, one step at a time on a thread of this part's own; an
     // editor closed meanwhile waits for the step under way (a move to another disk).

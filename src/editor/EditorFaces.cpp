@@ -25,20 +25,21 @@ namespace {
 
 class ServiceFaceDetector final : public FaceDetector {
 public:
-    explicit ServiceFaceDetector(FaceDetectionService& service) : service_(service) {}
-    QFuture<FaceResult> detectFaces(const QString& path, std::optional<av::MediaTimeRange> range,
-                                    std::optional<int> analysisFPS) override {
+    explicit ServiceFaceDetector(media::FaceDetectionService& service) : service_(service) {}
+    QFuture<media::FaceResult> detectFaces(const QString& path,
+                                           std::optional<platform::av::MediaTimeRange> range,
+                                           std::optional<int> analysisFPS) override {
         return service_.detectFaces(path, range, analysisFPS);
     }
 
 private:
-    FaceDetectionService& service_;
+    media::FaceDetectionService& service_;
 };
 
 // The size of the file's first video picture as it is shown (and searched for faces): upright.
 std::optional<timeline::Size> uprightSize(const QString& path) {
-    const auto info = av::probeMedia(path);
-    const av::StreamInfo* stream = info ? info->firstVideo() : nullptr;
+    const auto info = platform::av::probeMedia(path);
+    const platform::av::StreamInfo* stream = info ? info->firstVideo() : nullptr;
     if (!stream || !stream->video || stream->video->width <= 0 || stream->video->height <= 0)
         return std::nullopt;
     const QSize size = stream->video->uprightSize();
@@ -46,7 +47,7 @@ std::optional<timeline::Size> uprightSize(const QString& path) {
 }
 
 struct PassOutcome {
-    FaceResult faces;
+    media::FaceResult faces;
     std::optional<timeline::Size> size;
 };
 
@@ -54,22 +55,23 @@ struct PassOutcome {
 // the GUI thread.
 QFuture<PassOutcome> runPass(FaceDetector& detector, const FaceDetectionPass& pass) {
     const QString path = pass.file.toLocalFile();
-    const av::MediaTimeRange range{av::MediaTime::fromSeconds(pass.fileStart, 600),
-                                   av::MediaTime::fromSeconds(pass.fileDuration, 600)};
-    return detector.detectFaces(path, range, std::nullopt).then([path](FaceResult faces) {
+    const platform::av::MediaTimeRange range{platform::av::MediaTime::fromSeconds(pass.fileStart, 600),
+                                             platform::av::MediaTime::fromSeconds(pass.fileDuration, 600)};
+    return detector.detectFaces(path, range, std::nullopt).then([path](media::FaceResult faces) {
         std::optional<timeline::Size> size;
         if (faces) size = uprightSize(path);
         return PassOutcome{std::move(faces), size};
     });
 }
 
-void logFailure(const char* what, const AnalysisError& error) {
-    logLine(QStringLiteral("[Editor] ") + QLatin1String(what) + QStringLiteral(" failed: ") + error.message);
+void logFailure(const char* what, const media::AnalysisError& error) {
+    core::logLine(QStringLiteral("[Editor] ") + QLatin1String(what) + QStringLiteral(" failed: ") +
+                  error.message);
 }
 
 } // namespace
 
-std::unique_ptr<FaceDetector> serviceFaceDetector(FaceDetectionService& service) {
+std::unique_ptr<FaceDetector> serviceFaceDetector(media::FaceDetectionService& service) {
     return std::make_unique<ServiceFaceDetector>(service);
 }
 
@@ -100,7 +102,7 @@ void EditorFaces::detectFacesForFaceBlur() {
             // Face blur hides faces: a failed pass must not look like a video without faces.
             logFailure("Face detection", outcome.faces.error());
             editor->toast(QStringLiteral("Face detection failed: ") + outcome.faces.error().message,
-                          static_cast<int>(ToastManager::ToastStyle::error));
+                          static_cast<int>(services::ToastManager::ToastStyle::error));
             return;
         }
         if (outcome.faces->empty()) return;
@@ -183,7 +185,7 @@ void EditorFaces::finishRedetection(const FaceRedetection& job) {
     if (allFailed) {
         state_.toast(
             QStringLiteral("Faces could not be detected again; the face blur keeps its previous faces"),
-            static_cast<int>(ToastManager::ToastStyle::warning));
+            static_cast<int>(services::ToastManager::ToastStyle::warning));
         return;
     }
     editing::Edit edit =
@@ -206,8 +208,8 @@ bool EditorFaces::hasFaceCenterTrack() const {
 }
 
 void EditorFaces::enableFaceCenter() {
-    const ProjectPtr open = state_.project();
-    if (!open || open->recordingKind() != RecordingType::cameraOnly || hasFaceCenterTrack()) return;
+    const project::ProjectPtr open = state_.project();
+    if (!open || open->recordingKind() != core::RecordingType::cameraOnly || hasFaceCenterTrack()) return;
     if (state_.commitEdit(editing::enableFaceCenter(state_.editDocument(), true))) analyzeFaceCenter();
 }
 
@@ -216,12 +218,12 @@ void EditorFaces::disableFaceCenter() {
 }
 
 void EditorFaces::analyzeFaceCenter() {
-    const ProjectPtr open = state_.project();
+    const project::ProjectPtr open = state_.project();
     const std::optional<QString> video = open ? open->mainVideoURL() : std::nullopt;
     if (!video || !hasFaceCenterTrack()) return;
     state_.beginAnalysis();
     const EditorRun run = EditorRun::of(state_);
-    faceDetector().detectFaces(*video, std::nullopt, 12).then(&state_, [run](FaceResult faces) {
+    faceDetector().detectFaces(*video, std::nullopt, 12).then(&state_, [run](media::FaceResult faces) {
         if (!run.editor) return;
         run.editor->endAnalysis();
         EditorViewModel* editor = run.live();

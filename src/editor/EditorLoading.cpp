@@ -27,21 +27,21 @@ namespace {
 // A regular file that holds at least one audio stream.
 bool hasSound(const QString& path) {
     if (!QFileInfo(path).isFile()) return false;
-    const auto info = av::probeMedia(path);
+    const auto info = platform::av::probeMedia(path);
     return info && info->firstAudio() != nullptr;
 }
 
 // The length of a regular file's sound; none without an audio stream.
 std::optional<double> soundLength(const QString& path) {
     if (!QFileInfo(path).isFile()) return std::nullopt;
-    const auto info = av::probeMedia(path);
+    const auto info = platform::av::probeMedia(path);
     if (!info || !info->firstAudio() || !info->duration.isValid()) return std::nullopt;
     return info->duration.seconds();
 }
 
 // Why the recording's video cannot load because its file is not there; none when it is.
 // Only the file's own name is told, never the folders it lies in.
-std::optional<QString> missingMainVideo(const Project& p) {
+std::optional<QString> missingMainVideo(const project::Project& p) {
     const std::optional<QString>& stored = p.mainVideoPath();
     if (!stored || stored->isEmpty()) return QStringLiteral("The recording has no video file");
     const auto location = p.mainVideoURL();
@@ -57,7 +57,7 @@ EditorTrack emptyTrack(TrackType type) {
 
 } // namespace
 
-void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* store) {
+void EditorViewModel::loadProject(const project::ProjectPtr& opened, project::ProjectRepository* store) {
     if (services_.analytics) services_.analytics->projectOpened();
     isLoadingProject.set(true);
     placeholderClipIds_.clear();
@@ -69,7 +69,7 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
         isLoadingProject.set(false);
         return;
     }
-    const Project& p = *opened;
+    const project::Project& p = *opened;
     stabilizationEnabled.set(p.stabilizationEnabled());
     denoiseEnabled.set(p.denoiseEnabled());
     autoEnhanceEnabled.set(p.autoEnhanceEnabled());
@@ -83,24 +83,26 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     audioCleanupEnabled.set(p.audioCleanupEnabled());
     audioEchoReduction.set(p.audioEchoReduction());
     audioNoiseReduction.set(p.audioNoiseReduction());
-    audioChannelMode.set(audioChannelModeFromRaw(p.audioChannelMode()).value_or(AudioChannelMode::source));
+    audioChannelMode.set(
+        media::audioChannelModeFromRaw(p.audioChannelMode()).value_or(media::AudioChannelMode::source));
 
-    std::optional<PreviewResolution> resolution;
+    std::optional<core::PreviewResolution> resolution;
     if (!p.previewResolutionRaw().isEmpty())
-        resolution = fromRaw<PreviewResolution>(p.previewResolutionRaw().toStdString());
+        resolution = core::fromRaw<core::PreviewResolution>(p.previewResolutionRaw().toStdString());
     if (!resolution && services_.settings)
-        resolution = fromRaw<PreviewResolution>(services_.settings->previewResolution().toStdString());
-    previewResolution.set(resolution.value_or(PreviewResolution::p480));
+        resolution =
+            core::fromRaw<core::PreviewResolution>(services_.settings->previewResolution().toStdString());
+    previewResolution.set(resolution.value_or(core::PreviewResolution::p480));
 
     opened->deleteProxyFiles();
     if (auto url = p.mainVideoURL()) mainVideoURL.set(std::move(url));
     if (auto url = p.cameraVideoURL()) cameraVideoURL.set(std::move(url));
     if (auto missing = missingMainVideo(p)) {
-        logLine(QStringLiteral("[Editor] ") + *missing);
+        core::logLine(QStringLiteral("[Editor] ") + *missing);
         videoLoadError.set(std::move(missing));
     }
 
-    transformSettings.set(transformSettingsFromProject(p, CameraFallbacks{}));
+    transformSettings.set(transformSettingsFromProject(p, project::CameraFallbacks{}));
     showCameraOverlay.set(p.cameraOverlayEnabled());
     cameraAudioEnabled.set(p.cameraAudioEnabled());
     buildTracksFromProject();
@@ -108,7 +110,7 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     cropSettings.set(cropSettingsFromProject(p));
 
     std::optional<AspectRatio> aspect = aspectRatioFromRaw(p.outputAspectRatio().toStdString());
-    if (!aspect && p.recordingKind() != RecordingType::cameraOnly)
+    if (!aspect && p.recordingKind() != core::RecordingType::cameraOnly)
         aspect = aspectRatioFromRaw(p.videoAspectRatio().toStdString());
     if (aspect) outputAspectRatio.set(*aspect);
     if (p.outputAspectRatio().isEmpty()) opened->setOutputAspectRatio(qtext(rawValue(outputAspectRatio())));
@@ -164,7 +166,7 @@ void EditorViewModel::buildTracksFromProject() {
     timeline.set(std::move(doc));
 }
 
-std::optional<QString> EditorViewModel::preferredAudioURL(const ProjectPtr& p) const {
+std::optional<QString> EditorViewModel::preferredAudioURL(const project::ProjectPtr& p) const {
     if (p)
         if (auto mic = p->microphoneAudioURL(); mic && hasSound(*mic)) return mic;
     if (mainVideoURL() && hasSound(*mainVideoURL())) return mainVideoURL();
@@ -199,7 +201,7 @@ double EditorViewModel::defaultAudioClipLength() const {
     return std::max(d, 1.0);
 }
 
-void EditorViewModel::ensureAudioTrack(const ProjectPtr& p) {
+void EditorViewModel::ensureAudioTrack(const project::ProjectPtr& p) {
     const auto url = preferredAudioURL(p);
     if (!url) return;
     timeline::EditorTimeline doc = timeline();

@@ -41,7 +41,7 @@ bool sameFile(const QString& a, const QString& b) {
 
 void EditorViewModel::loadBackgroundSettings() {
     if (!project()) return;
-    const Project& p = *project();
+    const project::Project& p = *project();
     BackgroundSettings b = backgroundSettings();
     if (auto type = timeline::backgroundTypeFromRawValue(capitalised(p.backgroundType()).toStdString()))
         b.type = *type;
@@ -56,7 +56,8 @@ void EditorViewModel::loadBackgroundSettings() {
     b.blurEnabled = p.backgroundBlurEnabled();
     b.blurRadius = p.backgroundBlurRadius();
     if (const auto& stored = p.backgroundCustomImagePath())
-        if (auto path = files::resolveEntryInside(p.folder(), *stored); path && QFileInfo(*path).isFile())
+        if (auto path = core::files::resolveEntryInside(p.folder(), *stored);
+            path && QFileInfo(*path).isFile())
             b.customImageURL = *path;
     backgroundSettings.set(std::move(b));
 }
@@ -64,8 +65,8 @@ void EditorViewModel::loadBackgroundSettings() {
 void EditorViewModel::loadCursorRecording() {
     if (!project()) return;
     if (const auto url = project()->cursorDataURL()) {
-        const auto bytes = files::readAll(*url);
-        auto decoded = bytes ? timeline::decodeCursorRecording(*bytes) : unexpected(QString());
+        const auto bytes = core::files::readAll(*url);
+        auto decoded = bytes ? timeline::decodeCursorRecording(*bytes) : core::unexpected(QString());
         cursorRecording.set(decoded ? std::optional(std::move(*decoded)) : std::nullopt);
     }
     // The project's own cursor switch holds: a recording with moves does not turn it back on.
@@ -82,20 +83,20 @@ void EditorViewModel::applyBackgroundSettings() {
 }
 
 void EditorViewModel::writeBackgroundIntoProject() {
-    Project& p = *project();
+    project::Project& p = *project();
     const BackgroundSettings& b = backgroundSettings();
     std::optional<QString> storedName;
     if (b.customImageURL) {
         const QString name = QStringLiteral("custom_background.") + QFileInfo(*b.customImageURL).suffix();
-        if (auto destination = files::resolveEntryInside(p.folder(), name)) {
+        if (auto destination = core::files::resolveEntryInside(p.folder(), name)) {
             storedName = name;
             const QString source = *b.customImageURL;
             if (!sameFile(source, *destination))
                 saver_.submitTask([source, target = *destination] {
                     // Written whole under a temporary name and renamed: the old copy goes
                     // only once the new one is complete.
-                    if (const auto bytes = files::readAll(source))
-                        (void)files::writeAtomically(target, *bytes);
+                    if (const auto bytes = core::files::readAll(source))
+                        (void)core::files::writeAtomically(target, *bytes);
                 });
         }
     }
@@ -117,7 +118,7 @@ void EditorViewModel::scheduleBackgroundSettingsApply() {
 
 void EditorViewModel::commitTransformSettings() {
     if (!project()) return;
-    Project& p = *project();
+    project::Project& p = *project();
     if (activePanel() == ActivePanel::videoSettings && saveVideoSettingsToSelectedClip()) {
         p.setCameraOverlayEnabled(showCameraOverlay());
         p.setCameraAudioEnabled(cameraAudioEnabled());
@@ -138,7 +139,7 @@ void EditorViewModel::commitTransformSettings() {
 void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enabled,
                                                std::array<double, 5> strengths) {
     if (!project()) return;
-    Project& p = *project();
+    project::Project& p = *project();
     for (double& s : strengths)
         s = std::isfinite(s) ? std::clamp(s, 0.0, 1.0) : 0.0;
     const std::array<bool, 5> stored{p.stabilizationEnabled(), p.denoiseEnabled(), p.autoEnhanceEnabled(),
@@ -160,10 +161,11 @@ void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enable
         levels[i]->set(strengths[i]);
     }
     if (!changed) return;
-    static constexpr std::array kinds{
-        AnalyticsService::Enhancement::stabilization, AnalyticsService::Enhancement::denoise,
-        AnalyticsService::Enhancement::autoEnhance, AnalyticsService::Enhancement::lensCorrection,
-        AnalyticsService::Enhancement::sharpen};
+    static constexpr std::array kinds{services::AnalyticsService::Enhancement::stabilization,
+                                      services::AnalyticsService::Enhancement::denoise,
+                                      services::AnalyticsService::Enhancement::autoEnhance,
+                                      services::AnalyticsService::Enhancement::lensCorrection,
+                                      services::AnalyticsService::Enhancement::sharpen};
     for (int i = 0; i < 5; ++i)
         if (enabled[i] != stored[i] && services_.analytics)
             services_.analytics->enhancementToggled(kinds[i], enabled[i]);

@@ -31,7 +31,7 @@ public:
     P<bool> audioCleanupEnabled{owner_, "audioCleanupEnabled", false};
     P<double> audioEchoReduction{owner_, "audioEchoReduction", 0.5};
     P<double> audioNoiseReduction{owner_, "audioNoiseReduction", 0.4};
-    P<AudioChannelMode> audioChannelMode{owner_, "audioChannelMode", AudioChannelMode::source};
+    P<media::AudioChannelMode> audioChannelMode{owner_, "audioChannelMode", media::AudioChannelMode::source};
 
 protected:
     using PropertyGroup::PropertyGroup;

@@ -28,21 +28,23 @@ using editing::ImportedCopy;
 
 namespace {
 
-constexpr int errorStyle = static_cast<int>(ToastManager::ToastStyle::error);
+constexpr int errorStyle = static_cast<int>(services::ToastManager::ToastStyle::error);
 
-std::optional<QString> folderOf(const ProjectPtr& project) {
+std::optional<QString> folderOf(const project::ProjectPtr& project) {
     if (!project) return std::nullopt;
     return project->folder();
 }
 
 // The still video's encoder: the recording codec and the bit rate of the recording quality.
-editing::StillVideoSettings stillVideoSettings(const AppSettingsStore* settings) {
+editing::StillVideoSettings stillVideoSettings(const services::AppSettingsStore* settings) {
     const QString codec = settings ? settings->recordingCodec() : QStringLiteral("h265");
-    const std::optional<VideoBitrate> level =
-        settings ? fromRaw<VideoBitrate>(settings->recordingBitrate().toStdString()) : VideoBitrate::ultra;
+    const std::optional<core::VideoBitrate> level =
+        settings ? core::fromRaw<core::VideoBitrate>(settings->recordingBitrate().toStdString())
+                 : core::VideoBitrate::ultra;
     editing::StillVideoSettings out;
-    out.codec = codec == QLatin1String("h264") ? av::VideoCodec::h264 : av::VideoCodec::hevc;
-    out.bitRateFor = [bitrate = level.value_or(VideoBitrate::normal)](int width, int height) {
+    out.codec =
+        codec == QLatin1String("h264") ? platform::av::VideoCodec::h264 : platform::av::VideoCodec::hevc;
+    out.bitRateFor = [bitrate = level.value_or(core::VideoBitrate::normal)](int width, int height) {
         return bitsPerSecond(bitrate, width, height, 30);
     };
     return out;
@@ -98,13 +100,13 @@ void EditorMedia::importImageFile(const QString& pickedImage, double duration) {
         ImportKind::image);
 }
 
-void EditorMedia::runImport(std::function<Expected<ImportedCopy, QString>()> work, ImportKind kind) {
+void EditorMedia::runImport(std::function<core::Expected<ImportedCopy, QString>()> work, ImportKind kind) {
     const EditorRun run = EditorRun::of(state_);
     QtConcurrent::run([work = std::move(work),
-                       cancelled = run.cancelled]() -> Expected<ImportedCopy, QString> {
-        if (cancelled->load()) return unexpected(QStringLiteral("The editor was closed"));
+                       cancelled = run.cancelled]() -> core::Expected<ImportedCopy, QString> {
+        if (cancelled->load()) return core::unexpected(QStringLiteral("The editor was closed"));
         return work();
-    }).then(&state_, [run, kind](Expected<ImportedCopy, QString> copied) {
+    }).then(&state_, [run, kind](core::Expected<ImportedCopy, QString> copied) {
         EditorViewModel* editor = run.live();
         if (!editor) return;
         if (!copied) {
@@ -138,31 +140,32 @@ struct ReplacementFiles {
 // The video's sound extracted and measured first, so that a video without sound touches
 // nothing; then the camera copy and the microphone file put in place. The old files stay
 // until the project names the new ones. Blocking (a worker thread).
-Expected<ReplacementFiles, QString> installReplacementFiles(const QString& folder, const QString& picked,
-                                                            const std::optional<QString>& oldCamera) {
-    if (!files::isRegularFile(picked))
-        return unexpected(
+core::Expected<ReplacementFiles, QString> installReplacementFiles(const QString& folder,
+                                                                  const QString& picked,
+                                                                  const std::optional<QString>& oldCamera) {
+    if (!core::files::isRegularFile(picked))
+        return core::unexpected(
             EditorMedia::description(EditorMedia::CameraReplacementError::securityScopedAccessFailed));
-    const auto temporary = files::privateTempFolder();
-    if (!temporary) return unexpected(QStringLiteral("The temporary folder could not be made"));
+    const auto temporary = core::files::privateTempFolder();
+    if (!temporary) return core::unexpected(QStringLiteral("The temporary folder could not be made"));
     const auto extracted = speech::extractAudioFile(picked, *temporary);
-    if (!extracted) return unexpected(extracted.error().message);
-    const auto sound = av::probeMedia(*extracted);
+    if (!extracted) return core::unexpected(extracted.error().message);
+    const auto sound = platform::av::probeMedia(*extracted);
     if (!sound || !sound->duration.isValid()) {
         QFile::remove(*extracted);
-        return unexpected(QStringLiteral("The extracted sound cannot be read"));
+        return core::unexpected(QStringLiteral("The extracted sound cannot be read"));
     }
     const auto camera = editing::installCameraFile(folder, picked, std::nullopt);
     if (!camera) {
         QFile::remove(*extracted);
-        return unexpected(camera.error());
+        return core::unexpected(camera.error());
     }
     const auto microphone = editing::installMicrophoneFile(folder, *extracted, std::nullopt);
     if (!microphone) {
         QFile::remove(*extracted);
         // A new name is taken back; a file of the old name was already replaced in place.
         if (*camera != oldCamera) QFile::remove(QDir(folder).filePath(*camera));
-        return unexpected(microphone.error());
+        return core::unexpected(microphone.error());
     }
     return ReplacementFiles{*camera, *microphone, sound->duration.seconds()};
 }
@@ -181,15 +184,15 @@ QString EditorMedia::description(CameraReplacementError error) {
 
 void EditorMedia::replaceCameraRecording(const QString& pickedVideo, ReplacementDone done) {
     QPointer<EditorViewModel> weak(&state_);
-    auto finish = [weak, done](Expected<void, QString> result) {
+    auto finish = [weak, done](core::Expected<void, QString> result) {
         if (done)
             done(result);
         else if (!result && weak)
             weak->toast(result.error(), errorStyle);
     };
-    const ProjectPtr open = state_.project();
+    const project::ProjectPtr open = state_.project();
     if (!open) {
-        finish(unexpected(description(CameraReplacementError::missingProject)));
+        finish(core::unexpected(description(CameraReplacementError::missingProject)));
         return;
     }
     const QString folder = open->folder();
@@ -202,9 +205,9 @@ void EditorMedia::replaceCameraRecording(const QString& pickedVideo, Replacement
     QtConcurrent::run(
         [folder, pickedVideo, oldCamera] { return installReplacementFiles(folder, pickedVideo, oldCamera); })
         .then(&state_, [run, finish, folder, oldCamera, oldMicrophone,
-                        previousAudio](Expected<ReplacementFiles, QString> files) {
+                        previousAudio](core::Expected<ReplacementFiles, QString> files) {
             if (!files) {
-                finish(unexpected(files.error()));
+                finish(core::unexpected(files.error()));
                 return;
             }
             EditorViewModel* editor = run.live();
@@ -213,10 +216,10 @@ void EditorMedia::replaceCameraRecording(const QString& pickedVideo, Replacement
                 if (files->camera != oldCamera) QFile::remove(QDir(folder).filePath(files->camera));
                 if (files->microphone != oldMicrophone)
                     QFile::remove(QDir(folder).filePath(files->microphone));
-                finish(unexpected(EditorMedia::description(CameraReplacementError::missingProject)));
+                finish(core::unexpected(EditorMedia::description(CameraReplacementError::missingProject)));
                 return;
             }
-            const ProjectPtr project = editor->project();
+            const project::ProjectPtr project = editor->project();
             const QString cameraPath = QDir(folder).filePath(files->camera);
             const QString microphonePath = QDir(folder).filePath(files->microphone);
             project->setCameraVideoPath(files->camera);
@@ -241,7 +244,7 @@ void EditorMedia::replaceCameraRecording(const QString& pickedVideo, Replacement
             // Only now that the project names the new files do the old ones of other names go.
             editing::removeReplacedRecording(folder, oldCamera, files->camera);
             editing::removeReplacedRecording(folder, oldMicrophone, files->microphone);
-            logLine(std::string_view("[Editor] Camera and microphone recordings replaced"));
+            core::logLine(std::string_view("[Editor] Camera and microphone recordings replaced"));
             finish({});
         });
 }

@@ -15,7 +15,7 @@
 
 namespace zavoro::editing {
 class FileChooser;
-}
+} // namespace zavoro::editing
 
 namespace zavoro::editor {
 
@@ -41,11 +41,11 @@ public:
     // error the camera panel shows (told through the toasts when no `done` is given).
     enum class CameraReplacementError { securityScopedAccessFailed, missingProject };
     static QString description(CameraReplacementError error);
-    using ReplacementDone = std::function<void(Expected<void, QString>)>;
+    using ReplacementDone = std::function<void(core::Expected<void, QString>)>;
     void replaceCameraRecording(const QString& pickedVideo, ReplacementDone done = {});
 
 private:
-    void runImport(std::function<Expected<editing::ImportedCopy, QString>()> work, ImportKind kind);
+    void runImport(std::function<core::Expected<editing::ImportedCopy, QString>()> work, ImportKind kind);
 
     EditorViewModel& state_;
 };

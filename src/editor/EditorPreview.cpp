@@ -32,7 +32,7 @@ void EditorViewModel::rebuildComposition(bool immediate) {
 // state as it is by then; a request that a newer one overtook meanwhile builds nothing.
 void EditorViewModel::runRebuild(std::uint64_t requestId) {
     QPointer<EditorViewModel> weak(this);
-    const ProjectPtr opened = project(); // a build that waited past the close builds nothing
+    const project::ProjectPtr opened = project(); // a build that waited past the close builds nothing
     previewMicrophoneAudioURL([weak, requestId, opened](std::optional<QString> microphone) {
         if (!weak || requestId != weak->compositionRebuildRequestID() || !weak->mainVideoURL()) return;
         if (opened && weak->project() != opened) return;
@@ -87,7 +87,7 @@ void EditorViewModel::applyRebuild(std::uint64_t requestId, const PreviewBuildOu
         if (!playerReady_ && !videoLoadError()) {
             QString why = QStringLiteral("The preview could not be built");
             if (!outcome.error.isEmpty()) why += QStringLiteral(": ") + outcome.error;
-            logLine(QStringLiteral("[Editor] ") + why);
+            core::logLine(QStringLiteral("[Editor] ") + why);
             videoLoadError.set(std::move(why));
         }
         return;
@@ -136,17 +136,17 @@ void EditorViewModel::handlePlaybackTick(double seconds) {
     currentTime.set(std::max(0.0, seconds));
 }
 
-double previewRenderHeight(PreviewResolution resolution) {
+double previewRenderHeight(core::PreviewResolution resolution) {
     switch (resolution) {
-    case PreviewResolution::p360:
+    case core::PreviewResolution::p360:
         return 360.0;
-    case PreviewResolution::p480:
+    case core::PreviewResolution::p480:
         return 480.0;
-    case PreviewResolution::p540:
+    case core::PreviewResolution::p540:
         return 540.0;
-    case PreviewResolution::p720:
+    case core::PreviewResolution::p720:
         return 720.0;
-    case PreviewResolution::p1080:
+    case core::PreviewResolution::p1080:
         return 1080.0;
     }
     return 480.0;

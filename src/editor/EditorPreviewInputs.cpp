@@ -36,17 +36,17 @@ exporting::ExportContext EditorViewModel::exportContext() const {
     return exporting::ExportContext::make(in);
 }
 
-double EditorViewModel::previewRenderScale(PreviewResolution resolution) {
+double EditorViewModel::previewRenderScale(core::PreviewResolution resolution) {
     switch (resolution) {
-    case PreviewResolution::p360:
+    case core::PreviewResolution::p360:
         return 0.33;
-    case PreviewResolution::p480:
+    case core::PreviewResolution::p480:
         return 0.45;
-    case PreviewResolution::p540:
+    case core::PreviewResolution::p540:
         return 0.5;
-    case PreviewResolution::p720:
+    case core::PreviewResolution::p720:
         return 0.67;
-    case PreviewResolution::p1080:
+    case core::PreviewResolution::p1080:
         return 1.0;
     }
     return 0.45;
@@ -58,38 +58,39 @@ double EditorViewModel::previewRenderScale(PreviewResolution resolution) {
 timeline::TransformSettings EditorViewModel::previewTransformSettings() const {
     timeline::TransformSettings settings = transformSettings();
     if (!project()) return settings;
-    const timeline::TransformSettings stored = transformSettingsFromProject(*project(), CameraFallbacks{});
+    const timeline::TransformSettings stored =
+        transformSettingsFromProject(*project(), project::CameraFallbacks{});
     timeline::applyVideoClipSettings(settings, timeline::VideoClipSettings::fromTransformSettings(stored));
     return settings;
 }
 
-std::optional<CleanupRequest> EditorViewModel::previewMicrophoneCleanup() const {
+std::optional<media::CleanupRequest> EditorViewModel::previewMicrophoneCleanup() const {
     if (!project()) return std::nullopt;
     const std::optional<QString> microphone = project()->microphoneAudioURL();
     if (!microphone) return std::nullopt;
-    CleanupRequest request;
+    media::CleanupRequest request;
     request.source = *microphone;
-    request.keyPrefix = QStringLiteral("preview-") + json::uuidQText(project()->id());
+    request.keyPrefix = QStringLiteral("preview-") + core::json::uuidQText(project()->id());
     request.enabled = audioCleanupEnabled();
     request.mode = audioChannelMode();
     request.echoReduction = audioEchoReduction();
     request.noiseReduction = audioNoiseReduction();
-    if (!AudioCleanupService::needsProcessing(request)) return std::nullopt;
+    if (!media::AudioCleanupService::needsProcessing(request)) return std::nullopt;
     return request;
 }
 
 void EditorViewModel::previewMicrophoneAudioURL(std::function<void(std::optional<QString>)> done) {
     const std::optional<QString> microphone = project() ? project()->microphoneAudioURL() : std::nullopt;
-    const std::optional<CleanupRequest> request = previewMicrophoneCleanup();
+    const std::optional<media::CleanupRequest> request = previewMicrophoneCleanup();
     if (!request) return done(microphone);
-    AudioCleanupService& cleanup = *services_.cleanup;
+    media::AudioCleanupService& cleanup = *services_.cleanup;
     // A watcher of our own: equal requests share one future, and every waiting rebuild must
     // hear it. Answered on the GUI thread while this editor lives; a failed clean-up plays
     // the recording.
-    auto* watcher = new QFutureWatcher<CleanupResult>(this);
+    auto* watcher = new QFutureWatcher<media::CleanupResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done), microphone] {
         watcher->deleteLater();
-        const CleanupResult result = watcher->result();
+        const media::CleanupResult result = watcher->result();
         done(result ? std::optional<QString>(*result) : microphone);
     });
     watcher->setFuture(cleanup.cleanedAudioURL(*request));

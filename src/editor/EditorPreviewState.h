@@ -16,7 +16,7 @@
 namespace zavoro::editor {
 
 // The preview's render height for a resolution choice.
-double previewRenderHeight(PreviewResolution resolution);
+double previewRenderHeight(core::PreviewResolution resolution);
 
 class EditorPreviewState : protected PropertyGroup {
 public:
@@ -26,7 +26,7 @@ public:
     P<double> duration{owner_, "duration", 0.0};
     P<bool> showCameraOverlay{owner_, "showCameraOverlay", true};
     P<bool> cameraAudioEnabled{owner_, "cameraAudioEnabled", true};
-    P<PreviewResolution> previewResolution{owner_, "previewResolution", PreviewResolution::p480};
+    P<core::PreviewResolution> previewResolution{owner_, "previewResolution", core::PreviewResolution::p480};
     P<bool> isRebuildingComposition{owner_, "isRebuildingComposition", false};
     P<std::uint64_t> compositionRebuildRequestID{owner_, "compositionRebuildRequestID", 0};
     // --- output

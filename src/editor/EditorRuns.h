@@ -18,7 +18,7 @@ struct EditorRun {
 
     // A run of the editor for the project it has open now.
     static EditorRun of(EditorViewModel& editor) {
-        const ProjectPtr& open = editor.project();
+        const project::ProjectPtr& open = editor.project();
         return {&editor, open ? open->id() : QUuid(), editor.runsCancelled_};
     }
 
@@ -26,7 +26,7 @@ struct EditorRun {
     // The editor, while it still shows the project the run started for; null otherwise.
     EditorViewModel* live() const {
         if (!editor || isCancelled()) return nullptr;
-        const ProjectPtr& open = editor->project();
+        const project::ProjectPtr& open = editor->project();
         if ((open ? open->id() : QUuid()) != projectId) return nullptr;
         return editor.data();
     }

@@ -25,14 +25,14 @@ namespace zavoro::editor {
 // What the folder holds as far as the editor knows. Only the save worker's jobs read and write
 // it, one after another.
 struct EditorViewModel::StoredDocuments {
-    std::optional<ProjectBackup> record; // its edit time aside; none: the next save writes it
+    std::optional<project::ProjectBackup> record; // its edit time aside; none: the next save writes it
     QByteArray zooms;
 };
 
 // What one save stored of project.json, for the Project on the GUI thread. The worker fills it
 // in before the save is reported; the GUI thread reads it once the save has run.
 struct EditorViewModel::SaveOutcome {
-    ProjectPtr project;
+    project::ProjectPtr project;
     bool wroteRecord = false;
     std::optional<QByteArray> timelineData;
     QDateTime updatedAt;
@@ -41,13 +41,13 @@ struct EditorViewModel::SaveOutcome {
 namespace {
 
 // The record of project.json, its edit time aside.
-ProjectBackup withoutEditTime(ProjectBackup record) {
+project::ProjectBackup withoutEditTime(project::ProjectBackup record) {
     record.updatedAt = {};
     return record;
 }
 
 // The record with the timeline in it; the encoding's failure keeps the timeline the record held.
-ProjectBackup withTimeline(ProjectBackup record, const timeline::EditorTimeline& timeline) {
+project::ProjectBackup withTimeline(project::ProjectBackup record, const timeline::EditorTimeline& timeline) {
     if (auto encoded = timeline.encode()) record.timelineData = std::move(*encoded);
     return record;
 }
@@ -55,8 +55,8 @@ ProjectBackup withTimeline(ProjectBackup record, const timeline::EditorTimeline&
 } // namespace
 
 void EditorViewModel::writeEditsIntoProject(bool includeStabilization) {
-    Project& p = *project();
-    p.setZoomsDataPath(QString::fromLatin1(zoomsDocumentName));
+    project::Project& p = *project();
+    p.setZoomsDataPath(QString::fromLatin1(project::zoomsDocumentName));
     // With a video clip selected the main-video part may hold that clip's own look.
     if (isVideoClipSelected())
         writeCameraToProject(transformSettings(), p);
@@ -74,7 +74,7 @@ void EditorViewModel::rememberStoredDocuments() {
     stored_ = std::make_shared<StoredDocuments>();
     // A project without a stored timeline gets the one made for it with the first save, and so
     // does one stored with levels that no clip plays.
-    std::optional<ProjectBackup> record;
+    std::optional<project::ProjectBackup> record;
     if (project()->timelineData() && !storedFormOutdated_) {
         writeEditsIntoProject(true);
         record = project()->backup();
@@ -89,12 +89,12 @@ void EditorViewModel::rememberStoredDocuments() {
 void EditorViewModel::writeStoredZooms(const QString& path, QByteArray document) {
     if (!stored_) stored_ = std::make_shared<StoredDocuments>();
     saver_.submitTask([stored = stored_, path, document = std::move(document)] {
-        if (files::writeAtomically(path, document)) stored->zooms = document;
+        if (core::files::writeAtomically(path, document)) stored->zooms = document;
     });
 }
 
-Expected<void, QString> EditorViewModel::submitSave(bool wait) {
-    const ProjectPtr p = project();
+core::Expected<void, QString> EditorViewModel::submitSave(bool wait) {
+    const project::ProjectPtr p = project();
     const QString folder = p->folder() + QLatin1Char('/');
     if (!stored_) stored_ = std::make_shared<StoredDocuments>(); // a project set without opening it
     auto outcome = std::make_shared<SaveOutcome>();
@@ -104,13 +104,14 @@ Expected<void, QString> EditorViewModel::submitSave(bool wait) {
         std::vector<SaveFile> files;
         if (!zooms.isEmpty() && zooms != stored->zooms) {
             stored->zooms = zooms;
-            files.push_back({folder + QLatin1String(zoomsDocumentName), std::move(zooms)});
+            files.push_back({folder + QLatin1String(project::zoomsDocumentName), std::move(zooms)});
         }
         record = withTimeline(std::move(record), timeline);
-        if (ProjectBackup bare = withoutEditTime(record); !stored->record || !(bare == *stored->record)) {
+        if (project::ProjectBackup bare = withoutEditTime(record);
+            !stored->record || !(bare == *stored->record)) {
             record.updatedAt = QDateTime::currentDateTimeUtc();
             if (auto bytes = record.encode()) {
-                files.push_back({folder + QLatin1String(projectDocumentName), std::move(*bytes)});
+                files.push_back({folder + QLatin1String(project::projectDocumentName), std::move(*bytes)});
                 stored->record = std::move(bare);
                 outcome->wroteRecord = true;
                 outcome->timelineData = record.timelineData;
@@ -135,7 +136,7 @@ Expected<void, QString> EditorViewModel::submitSave(bool wait) {
     if (!wait) return {};
     const auto written = saver_.flush();
     saveFinished(lastSaveSubmitted_, written ? std::nullopt : std::optional<QString>(written.error()));
-    if (const auto& error = projectSaveError()) return unexpected(*error);
+    if (const auto& error = projectSaveError()) return core::unexpected(*error);
     return {};
 }
 
@@ -148,7 +149,7 @@ void EditorViewModel::saveFinished(std::uint64_t number, const std::optional<QSt
         if (!outcome.wroteRecord) continue;
         outcome.project->setTimelineData(outcome.timelineData);
         outcome.project->setUpdatedAt(outcome.updatedAt);
-        if (ProjectRepository* store = repository(); store && outcome.project == project())
+        if (project::ProjectRepository* store = repository(); store && outcome.project == project())
             store->listSaved(outcome.project);
     }
     if (number < lastSaveReported_) return; // a newer save has reported already
@@ -159,7 +160,7 @@ void EditorViewModel::saveFinished(std::uint64_t number, const std::optional<QSt
         projectSaveError.set(std::nullopt);
 }
 
-Expected<void, QString> EditorViewModel::saveProject() {
+core::Expected<void, QString> EditorViewModel::saveProject() {
     if (!project()) return {};
     writeEditsIntoProject(false);
     return submitSave(true);

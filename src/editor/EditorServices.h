@@ -2,17 +2,21 @@
 // What an editor state is handed; everything may be left out (a Qt timer scheduler, a saver
 // and the media services of its own are made then).
 
-namespace zavoro {
+namespace zavoro::services {
 class AnalyticsService;
 class AppSettingsStore;
-class AudioCleanupService;
 class EditorCommands;
 class ExportActivity;
+class ToastManager;
+} // namespace zavoro::services
+namespace zavoro::media {
+class AudioCleanupService;
 class FaceDetectionService;
 class SilenceDetectorActor;
-class ToastManager;
+} // namespace zavoro::media
+namespace zavoro::core {
 class UserDefaults;
-} // namespace zavoro
+} // namespace zavoro::core
 
 namespace zavoro::core {
 class Scheduler;
@@ -29,24 +33,24 @@ class SubtitleSpeech;
 
 struct EditorServices {
     core::Scheduler* scheduler = nullptr;
-    AnalyticsService* analytics = nullptr;
-    AppSettingsStore* settings = nullptr;
+    services::AnalyticsService* analytics = nullptr;
+    services::AppSettingsStore* settings = nullptr;
     PreviewPlayback* preview = nullptr;
     ProjectSaver* saver = nullptr;
-    ToastManager* toasts = nullptr;
+    services::ToastManager* toasts = nullptr;
     SubtitleSpeech* speech = nullptr;
-    AudioCleanupService* cleanup = nullptr;
-    EditorCommands* commands = nullptr; // the keyboard menu's undo and redo; none: not followed
-    FaceDetectionService* faceDetection = nullptr;
-    SilenceDetectorActor* silenceDetector = nullptr;
+    media::AudioCleanupService* cleanup = nullptr;
+    services::EditorCommands* commands = nullptr; // the keyboard menu's undo and redo; none: not followed
+    media::FaceDetectionService* faceDetection = nullptr;
+    media::SilenceDetectorActor* silenceDetector = nullptr;
     // The preferences file that keeps the last chosen zoom effect ("magicZoomDefaultEffect");
     // none: new segments are `smooth` and a choice is not remembered.
-    UserDefaults* preferences = nullptr;
+    core::UserDefaults* preferences = nullptr;
     // The speech-model files the audio panel's speech settings offer; none: those settings
     // are not shown.
     speech::WhisperModelManager* speechModels = nullptr;
     // Counts this editor's export runs in and out; none: not counted.
-    ExportActivity* exports = nullptr;
+    services::ExportActivity* exports = nullptr;
 };
 
 } // namespace zavoro::editor

@@ -118,18 +118,18 @@ void EditorSubtitleEditing::applySubtitleStyleToAll(SubtitleStyle style) {
 
 namespace {
 
-ToastManager::ToastStyle toastStyle(editing::Notice::Style style) {
+services::ToastManager::ToastStyle toastStyle(editing::Notice::Style style) {
     switch (style) {
     case editing::Notice::Style::info:
-        return ToastManager::ToastStyle::info;
+        return services::ToastManager::ToastStyle::info;
     case editing::Notice::Style::success:
-        return ToastManager::ToastStyle::success;
+        return services::ToastManager::ToastStyle::success;
     case editing::Notice::Style::warning:
-        return ToastManager::ToastStyle::warning;
+        return services::ToastManager::ToastStyle::warning;
     case editing::Notice::Style::error:
-        return ToastManager::ToastStyle::error;
+        return services::ToastManager::ToastStyle::error;
     }
-    return ToastManager::ToastStyle::info;
+    return services::ToastManager::ToastStyle::info;
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace zavoro::editing {
 class FileChooser;
-}
+} // namespace zavoro::editing
 
 namespace zavoro::editor {
 

@@ -29,7 +29,7 @@ const QString noAudioText =
 
 bool usable(const std::optional<QString>& path) {
     if (!path || !QFileInfo(*path).isFile()) return false;
-    const auto info = av::probeMedia(*path);
+    const auto info = platform::av::probeMedia(*path);
     return info && info->firstAudio();
 }
 
@@ -109,7 +109,7 @@ std::vector<EditorClip> layOut(std::vector<TimedText> cues) {
 
 std::vector<SubtitleFileEntry> parseSubtitleEntries(const QString& text) {
     std::vector<SubtitleFileEntry> entries;
-    for (auto& cue : srt::read(text).cues)
+    for (auto& cue : timeline::srt::read(text).cues)
         entries.push_back({cue.startTime, cue.endTime, std::move(cue.text)});
     return entries;
 }
@@ -208,7 +208,7 @@ void EditorSubtitles::finishTranslation(TranslationTextResult result) {
     addSubtitleTrack(layOut(std::move(cues)));
     state_.saveProjectInBackground();
     state_.toast(QStringLiteral("Subtitles translated successfully"),
-                 static_cast<int>(ToastManager::ToastStyle::success));
+                 static_cast<int>(services::ToastManager::ToastStyle::success));
     subtitleTranslationProgress.set(1.0);
     finishAfterAMoment(isTranslatingSubtitles, subtitleTranslationProgress);
 }

@@ -60,8 +60,8 @@ public:
     void translateSubtitles(speech::SubtitleLanguage language);
 
 private:
-    void finishTranscription(Expected<std::vector<speech::TranscriptionSegment>, QString> result);
-    void finishTranslation(Expected<QString, QString> result);
+    void finishTranscription(core::Expected<std::vector<speech::TranscriptionSegment>, QString> result);
+    void finishTranslation(core::Expected<QString, QString> result);
     void addSubtitleTrack(std::vector<timeline::EditorClip> clips);
     void finishAfterAMoment(Property<bool>& running, Property<double>& progress);
 

@@ -29,7 +29,7 @@ std::string_view panelName(ActivePanel panel) {
 }
 
 namespace {
-constexpr std::array<RawCase<AspectRatio>, 4> aspectTexts{{
+constexpr std::array<core::RawCase<AspectRatio>, 4> aspectTexts{{
     {AspectRatio::landscape16x9, "16:9"},
     {AspectRatio::portrait9x16, "9:16"},
     {AspectRatio::square1x1, "1:1"},

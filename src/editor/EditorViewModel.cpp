@@ -47,8 +47,8 @@ EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
     export_ = std::make_unique<EditorExport>(services_.cleanup, services_.exports);
     // The connections end with this object, so a command after teardown reaches nobody.
     if (services_.commands) {
-        connect(services_.commands, &EditorCommands::undoEditor, this, &EditorViewModel::undo);
-        connect(services_.commands, &EditorCommands::redoEditor, this, &EditorViewModel::redo);
+        connect(services_.commands, &services::EditorCommands::undoEditor, this, &EditorViewModel::undo);
+        connect(services_.commands, &services::EditorCommands::redoEditor, this, &EditorViewModel::redo);
     }
     connect(this, &PropertyOwner::propertyChanged, this, [this](const char* name) {
         if (name == selectedClipIds.name()) selectionChanged();
@@ -280,7 +280,7 @@ void EditorViewModel::redo() {
     applySnapshot(stepThroughHistory(redoStack, undoStack, {timeline(), magicZoomSegments()}));
 }
 
-Expected<void, QString> EditorViewModel::cleanup() {
+core::Expected<void, QString> EditorViewModel::cleanup() {
     cancelRuns();
     rebuild_.cancel();
     projectSave_.cancel();
@@ -316,7 +316,7 @@ void EditorViewModel::discardProject() {
 
 // --- preview choices ----------------------------------------------------------------------
 
-void EditorViewModel::setPreviewResolution(PreviewResolution value) {
+void EditorViewModel::setPreviewResolution(core::PreviewResolution value) {
     if (previewResolution() == value) return;
     previewResolution.set(value);
     if (project()) project()->setPreviewResolutionRaw(qtext(toRaw(value)));
@@ -329,7 +329,7 @@ void EditorViewModel::setOutputAspectRatio(AspectRatio value) {
     if (project()) project()->setOutputAspectRatio(qtext(rawValue(value)));
     if (services_.analytics)
         services_.analytics->aspectRatioChanged(
-            static_cast<AnalyticsService::AspectRatio>(static_cast<int>(value)));
+            static_cast<services::AnalyticsService::AspectRatio>(static_cast<int>(value)));
     rebuildComposition(false);
     if (project()) scheduleProjectSave();
 }

@@ -63,11 +63,13 @@
 #include <set>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::project {
 class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::media {
 class SilenceDetectorActor;
 struct AnalysisError;
-} // namespace zavoro
+} // namespace zavoro::media
 
 namespace zavoro::editor {
 
@@ -130,21 +132,21 @@ public:
     void redo();
     // Ends the editing of the project, saving it first; fails with projectSaveError's text
     // when that save (or an earlier one still pending) could not be written.
-    Expected<void, QString> cleanup();
+    core::Expected<void, QString> cleanup();
     // Lets go of a project whose folder is being deleted: like cleanup(), but nothing pending
     // is saved and nothing is written any more.
     void discardProject();
 
     // --- preview choices
-    void setPreviewResolution(PreviewResolution value);
+    void setPreviewResolution(core::PreviewResolution value);
     void setOutputAspectRatio(AspectRatio value);
 
     // --- loading (EditorLoading.cpp)
-    void loadProject(const ProjectPtr& project, ProjectRepository* repository);
-    std::optional<QString> preferredAudioURL(const ProjectPtr& project) const;
+    void loadProject(const project::ProjectPtr& project, project::ProjectRepository* repository);
+    std::optional<QString> preferredAudioURL(const project::ProjectPtr& project) const;
     timeline::EditorTrack makeAudioTrack(const std::optional<QString>& url, double length, bool placeholder);
     double defaultAudioClipLength() const;
-    void ensureAudioTrack(const ProjectPtr& project);
+    void ensureAudioTrack(const project::ProjectPtr& project);
     // Stretches the clips that this load created as placeholders to the recording's length.
     void updateMainVideoClipDuration(double seconds);
     void updateAudioClipDuration(double seconds);
@@ -154,7 +156,7 @@ public:
     // files are written again by the next save.
     P<std::optional<QString>> projectSaveError{this, "projectSaveError"};
     // Saves and waits for the disk; fails with projectSaveError's text.
-    Expected<void, QString> saveProject();
+    core::Expected<void, QString> saveProject();
     void saveProjectInBackground();
     void scheduleProjectSave();
     bool isProjectSavePending() const { return projectSave_.isPending(); }
@@ -182,7 +184,7 @@ public:
     void setAudioClipVolume(const QUuid& clipId, double volume);
     void setAudioFadeIn(const QUuid& clipId, double seconds);
     void setAudioFadeOut(const QUuid& clipId, double seconds);
-    void updateAudioCleanup(bool enabled, AudioChannelMode mode, double echo, double noise);
+    void updateAudioCleanup(bool enabled, media::AudioChannelMode mode, double echo, double noise);
 
     // --- silence (EditorAnalysis.cpp): cuts the main tracks at the recording's quiet stretches
     void cutSilence();
@@ -346,14 +348,14 @@ public:
     // What an export of the edit as it stands now renders (no main video without one).
     exporting::ExportContext exportContext() const;
     // The preview's render scale for a resolution choice.
-    static double previewRenderScale(PreviewResolution resolution);
+    static double previewRenderScale(core::PreviewResolution resolution);
     // The look every preview build starts from: the live settings, with the main video's
     // position, scale, corners, colours, aspect, shadow and border from the project.
     timeline::TransformSettings previewTransformSettings() const;
     // What the preview asks of voice clean-up: none when the microphone file plays as it was
     // recorded (no project or microphone file, source channels and clean-up off or too weak
     // to matter).
-    std::optional<CleanupRequest> previewMicrophoneCleanup() const;
+    std::optional<media::CleanupRequest> previewMicrophoneCleanup() const;
     // The microphone file the preview plays, answered on the GUI thread: the cleaned copy
     // when one is needed (the recording itself when that fails), else the recording.
     void previewMicrophoneAudioURL(std::function<void(std::optional<QString>)> done);
@@ -366,9 +368,9 @@ private:
     void buildPreview(std::uint64_t requestId, std::optional<QString> microphone);
     // The media services made here because none was handed in; declared before the export
     // run, whose service may still use the clean-up service while it stops.
-    std::unique_ptr<AudioCleanupService> ownCleanup_;
-    std::unique_ptr<FaceDetectionService> ownFaceDetection_;
-    std::unique_ptr<SilenceDetectorActor> ownSilenceDetector_;
+    std::unique_ptr<media::AudioCleanupService> ownCleanup_;
+    std::unique_ptr<media::FaceDetectionService> ownFaceDetection_;
+    std::unique_ptr<media::SilenceDetectorActor> ownSilenceDetector_;
     std::unique_ptr<EditorExport> export_;
     EditorZoomSegments zoomSegments_{*this};
     EditorZoomRegeneration zoomRegeneration_{*this};
@@ -387,9 +389,10 @@ private:
     void rememberStoredDocuments();
     // Writes zooms.json through the save worker, behind the saves queued before.
     void writeStoredZooms(const QString& path, QByteArray document);
-    Expected<void, QString> submitSave(bool wait); // the outcome only when it waits
+    core::Expected<void, QString> submitSave(bool wait); // the outcome only when it waits
     void saveFinished(std::uint64_t number, const std::optional<QString>& failure);
-    void finishCutSilence(const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result);
+    void finishCutSilence(
+        const core::Expected<std::vector<platform::av::MediaTimeRange>, media::AnalysisError>& result);
     void toast(const QString& message, int style);
 
     EditorServices services_;

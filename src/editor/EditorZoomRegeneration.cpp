@@ -52,8 +52,8 @@ EditorZoomEvent clickTrigger(double time, Point target, double scale) {
     return trigger;
 }
 
-bool isClick(MagicZoomEvent::EventType type) {
-    using T = MagicZoomEvent::EventType;
+bool isClick(project::MagicZoomEvent::EventType type) {
+    using T = project::MagicZoomEvent::EventType;
     return type == T::leftClick || type == T::rightClick || type == T::doubleClick;
 }
 
@@ -104,9 +104,9 @@ void EditorZoomRegeneration::storeDefaultMagicZoomEffect(timeline::MagicZoomEffe
 // --- triggers -----------------------------------------------------------------------------
 
 std::vector<EditorZoomEvent>
-EditorZoomRegeneration::zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>& events) {
+EditorZoomRegeneration::zoomEventsFromRecordedEvents(const std::vector<project::MagicZoomEvent>& events) {
     std::vector<EditorZoomEvent> triggers;
-    for (const MagicZoomEvent& e : events) {
+    for (const project::MagicZoomEvent& e : events) {
         if (!isClick(e.type)) continue;
         Point target{0.5, 0.5};
         // Recorded positions are screen points with y growing upwards inside the display.
@@ -252,13 +252,13 @@ void EditorZoomRegeneration::regenerateMagicZoomSegments() {
 
 void EditorZoomRegeneration::loadMagicZoomSegments() {
     if (!state_.project()) return;
-    const Project& p = *state_.project();
+    const project::Project& p = *state_.project();
 
     // 1. The stored zooms.json, when it reads.
-    if (const auto url = p.zoomsDataURL(); url && files::isRegularFile(*url)) {
-        auto stored = readZoomDataFile(*url);
+    if (const auto url = p.zoomsDataURL(); url && core::files::isRegularFile(*url)) {
+        auto stored = project::readZoomDataFile(*url);
         if (stored && stored->has_value()) {
-            ZoomData& data = **stored;
+            project::ZoomData& data = **stored;
             recordedZoomEvents_ = data.cursorEvents;
             state_.faceEvents.set(std::move(data.faceEvents));
             state_.magicZoomEvents.set(data.zoomEvents ? std::move(*data.zoomEvents)
@@ -275,8 +275,9 @@ void EditorZoomRegeneration::loadMagicZoomSegments() {
             return;
         }
         // A file that does not read is kept for the user; a fresh one is written below.
-        if (!stored && !files::keepUnreadableAside(*url))
-            logLine(QStringLiteral("zooms.json cannot be read or kept aside: ") + stored.error().message);
+        if (!stored && !core::files::keepUnreadableAside(*url))
+            core::logLine(QStringLiteral("zooms.json cannot be read or kept aside: ") +
+                          stored.error().message);
     }
 
     // 2. The project's own events, else its older event list.
@@ -287,7 +288,7 @@ void EditorZoomRegeneration::loadMagicZoomSegments() {
     if (const auto& kept = p.magicZoomSegmentsData()) {
         std::optional<std::vector<MagicZoomSegment>> decoded;
         try {
-            decoded = timeline::segmentsFromJson(json::parseDocument<nlohmann::ordered_json>(*kept));
+            decoded = timeline::segmentsFromJson(core::json::parseDocument<nlohmann::ordered_json>(*kept));
         } catch (const std::exception&) {
             // Unusable: the segments are generated afresh below.
         }
@@ -307,7 +308,7 @@ void EditorZoomRegeneration::loadMagicZoomSegments() {
 }
 
 QByteArray EditorZoomRegeneration::zoomsDocument(bool didResolveCursorToSegments) const {
-    ZoomData data;
+    project::ZoomData data;
     data.cursorEvents = recordedZoomEvents_;    // the recorded mouse events stay as recorded
     data.zoomEvents = state_.magicZoomEvents(); // the editor's triggers beside them
     data.faceEvents = state_.faceEvents();
@@ -322,11 +323,12 @@ void EditorZoomRegeneration::writeZoomsFile(bool didResolveCursorToSegments) {
     if (!state_.project()) return;
     const QByteArray document = zoomsDocument(didResolveCursorToSegments);
     if (!document.isEmpty()) {
-        const QString path = state_.project()->folder() + QLatin1Char('/') + QLatin1String(zoomsDocumentName);
+        const QString path =
+            state_.project()->folder() + QLatin1Char('/') + QLatin1String(project::zoomsDocumentName);
         state_.writeStoredZooms(path, document);
         state_.saver_.flush();
     }
-    state_.project()->setZoomsDataPath(QLatin1String(zoomsDocumentName));
+    state_.project()->setZoomsDataPath(QLatin1String(project::zoomsDocumentName));
 }
 
 } // namespace zavoro::editor

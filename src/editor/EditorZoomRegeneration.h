@@ -36,7 +36,7 @@ public:
     // What zooms.json holds for the state's zoom data now.
     QByteArray zoomsDocument(bool didResolveCursorToSegments) const;
     static std::vector<timeline::EditorZoomEvent>
-    zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>& events);
+    zoomEventsFromRecordedEvents(const std::vector<project::MagicZoomEvent>& events);
     static std::vector<timeline::EditorZoomEvent>
     zoomEventsFromCursorClicks(const std::vector<timeline::CursorRecordingClick>& clicks,
                                const std::vector<timeline::CursorRecordingMove>& moves);
@@ -53,7 +53,7 @@ public:
 
 private:
     EditorViewModel& state_;
-    std::vector<MagicZoomEvent> recordedZoomEvents_; // as zooms.json holds them
+    std::vector<project::MagicZoomEvent> recordedZoomEvents_; // as zooms.json holds them
 };
 
 } // namespace zavoro::editor

@@ -16,7 +16,7 @@ class EditorZoomState : protected PropertyGroup {
 public:
     // --- zoom data
     PA<std::vector<timeline::EditorZoomEvent>> magicZoomEvents{owner_, "magicZoomEvents"};
-    PA<std::vector<FaceTrackingEvent>> faceEvents{owner_, "faceEvents"};
+    PA<std::vector<project::FaceTrackingEvent>> faceEvents{owner_, "faceEvents"};
     PA<std::vector<timeline::MagicZoomSegment>> magicZoomSegments{owner_, "magicZoomSegments"};
 
 protected:

@@ -13,11 +13,12 @@ public:
     virtual ~FaceDetector() = default;
     // The faces of a stretch of the file (the whole file without `range`), answered on any
     // thread.
-    virtual QFuture<FaceResult> detectFaces(const QString& path, std::optional<av::MediaTimeRange> range,
-                                            std::optional<int> analysisFPS) = 0;
+    virtual QFuture<media::FaceResult> detectFaces(const QString& path,
+                                                   std::optional<platform::av::MediaTimeRange> range,
+                                                   std::optional<int> analysisFPS) = 0;
 };
 
 // The serial passes of `service`, which outlives the detector.
-std::unique_ptr<FaceDetector> serviceFaceDetector(FaceDetectionService& service);
+std::unique_ptr<FaceDetector> serviceFaceDetector(media::FaceDetectionService& service);
 
 } // namespace zavoro::editor

@@ -28,7 +28,7 @@ void PlayerPreview::rebuild(const PreviewBuildRequest& request,
     if (request.microphoneAudio) in.microphoneAudioURL = QUrl::fromLocalFile(*request.microphoneAudio);
     in.recordingType = request.recordingType;
     if (request.projectFPS > 0) in.projectFPS = request.projectFPS;
-    in.colorMode = request.highDynamicRange ? VideoColorMode::hdr : VideoColorMode::sdr;
+    in.colorMode = request.highDynamicRange ? core::VideoColorMode::hdr : core::VideoColorMode::sdr;
     in.transformSettings = request.transformSettings;
     in.backgroundSettings = request.backgroundSettings;
     in.cursorRecording = request.cursorRecording;

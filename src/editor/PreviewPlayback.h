@@ -24,7 +24,7 @@ struct PreviewBuildRequest {
     QString mainVideo;
     std::optional<QString> cameraVideo;
     std::optional<QString> microphoneAudio;
-    RecordingType recordingType = RecordingType::screen;
+    core::RecordingType recordingType = core::RecordingType::screen;
     int projectFPS = 30;
     int previewFrameRate = 30;     // the "previewFPS" preference
     bool highDynamicRange = false; // the recording's colour mode is "hdr"

@@ -48,10 +48,10 @@ void ProjectSaver::submitTask(std::function<void()> task) {
     wake_.notify_all();
 }
 
-Expected<void, QString> ProjectSaver::flush() {
+core::Expected<void, QString> ProjectSaver::flush() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
-    if (failure_) return unexpected(*failure_);
+    if (failure_) return core::unexpected(*failure_);
     return {};
 }
 
@@ -120,12 +120,12 @@ std::optional<QString> ProjectSaver::write(const std::vector<SaveFile>& files) {
     pending.insert(pending.end(), files.begin(), files.end());
     std::optional<QString> failed;
     for (const SaveFile& file : pending) {
-        if (auto written = files::writeAtomically(file.path, file.data); !written) {
+        if (auto written = core::files::writeAtomically(file.path, file.data); !written) {
             unwritten_[file.path] = file.data;
             if (!failed) failed = written.error();
         }
     }
-    if (failed) logLine(QStringLiteral("Failed to save the project: ") + *failed);
+    if (failed) core::logLine(QStringLiteral("Failed to save the project: ") + *failed);
     return failed;
 }
 

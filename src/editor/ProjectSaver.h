@@ -51,7 +51,7 @@ public:
     void submitTask(std::function<void()> task);
     // Waits until everything queued so far is done (written, failed or skipped); fails with
     // the reason when the files of a failed save are still pending.
-    Expected<void, QString> flush();
+    core::Expected<void, QString> flush();
     // The newest save number that reached the disk.
     std::uint64_t lastWritten() const;
     // Why the last save that ran failed, while its files are pending; none otherwise.

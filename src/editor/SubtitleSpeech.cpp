@@ -15,12 +15,12 @@ namespace zavoro::editor {
 
 SpeechServices::SpeechServices(speech::TranscriptionService& transcription,
                                speech::SubtitleTranslationService& translation,
-                               speech::WhisperModelManager& models, AppSettingsStore& settings)
+                               speech::WhisperModelManager& models, services::AppSettingsStore& settings)
     : transcription_(transcription), translation_(translation), models_(models), settings_(settings) {}
 
 void SpeechServices::prepareModel() {
     if (speech::userModelFile(settings_)) return; // the user's own model file
-    const WhisperModel model = speech::chosenModel(settings_);
+    const project::WhisperModel model = speech::chosenModel(settings_);
     if (!models_.isDownloaded(model) && !models_.downloading().count(model)) models_.downloadModel(model);
 }
 
@@ -30,20 +30,20 @@ void SpeechServices::transcribe(const QString& file, bool extractFirst, std::fun
     const auto run = [&service, done](const QString& audio, bool temporary) {
         service.transcribe(audio, {}, [done, audio, temporary](speech::SegmentsResult result) {
             if (temporary) QFile::remove(audio); // the extracted sound goes on every path
-            if (!result) return done(unexpected(result.error().message));
+            if (!result) return done(core::unexpected(result.error().message));
             done(std::move(*result));
         });
     };
     prepareModel();
     if (!service.requestAuthorization())
-        return done(unexpected(speech::errorDescription(speech::TranscriptionError::notAuthorized)));
+        return done(core::unexpected(speech::errorDescription(speech::TranscriptionError::notAuthorized)));
     if (progress) progress(0.1);
     if (!extractFirst) {
         if (progress) progress(0.3);
         return run(file, false);
     }
-    service.extractAudio(file, [run, progress, done](Expected<QString, speech::SpeechFailure> audio) {
-        if (!audio) return done(unexpected(audio.error().message));
+    service.extractAudio(file, [run, progress, done](core::Expected<QString, speech::SpeechFailure> audio) {
+        if (!audio) return done(core::unexpected(audio.error().message));
         if (progress) progress(0.3);
         run(*audio, true);
     });
@@ -53,7 +53,7 @@ void SpeechServices::translate(const QString& file, speech::SubtitleLanguage lan
                                std::function<void(double)> progress,
                                std::function<void(TranslationTextResult)> done) {
     translation_.translate(file, language, std::move(progress), [done](speech::TranslationResult result) {
-        if (!result) return done(unexpected(result.error().message()));
+        if (!result) return done(core::unexpected(result.error().message()));
         done(std::move(result->srt));
     });
 }

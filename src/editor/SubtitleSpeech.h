@@ -12,9 +12,9 @@
 #include <functional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
-}
+} // namespace zavoro::services
 
 namespace zavoro::speech {
 class SubtitleTranslationService;
@@ -25,8 +25,8 @@ class WhisperModelManager;
 namespace zavoro::editor {
 
 using TranscriptResult =
-    Expected<std::vector<speech::TranscriptionSegment>, QString>; // error: user-facing text
-using TranslationTextResult = Expected<QString, QString>;
+    core::Expected<std::vector<speech::TranscriptionSegment>, QString>; // error: user-facing text
+using TranslationTextResult = core::Expected<QString, QString>;
 
 class SubtitleSpeech {
 public:
@@ -45,7 +45,7 @@ public:
     // Everything given must outlive this object.
     SpeechServices(speech::TranscriptionService& transcription,
                    speech::SubtitleTranslationService& translation, speech::WhisperModelManager& models,
-                   AppSettingsStore& settings);
+                   services::AppSettingsStore& settings);
     // A transcription first starts the download of the chosen speech model when it is
     // missing and the user set no model file of their own; it does not wait for it (the
     // transcription service picks the engine that can run now).
@@ -61,7 +61,7 @@ private:
     speech::TranscriptionService& transcription_;
     speech::SubtitleTranslationService& translation_;
     speech::WhisperModelManager& models_;
-    AppSettingsStore& settings_;
+    services::AppSettingsStore& settings_;
 };
 
 } // namespace zavoro::editor

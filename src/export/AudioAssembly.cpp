@@ -33,9 +33,9 @@ QString clipName(const EditorClip& c) {
 // The length of a file's audio in seconds; none when it has no audio or cannot be read.
 std::optional<double> audioLength(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
-    auto info = av::probeMedia(path);
+    auto info = platform::av::probeMedia(path);
     if (!info) return std::nullopt;
-    const av::StreamInfo* a = info->firstAudio();
+    const platform::av::StreamInfo* a = info->firstAudio();
     if (!a) return std::nullopt;
     const double d = a->duration.isValid() ? a->duration.seconds() : info->duration.seconds();
     if (!(d > 0)) return std::nullopt;
@@ -43,9 +43,9 @@ std::optional<double> audioLength(const QString& path) {
 }
 
 std::optional<double> videoLength(const QString& path) {
-    auto info = av::probeMedia(path);
+    auto info = platform::av::probeMedia(path);
     if (!info) return std::nullopt;
-    const av::StreamInfo* v = info->firstVideo();
+    const platform::av::StreamInfo* v = info->firstVideo();
     if (!v) return std::nullopt;
     return v->duration.isValid() ? v->duration.seconds() : info->duration.seconds();
 }
@@ -80,14 +80,14 @@ void addVolume(composition::AudioMixTrack& track, const EditorClip& clip, const 
     track.ramps.push_back(ramp(start, start + duration, base, base));
 }
 
-Expected<void, ExportError> mediaResult(Expected<void, av::AvError> r) {
-    if (!r) return unexpected(ExportError::media(r.error()));
+core::Expected<void, ExportError> mediaResult(core::Expected<void, platform::av::AvError> r) {
+    if (!r) return core::unexpected(ExportError::media(r.error()));
     return {};
 }
 
 } // namespace
 
-Expected<std::optional<SingleClipSource>, ExportError>
+core::Expected<std::optional<SingleClipSource>, ExportError>
 singleAudioClipSource(const ExportContext& context, double videoDuration,
                       const std::optional<QString>& microphone, const std::optional<QString>& prepared) {
     const EditorClip* only = nullptr;
@@ -168,14 +168,14 @@ TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tra
     return out;
 }
 
-bool isInChosenCodec(const QString& path, const av::AudioEncoderSettings& encoding) {
-    auto info = av::probeMedia(path);
+bool isInChosenCodec(const QString& path, const platform::av::AudioEncoderSettings& encoding) {
+    auto info = platform::av::probeMedia(path);
     if (!info) return false;
-    const av::StreamInfo* a = info->firstAudio();
+    const platform::av::StreamInfo* a = info->firstAudio();
     if (!a || !a->audio) return false;
     const QString& codec = a->audio->codecName;
-    return encoding.codec == av::AudioCodec::aac ? codec == QLatin1String("aac")
-                                                 : codec.startsWith(QLatin1String("pcm_"));
+    return encoding.codec == platform::av::AudioCodec::aac ? codec == QLatin1String("aac")
+                                                           : codec.startsWith(QLatin1String("pcm_"));
 }
 
 namespace {
@@ -184,19 +184,20 @@ namespace {
 // chosen codec, in the mix's channels, and sounding from the file's start (a track copied from
 // one that starts later would start later too, and players that ignore a track's start play
 // it early).
-bool copiesAsTrack(const QString& path, const av::AudioEncoderSettings& encoding) {
+bool copiesAsTrack(const QString& path, const platform::av::AudioEncoderSettings& encoding) {
     if (!isInChosenCodec(path, encoding)) return false;
-    auto info = av::probeMedia(path);
-    const av::StreamInfo* a = info ? info->firstAudio() : nullptr;
+    auto info = platform::av::probeMedia(path);
+    const platform::av::StreamInfo* a = info ? info->firstAudio() : nullptr;
     if (!a || !a->audio || a->audio->channels != composition::AudioRenderFormat{}.channels) return false;
     return !a->startTime.isValid() || a->startTime <= MediaTime(1, 2000);
 }
 
 } // namespace
 
-Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder, double until,
-                                              const av::AudioEncoderSettings& encoding) {
-    const bool aac = encoding.codec == av::AudioCodec::aac;
+core::Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder,
+                                                    double until,
+                                                    const platform::av::AudioEncoderSettings& encoding) {
+    const bool aac = encoding.codec == platform::av::AudioCodec::aac;
     const QString path = QDir(folder).filePath(QStringLiteral("mixed_audio_%1.%2")
                                                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
                                                         aac ? QStringLiteral("m4a") : QStringLiteral("caf")));
@@ -204,11 +205,11 @@ Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const 
     const MediaTime end = std::min(audio.composition.duration(), compositionTime(until));
     composition::AudioRenderer renderer(audio.composition, audio.mix);
     auto r = renderer.writeMix(path, {MediaTime::zero(), end},
-                               aac ? av::ContainerFormat::m4a : av::ContainerFormat::caf, encoding.codec,
-                               encoding.bitRate);
+                               aac ? platform::av::ContainerFormat::m4a : platform::av::ContainerFormat::caf,
+                               encoding.codec, encoding.bitRate);
     if (!r) {
         QFile::remove(path);
-        return unexpected(
+        return core::unexpected(
             ExportError::exportFailed(QStringLiteral("Audio mix failed: ") + r.error().description()));
     }
     return path;
@@ -217,39 +218,41 @@ Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const 
 namespace {
 
 // The tracks mixed up to `until` seconds and joined with the picture.
-Expected<void, ExportError> joinMix(const AudioJoinInputs& in, const TimelineAudio& audio, double until) {
+core::Expected<void, ExportError> joinMix(const AudioJoinInputs& in, const TimelineAudio& audio,
+                                          double until) {
     auto mixed = mixAudioTracks(audio, in.tempFolder, until, in.audio);
-    if (!mixed) return unexpected(mixed.error());
-    auto r = mediaResult(av::muxVideoWithAudio(in.videoPath, *mixed, in.outputPath, in.container));
+    if (!mixed) return core::unexpected(mixed.error());
+    auto r = mediaResult(platform::av::muxVideoWithAudio(in.videoPath, *mixed, in.outputPath, in.container));
     QFile::remove(*mixed);
     return r;
 }
 
 } // namespace
 
-Expected<void, ExportError> muxVideoWithAudioTrack(const QString& videoPath, const QString& audioPath,
-                                                   const QString& outputPath, av::ContainerFormat container) {
-    return mediaResult(av::muxVideoWithAudio(videoPath, audioPath, outputPath, container));
+core::Expected<void, ExportError> muxVideoWithAudioTrack(const QString& videoPath, const QString& audioPath,
+                                                         const QString& outputPath,
+                                                         platform::av::ContainerFormat container) {
+    return mediaResult(platform::av::muxVideoWithAudio(videoPath, audioPath, outputPath, container));
 }
 
-Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in) {
+core::Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in) {
     const std::optional<double> v = videoLength(in.videoPath);
-    if (!v) return unexpected(ExportError::exportFailed(QStringLiteral("No video track in temp file")));
+    if (!v) return core::unexpected(ExportError::exportFailed(QStringLiteral("No video track in temp file")));
     const ExportContext empty;
     const ExportContext& context = in.context ? *in.context : empty;
     AudioJoinResult result;
 
     auto single = singleAudioClipSource(context, *v, in.microphone, in.preparedMicrophone);
-    if (!single) return unexpected(single.error());
+    if (!single) return core::unexpected(single.error());
     if (*single) {
         const SingleClipSource& s = **single;
-        av::AudioPlacement p{MediaTime::fromSecondsRounded(s.sourceStart, 600),
-                             MediaTime::fromSecondsRounded(s.length, 600),
-                             MediaTime::fromSecondsRounded(s.at, 600)};
+        platform::av::AudioPlacement p{MediaTime::fromSecondsRounded(s.sourceStart, 600),
+                                       MediaTime::fromSecondsRounded(s.length, 600),
+                                       MediaTime::fromSecondsRounded(s.at, 600)};
         // Another codec than the chosen one, or one the container cannot hold (PCM in MP4), is
         // mixed instead; a failed copy leaves nothing behind.
         if (copiesAsTrack(s.path, in.audio) &&
-            av::muxVideoWithAudio(in.videoPath, s.path, in.outputPath, in.container, p)) {
+            platform::av::muxVideoWithAudio(in.videoPath, s.path, in.outputPath, in.container, p)) {
             result.hasAudio = true;
             return result;
         }
@@ -264,36 +267,37 @@ Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoin
             buildTimelineAudio(entries, in.microphone, in.preparedMicrophone, entries.size() >= 2);
         result.skippedClips = audio.skippedClips;
         if (!audio.anyPlaced) {
-            if (auto r = mediaResult(av::remuxFile(in.videoPath, in.outputPath, in.container)); !r)
-                return unexpected(r.error());
+            if (auto r = mediaResult(platform::av::remuxFile(in.videoPath, in.outputPath, in.container)); !r)
+                return core::unexpected(r.error());
             return result;
         }
-        if (auto r = joinMix(in, audio, *v); !r) return unexpected(r.error());
+        if (auto r = joinMix(in, audio, *v); !r) return core::unexpected(r.error());
         result.hasAudio = true;
         return result;
     }
 
     // No audio track at all: the recording's own sound, as recorded, or encoded as chosen.
     if (!in.sourcePath) {
-        if (auto r = mediaResult(av::remuxFile(in.videoPath, in.outputPath, in.container)); !r)
-            return unexpected(r.error());
+        if (auto r = mediaResult(platform::av::remuxFile(in.videoPath, in.outputPath, in.container)); !r)
+            return core::unexpected(r.error());
         return result;
     }
     if (!copiesAsTrack(*in.sourcePath, in.audio)) {
         const std::optional<double> length = audioLength(*in.sourcePath);
         if (!length)
-            return unexpected(
+            return core::unexpected(
                 ExportError::exportFailed(QStringLiteral("No audio track in the audio source")));
         EditorClip whole;
         whole.duration = *length;
         whole.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(*in.sourcePath)});
         const TimelineAudio audio = buildTimelineAudio({{whole}}, {}, {}, false);
         if (!audio.anyPlaced)
-            return unexpected(ExportError::exportFailed(QStringLiteral("The audio source cannot be read")));
-        if (auto r = joinMix(in, audio, *v); !r) return unexpected(r.error());
+            return core::unexpected(
+                ExportError::exportFailed(QStringLiteral("The audio source cannot be read")));
+        if (auto r = joinMix(in, audio, *v); !r) return core::unexpected(r.error());
     } else if (auto r = muxVideoWithAudioTrack(in.videoPath, *in.sourcePath, in.outputPath, in.container);
                !r) {
-        return unexpected(r.error());
+        return core::unexpected(r.error());
     }
     result.hasAudio = true;
     return result;

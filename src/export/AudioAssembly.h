@@ -30,11 +30,12 @@ struct AudioJoinInputs {
     QString videoPath;                 // the rendered picture
     std::optional<QString> sourcePath; // the export's own audio source (microphone or main recording)
     QString outputPath;
-    av::ContainerFormat container = av::ContainerFormat::mp4;
+    platform::av::ContainerFormat container = platform::av::ContainerFormat::mp4;
     const ExportContext* context = nullptr;
     std::optional<QString> microphone, preparedMicrophone;
-    QString tempFolder;             // the export's private folder
-    av::AudioEncoderSettings audio; // the chosen encoding (ExportConfiguration::audioEncoderSettings)
+    QString tempFolder; // the export's private folder
+    platform::av::AudioEncoderSettings
+        audio; // the chosen encoding (ExportConfiguration::audioEncoderSettings)
 };
 
 struct AudioJoinResult {
@@ -53,7 +54,7 @@ struct SingleClipSource {
     QString path;
     double sourceStart = 0, length = 0, at = 0;
 };
-Expected<std::optional<SingleClipSource>, ExportError>
+core::Expected<std::optional<SingleClipSource>, ExportError>
 singleAudioClipSource(const ExportContext& context, double videoDuration,
                       const std::optional<QString>& microphone, const std::optional<QString>& prepared);
 
@@ -73,15 +74,17 @@ TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tra
 
 // Renders the tracks into "mixed_audio_<uuid>.m4a" (AAC) or ".caf" (PCM) in `folder`, cut
 // at `until` seconds, encoded with `encoding`'s codec and bit rate.
-Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder, double until,
-                                              const av::AudioEncoderSettings& encoding = {});
+core::Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder,
+                                                    double until,
+                                                    const platform::av::AudioEncoderSettings& encoding = {});
 // Whether the first audio stream of `path` is already in `encoding`'s codec (AAC, or any
 // linear PCM), so that its packets can be copied as they are.
-bool isInChosenCodec(const QString& path, const av::AudioEncoderSettings& encoding);
+bool isInChosenCodec(const QString& path, const platform::av::AudioEncoderSettings& encoding);
 
-Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in);
+core::Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in);
 // The rendered video with the source's audio from 0, cut at the video's end.
-Expected<void, ExportError> muxVideoWithAudioTrack(const QString& videoPath, const QString& audioPath,
-                                                   const QString& outputPath, av::ContainerFormat container);
+core::Expected<void, ExportError> muxVideoWithAudioTrack(const QString& videoPath, const QString& audioPath,
+                                                         const QString& outputPath,
+                                                         platform::av::ContainerFormat container);
 
 } // namespace zavoro::exporting

@@ -9,14 +9,14 @@
 namespace zavoro::exporting {
 
 namespace {
-constexpr std::array<RawCase<AspectRatio>, 4> kAspectRatios{{
+constexpr std::array<core::RawCase<AspectRatio>, 4> kAspectRatios{{
     {AspectRatio::landscape16x9, "16:9"},
     {AspectRatio::portrait9x16, "9:16"},
     {AspectRatio::square1x1, "1:1"},
     {AspectRatio::classic4x3, "4:3"},
 }};
 
-constexpr std::array<RawCase<ExportQuality>, 3> kQualities{{
+constexpr std::array<core::RawCase<ExportQuality>, 3> kQualities{{
     {ExportQuality::sd720p, "720p"},
     {ExportQuality::hd1080p, "1080p"},
     {ExportQuality::uhd4k, "4K"},
@@ -42,10 +42,10 @@ std::optional<ExportQuality> exportQualityFromRaw(std::string_view text) {
 std::int64_t ExportConfiguration::exportBitrate(double width, double height) const {
     const std::int64_t base = bitsPerSecond(bitrateLevel, static_cast<std::int64_t>(width),
                                             static_cast<std::int64_t>(height), frameRate);
-    const double level = bitrateLevel == VideoBitrate::performance ? 0.7
-                         : bitrateLevel == VideoBitrate::normal    ? 0.75
-                                                                   : 0.8;
-    const double codecFactor = codec == VideoCodec::h265 ? 0.92 : 1.0;
+    const double level = bitrateLevel == core::VideoBitrate::performance ? 0.7
+                         : bitrateLevel == core::VideoBitrate::normal    ? 0.75
+                                                                         : 0.8;
+    const double codecFactor = codec == core::VideoCodec::h265 ? 0.92 : 1.0;
     const double scaled = static_cast<double>(base) * level * codecFactor;
     std::int64_t candidate = static_cast<std::int64_t>(scaled);
     if (candidate < 4'000'001) candidate = 4'000'000;
@@ -58,14 +58,15 @@ double ExportConfiguration::expectedBytes(double seconds) const {
     const QSize size = outputSize();
     double bitsPerSecond = double(exportBitrate(size.width(), size.height()));
     if (includeAudio) {
-        const av::AudioEncoderSettings sound = audioEncoderSettings();
-        bitsPerSecond += sound.codec == av::AudioCodec::pcmS24 ? 48000.0 * 2 * 24 : double(sound.bitRate);
+        const platform::av::AudioEncoderSettings sound = audioEncoderSettings();
+        bitsPerSecond +=
+            sound.codec == platform::av::AudioCodec::pcmS24 ? 48000.0 * 2 * 24 : double(sound.bitRate);
     }
     return bitsPerSecond * seconds / 8;
 }
 
-VideoColorMode ExportConfiguration::effectiveColorMode() const {
-    return codec == VideoCodec::h265 ? colorMode : VideoColorMode::sdr;
+core::VideoColorMode ExportConfiguration::effectiveColorMode() const {
+    return codec == core::VideoCodec::h265 ? colorMode : core::VideoColorMode::sdr;
 }
 
 QSize ExportConfiguration::outputSize() const {
@@ -85,23 +86,26 @@ QSize ExportConfiguration::outputSize() const {
     return {wide, base};
 }
 
-av::ContainerFormat ExportConfiguration::container() const {
-    return format == VideoFormat::mov ? av::ContainerFormat::mov : av::ContainerFormat::mp4;
+platform::av::ContainerFormat ExportConfiguration::container() const {
+    return format == core::VideoFormat::mov ? platform::av::ContainerFormat::mov
+                                            : platform::av::ContainerFormat::mp4;
 }
 
-av::VideoCodec ExportConfiguration::videoCodec() const {
-    return codec == VideoCodec::h265 ? av::VideoCodec::hevc : av::VideoCodec::h264;
+platform::av::VideoCodec ExportConfiguration::videoCodec() const {
+    return codec == core::VideoCodec::h265 ? platform::av::VideoCodec::hevc : platform::av::VideoCodec::h264;
 }
 
-av::VideoEncoderSettings ExportConfiguration::encoderSettings(QSize size, std::int64_t bitRate) const {
-    return av::exportEncoder(videoCodec(), size.width(), size.height(), frameRate, bitRate,
-                             effectiveColorMode() == VideoColorMode::hdr);
+platform::av::VideoEncoderSettings ExportConfiguration::encoderSettings(QSize size,
+                                                                        std::int64_t bitRate) const {
+    return platform::av::exportEncoder(videoCodec(), size.width(), size.height(), frameRate, bitRate,
+                                       effectiveColorMode() == core::VideoColorMode::hdr);
 }
 
-av::AudioEncoderSettings ExportConfiguration::audioEncoderSettings() const {
-    av::AudioEncoderSettings a;
-    const bool pcm = audioCodec == AudioCodec::lpcm && container() == av::ContainerFormat::mov;
-    a.codec = pcm ? av::AudioCodec::pcmS24 : av::AudioCodec::aac;
+platform::av::AudioEncoderSettings ExportConfiguration::audioEncoderSettings() const {
+    platform::av::AudioEncoderSettings a;
+    const bool pcm =
+        audioCodec == core::AudioCodec::lpcm && container() == platform::av::ContainerFormat::mov;
+    a.codec = pcm ? platform::av::AudioCodec::pcmS24 : platform::av::AudioCodec::aac;
     a.sampleRate = 48000;
     a.channels = 2;
     a.bitRate = audioBitrate;

@@ -31,25 +31,25 @@ std::optional<ExportQuality> exportQualityFromRaw(std::string_view text);
 
 struct ExportConfiguration {
     QString outputURL; // a local path
-    VideoFormat format = VideoFormat::mp4;
-    VideoCodec codec = VideoCodec::h264;
-    VideoBitrate bitrateLevel = VideoBitrate::normal;
+    core::VideoFormat format = core::VideoFormat::mp4;
+    core::VideoCodec codec = core::VideoCodec::h264;
+    core::VideoBitrate bitrateLevel = core::VideoBitrate::normal;
     std::optional<std::int64_t> overrideBitrate;
     int frameRate = 30;
     bool includeAudio = true;
     int audioBitrate = 192000;
-    AudioCodec audioCodec = AudioCodec::aac;
+    core::AudioCodec audioCodec = core::AudioCodec::aac;
     AspectRatio aspectRatio = AspectRatio::landscape16x9;
     ExportQuality quality = ExportQuality::hd1080p;
     bool fillToScreen = false;
     bool stabilizationEnabled = false, denoiseEnabled = false, autoEnhanceEnabled = false,
          lensCorrectionEnabled = false, sharpenEnabled = false;
     bool audioCleanupEnabled = false;
-    AudioChannelMode audioChannelMode = AudioChannelMode::source;
+    media::AudioChannelMode audioChannelMode = media::AudioChannelMode::source;
     double stabilizationStrength = 0, denoiseStrength = 0, autoEnhanceStrength = 0,
            lensCorrectionStrength = 0, sharpenStrength = 0;
     double audioEchoReduction = 0, audioNoiseReduction = 0;
-    VideoColorMode colorMode = VideoColorMode::sdr;
+    core::VideoColorMode colorMode = core::VideoColorMode::sdr;
 
     // The recording rule for the output size, scaled by the level's and the codec's factor,
     // at least 4,000,000; an override that is positive and higher replaces it.
@@ -60,19 +60,19 @@ struct ExportConfiguration {
     // pictures.
     double expectedBytes(double seconds) const;
     // HDR only with HEVC: H.264 always renders and tags SDR.
-    VideoColorMode effectiveColorMode() const;
+    core::VideoColorMode effectiveColorMode() const;
     // From the quality's base height and the aspect alone.
     QSize outputSize() const;
 
-    av::ContainerFormat container() const;
-    av::VideoCodec videoCodec() const;
+    platform::av::ContainerFormat container() const;
+    platform::av::VideoCodec videoCodec() const;
     // The writer's video settings for the rendered movie: codec, High / Main / Main 10
     // profile, size, rate, bit rate, frame reordering and the effective colour tags.
-    av::VideoEncoderSettings encoderSettings(QSize size, std::int64_t bitRate) const;
+    platform::av::VideoEncoderSettings encoderSettings(QSize size, std::int64_t bitRate) const;
     // The sound the export writes when it encodes any: 48 kHz stereo, AAC at `audioBitrate`,
     // or 24-bit linear PCM when that is chosen and the container is MOV (MP4 holds no PCM:
     // it gets AAC at the chosen rate).
-    av::AudioEncoderSettings audioEncoderSettings() const;
+    platform::av::AudioEncoderSettings audioEncoderSettings() const;
 };
 
 } // namespace zavoro::exporting

@@ -111,7 +111,7 @@ ExportContext ExportContext::make(const ExportContextInputs& in) {
         timeline::applyVideoClipSettings(c.transformSettings,
                                          timeline::VideoClipSettings::fromTransformSettings(fromProject));
         c.projectFPS = in.project->fps();
-        c.isSelfieRecording = in.project->recordingKind() == RecordingType::cameraOnly;
+        c.isSelfieRecording = in.project->recordingKind() == core::RecordingType::cameraOnly;
     }
     return c;
 }

@@ -15,9 +15,9 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::project {
 class Project;
-}
+} // namespace zavoro::project
 
 namespace zavoro::exporting {
 
@@ -36,8 +36,8 @@ struct ExportContextInputs {
     std::vector<timeline::MagicZoomSegment> magicZoomSegments;
     double duration = 0;
     bool showCameraOverlay = false, cameraAudioEnabled = false;
-    const Project* project = nullptr;
-    CameraFallbacks cameraFallbacks;
+    const project::Project* project = nullptr;
+    project::CameraFallbacks cameraFallbacks;
     const timeline::EditorTimeline* timeline = nullptr;
     std::optional<timeline::CursorRecording> cursorRecording;
     std::optional<QString> cursorImagesFolder;

@@ -55,8 +55,8 @@ QString deliveredFileName(const std::optional<QString>& projectName, const QStri
     return safe + QLatin1Char('.') + extension;
 }
 
-std::optional<files::WorkingFolder> newRunFolder() {
-    return files::WorkingFolder::make(QStringLiteral("output"));
+std::optional<core::files::WorkingFolder> newRunFolder() {
+    return core::files::WorkingFolder::make(QStringLiteral("output"));
 }
 
 QString destinationFolder() {
@@ -124,7 +124,7 @@ QStringList omissions(const exporting::ExportOutcome& outcome) {
 namespace {
 using ErrorCase = exporting::ExportError::Case;
 
-constexpr std::array<RawCase<ErrorCase, QStringView>, 6> kErrorCases{{
+constexpr std::array<core::RawCase<ErrorCase, QStringView>, 6> kErrorCases{{
     {ErrorCase::writerFailed, u"writerFailed"},
     {ErrorCase::readerFailed, u"readerFailed"},
     {ErrorCase::exportFailed, u"exportFailed"},
@@ -145,13 +145,13 @@ ExportConfiguration withSourceRates(const ExportRequest& request, const SourceMe
     return c;
 }
 
-Expected<PreparedExport, QString> prepareDelivery(const ExportRequest& request,
-                                                  const timeline::EditorTimeline& timeline,
-                                                  const QString& mainVideo) {
-    std::optional<files::WorkingFolder> folder = newRunFolder();
-    if (!folder) return unexpected(QStringLiteral("Failed to save: no private folder for the export"));
+core::Expected<PreparedExport, QString> prepareDelivery(const ExportRequest& request,
+                                                        const timeline::EditorTimeline& timeline,
+                                                        const QString& mainVideo) {
+    std::optional<core::files::WorkingFolder> folder = newRunFolder();
+    if (!folder) return core::unexpected(QStringLiteral("Failed to save: no private folder for the export"));
     PreparedExport prepared;
-    prepared.folder = std::make_shared<files::WorkingFolder>(std::move(*folder));
+    prepared.folder = std::make_shared<core::files::WorkingFolder>(std::move(*folder));
     prepared.configuration = withSourceRates(request, probeSourceVideos(timeline, mainVideo));
     prepared.configuration.outputURL =
         QDir(prepared.folder->path())
@@ -160,16 +160,16 @@ Expected<PreparedExport, QString> prepareDelivery(const ExportRequest& request,
     // at the end still finds any that fills up meanwhile).
     if (const auto problem = roomProblem(prepared.folder->path(), destinationFolder(),
                                          prepared.configuration.expectedBytes(request.duration)))
-        return unexpected(QStringLiteral("Failed to save: ") + *problem);
+        return core::unexpected(QStringLiteral("Failed to save: ") + *problem);
     return prepared;
 }
 
-Expected<DeliveredExport, QString> deliver(const ExportOutcome& rendered,
-                                           const std::optional<QString>& projectName) {
+core::Expected<DeliveredExport, QString> deliver(const ExportOutcome& rendered,
+                                                 const std::optional<QString>& projectName) {
     const QString destination = uniqueDestination(
         destinationFolder(), deliveredFileName(projectName, QFileInfo(rendered.url).suffix()));
-    const auto moved = files::moveFile(rendered.url, destination);
-    if (!moved) return unexpected(QStringLiteral("Failed to save: ") + moved.error());
+    const auto moved = core::files::moveFile(rendered.url, destination);
+    if (!moved) return core::unexpected(QStringLiteral("Failed to save: ") + moved.error());
     return DeliveredExport{destination, omissions(rendered), QFileInfo(destination).size()};
 }
 

@@ -28,7 +28,7 @@ QString temporaryOutputName(const QString& projectName, const QString& extension
 QString deliveredFileName(const std::optional<QString>& projectName, const QString& extension);
 // A new private folder (0700) of its own for one run's output, on disk, removed when the
 // object goes; none when it cannot be made.
-std::optional<files::WorkingFolder> newRunFolder();
+std::optional<core::files::WorkingFolder> newRunFolder();
 // The Desktop when writable, else the Videos folder when writable, else home.
 QString destinationFolder();
 // `folder`/`fileName`, or the first free "<base> (<n>).<ext>" beside it.
@@ -66,14 +66,14 @@ ExportConfiguration withSourceRates(const ExportRequest& request, const SourceMe
 // An export ready to render: its output in a private folder of its own, which goes when the
 // last holder lets go of it.
 struct PreparedExport {
-    std::shared_ptr<files::WorkingFolder> folder;
+    std::shared_ptr<core::files::WorkingFolder> folder;
     ExportConfiguration configuration;
 };
 // Makes the run's folder, measures the timeline's source videos and checks that the video
 // can fit ("Failed to save: …" when not). Blocking.
-Expected<PreparedExport, QString> prepareDelivery(const ExportRequest& request,
-                                                  const timeline::EditorTimeline& timeline,
-                                                  const QString& mainVideo);
+core::Expected<PreparedExport, QString> prepareDelivery(const ExportRequest& request,
+                                                        const timeline::EditorTimeline& timeline,
+                                                        const QString& mainVideo);
 
 // A rendered video in its place.
 struct DeliveredExport {
@@ -83,7 +83,7 @@ struct DeliveredExport {
 };
 // Moves the rendered file to the destination folder under a free name made of the project's
 // name ("Failed to save: …" when the move fails). Blocking.
-Expected<DeliveredExport, QString> deliver(const ExportOutcome& rendered,
-                                           const std::optional<QString>& projectName);
+core::Expected<DeliveredExport, QString> deliver(const ExportOutcome& rendered,
+                                                 const std::optional<QString>& projectName);
 
 } // namespace zavoro::exporting::delivery

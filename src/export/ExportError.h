@@ -14,15 +14,15 @@ namespace zavoro::exporting {
 struct ExportError {
     enum class Case { writerFailed, readerFailed, exportFailed, invalidVideoURL, cancelled, media };
     Case kind = Case::exportFailed;
-    QString message;               // the three cases with a message
-    std::optional<av::AvError> av; // Case::media only
+    QString message;                         // the three cases with a message
+    std::optional<platform::av::AvError> av; // Case::media only
 
     static ExportError writerFailed(QString m) { return {Case::writerFailed, std::move(m), {}}; }
     static ExportError readerFailed(QString m) { return {Case::readerFailed, std::move(m), {}}; }
     static ExportError exportFailed(QString m) { return {Case::exportFailed, std::move(m), {}}; }
     static ExportError invalidVideoURL() { return {Case::invalidVideoURL, {}, {}}; }
     static ExportError cancelled() { return {Case::cancelled, {}, {}}; }
-    static ExportError media(av::AvError e) { return {Case::media, {}, std::move(e)}; }
+    static ExportError media(platform::av::AvError e) { return {Case::media, {}, std::move(e)}; }
 
     bool isCancelled() const { return kind == Case::cancelled; }
     // "Writer failed: …", "Reader failed: …", "Export failed: …", "Invalid video URL",

@@ -6,8 +6,8 @@ namespace zavoro::exporting {
 
 namespace {
 
-CleanupRequest cleanupRequest(const QString& microphone, const ExportConfiguration& c) {
-    CleanupRequest r;
+media::CleanupRequest cleanupRequest(const QString& microphone, const ExportConfiguration& c) {
+    media::CleanupRequest r;
     r.source = microphone;
     r.keyPrefix = QStringLiteral("export-") + QFileInfo(microphone).fileName();
     r.enabled = c.audioCleanupEnabled;
@@ -20,12 +20,12 @@ CleanupRequest cleanupRequest(const QString& microphone, const ExportConfigurati
 } // namespace
 
 PreparedMicrophone prepareMicrophoneAudio(const std::optional<QString>& microphone,
-                                          const ExportConfiguration& c, AudioCleanupService& cleanup) {
+                                          const ExportConfiguration& c, media::AudioCleanupService& cleanup) {
     if (!microphone) return {};
-    const CleanupRequest r = cleanupRequest(*microphone, c);
-    if (!AudioCleanupService::needsProcessing(r)) return {};
-    QFuture<CleanupResult> f = cleanup.cleanedAudioURL(r);
-    const CleanupResult result = f.result();
+    const media::CleanupRequest r = cleanupRequest(*microphone, c);
+    if (!media::AudioCleanupService::needsProcessing(r)) return {};
+    QFuture<media::CleanupResult> f = cleanup.cleanedAudioURL(r);
+    const media::CleanupResult result = f.result();
     if (!result) return {std::nullopt, true};
     return {*result, false};
 }

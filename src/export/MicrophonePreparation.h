@@ -16,6 +16,6 @@ struct PreparedMicrophone {
 
 PreparedMicrophone prepareMicrophoneAudio(const std::optional<QString>& microphone,
                                           const ExportConfiguration& configuration,
-                                          AudioCleanupService& cleanup);
+                                          media::AudioCleanupService& cleanup);
 
 } // namespace zavoro::exporting

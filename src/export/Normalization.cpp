@@ -11,8 +11,8 @@
 
 namespace zavoro::exporting {
 
-QSizeF displaySize(const av::VideoStreamInfo& v) {
-    const av::DisplayTransform& m = v.transform;
+QSizeF displaySize(const platform::av::VideoStreamInfo& v) {
+    const platform::av::DisplayTransform& m = v.transform;
     const double w = v.width, h = v.height;
     // the size through the matrix, as a size: the translation plays no part
     return {std::abs(m.a * w + m.c * h), std::abs(m.b * w + m.d * h)};
@@ -28,7 +28,7 @@ bool notEven(double x) {
 
 } // namespace
 
-bool needsNormalization(const av::VideoStreamInfo& v) {
+bool needsNormalization(const platform::av::VideoStreamInfo& v) {
     const QSizeF shown = displaySize(v);
     if (notEven(shown.width()) || notEven(shown.height())) return true;
     if (!v.hasPictureSize()) return false;
@@ -38,15 +38,15 @@ bool needsNormalization(const av::VideoStreamInfo& v) {
     return std::abs(h - v.height) > 8 || std::abs(w - v.width) > 8;
 }
 
-Expected<QString, ExportError> normalizeAsset(const QString& path, const QString& folder) {
+core::Expected<QString, ExportError> normalizeAsset(const QString& path, const QString& folder) {
     const QString out = QDir(folder).filePath(
         QStringLiteral("normalized_%1.mp4").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
     QFile::remove(out);
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader)
-        return unexpected(ExportError::exportFailed(QStringLiteral("Normalization failed: ") +
-                                                    reader.error().description()));
-    const av::VideoStreamInfo& v = *reader->stream().video;
+        return core::unexpected(ExportError::exportFailed(QStringLiteral("Normalization failed: ") +
+                                                          reader.error().description()));
+    const platform::av::VideoStreamInfo& v = *reader->stream().video;
     // the picture as the reader gives it, upright, fitted
     QSizeF size(reader->pictureSize());
     const double larger = std::max(size.width(), size.height());
@@ -55,15 +55,16 @@ Expected<QString, ExportError> normalizeAsset(const QString& path, const QString
                                   1080.0 / std::min(size.width(), size.height()));
         if (k < 1) size *= k;
     }
-    av::WriterSettings s;
+    platform::av::WriterSettings s;
     s.path = out;
-    s.container = av::ContainerFormat::mp4;
-    s.video = av::normalizationEncoder(
+    s.container = platform::av::ContainerFormat::mp4;
+    s.video = platform::av::normalizationEncoder(
         std::max(2, int(size.width()) & ~1), std::max(2, int(size.height()) & ~1),
-        v.nominalFrameRate.isValid() ? v.nominalFrameRate : av::Rational{30, 1}, v.colors, v.bitDepth);
-    auto writer = av::MediaWriter::create(s);
-    auto failed = [](const av::AvError& err) {
-        return unexpected(
+        v.nominalFrameRate.isValid() ? v.nominalFrameRate : platform::av::Rational{30, 1}, v.colors,
+        v.bitDepth);
+    auto writer = platform::av::MediaWriter::create(s);
+    auto failed = [](const platform::av::AvError& err) {
+        return core::unexpected(
             ExportError::exportFailed(QStringLiteral("Normalization failed: ") + err.description()));
     };
     if (!writer) return failed(writer.error());

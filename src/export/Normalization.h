@@ -12,9 +12,9 @@
 namespace zavoro::exporting {
 
 // The picture as shown: the stored size through the display matrix, components made positive.
-QSizeF displaySize(const av::VideoStreamInfo& video);
-bool needsNormalization(const av::VideoStreamInfo& video);
+QSizeF displaySize(const platform::av::VideoStreamInfo& video);
+bool needsNormalization(const platform::av::VideoStreamInfo& video);
 // "normalized_<uuid>.mp4" in `folder`; the path of the new copy.
-Expected<QString, ExportError> normalizeAsset(const QString& path, const QString& folder);
+core::Expected<QString, ExportError> normalizeAsset(const QString& path, const QString& folder);
 
 } // namespace zavoro::exporting

@@ -29,9 +29,9 @@ public:
     std::optional<Source> find(const QString& path) {
         if (sameFile(path, in_.context->mainVideoURL)) return Source{in_.mainVideoPath, in_.duration};
         if (auto it = known_.find(path); it != known_.end()) return it->second;
-        auto info = av::probeMedia(path);
+        auto info = platform::av::probeMedia(path);
         if (!info || !info->firstVideo()) return std::nullopt; // not cached: a file without picture
-        const av::StreamInfo* v = info->firstVideo();
+        const platform::av::StreamInfo* v = info->firstVideo();
         const double d = v->duration.isValid() ? v->duration.seconds() : info->duration.seconds();
         return known_[path] = Source{path, d};
     }
@@ -71,7 +71,7 @@ EditorClip wholeRecordingClip(const ExportContext& context, double seconds) {
 
 } // namespace
 
-Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in) {
+core::Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in) {
     const ExportContext& cx = *in.context;
     const ExportConfiguration& cfg = *in.configuration;
     RenderComposition rc;
@@ -89,7 +89,7 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
         if (auto r = main.insertTimeRange(mainUrl, {MediaTime::zero(), std::min(mainLength, render)},
                                           MediaTime::zero());
             !r)
-            return unexpected(ExportError::media(r.error()));
+            return core::unexpected(ExportError::media(r.error()));
     } else {
         for (const EditorClip& c : sortedByStart(cx.videoClips))
             placeVideoClip(main, c, sources);
@@ -106,7 +106,7 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
     }
 
     if (in.cameraPath && (cx.showCameraOverlay || !cx.clips.of<ClipType::cameraOnly>().empty())) {
-        auto info = av::probeMedia(*in.cameraPath);
+        auto info = platform::av::probeMedia(*in.cameraPath);
         if (info && info->firstVideo()) {
             CompositionTrack& cam = rc.composition.addTrack(cameraTrackID, TrackKind::video);
             rc.cameraTrack = cameraTrackID;

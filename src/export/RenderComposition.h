@@ -42,6 +42,6 @@ struct RenderComposition {
     std::shared_ptr<compositing::ExportVideoCompositionInstruction> instruction;
 };
 
-Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in);
+core::Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in);
 
 } // namespace zavoro::exporting

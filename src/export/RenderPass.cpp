@@ -18,13 +18,13 @@ namespace zavoro::exporting {
 
 using composition::MediaTime;
 
-FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictures> shared,
-                                       av::VideoFramePool* encoderPictures) {
+exporting::FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictures> shared,
+                                                  platform::av::VideoFramePool* encoderPictures) {
     auto compositor = std::make_shared<compositing::ExportVideoCompositor>(std::move(shared));
     return [compositor, encoderPictures](
                const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>& instruction,
                const composition::PumpedFrame& f,
-               QSize size) -> Expected<compositing::ComposedFrame, ExportError> {
+               QSize size) -> core::Expected<compositing::ComposedFrame, ExportError> {
         compositing::CompositionRequest request;
         request.instruction = instruction;
         request.compositionTime = f.time.seconds();
@@ -37,11 +37,11 @@ FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictur
         case compositing::CompositionOutcome::Status::composed:
             return std::move(out.frame);
         case compositing::CompositionOutcome::Status::cancelled:
-            return unexpected(ExportError::cancelled());
+            return core::unexpected(ExportError::cancelled());
         case compositing::CompositionOutcome::Status::failed:
             break;
         }
-        return unexpected(
+        return core::unexpected(
             ExportError::readerFailed(out.error ? out.error->message : QStringLiteral("Reader failed")));
     };
 }
@@ -49,8 +49,8 @@ FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictur
 namespace {
 
 // Hands a composed frame to the writer; the pixels are wrapped, not copied.
-Expected<void, av::AvError> writeFrame(av::MediaWriter& writer, const compositing::ComposedFrame& f,
-                                       MediaTime t) {
+core::Expected<void, platform::av::AvError> writeFrame(platform::av::MediaWriter& writer,
+                                                       const compositing::ComposedFrame& f, MediaTime t) {
     if (f.isPassthrough()) return writer.writeVideo(f.passthrough, t);
     if (!f.hdr.isNull())
         return writer.writeVideo(QImage(f.hdr.bytes(), f.hdr.width(), f.hdr.height(),
@@ -63,18 +63,18 @@ Expected<void, av::AvError> writeFrame(av::MediaWriter& writer, const compositin
 
 } // namespace
 
-Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
+core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     auto built = buildRenderComposition(in.render);
-    if (!built) return unexpected(built.error());
+    if (!built) return core::unexpected(built.error());
     const RenderComposition& rc = *built;
     const ExportConfiguration& cfg = *in.render.configuration;
 
-    av::WriterSettings ws;
+    platform::av::WriterSettings ws;
     ws.path = in.outputPath;
     ws.container = cfg.container();
     ws.video = cfg.encoderSettings(in.render.outputSize, in.bitrate);
-    auto writer = av::MediaWriter::create(ws);
-    if (!writer) return unexpected(ExportError::media(writer.error()));
+    auto writer = platform::av::MediaWriter::create(ws);
+    if (!writer) return core::unexpected(ExportError::media(writer.error()));
 
     std::vector<int> tracks;
     for (std::int32_t id : rc.instruction->requiredSourceTrackIDs())
@@ -86,7 +86,8 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     // the pace. The encoder opened above on this thread, whose priority stays as it is.
     composition::OfflinePump pump(rc.composition, tracks, {cfg.frameRate, 1},
                                   composition::MediaTimeRange{MediaTime::zero(), length}, composingNiceness);
-    raster::BandPool bands(raster::BandPool::shared().threads(), composingNiceness, "Export bands");
+    platform::raster::BandPool bands(platform::raster::BandPool::shared().threads(), composingNiceness,
+                                     "Export bands");
     auto cancelled = [&in] { return in.isCancelled && in.isCancelled(); };
 
     // Frames are composed on threads of the pass's own, in order of their index, a few ahead of
@@ -120,9 +121,9 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     bool stop = false;
     std::mutex pumpLock;
     // The encoder's pictures: planar 4:2:0 in its colours, filled by the composers.
-    av::VideoFramePool pictures(writer->videoSize().width(), writer->videoSize().height(),
-                                writer->videoPixelFormat(), writer->videoColors());
-    auto compose = [&](int composer, FrameRenderer step) {
+    platform::av::VideoFramePool pictures(writer->videoSize().width(), writer->videoSize().height(),
+                                          writer->videoPixelFormat(), writer->videoColors());
+    auto compose = [&](int composer, exporting::FrameRenderer step) {
         auto fail = [&](ExportError e) {
             std::lock_guard g(m);
             if (!failure) failure = std::move(e);
@@ -155,7 +156,7 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             auto picture = step(rc.instruction, *frame, in.render.outputSize);
             if (!picture) return fail(picture.error());
             // converted here, beside the other composers, rather than on the encoder's thread
-            if (av::VideoFrame yuv = compositing::encoderPicture(*picture, pictures); !yuv.isNull())
+            if (platform::av::VideoFrame yuv = compositing::encoderPicture(*picture, pictures); !yuv.isNull())
                 *picture = compositing::ComposedFrame{{}, {}, std::move(yuv), picture->colors};
             std::lock_guard g(m);
             done.emplace(index, Composed{frame->time, std::move(*picture)});
@@ -166,10 +167,10 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     const auto shared = compositing::ExportVideoCompositor::sharedPictures();
     for (int k = 0; k < composers; ++k)
         workers.emplace_back([&, k] {
-            threads::nameCurrentThread("Composer");
-            threads::lowerCurrentThread(composingNiceness);
+            core::threads::nameCurrentThread("Composer");
+            core::threads::lowerCurrentThread(composingNiceness);
             // its compositor made here, so that its kernels take this band pool
-            raster::BandPool::Use use(bands);
+            platform::raster::BandPool::Use use(bands);
             compose(k, in.renderFrame ? in.renderFrame : exportCompositorRenderer(shared, &pictures));
         });
     struct Join {
@@ -218,7 +219,7 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             if (!done.count(written)) {
                 if (failure) {
                     writer->cancel();
-                    return unexpected(*failure);
+                    return core::unexpected(*failure);
                 }
                 break;
             }
@@ -229,10 +230,10 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
         }
         if (cancelled()) {
             writer->cancel();
-            return unexpected(ExportError::cancelled());
+            return core::unexpected(ExportError::cancelled());
         }
         if (auto w = writeFrame(*writer, frame.picture, frame.time); !w)
-            return unexpected(ExportError::writerFailed(w.error().description()));
+            return core::unexpected(ExportError::writerFailed(w.error().description()));
         ++appended;
         double p = frame.time.seconds() / d;
         if (!(p <= 1)) p = 1;
@@ -242,9 +243,10 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
         }
     }
     if (appended == 0)
-        return unexpected(
+        return core::unexpected(
             ExportError::readerFailed(QStringLiteral("No video frames were produced for export")));
-    if (auto f = writer->finish(); !f) return unexpected(ExportError::writerFailed(f.error().description()));
+    if (auto f = writer->finish(); !f)
+        return core::unexpected(ExportError::writerFailed(f.error().description()));
     return {};
 }
 

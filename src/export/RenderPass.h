@@ -18,13 +18,13 @@
 
 namespace zavoro::compositing {
 class SharedPictures;
-}
+} // namespace zavoro::compositing
 
 namespace zavoro::exporting {
 
 // Composes one output frame from the source frames of the required tracks: 8-bit BT.709
 // for SDR, 16-bit BT.2020 HLG for HDR, or a source frame passed through.
-using FrameRenderer = std::function<Expected<compositing::ComposedFrame, ExportError>(
+using FrameRenderer = std::function<core::Expected<compositing::ComposedFrame, ExportError>(
     const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>&,
     const composition::PumpedFrame&, QSize renderSize)>;
 
@@ -32,14 +32,14 @@ using FrameRenderer = std::function<Expected<compositing::ComposedFrame, ExportE
 // it shares with the export's other compositors (ExportVideoCompositor::sharedPictures(); none:
 // its own); `encoderPictures`: the encoder's 4:2:0 pictures, which the frames it can compose
 // in them are composed in (none: every frame in RGB).
-FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictures> shared = {},
-                                       av::VideoFramePool* encoderPictures = nullptr);
+exporting::FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictures> shared = {},
+                                                  platform::av::VideoFramePool* encoderPictures = nullptr);
 
 struct RenderPassInputs {
     RenderInputs render;
     QString outputPath;
     std::int64_t bitrate = 0;
-    FrameRenderer renderFrame; // empty: exportCompositorRenderer()
+    exporting::FrameRenderer renderFrame; // empty: exportCompositorRenderer()
     std::function<bool()> isCancelled;
     std::function<void(double)> progress;
 };
@@ -48,6 +48,6 @@ struct RenderPassInputs {
 // encoder's threads, which keep the priority of the calling thread.
 inline constexpr int composingNiceness = 5;
 
-Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in);
+core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in);
 
 } // namespace zavoro::exporting

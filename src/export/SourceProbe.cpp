@@ -25,9 +25,9 @@ QStringList sourceVideoFiles(const timeline::EditorTimeline& timeline, const QSt
 }
 
 std::optional<int> sourceFrameRate(const QString& file) {
-    const auto info = av::probeMedia(file);
+    const auto info = platform::av::probeMedia(file);
     if (!info) return std::nullopt;
-    const av::StreamInfo* video = info->firstVideo();
+    const platform::av::StreamInfo* video = info->firstVideo();
     if (!video || !video->video) return std::nullopt;
     const double rate = video->video->nominalFrameRate.toDouble();
     if (!(rate > 0)) return std::nullopt;
@@ -37,9 +37,9 @@ std::optional<int> sourceFrameRate(const QString& file) {
 SourceMeasure probeSourceVideos(const timeline::EditorTimeline& timeline, const QString& mainVideo) {
     SourceMeasure out;
     for (const QString& file : sourceVideoFiles(timeline, mainVideo)) {
-        const auto info = av::probeMedia(file);
+        const auto info = platform::av::probeMedia(file);
         if (!info || !info->firstVideo()) continue;
-        if (const auto rate = av::videoBitRate(file); rate && *rate > 0)
+        if (const auto rate = platform::av::videoBitRate(file); rate && *rate > 0)
             out.bitRate = std::max(out.bitRate.value_or(0), *rate);
         if (const auto fps = sourceFrameRate(file)) out.frameRate = std::max(out.frameRate.value_or(0), *fps);
     }

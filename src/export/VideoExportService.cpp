@@ -35,17 +35,17 @@ struct Measured {
     QSizeF videoSize;
 };
 
-Expected<Measured, ExportError> measure(const QString& path) {
-    auto info = av::probeMedia(path);
-    if (!info) return unexpected(ExportError::media(info.error()));
-    const av::StreamInfo* v = info->firstVideo();
-    if (!v || !v->video) return unexpected(ExportError::readerFailed(QStringLiteral("No video track")));
+core::Expected<Measured, ExportError> measure(const QString& path) {
+    auto info = platform::av::probeMedia(path);
+    if (!info) return core::unexpected(ExportError::media(info.error()));
+    const platform::av::StreamInfo* v = info->firstVideo();
+    if (!v || !v->video) return core::unexpected(ExportError::readerFailed(QStringLiteral("No video track")));
     const double d = v->duration.isValid() ? v->duration.seconds() : info->duration.seconds();
     return Measured{d, displaySize(*v->video)};
 }
 
 bool hasAudio(const QString& path) {
-    auto info = av::probeMedia(path);
+    auto info = platform::av::probeMedia(path);
     return info && info->firstAudio();
 }
 
@@ -67,7 +67,8 @@ ExportError aboutDestination(ExportError e, const QString& staging, const QStrin
 }
 
 ExportError unwritableDestination(const QString& destination, const QString& reason) {
-    return ExportError::media(av::AvError{av::AvErrorCode::writeFailed, destination, reason, 0});
+    return ExportError::media(
+        platform::av::AvError{platform::av::AvErrorCode::writeFailed, destination, reason, 0});
 }
 
 QString systemError(int e) {
@@ -78,14 +79,14 @@ QString systemError(int e) {
 // not a folder, in a folder that exists and takes new files, and that can be created there
 // (made and removed again when nothing is there yet). Makes the hidden file the finished
 // export is joined into, beside the destination; the caller removes it.
-Expected<void, ExportError> prepareDestination(const QFileInfo& dest, const QString& staging) {
+core::Expected<void, ExportError> prepareDestination(const QFileInfo& dest, const QString& staging) {
     const QString path = dest.absoluteFilePath();
     if (dest.fileName().isEmpty())
-        return unexpected(unwritableDestination(path, QStringLiteral("no file name")));
-    if (dest.isDir()) return unexpected(unwritableDestination(path, QStringLiteral("it is a folder")));
+        return core::unexpected(unwritableDestination(path, QStringLiteral("no file name")));
+    if (dest.isDir()) return core::unexpected(unwritableDestination(path, QStringLiteral("it is a folder")));
     const QFileInfo folder(dest.absolutePath());
     if (!folder.isDir())
-        return unexpected(unwritableDestination(path, QStringLiteral("its folder does not exist")));
+        return core::unexpected(unwritableDestination(path, QStringLiteral("its folder does not exist")));
     const auto makeNew = [](const QString& file) -> int {
         const int fd = ::open(QFile::encodeName(file).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -94,11 +95,11 @@ Expected<void, ExportError> prepareDestination(const QFileInfo& dest, const QStr
         return 0;
     };
     if (const int e = makeNew(staging); e != 0)
-        return unexpected(unwritableDestination(path, systemError(e)));
+        return core::unexpected(unwritableDestination(path, systemError(e)));
     if (!dest.exists() && !dest.isSymLink()) {
         if (const int e = makeNew(path); e != 0) {
             QFile::remove(staging);
-            return unexpected(unwritableDestination(path, systemError(e)));
+            return core::unexpected(unwritableDestination(path, systemError(e)));
         }
         QFile::remove(path);
     }
@@ -108,7 +109,8 @@ Expected<void, ExportError> prepareDestination(const QFileInfo& dest, const QStr
 } // namespace
 
 VideoExportService::VideoExportService(QObject* parent)
-    : QObject(parent), ownCleanup_(std::make_unique<AudioCleanupService>()), cleanup_(ownCleanup_.get()) {
+    : QObject(parent), ownCleanup_(std::make_unique<media::AudioCleanupService>()),
+      cleanup_(ownCleanup_.get()) {
     qRegisterMetaType<ExportResult>("zavoro::exporting::ExportResult");
 }
 
@@ -136,8 +138,8 @@ namespace {
 // What the encoder, the decoders and the frames in flight used goes back now, not when (if
 // ever) something else asks for as much: the pictures kept for reuse, then the free pages.
 void giveBackWhatTheRunUsed() {
-    raster::FramePool::shared().releaseIdle();
-    memory::returnFreedMemory();
+    platform::raster::FramePool::shared().releaseIdle();
+    core::memory::returnFreedMemory();
 }
 } // namespace
 
@@ -186,7 +188,8 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
         if (isCancelled()) return ExportError::cancelled();
         return std::nullopt;
     };
-    if (!files::isRegularFile(context.mainVideoURL)) return unexpected(ExportError::invalidVideoURL());
+    if (!core::files::isRegularFile(context.mainVideoURL))
+        return core::unexpected(ExportError::invalidVideoURL());
     bool gpu = useGraphicsAcceleration_;
 
     // The destination is checked first; the finished file is joined beside it under a hidden
@@ -194,7 +197,7 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     const QFileInfo dest(cfg.outputURL);
     const QString destination = dest.absoluteFilePath();
     const QString staging = dest.absoluteDir().filePath(QStringLiteral(".export-%1").arg(uuid()));
-    if (auto ready = prepareDestination(dest, staging); !ready) return unexpected(ready.error());
+    if (auto ready = prepareDestination(dest, staging); !ready) return core::unexpected(ready.error());
     struct Remove {
         QString path;
         ~Remove() { QFile::remove(path); }
@@ -202,32 +205,33 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
 
     // The export's own folder, removed with everything in it when the job ends. On disk: a
     // render's working files can be larger than the memory the runtime folder lives in.
-    const std::optional<files::WorkingFolder> folder = files::WorkingFolder::make(QStringLiteral("export"));
+    const std::optional<core::files::WorkingFolder> folder =
+        core::files::WorkingFolder::make(QStringLiteral("export"));
     if (!folder)
-        return unexpected(
+        return core::unexpected(
             ExportError::exportFailed(QStringLiteral("Could not create the export's temporary folder")));
 
     // Normalisation of the main recording.
     QString current = context.mainVideoURL;
-    if (auto info = av::probeMedia(context.mainVideoURL); info && info->firstVideo() &&
-                                                          info->firstVideo()->video &&
-                                                          needsNormalization(*info->firstVideo()->video)) {
+    if (auto info = platform::av::probeMedia(context.mainVideoURL);
+        info && info->firstVideo() && info->firstVideo()->video &&
+        needsNormalization(*info->firstVideo()->video)) {
         auto copy = normalizeAsset(context.mainVideoURL, folder->path());
-        if (!copy) return unexpected(copy.error());
+        if (!copy) return core::unexpected(copy.error());
         current = *copy;
     }
-    if (auto c = checkCancel()) return unexpected(*c);
+    if (auto c = checkCancel()) return core::unexpected(*c);
     auto measured = measure(current);
-    if (!measured) return unexpected(measured.error());
+    if (!measured) return core::unexpected(measured.error());
 
     std::optional<QString> camera;
     if (context.cameraVideoURL &&
         (context.showCameraOverlay || !context.clips.of<ClipType::cameraOnly>().empty()) &&
-        files::isRegularFile(*context.cameraVideoURL))
+        core::files::isRegularFile(*context.cameraVideoURL))
         camera = context.cameraVideoURL;
 
     ExportOutcome outcome;
-    AudioCleanupService& cleanup = *cleanup_;
+    media::AudioCleanupService& cleanup = *cleanup_;
     const PreparedMicrophone prepared = prepareMicrophoneAudio(context.microphoneAudioURL, cfg, cleanup);
     outcome.withRawMicrophone = prepared.failed;
 
@@ -235,7 +239,7 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     std::optional<QString> audioSource;
     if (wantAudio) {
         const std::optional<QString> mic = prepared.path ? prepared.path : context.microphoneAudioURL;
-        if (mic && files::isRegularFile(*mic) && hasAudio(*mic))
+        if (mic && core::files::isRegularFile(*mic) && hasAudio(*mic))
             audioSource = mic;
         else if (hasAudio(context.mainVideoURL))
             audioSource = context.mainVideoURL;
@@ -266,32 +270,32 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
         }
         if (!failure) break;
         QFile::remove(tempVideo);
-        if (failure->isCancelled()) return unexpected(*failure);
+        if (failure->isCancelled()) return core::unexpected(*failure);
         if (gpu && !softwareRetried) {
             gpu = false;
             softwareRetried = true;
         } else if (!renormalised) {
             auto copy = normalizeAsset(context.mainVideoURL, folder->path());
-            if (!copy) return unexpected(copy.error());
+            if (!copy) return core::unexpected(copy.error());
             if (current != context.mainVideoURL) QFile::remove(current);
             current = *copy;
             renormalised = true;
             auto again = measure(current); // the new copy's own length and size
-            if (!again) return unexpected(again.error());
+            if (!again) return core::unexpected(again.error());
             measured = again;
         } else if (!zoomsDropped && !context.magicZoomSegments.empty()) {
             zoomOverride = std::vector<timeline::MagicZoomSegment>{};
             zoomsDropped = true;
         } else {
-            return unexpected(*failure);
+            return core::unexpected(*failure);
         }
     }
     outcome.withoutZooms = zoomsDropped;
-    if (auto c = checkCancel()) return unexpected(*c);
+    if (auto c = checkCancel()) return core::unexpected(*c);
     report(0.9);
 
     // Join into the hidden file beside the destination; the destination is untouched so far.
-    if (auto c = checkCancel()) return unexpected(*c);
+    if (auto c = checkCancel()) return core::unexpected(*c);
     if (wantAudio) {
         AudioJoinInputs j{tempVideo,       audioSource,    staging,
                           cfg.container(), &context,       context.microphoneAudioURL,
@@ -302,31 +306,33 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
                 single)
                 joined = AudioJoinResult{true, {}};
         }
-        if (!joined) return unexpected(aboutDestination(joined.error(), staging, destination));
+        if (!joined) return core::unexpected(aboutDestination(joined.error(), staging, destination));
         outcome.skippedAudioClips = joined->skippedClips;
         outcome.withoutAudio = !joined->hasAudio && (audioSource || context.hasAudioTracks);
-    } else if (auto r = av::remuxFile(tempVideo, staging, cfg.container()); !r) {
-        return unexpected(aboutDestination(ExportError::media(r.error()), staging, destination));
+    } else if (auto r = platform::av::remuxFile(tempVideo, staging, cfg.container()); !r) {
+        return core::unexpected(aboutDestination(ExportError::media(r.error()), staging, destination));
     }
     QFile::remove(tempVideo);
 
     // Checks, then the rename over the destination.
     const QFileInfo staged(staging);
     if (!staged.exists())
-        return unexpected(ExportError::exportFailed(QStringLiteral("Final export file was not created")));
+        return core::unexpected(
+            ExportError::exportFailed(QStringLiteral("Final export file was not created")));
     if (staged.size() < 1)
-        return unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
-    if (auto c = checkCancel()) return unexpected(*c);
+        return core::unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
+    if (auto c = checkCancel()) return core::unexpected(*c);
     const QByteArray from = QFile::encodeName(staging), to = QFile::encodeName(destination);
     if (std::rename(from.constData(), to.constData()) != 0) {
         const int e = errno;
-        return unexpected(unwritableDestination(destination, systemError(e)));
+        return core::unexpected(unwritableDestination(destination, systemError(e)));
     }
     const QFileInfo done(destination);
     if (!done.exists())
-        return unexpected(ExportError::exportFailed(QStringLiteral("Final export file was not created")));
+        return core::unexpected(
+            ExportError::exportFailed(QStringLiteral("Final export file was not created")));
     if (done.size() < 1)
-        return unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
+        return core::unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
     report(1.0);
     outcome.url = destination;
     return outcome;

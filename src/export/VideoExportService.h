@@ -34,7 +34,7 @@ struct ExportOutcome {
     bool withoutAudio = false;      // audio was asked for but nothing of the timeline could be heard
     QStringList skippedAudioClips;  // clips whose file was missing, unreadable or silent
 };
-using ExportResult = Expected<ExportOutcome, ExportError>;
+using ExportResult = core::Expected<ExportOutcome, ExportError>;
 
 class VideoExportService : public QObject {
     Q_OBJECT
@@ -44,9 +44,11 @@ public:
 
     void setUseGraphicsAcceleration(bool on) { useGraphicsAcceleration_ = on; }
     // The microphone's clean-up service (one of its own until one is set); set while idle.
-    void setCleanupService(AudioCleanupService* service) { cleanup_ = service ? service : ownCleanup_.get(); }
+    void setCleanupService(media::AudioCleanupService* service) {
+        cleanup_ = service ? service : ownCleanup_.get();
+    }
     // The per-frame compositor; empty: the export compositor (exportCompositorRenderer()).
-    void setFrameRenderer(FrameRenderer renderer) { frameRenderer_ = std::move(renderer); }
+    void setFrameRenderer(exporting::FrameRenderer renderer) { frameRenderer_ = std::move(renderer); }
     // Test hook: runs before every render attempt and may fail it.
     void setAttemptHook(std::function<std::optional<ExportError>(int attempt, bool zoomsDropped)> hook) {
         attemptHook_ = std::move(hook);
@@ -75,9 +77,9 @@ private:
     std::atomic<bool> running_{false};
     std::thread worker_;
     bool useGraphicsAcceleration_ = true;
-    std::unique_ptr<AudioCleanupService> ownCleanup_;
-    AudioCleanupService* cleanup_ = nullptr;
-    FrameRenderer frameRenderer_;
+    std::unique_ptr<media::AudioCleanupService> ownCleanup_;
+    media::AudioCleanupService* cleanup_ = nullptr;
+    exporting::FrameRenderer frameRenderer_;
     std::function<std::optional<ExportError>(int, bool)> attemptHook_;
 };
 

@@ -7,7 +7,7 @@
 #include <QMetaType>
 #include <QString>
 
-namespace zavoro {
+namespace zavoro::media {
 
 struct AnalysisError {
     QString domain;
@@ -15,11 +15,11 @@ struct AnalysisError {
     QString message;
 
     // A media-layer error: domain "MediaFile", the error kind as code, its description.
-    static AnalysisError fromAv(const av::AvError& e) {
+    static AnalysisError fromAv(const platform::av::AvError& e) {
         return {QStringLiteral("MediaFile"), static_cast<int>(e.code), e.description()};
     }
 };
 
-} // namespace zavoro
+} // namespace zavoro::media
 
-Q_DECLARE_METATYPE(zavoro::AnalysisError)
+Q_DECLARE_METATYPE(zavoro::media::AnalysisError)

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::media {
 
 namespace {
 
@@ -70,7 +70,7 @@ void convertChannels(const float* in, int frames, int c, AudioChannelMode mode, 
     }
 }
 
-constexpr std::array<RawCase<AudioChannelMode, QStringView>, 3> kChannelModes{{
+constexpr std::array<core::RawCase<AudioChannelMode, QStringView>, 3> kChannelModes{{
     {AudioChannelMode::source, u"source"},
     {AudioChannelMode::mono, u"mono"},
     {AudioChannelMode::stereo, u"stereo"},
@@ -115,7 +115,7 @@ QString AudioCleanupService::outputFileName(const QString& key) {
 std::optional<QString> AudioCleanupService::outputFolder() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (base.isEmpty() || !QDir().mkpath(base + QStringLiteral("/Zavoro"))) return std::nullopt;
-    return files::privateFolder(base + QStringLiteral("/Zavoro/audio-cleanup"));
+    return core::files::privateFolder(base + QStringLiteral("/Zavoro/audio-cleanup"));
 }
 
 std::vector<BiquadBand> AudioCleanupService::bands(bool enabled, double echo, double noise) {
@@ -129,23 +129,24 @@ std::vector<BiquadBand> AudioCleanupService::bands(bool enabled, double echo, do
 
 CleanupResult AudioCleanupService::renderNow(const CleanupRequest& r, const QString& output) {
     if (isFinishedFile(output)) return output;
-    auto reader = av::AudioReader::open(r.source, {0, 0, av::SampleFormat::f32});
-    if (!reader) return unexpected(AnalysisError::fromAv(reader.error()));
-    const av::AudioFormat in = reader->outputFormat();
+    auto reader = platform::av::AudioReader::open(r.source, {0, 0, platform::av::SampleFormat::f32});
+    if (!reader) return core::unexpected(AnalysisError::fromAv(reader.error()));
+    const platform::av::AudioFormat in = reader->outputFormat();
     const int c = in.channels;
     const int k = r.mode == AudioChannelMode::mono ? 1 : r.mode == AudioChannelMode::stereo ? 2 : c;
     const bool convert = k != c || (r.mode == AudioChannelMode::stereo && c == 2);
     BiquadChain eq(bands(r.enabled, r.echoReduction, r.noiseReduction), in.sampleRate, c);
 
     // Written under a temporary name and renamed when complete; a failure leaves nothing.
-    av::AudioEncoderSettings pcm{av::AudioCodec::pcmF32, in.sampleRate, k, 0};
-    auto writer = av::MediaWriter::create({output, av::ContainerFormat::caf, false, std::nullopt, pcm});
-    if (!writer) return unexpected(AnalysisError::fromAv(writer.error()));
-    const av::AudioFormat outFormat{in.sampleRate, k, av::SampleFormat::f32};
+    platform::av::AudioEncoderSettings pcm{platform::av::AudioCodec::pcmF32, in.sampleRate, k, 0};
+    auto writer = platform::av::MediaWriter::create(
+        {output, platform::av::ContainerFormat::caf, false, std::nullopt, pcm});
+    if (!writer) return core::unexpected(AnalysisError::fromAv(writer.error()));
+    const platform::av::AudioFormat outFormat{in.sampleRate, k, platform::av::SampleFormat::f32};
     std::vector<float> block, converted;
     block.reserve(size_t(kBlockFrames) * c);
     bool first = true;
-    auto flush = [&]() -> Expected<void, av::AvError> {
+    auto flush = [&]() -> core::Expected<void, platform::av::AvError> {
         const int frames = static_cast<int>(block.size() / size_t(c));
         if (frames == 0) return {};
         eq.process(block.data(), frames);
@@ -154,15 +155,16 @@ CleanupResult AudioCleanupService::renderNow(const CleanupRequest& r, const QStr
             convertChannels(block.data(), frames, c, r.mode, k, converted);
             data = converted.data();
         }
-        auto w = writer->writeAudio(data, frames, outFormat,
-                                    first ? av::MediaTime::zero() : av::MediaTime::invalid());
+        auto w =
+            writer->writeAudio(data, frames, outFormat,
+                               first ? platform::av::MediaTime::zero() : platform::av::MediaTime::invalid());
         first = false;
         block.clear();
         return w;
     };
     for (;;) {
         auto chunk = reader->next();
-        if (!chunk) return unexpected(AnalysisError::fromAv(chunk.error()));
+        if (!chunk) return core::unexpected(AnalysisError::fromAv(chunk.error()));
         if (!*chunk) break;
         const auto* samples = reinterpret_cast<const float*>((*chunk)->data.constData());
         const size_t total = size_t((*chunk)->frames) * size_t(c);
@@ -172,11 +174,11 @@ CleanupResult AudioCleanupService::renderNow(const CleanupRequest& r, const QStr
             block.insert(block.end(), samples + at, samples + at + take);
             at += take;
             if (block.size() == size_t(kBlockFrames) * c)
-                if (auto w = flush(); !w) return unexpected(AnalysisError::fromAv(w.error()));
+                if (auto w = flush(); !w) return core::unexpected(AnalysisError::fromAv(w.error()));
         }
     }
-    if (auto w = flush(); !w) return unexpected(AnalysisError::fromAv(w.error()));
-    if (auto done = writer->finish(); !done) return unexpected(AnalysisError::fromAv(done.error()));
+    if (auto w = flush(); !w) return core::unexpected(AnalysisError::fromAv(w.error()));
+    if (auto done = writer->finish(); !done) return core::unexpected(AnalysisError::fromAv(done.error()));
     return output;
 }
 
@@ -191,7 +193,7 @@ QFuture<CleanupResult> AudioCleanupService::cleanedAudioURL(const CleanupRequest
     const auto folder = outputFolder();
     if (!folder)
         return QtFuture::makeReadyFuture(CleanupResult(
-            unexpected(cleanupError(-6, QStringLiteral("The clean-up folder is not available.")))));
+            core::unexpected(cleanupError(-6, QStringLiteral("The clean-up folder is not available.")))));
     const QString output = *folder + QLatin1Char('/') + outputFileName(key);
     auto promise = std::make_shared<QPromise<CleanupResult>>();
     QFuture<CleanupResult> future = promise->future();
@@ -211,4 +213,4 @@ QFuture<CleanupResult> AudioCleanupService::cleanedAudioURL(const CleanupRequest
     return future;
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

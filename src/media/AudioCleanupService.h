@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::media {
 
 enum class AudioChannelMode { source, mono, stereo };
 inline constexpr std::array kAllAudioChannelModes{AudioChannelMode::source, AudioChannelMode::mono,
@@ -29,7 +29,7 @@ inline constexpr std::array kAllAudioChannelModes{AudioChannelMode::source, Audi
 QString rawValue(AudioChannelMode mode);
 std::optional<AudioChannelMode> audioChannelModeFromRaw(const QString& raw);
 
-using CleanupResult = Expected<QString, AnalysisError>;
+using CleanupResult = core::Expected<QString, AnalysisError>;
 
 struct CleanupRequest {
     QString source;
@@ -66,4 +66,4 @@ private:
     QThreadPool renders_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -19,7 +19,7 @@ constexpr int kJpegQuality = 80;
 } // namespace
 
 std::optional<QString> makeCustomImageThumbnail(const QString& picturePath, int maxWidth) {
-    if (!files::isRegularFile(picturePath) || maxWidth <= 0) return std::nullopt;
+    if (!core::files::isRegularFile(picturePath) || maxWidth <= 0) return std::nullopt;
     QImageReader reader(picturePath);
     reader.setAutoTransform(true);
     const QImage source = reader.read();
@@ -37,10 +37,10 @@ std::optional<QString> makeCustomImageThumbnail(const QString& picturePath, int 
         painter.drawImage(QRect(QPoint(0, 0), size), source);
     }
 
-    const auto folder = files::privateTempFolder();
+    const auto folder = core::files::privateTempFolder();
     if (!folder) return std::nullopt;
     const QString path = *folder + QStringLiteral("/bg_custom_thumb_") +
-                         json::uuidQText(QUuid::createUuid()) + QStringLiteral(".jpg");
+                         core::json::uuidQText(QUuid::createUuid()) + QStringLiteral(".jpg");
     if (!writeThumbnailJpeg(thumbnail, path, kJpegQuality)) return std::nullopt;
     return path;
 }

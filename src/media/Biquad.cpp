@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace zavoro {
+namespace zavoro::media {
 
 Biquad::Biquad(const BiquadBand& band, double rate) {
     const double f = std::clamp(std::isfinite(band.frequency) ? band.frequency : 1000.0, 1.0, 0.49 * rate);
@@ -70,4 +70,4 @@ void BiquadChain::process(float* data, int frames) {
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::media {
 
 enum class BiquadKind { highPass, peaking, highShelf };
 
@@ -42,4 +42,4 @@ private:
     std::vector<std::vector<Biquad>> filters_; // per channel
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace zavoro {
+namespace zavoro::media {
 
 namespace {
 
@@ -27,13 +27,13 @@ std::array<std::uint8_t, 256> toneCurve(double shadow, double highlight) {
 
 } // namespace
 
-QImage denoiseFrame(const QImage& image, vision::BandPool& pool, double strength) {
+QImage denoiseFrame(const QImage& image, platform::vision::BandPool& pool, double strength) {
     if (!finite(strength)) return image;
-    return vision::gaussianBlur(image, std::max(6 * strength, 0.1), pool);
+    return platform::vision::gaussianBlur(image, std::max(6 * strength, 0.1), pool);
 }
 
-QImage correctLensDistortion(const QImage& image, double strength, vision::PinchRemap& maps,
-                             vision::BandPool& pool) {
+QImage correctLensDistortion(const QImage& image, double strength, platform::vision::PinchRemap& maps,
+                             platform::vision::BandPool& pool) {
     if (!finite(strength) || image.isNull()) return image;
     const double scale = 0.15 * strength;
     const double zoom = 1 + 2 * scale;
@@ -41,7 +41,7 @@ QImage correctLensDistortion(const QImage& image, double strength, vision::Pinch
     return maps.apply(image, scale, radius, zoom > 1 ? zoom : 1.0, pool);
 }
 
-QImage enhanceFrameColors(const QImage& image, double strength, vision::BandPool& pool) {
+QImage enhanceFrameColors(const QImage& image, double strength, platform::vision::BandPool& pool) {
     if (!finite(strength) || image.isNull() || image.depth() != 32) return image;
     // Past this every colour saturates or greys out: larger strengths change nothing more.
     strength = std::clamp(strength, -1e6, 1e6);
@@ -77,14 +77,14 @@ QImage enhanceFrameColors(const QImage& image, double strength, vision::BandPool
     return out;
 }
 
-QImage sharpenFrame(const QImage& image, double strength, vision::BandPool& pool) {
+QImage sharpenFrame(const QImage& image, double strength, platform::vision::BandPool& pool) {
     if (!finite(strength)) return image;
-    return vision::unsharpMask(image, 4 * strength + 1, strength, pool);
+    return platform::vision::unsharpMask(image, 4 * strength + 1, strength, pool);
 }
 
-std::optional<QPointF> measureFrameTranslation(const vision::GreyFrame& current,
-                                               const vision::GreyFrame& previous) {
-    const auto shift = vision::measureShift(current, previous);
+std::optional<QPointF> measureFrameTranslation(const platform::vision::GreyFrame& current,
+                                               const platform::vision::GreyFrame& previous) {
+    const auto shift = platform::vision::measureShift(current, previous);
     if (!shift) return std::nullopt;
     if (std::abs(shift->x()) < 0.3 && std::abs(shift->y()) < 0.3) return QPointF(0, 0);
     return QPointF(std::clamp(shift->x(), -20.0, 20.0), std::clamp(shift->y(), -20.0, 20.0));
@@ -119,7 +119,7 @@ QPointF stabilizationCorrection(const VideoProcessingState& state, double streng
 }
 
 QImage stabilizeFrame(const QImage& image, const VideoProcessingState& state, double strength,
-                      vision::BandPool& pool) {
+                      platform::vision::BandPool& pool) {
     if (!finite(strength) || image.isNull()) return image;
     const double zoom = stabilizationZoom(strength);
     const QPointF u = stabilizationCorrection(state, strength, QSizeF(image.size()));
@@ -128,12 +128,12 @@ QImage stabilizeFrame(const QImage& image, const VideoProcessingState& state, do
     // Output p reads the input at m + (p − m + u) / s: enlarged about the centre, then moved
     // by −u. The margins bound u in output pixels, so the source point stays inside.
     const double cx = 0.5 * image.width() - 0.5, cy = 0.5 * image.height() - 0.5;
-    vision::InverseAffine map{1 / s, 0, 0, 1 / s, cx - cx / s + u.x() / s, cy - cy / s + u.y() / s};
-    return vision::warpAffine(image, map, pool);
+    platform::vision::InverseAffine map{1 / s, 0, 0, 1 / s, cx - cx / s + u.x() / s, cy - cy / s + u.y() / s};
+    return platform::vision::warpAffine(image, map, pool);
 }
 
 void EnhancementPipeline::stabilizeStep(const QImage& source) {
-    vision::GreyFrame grey = vision::greyFrame(source, kRegistrationWidth);
+    platform::vision::GreyFrame grey = platform::vision::greyFrame(source, kRegistrationWidth);
     if (state_.previousBuffer.isNull()) {
         state_.previousBuffer = std::move(grey);
         state_.cumulativeTranslation = {};
@@ -168,4 +168,4 @@ QImage EnhancementPipeline::process(const QImage& frame, double time, const Enha
     return f;
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

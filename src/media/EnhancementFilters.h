@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::media {
 
 // The five switches with their strengths, as the project, the export settings and the
 // compositor instructions carry them.
@@ -41,7 +41,7 @@ struct EnhancementOptions {
 using ProxyProcessingOptions = EnhancementOptions;
 
 struct VideoProcessingState {
-    vision::GreyFrame previousBuffer; // the small grey copy of the previous stabilised frame
+    platform::vision::GreyFrame previousBuffer; // the small grey copy of the previous stabilised frame
     double lastTimeSeconds = -INFINITY;
     std::vector<QPointF> translationHistory; // newest last, at most kHistoryLength entries
     QPointF cumulativeTranslation;
@@ -51,20 +51,20 @@ struct VideoProcessingState {
 };
 
 // Gaussian blur with sigma max(6 × strength, 0.1) pixels.
-QImage denoiseFrame(const QImage& image, vision::BandPool& pool, double strength);
+QImage denoiseFrame(const QImage& image, platform::vision::BandPool& pool, double strength);
 // Pinch about the centre with scale 0.15 × strength over a radius of 1.5 × the longer side,
 // then (when 1 + 0.3 × strength > 1) enlarged by that factor and cropped to the picture.
-QImage correctLensDistortion(const QImage& image, double strength, vision::PinchRemap& maps,
-                             vision::BandPool& pool);
+QImage correctLensDistortion(const QImage& image, double strength, platform::vision::PinchRemap& maps,
+                             platform::vision::BandPool& pool);
 // Vibrance 1.5 × strength, then the shadow (0.5 × strength) and highlight (1 − 0.3 × strength) curve.
-QImage enhanceFrameColors(const QImage& image, double strength, vision::BandPool& pool);
+QImage enhanceFrameColors(const QImage& image, double strength, platform::vision::BandPool& pool);
 // Unsharp mask of radius 4 × strength + 1 and intensity `strength`.
-QImage sharpenFrame(const QImage& image, double strength, vision::BandPool& pool);
+QImage sharpenFrame(const QImage& image, double strength, platform::vision::BandPool& pool);
 
 // The content's shift from `previous` to `current` in picture pixels: (0, 0) when both
 // axes move less than 0.3, otherwise each axis clamped to −20 … 20; none when unmeasurable.
-std::optional<QPointF> measureFrameTranslation(const vision::GreyFrame& current,
-                                               const vision::GreyFrame& previous);
+std::optional<QPointF> measureFrameTranslation(const platform::vision::GreyFrame& current,
+                                               const platform::vision::GreyFrame& previous);
 // The mean of the points weighted 1, 2, … n from the oldest to the newest.
 QPointF weightedMeanTranslation(const std::vector<QPointF>& points);
 
@@ -77,13 +77,14 @@ QPointF stabilizationCorrection(const VideoProcessingState& state, double streng
 // The picture enlarged about its centre and moved by −u, cropped back to its own size; the
 // margins keep the shift inside the enlargement, so no empty band shows.
 QImage stabilizeFrame(const QImage& image, const VideoProcessingState& state, double strength,
-                      vision::BandPool& pool);
+                      platform::vision::BandPool& pool);
 
 // The per-frame pass of one rendering pipeline (a compositor, a proxy job): it owns the
 // stabilisation state and the lens maps; one thread at a time.
 class EnhancementPipeline {
 public:
-    explicit EnhancementPipeline(vision::BandPool& pool = vision::BandPool::shared()) : pool_(&pool) {}
+    explicit EnhancementPipeline(platform::vision::BandPool& pool = platform::vision::BandPool::shared())
+        : pool_(&pool) {}
 
     // `time` is the frame's composition time in seconds. With every switch off the frame
     // comes back as it is and the state stays untouched.
@@ -97,9 +98,9 @@ public:
 private:
     void stabilizeStep(const QImage& source);
 
-    vision::BandPool* pool_;
+    platform::vision::BandPool* pool_;
     VideoProcessingState state_;
-    vision::PinchRemap lensMaps_;
+    platform::vision::PinchRemap lensMaps_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -2,7 +2,7 @@
 
 #include <QThread>
 
-namespace zavoro {
+namespace zavoro::media {
 
 namespace {
 
@@ -16,7 +16,7 @@ void deleteOnOwnThread(QObject* o) {
 
 } // namespace
 
-std::shared_ptr<ColorCorrectionEngine> ColorCorrectionEngine::create(vision::BandPool& pool) {
+std::shared_ptr<ColorCorrectionEngine> ColorCorrectionEngine::create(platform::vision::BandPool& pool) {
     return std::shared_ptr<ColorCorrectionEngine>(new ColorCorrectionEngine(pool), deleteOnOwnThread);
 }
 
@@ -31,4 +31,4 @@ void EnhancementProcessor::setSettings(const timeline::EnhancementSettings& sett
     emit settingsChanged();
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

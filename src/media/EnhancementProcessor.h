@@ -13,17 +13,18 @@
 
 #include <memory>
 
-namespace zavoro {
+namespace zavoro::media {
 
 class ColorCorrectionEngine : public QObject {
     Q_OBJECT
 public:
-    static std::shared_ptr<ColorCorrectionEngine> create(vision::BandPool& pool = vision::BandPool::shared());
-    vision::BandPool& context() const { return *context_; }
+    static std::shared_ptr<ColorCorrectionEngine>
+    create(platform::vision::BandPool& pool = platform::vision::BandPool::shared());
+    platform::vision::BandPool& context() const { return *context_; }
 
 private:
-    explicit ColorCorrectionEngine(vision::BandPool& pool) : context_(&pool) {}
-    vision::BandPool* context_;
+    explicit ColorCorrectionEngine(platform::vision::BandPool& pool) : context_(&pool) {}
+    platform::vision::BandPool* context_;
 };
 
 class EnhancementProcessor : public QObject {
@@ -48,4 +49,4 @@ private:
     std::shared_ptr<ColorCorrectionEngine> colorEngine_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::media {
 
 namespace {
 
@@ -24,12 +24,13 @@ FaceDetectionService::FaceDetectionService() {
 }
 
 QFuture<FaceResult> FaceDetectionService::detectFaces(const QString& path,
-                                                      std::optional<av::MediaTimeRange> range,
+                                                      std::optional<platform::av::MediaTimeRange> range,
                                                       std::optional<int> fps) {
     return QtConcurrent::run(&pool_, [=] { return detectNow(path, range, fps); });
 }
 
-FaceDetectionService::ReadPlan FaceDetectionService::readPlan(const av::VideoStreamInfo& v, int fps) {
+FaceDetectionService::ReadPlan FaceDetectionService::readPlan(const platform::av::VideoStreamInfo& v,
+                                                              int fps) {
     if (fps <= 0) fps = defaultAnalysisFPS;
     const QSize upright = v.uprightSize();
     const double scale = upright.height() > 0 ? std::min(targetDetectionHeight / upright.height(), 1.0) : 1.0;
@@ -39,37 +40,41 @@ FaceDetectionService::ReadPlan FaceDetectionService::readPlan(const av::VideoStr
                                               static_cast<int>(std::floor(upright.height() * scale)))};
 }
 
-FaceResult FaceDetectionService::detectNow(const QString& path, std::optional<av::MediaTimeRange> range,
+FaceResult FaceDetectionService::detectNow(const QString& path,
+                                           std::optional<platform::av::MediaTimeRange> range,
                                            std::optional<int> fps) {
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) {
-        if (reader.error().code == av::AvErrorCode::noStream)
-            return unexpected(faceError(-1, QStringLiteral("No video track found")));
-        return unexpected(AnalysisError::fromAv(reader.error()));
+        if (reader.error().code == platform::av::AvErrorCode::noStream)
+            return core::unexpected(faceError(-1, QStringLiteral("No video track found")));
+        return core::unexpected(AnalysisError::fromAv(reader.error()));
     }
-    const av::VideoStreamInfo& video = *reader->stream().video;
+    const platform::av::VideoStreamInfo& video = *reader->stream().video;
     const ReadPlan plan = readPlan(video, fps.value_or(defaultAnalysisFPS));
     if (plan.decodeSize.isEmpty())
-        return unexpected(faceError(-2, QStringLiteral("Face detection could not start")));
-    auto detector = vision::FaceDetector::open();
+        return core::unexpected(faceError(-2, QStringLiteral("Face detection could not start")));
+    auto detector = platform::vision::FaceDetector::open();
     if (!detector)
-        return unexpected(
+        return core::unexpected(
             faceError(-2, QStringLiteral("Face detection could not start: ") + detector.error()));
     if (range) {
-        if (auto s = reader->seek(range->start); !s) return unexpected(AnalysisError::fromAv(s.error()));
+        if (auto s = reader->seek(range->start); !s)
+            return core::unexpected(AnalysisError::fromAv(s.error()));
     }
-    raster::FramePictureConverter converter;
+    platform::raster::FramePictureConverter converter;
     FaceTracker tracker;
     for (std::int64_t number = 0;; ++number) {
         auto frame = reader->next();
-        if (!frame) return unexpected(AnalysisError::fromAv(frame.error())); // stopped early: not "no faces"
+        if (!frame)
+            return core::unexpected(AnalysisError::fromAv(frame.error())); // stopped early: not "no faces"
         if (!*frame) break;
-        const av::MediaTime time = (*frame)->time();
+        const platform::av::MediaTime time = (*frame)->time();
         if (range && time.isValid() && time >= range->end()) break;
         if (number % plan.stride != 0) continue;
         const QImage picture = converter.convert(**frame, plan.decodeSize);
         if (picture.isNull())
-            return unexpected(faceError(-3, QStringLiteral("A frame could not be read for face detection")));
+            return core::unexpected(
+                faceError(-3, QStringLiteral("A frame could not be read for face detection")));
         std::vector<QRectF> boxes; // the reader gives the picture upright
         for (const QRectF& r : (*detector)->detect(picture))
             boxes.emplace_back(r.x(), 1 - r.y() - r.height(), r.width(), r.height()); // lower-left origin
@@ -78,4 +83,4 @@ FaceResult FaceDetectionService::detectNow(const QString& path, std::optional<av
     return tracker.finish();
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

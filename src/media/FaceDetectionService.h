@@ -20,9 +20,9 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::media {
 
-using FaceResult = Expected<std::vector<DetectedFaceSequence>, AnalysisError>;
+using FaceResult = core::Expected<std::vector<DetectedFaceSequence>, AnalysisError>;
 
 class FaceDetectionService {
 public:
@@ -32,10 +32,11 @@ public:
     FaceDetectionService();
 
     // `analysisFPS` of 0 or less counts as the default.
-    QFuture<FaceResult> detectFaces(const QString& path, std::optional<av::MediaTimeRange> range = {},
+    QFuture<FaceResult> detectFaces(const QString& path,
+                                    std::optional<platform::av::MediaTimeRange> range = {},
                                     std::optional<int> analysisFPS = {});
     // The pass itself, blocking (worker threads only).
-    static FaceResult detectNow(const QString& path, std::optional<av::MediaTimeRange> range = {},
+    static FaceResult detectNow(const QString& path, std::optional<platform::av::MediaTimeRange> range = {},
                                 std::optional<int> analysisFPS = {});
 
     // How the pass reads a track: every `stride`-th frame, decoded at `decodeSize` (the
@@ -44,10 +45,10 @@ public:
         int stride = 1;
         QSize decodeSize;
     };
-    static ReadPlan readPlan(const av::VideoStreamInfo& video, int analysisFPS);
+    static ReadPlan readPlan(const platform::av::VideoStreamInfo& video, int analysisFPS);
 
 private:
     QThreadPool pool_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::media {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::vector<DetectedFaceSequence> FaceTracker::finish() {
     return std::move(result_);
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::media {
 
 struct FaceKeyframe {
     double time = 0; // seconds on the video file's own timeline
@@ -58,4 +58,4 @@ private:
     std::vector<DetectedFaceSequence> result_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

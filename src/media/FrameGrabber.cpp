@@ -5,38 +5,39 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::media {
 
-Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double seconds, bool applyTransform,
-                                              QSize maxSize) {
-    auto reader = av::VideoReader::open(path);
-    if (!reader) return unexpected(reader.error());
+core::Expected<GrabbedFrame, platform::av::AvError> grabFrame(const QString& path, double seconds,
+                                                              bool applyTransform, QSize maxSize) {
+    auto reader = platform::av::VideoReader::open(path);
+    if (!reader) return core::unexpected(reader.error());
     return grabFrame(*reader, seconds, applyTransform, maxSize);
 }
 
-Expected<GrabbedFrame, av::AvError> grabFrame(av::VideoReader& reader, double seconds, bool applyTransform,
-                                              QSize maxSize) {
+core::Expected<GrabbedFrame, platform::av::AvError>
+grabFrame(platform::av::VideoReader& reader, double seconds, bool applyTransform, QSize maxSize) {
     const QString& path = reader.info().path;
-    const av::StreamInfo& stream = reader.stream();
-    const av::MediaTime at = av::MediaTime::fromSecondsRounded(std::isfinite(seconds) ? seconds : 0.0, 600);
+    const platform::av::StreamInfo& stream = reader.stream();
+    const platform::av::MediaTime at =
+        platform::av::MediaTime::fromSecondsRounded(std::isfinite(seconds) ? seconds : 0.0, 600);
     reader.setUpright(applyTransform);
     auto frame = reader.frameAt(at);
-    if (!frame) return unexpected(frame.error());
+    if (!frame) return core::unexpected(frame.error());
     if (!*frame)
-        return unexpected(
-            av::AvError{av::AvErrorCode::decodeFailed, path, QStringLiteral("no frame at that time"), 0});
-    QImage image = raster::framePicture(**frame); // a high-range frame in the preview's colours
+        return core::unexpected(platform::av::AvError{platform::av::AvErrorCode::decodeFailed, path,
+                                                      QStringLiteral("no frame at that time"), 0});
+    QImage image = platform::raster::framePicture(**frame); // a high-range frame in the preview's colours
     if (image.isNull())
-        return unexpected(
-            av::AvError{av::AvErrorCode::decodeFailed, path, QStringLiteral("frame conversion failed"), 0});
+        return core::unexpected(platform::av::AvError{platform::av::AvErrorCode::decodeFailed, path,
+                                                      QStringLiteral("frame conversion failed"), 0});
     GrabbedFrame out;
     out.transform = stream.video->transform;
     if (maxSize.isValid() && (image.width() > maxSize.width() || image.height() > maxSize.height()))
         image = image.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     out.image = image;
-    const av::MediaTime d = reader.info().duration;
+    const platform::av::MediaTime d = reader.info().duration;
     out.duration = d.isValid() ? d.seconds() : NAN;
     return out;
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

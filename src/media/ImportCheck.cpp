@@ -46,20 +46,20 @@ QString notReadableText(const QString& path, ImportKind kind) {
     return QStringLiteral("%1 is not %2 Zavoro can read").arg(quoted(path), what);
 }
 
-Expected<av::MediaInfo, QString> probeForImport(const QString& path, ImportKind kind) {
-    if (auto why = unreadableFileText(path)) return unexpected(*why);
-    auto info = av::probeMedia(path);
-    if (!info) return unexpected(notReadableText(path, kind));
+core::Expected<platform::av::MediaInfo, QString> probeForImport(const QString& path, ImportKind kind) {
+    if (auto why = unreadableFileText(path)) return core::unexpected(*why);
+    auto info = platform::av::probeMedia(path);
+    if (!info) return core::unexpected(notReadableText(path, kind));
     if (kind == ImportKind::video && !info->firstVideo()) {
         if (info->firstAudio())
-            return unexpected(
+            return core::unexpected(
                 QStringLiteral("%1 has no picture: add its sound to a project with Import Audio in "
                                "the editor")
                     .arg(quoted(path)));
-        return unexpected(notReadableText(path, kind));
+        return core::unexpected(notReadableText(path, kind));
     }
     if (kind == ImportKind::sound && !info->firstAudio() && !info->firstVideo())
-        return unexpected(notReadableText(path, kind));
+        return core::unexpected(notReadableText(path, kind));
     return std::move(*info);
 }
 

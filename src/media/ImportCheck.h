@@ -24,7 +24,7 @@ QString notReadableText(const QString& path, ImportKind kind);
 // The file's streams when an import of a video or a sound can use them: media that FFmpeg
 // reads, and for a video one with a picture (a file of sound alone is sent to the editor's
 // audio import). Blocking: call it off the GUI thread.
-Expected<av::MediaInfo, QString> probeForImport(const QString& path, ImportKind kind);
+core::Expected<platform::av::MediaInfo, QString> probeForImport(const QString& path, ImportKind kind);
 
 // None when one of this system's picture readers can read the file, else why not.
 std::optional<QString> pictureRefusal(const QString& path);

@@ -15,17 +15,17 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::media {
 
 QString defaultProjectName() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-bool isHDRFormat(const av::VideoStreamInfo& track) {
-    if (track.colors.transfer == av::TransferFunction::hlg ||
-        track.colors.transfer == av::TransferFunction::pq)
+bool isHDRFormat(const platform::av::VideoStreamInfo& track) {
+    if (track.colors.transfer == platform::av::TransferFunction::hlg ||
+        track.colors.transfer == platform::av::TransferFunction::pq)
         return true;
-    if (track.colors.primaries == av::ColorPrimaries::bt2020) return true;
+    if (track.colors.primaries == platform::av::ColorPrimaries::bt2020) return true;
     return track.codecTag == QLatin1String("hvc1") && track.bitDepth >= 10;
 }
 
@@ -42,25 +42,26 @@ struct ImportFacts {
     double duration = 0;
 };
 
-Expected<ImportFacts, QString> readFacts(const QString& path) {
+core::Expected<ImportFacts, QString> readFacts(const QString& path) {
     // A project is made only of a file with a picture: the editor, its preview and the export
     // all draw from the main video's picture.
     auto info = media::probeForImport(path, media::ImportKind::video);
-    if (!info) return unexpected(info.error());
+    if (!info) return core::unexpected(info.error());
     ImportFacts f;
     f.duration = info->duration.isValid() ? info->duration.seconds() : 0.0;
-    if (const av::StreamInfo* s = info->firstVideo()) {
-        const av::VideoStreamInfo& v = *s->video;
+    if (const platform::av::StreamInfo* s = info->firstVideo()) {
+        const platform::av::VideoStreamInfo& v = *s->video;
         if (!v.hasPictureSize())
-            return unexpected(
+            return core::unexpected(
                 QStringLiteral(
                     "The file \u201C%1\u201D cannot be imported: its picture size is not supported")
                     .arg(QFileInfo(path).fileName()));
-        const av::DisplayTransform& t = v.transform;
+        const platform::av::DisplayTransform& t = v.transform;
         // The stored size turned by the display transform: a quarter turn gives portrait.
         f.width = std::fabs(t.a * v.width + t.c * v.height);
         f.height = std::fabs(t.b * v.width + t.d * v.height);
-        const av::Rational rate = v.averageFrameRate.isValid() ? v.averageFrameRate : v.nominalFrameRate;
+        const platform::av::Rational rate =
+            v.averageFrameRate.isValid() ? v.averageFrameRate : v.nominalFrameRate;
         f.fps = static_cast<std::int64_t>(std::round(rate.toDouble()));
         f.colorMode = isHDRFormat(v) ? QStringLiteral("hdr") : QStringLiteral("sdr");
     }
@@ -69,7 +70,7 @@ Expected<ImportFacts, QString> readFacts(const QString& path) {
 
 } // namespace
 
-QFuture<void> generateProjectThumbnail(const ProjectPtr& project, const QString& videoPath) {
+QFuture<void> generateProjectThumbnail(const project::ProjectPtr& project, const QString& videoPath) {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> done = promise->future();
@@ -79,7 +80,7 @@ QFuture<void> generateProjectThumbnail(const ProjectPtr& project, const QString&
     }
     const QString target = project->folder() + QStringLiteral("/thumbnail.jpg");
     QtConcurrent::run(QThreadPool::globalInstance(), [videoPath, target] {
-        auto reader = av::VideoReader::open(videoPath);
+        auto reader = platform::av::VideoReader::open(videoPath);
         if (!reader || !reader->info().duration.isValid()) return false;
         const double d = reader->info().duration.seconds();
         const double at = d > 10 ? 5.0 : d * 0.5;
@@ -100,22 +101,24 @@ QFuture<ImportResult> createImportedProject(const QString& videoPath, std::optio
     const QString absolute = QFileInfo(videoPath).absoluteFilePath();
     QtConcurrent::run(QThreadPool::globalInstance(), [absolute] {
         return readFacts(absolute);
-    }).then(guiContext(), [promise, absolute, name](Expected<ImportFacts, QString> facts) {
+    }).then(guiContext(), [promise, absolute, name](core::Expected<ImportFacts, QString> facts) {
         if (!facts) {
-            promise->addResult(ImportResult(unexpected(facts.error())));
+            promise->addResult(ImportResult(core::unexpected(facts.error())));
             promise->finish();
             return;
         }
         const QString projectName = name ? *name : QFileInfo(absolute).completeBaseName();
-        ProjectPtr project = Project::make(projectName, 0, QStringLiteral("Imported"), facts->width,
-                                           facts->height, facts->fps, false, QStringLiteral("Vuzev Adaz"));
+        project::ProjectPtr project =
+            project::Project::make(projectName, 0, QStringLiteral("Imported"), facts->width, facts->height,
+                                   facts->fps, false, QStringLiteral("Vuzev Adaz"));
         project->setIsImported(true);
         project->setIsComplete(true);
         project->setDuration(facts->duration);
         project->setRecordedColorMode(facts->colorMode);
         if (auto made = project->createProjectFolder(); !made) {
             (void)project->deleteProjectFolder();
-            promise->addResult(ImportResult(unexpected(QStringLiteral("Import failed: ") + made.error())));
+            promise->addResult(
+                ImportResult(core::unexpected(QStringLiteral("Import failed: ") + made.error())));
             promise->finish();
             return;
         }
@@ -128,4 +131,4 @@ QFuture<ImportResult> createImportedProject(const QString& videoPath, std::optio
     return result;
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

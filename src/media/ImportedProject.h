@@ -11,9 +11,9 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::media {
 
-using ImportResult = Expected<ProjectPtr, QString>;
+using ImportResult = core::Expected<project::ProjectPtr, QString>;
 
 // Reads the file's properties off the GUI thread, then on the GUI thread makes the project
 // (referring to the file where it lies), creates its folder and waits for its thumbnail.
@@ -27,11 +27,11 @@ QFuture<ImportResult> createImportedProject(const QString& videoPath,
 QString defaultProjectName();
 
 // True for an HLG or PQ transfer, BT.2020 primaries, or 10-bit (or deeper) "hvc1" HEVC.
-bool isHDRFormat(const av::VideoStreamInfo& track);
+bool isHDRFormat(const platform::av::VideoStreamInfo& track);
 
 // Makes "thumbnail.jpg" in the project folder from the frame at 5 s (half-way through a
 // video of 10 s or less), turned upright and fitted into 640 × 360, as JPEG of quality 80,
 // and sets thumbnailPath on success. Call on the GUI thread; failures are silent.
-QFuture<void> generateProjectThumbnail(const ProjectPtr& project, const QString& videoPath);
+QFuture<void> generateProjectThumbnail(const project::ProjectPtr& project, const QString& videoPath);
 
-} // namespace zavoro
+} // namespace zavoro::media

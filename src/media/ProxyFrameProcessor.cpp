@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace zavoro {
+namespace zavoro::media {
 
 ProxyFrameProcessor::ProxyFrameProcessor(QSize frameSize, QSize sourceSize,
                                          const ProxyProcessingOptions& options)
@@ -35,4 +35,4 @@ QImage ProxyFrameProcessor::process(const QImage& picture, double time) {
     return canvas_;
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

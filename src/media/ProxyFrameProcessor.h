@@ -10,7 +10,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace zavoro {
+namespace zavoro::media {
 
 class ProxyFrameProcessor {
 public:
@@ -34,4 +34,4 @@ private:
     QImage canvas_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

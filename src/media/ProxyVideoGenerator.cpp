@@ -15,7 +15,7 @@
 #include <cmath>
 #include <thread>
 
-namespace zavoro {
+namespace zavoro::media {
 
 namespace {
 
@@ -47,8 +47,8 @@ private:
 // The source's first audio track as 48 kHz stereo, written up to a given time.
 class AudioPump {
 public:
-    AudioPump(const QString& source, std::optional<av::MediaTimeRange> range) : range_(range) {
-        auto reader = av::AudioReader::open(source, {48000, 2, av::SampleFormat::s32});
+    AudioPump(const QString& source, std::optional<platform::av::MediaTimeRange> range) : range_(range) {
+        auto reader = platform::av::AudioReader::open(source, {48000, 2, platform::av::SampleFormat::s32});
         if (!reader) return; // no audio track, or none that decodes: a video-only proxy
         if (range && !reader->seek(range->start)) return;
         reader_.emplace(std::move(*reader));
@@ -56,7 +56,7 @@ public:
     bool present() const { return reader_.has_value(); }
 
     // Writes every sample before `until` (and before the stretch's end); false when writing failed.
-    bool writeUntil(av::MediaWriter& writer, const av::MediaTime& until) {
+    bool writeUntil(platform::av::MediaWriter& writer, const platform::av::MediaTime& until) {
         while (reader_ && !finished_) {
             if (!chunk_) {
                 auto next = reader_->next();
@@ -82,9 +82,9 @@ public:
     }
 
 private:
-    std::optional<av::MediaTimeRange> range_;
-    std::optional<av::AudioReader> reader_;
-    std::optional<av::AudioChunk> chunk_;
+    std::optional<platform::av::MediaTimeRange> range_;
+    std::optional<platform::av::AudioReader> reader_;
+    std::optional<platform::av::AudioChunk> chunk_;
     bool finished_ = false;
 };
 
@@ -115,7 +115,7 @@ QFuture<bool> ProxyVideoGenerator::generateProxyWithProcessing(const ProxyReques
 }
 
 std::int64_t ProxyVideoGenerator::proxyBitrate(int fps, double width, double height) {
-    return av::proxyBitRate(fps, width, height);
+    return platform::av::proxyBitRate(fps, width, height);
 }
 
 QRect ProxyVideoGenerator::fittedRect(QSize upright, QSize frame) {
@@ -136,34 +136,36 @@ bool ProxyVideoGenerator::generateNow(const ProxyRequest& r) {
     if (width == 0 || height == 0) return false;
 
     // The decoder's picture size depends on the source's upright size.
-    const auto info = av::probeMedia(r.source);
+    const auto info = platform::av::probeMedia(r.source);
     if (!info) return false;
-    const av::StreamInfo* video = info->firstVideo();
+    const platform::av::StreamInfo* video = info->firstVideo();
     if (!video || !video->video) return false;
     ProxyFrameProcessor frames(QSize(width, height), video->video->uprightSize(), r.options);
-    av::BackgroundVideoDecoder::Options decoding{4, true, frames.decodeSize(), {}};
-    if (r.colorMode == VideoColorMode::sdr) {
+    platform::av::BackgroundVideoDecoder::Options decoding{4, true, frames.decodeSize(), {}};
+    if (r.colorMode == core::VideoColorMode::sdr) {
         // a standard-range proxy of a high-range source: converted as the preview shows it
-        auto pictures = std::make_shared<raster::FramePictureConverter>(decoding.queueSize + 2);
-        decoding.makeImage = [pictures](const av::VideoFrame& f, QSize size) {
+        auto pictures = std::make_shared<platform::raster::FramePictureConverter>(decoding.queueSize + 2);
+        decoding.makeImage = [pictures](const platform::av::VideoFrame& f, QSize size) {
             return pictures->convert(f, size);
         };
     }
-    auto decoder = av::BackgroundVideoDecoder::open(r.source, decoding);
+    auto decoder = platform::av::BackgroundVideoDecoder::open(r.source, decoding);
     if (!decoder) return false;
     if (r.timeRange) (*decoder)->seek(r.timeRange->start);
 
-    const av::VideoEncoderSettings encoder = av::proxyEncoder(
+    const platform::av::VideoEncoderSettings encoder = platform::av::proxyEncoder(
         width, height, kProxyFps, proxyBitrate(kProxyFps, r.proxySize.width(), r.proxySize.height()),
-        r.colorMode == VideoColorMode::hdr ? av::ColorTags::hdrHlg() : av::ColorTags::sdr());
+        r.colorMode == core::VideoColorMode::hdr ? platform::av::ColorTags::hdrHlg()
+                                                 : platform::av::ColorTags::sdr());
     AudioPump audio(r.source, r.timeRange);
-    av::WriterSettings settings{r.output, av::ContainerFormat::mp4, false, encoder, std::nullopt};
-    if (audio.present()) settings.audio = av::proxyAudioEncoder();
-    auto writer = av::MediaWriter::create(settings);
+    platform::av::WriterSettings settings{r.output, platform::av::ContainerFormat::mp4, false, encoder,
+                                          std::nullopt};
+    if (audio.present()) settings.audio = platform::av::proxyAudioEncoder();
+    auto writer = platform::av::MediaWriter::create(settings);
     if (!writer) return false;
 
     ProxyPacer pacer(r.throttle);
-    av::MediaTime last;
+    platform::av::MediaTime last;
     bool readFailed = false;
     for (;;) {
         if (cancelled(r)) {
@@ -176,7 +178,7 @@ bool ProxyVideoGenerator::generateNow(const ProxyRequest& r) {
             break;
         }
         if (!*picture) break;
-        const av::MediaTime time = (*picture)->time();
+        const platform::av::MediaTime time = (*picture)->time();
         if (r.timeRange && time.isValid() && time >= r.timeRange->end()) break;
         // A frame without a usable time cannot be placed; it is dropped unpaced.
         if (!time.isValid() || (last.isValid() && time <= last)) continue;
@@ -187,7 +189,7 @@ bool ProxyVideoGenerator::generateNow(const ProxyRequest& r) {
         if (const double pause = pacer.afterFrame(time.seconds()); pause > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(pause));
     }
-    if (!audio.writeUntil(*writer, av::MediaTime::invalid())) return false;
+    if (!audio.writeUntil(*writer, platform::av::MediaTime::invalid())) return false;
     if (!last.isValid()) {
         writer->cancel(); // nothing to show: no proxy
         return false;
@@ -196,4 +198,4 @@ bool ProxyVideoGenerator::generateNow(const ProxyRequest& r) {
     return writer->finish().hasValue() && !readFailed;
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -21,7 +21,7 @@
 #include <mutex>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::media {
 
 // Set by its owner to stop a job; never set back.
 class ProxyCancellationToken {
@@ -68,8 +68,8 @@ struct ProxyRequest {
     QString output; // must not exist yet
     QSizeF proxySize;
     ProxyProcessingOptions options;
-    VideoColorMode colorMode = VideoColorMode::sdr;
-    std::optional<av::MediaTimeRange> timeRange;
+    core::VideoColorMode colorMode = core::VideoColorMode::sdr;
+    std::optional<platform::av::MediaTimeRange> timeRange;
     ProxyGenerationThrottle throttle;
     std::shared_ptr<const ProxyCancellationToken> cancellationToken;
 };
@@ -92,4 +92,4 @@ private:
     QThreadPool pool_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -18,7 +18,7 @@
 #include <limits>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::media {
 
 namespace {
 
@@ -39,7 +39,7 @@ QString SegmentCacheService::cacheDirectoryIn(const QString& projectFolder) {
     return folder;
 }
 
-QString SegmentCacheService::cacheDirectory(const Project& project) {
+QString SegmentCacheService::cacheDirectory(const project::Project& project) {
     return cacheDirectoryIn(project.folder());
 }
 
@@ -59,8 +59,9 @@ QSize SegmentCacheService::segmentFrameSize(QSize upright) {
     return {static_cast<int>(std::min(w, 16384.0)) & ~1, h};
 }
 
-QFuture<bool> SegmentCacheService::cachedSegmentURL(const Project& project, bool camera, std::int64_t index,
-                                                    const QString& source, VideoColorMode colorMode,
+QFuture<bool> SegmentCacheService::cachedSegmentURL(const project::Project& project, bool camera,
+                                                    std::int64_t index, const QString& source,
+                                                    core::VideoColorMode colorMode,
                                                     std::shared_ptr<const ProxyCancellationToken> token) {
     const QString folder = cacheDirectory(project);
     return QtConcurrent::run(
@@ -68,7 +69,7 @@ QFuture<bool> SegmentCacheService::cachedSegmentURL(const Project& project, bool
 }
 
 bool SegmentCacheService::cachedSegmentNow(const QString& folder, bool camera, std::int64_t index,
-                                           const QString& source, VideoColorMode colorMode,
+                                           const QString& source, core::VideoColorMode colorMode,
                                            const std::shared_ptr<const ProxyCancellationToken>& token) {
     // Segment n starts at 10 n s in 1/600 s units, which must fit in 64 bits.
     if (index < 0 || index > std::numeric_limits<std::int64_t>::max() / 6000 - 1) return false;
@@ -78,10 +79,10 @@ bool SegmentCacheService::cachedSegmentNow(const QString& folder, bool camera, s
         return true;
     }
     if (token && token->isCancelled()) return false;
-    if (!files::isRegularFile(source)) return false;
-    const auto info = av::probeMedia(source);
+    if (!core::files::isRegularFile(source)) return false;
+    const auto info = platform::av::probeMedia(source);
     if (!info || !info->firstVideo() || !info->firstVideo()->video) return false;
-    const av::VideoStreamInfo& v = *info->firstVideo()->video;
+    const platform::av::VideoStreamInfo& v = *info->firstVideo()->video;
     const bool turned = std::abs(v.transform.b) == 1 && std::abs(v.transform.c) == 1;
     const QSize natural(v.width, v.height);
     const QSize size = segmentFrameSize(turned ? natural.transposed() : natural);
@@ -95,7 +96,8 @@ bool SegmentCacheService::cachedSegmentNow(const QString& folder, bool camera, s
     request.output = part;
     request.proxySize = QSizeF(size);
     request.colorMode = colorMode;
-    request.timeRange = av::MediaTimeRange{av::MediaTime(index * 6000, 600), av::MediaTime(6000, 600)};
+    request.timeRange = platform::av::MediaTimeRange{platform::av::MediaTime(index * 6000, 600),
+                                                     platform::av::MediaTime(6000, 600)};
     request.throttle = ProxyGenerationThrottle::background();
     request.cancellationToken = token;
     bool made = ProxyVideoGenerator::generateNow(request);
@@ -154,4 +156,4 @@ void SegmentCacheService::enforceSizeLimit(const QString& folder, std::int64_t l
     ::closedir(dir);
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

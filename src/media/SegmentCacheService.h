@@ -16,9 +16,11 @@
 #include <cstdint>
 #include <memory>
 
-namespace zavoro {
-
+namespace zavoro::project {
 class Project;
+} // namespace zavoro::project
+
+namespace zavoro::media {
 
 class SegmentCacheService {
 public:
@@ -31,7 +33,7 @@ public:
 
     // The project's cache folder, created with its parents when nothing is there (a
     // failure is ignored). GUI thread (it reads the project).
-    static QString cacheDirectory(const Project& project);
+    static QString cacheDirectory(const project::Project& project);
     static QString cacheDirectoryIn(const QString& projectFolder);
     // "main_000012.mp4" / "camera_000012.mp4".
     static QString segmentFileName(bool camera, std::int64_t index);
@@ -44,12 +46,12 @@ public:
     // Whether the segment is there when the future finishes: found (and touched), or made
     // now. The project's folder is read on the calling (GUI) thread; the rest runs on the
     // cache's worker thread.
-    QFuture<bool> cachedSegmentURL(const Project& project, bool camera, std::int64_t index,
-                                   const QString& source, VideoColorMode colorMode,
+    QFuture<bool> cachedSegmentURL(const project::Project& project, bool camera, std::int64_t index,
+                                   const QString& source, core::VideoColorMode colorMode,
                                    std::shared_ptr<const ProxyCancellationToken> token = {});
     // The same, blocking, in the given cache folder (worker threads only).
     static bool cachedSegmentNow(const QString& cacheFolder, bool camera, std::int64_t index,
-                                 const QString& source, VideoColorMode colorMode,
+                                 const QString& source, core::VideoColorMode colorMode,
                                  const std::shared_ptr<const ProxyCancellationToken>& token);
 
     // Sets the file's modification date to now; failures are ignored.
@@ -63,4 +65,4 @@ private:
     QThreadPool pool_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

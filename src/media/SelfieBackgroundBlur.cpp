@@ -9,14 +9,14 @@
 #include <cmath>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::media {
 
 namespace {
 
 constexpr int kSmallWidth = 320;
 
 // Each pixel of the small copy is the mean of the block of the picture it covers.
-QImage boxShrink(const QImage& frame, int sw, int sh, raster::BandPool& pool) {
+QImage boxShrink(const QImage& frame, int sw, int sh, platform::raster::BandPool& pool) {
     QImage small(sw, sh, QImage::Format_ARGB32);
     const int w = frame.width(), h = frame.height();
     pool.run(sh, [&](int begin, int end) {
@@ -50,7 +50,8 @@ SharpCircle sharpCircleAround(const QRectF& face, QSize picture) {
     return {pixels.center(), 1.5 * std::max(pixels.width(), pixels.height())};
 }
 
-QImage blurBackground(const QImage& input, const std::optional<SharpCircle>& circle, raster::BandPool& pool) {
+QImage blurBackground(const QImage& input, const std::optional<SharpCircle>& circle,
+                      platform::raster::BandPool& pool) {
     if (input.isNull()) return {};
     const QImage frame = input.format() == QImage::Format_ARGB32 || input.format() == QImage::Format_RGB32
                              ? input
@@ -59,7 +60,7 @@ QImage blurBackground(const QImage& input, const std::optional<SharpCircle>& cir
     const double factor = std::max(1.0, double(w) / kSmallWidth);
     const QImage small = boxShrink(frame, std::max(1, int(std::lround(w / factor))),
                                    std::max(1, int(std::lround(h / factor))), pool);
-    const QImage blurred = vision::gaussianBlur(small, kSelfieBlurSigma / factor, pool);
+    const QImage blurred = platform::vision::gaussianBlur(small, kSelfieBlurSigma / factor, pool);
     const double sx = double(blurred.width()) / w, sy = double(blurred.height()) / h;
     const int bw = blurred.width(), bh = blurred.height();
 
@@ -130,16 +131,16 @@ QImage blurredBackdrop(const QImage& still, double pixelsPerPoint) {
     if (still.isNull()) return {};
     // Behind a window nothing shows through the desktop, whatever alpha the still carries.
     const QImage opaque = still.convertToFormat(QImage::Format_RGB32);
-    raster::Frame8 frame = raster::frameFromImage(opaque);
-    raster::gaussianBlur(frame, frame.rect(), kSelfieBackdropSigma * std::max(pixelsPerPoint, 0.01),
-                         raster::BlurQuality::preview);
-    QImage out = raster::painterImage(frame).convertToFormat(QImage::Format_RGB32);
+    platform::raster::Frame8 frame = platform::raster::frameFromImage(opaque);
+    platform::raster::gaussianBlur(frame, frame.rect(), kSelfieBackdropSigma * std::max(pixelsPerPoint, 0.01),
+                                   platform::raster::BlurQuality::preview);
+    QImage out = platform::raster::painterImage(frame).convertToFormat(QImage::Format_RGB32);
     out.setDevicePixelRatio(still.devicePixelRatio());
     return out;
 }
 
-SelfieBlurProcessor::SelfieBlurProcessor(std::unique_ptr<vision::FaceDetector> detector,
-                                         raster::BandPool& pool, int detectEvery)
+SelfieBlurProcessor::SelfieBlurProcessor(std::unique_ptr<platform::vision::FaceDetector> detector,
+                                         platform::raster::BandPool& pool, int detectEvery)
     : detector_(std::move(detector)), pool_(pool), detectEvery_(std::max(1, detectEvery)) {}
 
 SelfieBlurProcessor::~SelfieBlurProcessor() = default;
@@ -158,4 +159,4 @@ QImage SelfieBlurProcessor::process(const QImage& frame) {
     return blurBackground(frame, circle, pool_);
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -16,14 +16,14 @@
 #include <memory>
 #include <optional>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 class BandPool;
-}
-namespace zavoro::vision {
+} // namespace zavoro::platform::raster
+namespace zavoro::platform::vision {
 class FaceDetector;
-}
+} // namespace zavoro::platform::vision
 
-namespace zavoro {
+namespace zavoro::media {
 
 // The sharp zone: full inside 0.6 × radius of the centre, none beyond radius (pixels of the
 // picture), a straight mix between.
@@ -41,7 +41,8 @@ inline constexpr double kSelfieBlurSigma = 25;
 
 // `frame` (ARGB32 or RGB32) blurred outside `circle` (everywhere without one) and mirrored
 // left to right, band-parallel on `pool`.
-QImage blurBackground(const QImage& frame, const std::optional<SharpCircle>& circle, raster::BandPool& pool);
+QImage blurBackground(const QImage& frame, const std::optional<SharpCircle>& circle,
+                      platform::raster::BandPool& pool);
 
 // The backdrop's blur, a Gaussian's standard deviation in points.
 inline constexpr double kSelfieBackdropSigma = 30;
@@ -54,19 +55,19 @@ QImage blurredBackdrop(const QImage& still, double pixelsPerPoint);
 class SelfieBlurProcessor {
 public:
     // Without a detector every picture is blurred whole. One thread at a time.
-    SelfieBlurProcessor(std::unique_ptr<vision::FaceDetector> detector, raster::BandPool& pool,
-                        int detectEvery = 5);
+    SelfieBlurProcessor(std::unique_ptr<platform::vision::FaceDetector> detector,
+                        platform::raster::BandPool& pool, int detectEvery = 5);
     ~SelfieBlurProcessor();
 
     QImage process(const QImage& frame);
     const std::optional<QRectF>& lastFace() const { return face_; }
 
 private:
-    std::unique_ptr<vision::FaceDetector> detector_;
-    raster::BandPool& pool_;
+    std::unique_ptr<platform::vision::FaceDetector> detector_;
+    platform::raster::BandPool& pool_;
     int detectEvery_;
     int count_ = 0;
     std::optional<QRectF> face_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

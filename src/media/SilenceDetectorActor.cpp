@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::media {
 
 namespace {
 
@@ -24,10 +24,10 @@ struct SilenceTracker {
     float threshold;
     double minimumDuration;
     bool lastWasLoud = true;
-    std::optional<av::MediaTime> silenceStart;
-    std::vector<av::MediaTimeRange> ranges;
+    std::optional<platform::av::MediaTime> silenceStart;
+    std::vector<platform::av::MediaTimeRange> ranges;
 
-    void window(int peak, av::MediaTime time) {
+    void window(int peak, platform::av::MediaTime time) {
         const float level = static_cast<float>(peak) / 32768.0f;
         const float db = level > 0 ? 20.0f * std::log10(level) : -INFINITY;
         const bool silent = threshold > db;
@@ -35,7 +35,7 @@ struct SilenceTracker {
             silenceStart = time;
         } else if (!silent && !lastWasLoud) {
             if (silenceStart) {
-                const av::MediaTime duration = time - *silenceStart;
+                const platform::av::MediaTime duration = time - *silenceStart;
                 if (duration.seconds() >= minimumDuration) ranges.push_back({*silenceStart, duration});
             }
             silenceStart.reset();
@@ -58,16 +58,16 @@ QFuture<SilenceResult> SilenceDetectorActor::detectSilence(const QString& path, 
 
 SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float thresholdDb,
                                                      double minimumDuration, double allowance) {
-    auto reader = av::AudioReader::open(path, {0, 0, av::SampleFormat::s16});
+    auto reader = platform::av::AudioReader::open(path, {0, 0, platform::av::SampleFormat::s16});
     if (!reader) {
         switch (reader.error().code) {
-        case av::AvErrorCode::notRegularFile:
-        case av::AvErrorCode::cannotOpen: // the file itself could not be read
-            return unexpected(AnalysisError::fromAv(reader.error()));
-        case av::AvErrorCode::noStream:
-            return std::vector<av::MediaTimeRange>{};
+        case platform::av::AvErrorCode::notRegularFile:
+        case platform::av::AvErrorCode::cannotOpen: // the file itself could not be read
+            return core::unexpected(AnalysisError::fromAv(reader.error()));
+        case platform::av::AvErrorCode::noStream:
+            return std::vector<platform::av::MediaTimeRange>{};
         default: // its audio cannot be decoded
-            return unexpected(detectorError(-1, QStringLiteral("Failed to start reading asset")));
+            return core::unexpected(detectorError(-1, QStringLiteral("Failed to start reading asset")));
         }
     }
     const int channels = reader->outputFormat().channels;
@@ -78,21 +78,22 @@ SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float 
     // Windows run over the stream as a whole, across chunk boundaries.
     int inWindow = 0;
     int peak = 0;
-    av::MediaTime windowTime;
-    av::MediaTime streamEnd = av::MediaTime::zero();
+    platform::av::MediaTime windowTime;
+    platform::av::MediaTime streamEnd = platform::av::MediaTime::zero();
     for (;;) {
         auto chunk = reader->next();
         if (!chunk) {
             // Never report what was not read as silent.
-            return unexpected(
+            return core::unexpected(
                 detectorError(-2, QStringLiteral("Failed to read audio: ") + chunk.error().description()));
         }
         if (!*chunk) break;
-        const av::AudioChunk& c = **chunk;
+        const platform::av::AudioChunk& c = **chunk;
         const auto* samples = reinterpret_cast<const std::int16_t*>(c.data.constData());
         const double chunkStart = c.time.seconds();
         for (int f = 0; f < c.frames; ++f) {
-            if (inWindow == 0) windowTime = av::MediaTime::fromSeconds(chunkStart + f / rate, kNanoseconds);
+            if (inWindow == 0)
+                windowTime = platform::av::MediaTime::fromSeconds(chunkStart + f / rate, kNanoseconds);
             const std::int16_t* frame = samples + std::ptrdiff_t(f) * channels;
             for (int ch = 0; ch < channels; ++ch)
                 peak = std::max(peak, std::abs(int(frame[ch])));
@@ -102,50 +103,53 @@ SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float 
                 peak = 0;
             }
         }
-        streamEnd = c.time + av::MediaTime(c.frames, static_cast<std::int32_t>(rate));
+        streamEnd = c.time + platform::av::MediaTime(c.frames, static_cast<std::int32_t>(rate));
     }
     if (inWindow > 0) tracker.window(peak, windowTime);
 
     // A file cut short (a copy or a write that stopped part-way) may end without an error
     // long before its own header or index says the audio ends. What was never read is not
     // silence. A header's stated length comes first: FFmpeg measures a cut WAV by what is left.
-    const av::StreamInfo& stream = reader->stream();
-    const av::MediaTime stated = stream.statedDuration.isValid()      ? stream.statedDuration
-                                 : !reader->info().durationIsEstimate ? stream.duration
-                                                                      : av::MediaTime::invalid();
+    const platform::av::StreamInfo& stream = reader->stream();
+    const platform::av::MediaTime stated = stream.statedDuration.isValid() ? stream.statedDuration
+                                           : !reader->info().durationIsEstimate
+                                               ? stream.duration
+                                               : platform::av::MediaTime::invalid();
     if (stated.isValid()) {
-        const av::MediaTime declaredEnd =
-            (stream.startTime.isValid() ? stream.startTime : av::MediaTime::zero()) + stated;
-        if (streamEnd + av::MediaTime(1, 4) < declaredEnd)
-            return unexpected(detectorError(
+        const platform::av::MediaTime declaredEnd =
+            (stream.startTime.isValid() ? stream.startTime : platform::av::MediaTime::zero()) + stated;
+        if (streamEnd + platform::av::MediaTime(1, 4) < declaredEnd)
+            return core::unexpected(detectorError(
                 -2, QStringLiteral("Failed to read audio: the audio of \u201C%1\u201D ends at %2 s of %3 s")
                         .arg(QFileInfo(path).fileName())
                         .arg(streamEnd.seconds(), 0, 'f', 1)
                         .arg(declaredEnd.seconds(), 0, 'f', 1)));
     }
 
-    const av::MediaTime fileDuration = reader->info().duration;
-    const av::MediaTime duration = fileDuration.isValid() ? fileDuration : streamEnd;
+    const platform::av::MediaTime fileDuration = reader->info().duration;
+    const platform::av::MediaTime duration = fileDuration.isValid() ? fileDuration : streamEnd;
     if (!tracker.lastWasLoud && tracker.silenceStart) {
-        const av::MediaTime length = duration - *tracker.silenceStart;
+        const platform::av::MediaTime length = duration - *tracker.silenceStart;
         if (length.seconds() >= minimumDuration) tracker.ranges.push_back({*tracker.silenceStart, length});
     }
     return shrinkSilenceRanges(tracker.ranges, duration, allowance);
 }
 
-std::vector<av::MediaTimeRange> shrinkSilenceRanges(const std::vector<av::MediaTimeRange>& ranges,
-                                                    av::MediaTime duration, double allowance) {
-    std::vector<av::MediaTimeRange> out;
-    const av::MediaTime pad = av::MediaTime::fromSecondsRounded(allowance, 600);
-    for (const av::MediaTimeRange& r : ranges) {
-        const av::MediaTime s = r.start + pad;
-        const av::MediaTime e = r.end() - pad;
+std::vector<platform::av::MediaTimeRange>
+shrinkSilenceRanges(const std::vector<platform::av::MediaTimeRange>& ranges, platform::av::MediaTime duration,
+                    double allowance) {
+    std::vector<platform::av::MediaTimeRange> out;
+    const platform::av::MediaTime pad = platform::av::MediaTime::fromSecondsRounded(allowance, 600);
+    for (const platform::av::MediaTimeRange& r : ranges) {
+        const platform::av::MediaTime s = r.start + pad;
+        const platform::av::MediaTime e = r.end() - pad;
         if (!(s < e)) continue;
-        const av::MediaTime s2 = s <= av::MediaTime::zero() ? av::MediaTime::zero() : s;
-        const av::MediaTime e2 = duration.isValid() && duration < e ? duration : e;
+        const platform::av::MediaTime s2 =
+            s <= platform::av::MediaTime::zero() ? platform::av::MediaTime::zero() : s;
+        const platform::av::MediaTime e2 = duration.isValid() && duration < e ? duration : e;
         if (s2 < e2) out.push_back({s2, e2 - s2});
     }
     return out;
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -14,9 +14,9 @@
 
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::media {
 
-using SilenceResult = Expected<std::vector<av::MediaTimeRange>, AnalysisError>;
+using SilenceResult = core::Expected<std::vector<platform::av::MediaTimeRange>, AnalysisError>;
 
 class SilenceDetectorActor {
 public:
@@ -37,7 +37,8 @@ private:
 
 // Pulls each range in by `allowance` seconds at both ends, keeps it inside 0 … `duration`,
 // and drops ranges that vanish.
-std::vector<av::MediaTimeRange> shrinkSilenceRanges(const std::vector<av::MediaTimeRange>& ranges,
-                                                    av::MediaTime duration, double allowance);
+std::vector<platform::av::MediaTimeRange>
+shrinkSilenceRanges(const std::vector<platform::av::MediaTimeRange>& ranges, platform::av::MediaTime duration,
+                    double allowance);
 
-} // namespace zavoro
+} // namespace zavoro::media

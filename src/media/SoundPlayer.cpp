@@ -4,7 +4,7 @@
 #include "platform/av/AudioReader.h"
 #include "platform/pulse/AudioOutput.h"
 
-namespace zavoro {
+namespace zavoro::media {
 
 namespace {
 constexpr int kRate = 48000;
@@ -34,7 +34,7 @@ void SoundPlayer::play(const QString& file) {
 }
 
 void SoundPlayer::run() {
-    threads::nameCurrentThread("sound player");
+    core::threads::nameCurrentThread("sound player");
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || next_; });
@@ -46,7 +46,8 @@ void SoundPlayer::run() {
             std::lock_guard guard(mutex_);
             return generation_ == generation;
         };
-        auto reader = av::AudioReader::open(file, av::AudioFormat{kRate, kChannels, av::SampleFormat::f32});
+        auto reader = platform::av::AudioReader::open(
+            file, platform::av::AudioFormat{kRate, kChannels, platform::av::SampleFormat::f32});
         QString error;
         std::unique_ptr<platform::pulse::AudioOutput> out =
             reader ? platform::pulse::openPlaybackStream(kRate, kChannels, &error) : nullptr;
@@ -67,4 +68,4 @@ void SoundPlayer::run() {
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

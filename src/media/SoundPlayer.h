@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-namespace zavoro {
+namespace zavoro::media {
 
 class SoundPlayer : public QObject {
     Q_OBJECT
@@ -44,4 +44,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

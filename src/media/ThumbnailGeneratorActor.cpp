@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::media {
 
 ThumbnailGeneratorActor::ThumbnailGeneratorActor() {
     pool_.setMaxThreadCount(1);
@@ -21,7 +21,7 @@ QFuture<QImage> ThumbnailGeneratorActor::squareThumbnail(const QImage& image) {
     return run([image] { return squareThumbnailNow(image); });
 }
 
-bool ThumbnailGeneratorActor::needsManualOrientationFix(const av::DisplayTransform& t) {
+bool ThumbnailGeneratorActor::needsManualOrientationFix(const platform::av::DisplayTransform& t) {
     if (!(t.d < 0)) return false;
     return t.a < 0 || std::fabs(t.a) < 0.01 || (t.a == 1 && t.b == 0 && t.c == 0 && t.d == -1);
 }
@@ -35,11 +35,11 @@ double ThumbnailGeneratorActor::thumbnailTime(double d) {
 
 QImage ThumbnailGeneratorActor::generateThumbnailNow(const QString& path) {
     // One reader gives the track's transform, the length and the frame.
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return {};
-    const av::DisplayTransform t = reader->stream().video->transform;
+    const platform::av::DisplayTransform t = reader->stream().video->transform;
     const bool fix = needsManualOrientationFix(t);
-    const av::MediaTime length = reader->info().duration;
+    const platform::av::MediaTime length = reader->info().duration;
     const double duration = length.isValid() ? length.seconds() : NAN;
     const QSize maxSize(800, 450);
     auto frame = grabFrame(*reader, thumbnailTime(duration), !fix, maxSize);
@@ -78,7 +78,7 @@ QImage drawSquare(const QImage& image, bool fix, bool halfTurn) {
 } // namespace
 
 QImage ThumbnailGeneratorActor::makeSquareThumbnail(const QImage& frame, bool fix,
-                                                    const av::DisplayTransform& t) {
+                                                    const platform::av::DisplayTransform& t) {
     const bool halfTurn = t.a < 0 && t.d < 0;
     QImage r = renderAspectFillThumbnail(frame, fix, halfTurn, kSide, kSide);
     if (!r.isNull()) return r;
@@ -105,4 +105,4 @@ QImage ThumbnailGeneratorActor::squareThumbnailNow(const QImage& image) {
     return drawSquare(image, false, false);
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -11,7 +11,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace zavoro {
+namespace zavoro::media {
 
 class ThumbnailGeneratorActor {
 public:
@@ -26,12 +26,12 @@ public:
     // --- the work itself, blocking (worker threads only); a null image means none -------
     static QImage generateThumbnailNow(const QString& path);
     static QImage squareThumbnailNow(const QImage& image);
-    static QImage makeSquareThumbnail(const QImage& frame, bool fix, const av::DisplayTransform& t);
+    static QImage makeSquareThumbnail(const QImage& frame, bool fix, const platform::av::DisplayTransform& t);
     static QImage renderAspectFillThumbnail(const QImage& frame, bool fix, bool halfTurn, int width,
                                             int height);
 
     // A transform the frame reader cannot apply by itself: mirrored vertically or half turned.
-    static bool needsManualOrientationFix(const av::DisplayTransform& t);
+    static bool needsManualOrientationFix(const platform::av::DisplayTransform& t);
     // Where the thumbnail frame is taken: 5 s into a long video, half-way into a short one,
     // 1 s when the length is unknown or not positive.
     static double thumbnailTime(double durationSeconds);
@@ -42,4 +42,4 @@ private:
     QThreadPool pool_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

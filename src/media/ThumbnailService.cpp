@@ -12,7 +12,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace zavoro {
+namespace zavoro::media {
 
 struct ThumbnailService::Pending {
     QFuture<QImage> future;
@@ -35,14 +35,14 @@ bool writeThumbnailJpeg(const QImage& image, const QString& path, int quality) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", quality)) return false;
-    return files::writeAtomically(path, bytes).hasValue();
+    return core::files::writeAtomically(path, bytes).hasValue();
 }
 
 ThumbnailService::ThumbnailService(ThumbnailGeneratorActor& generator, QObject* parent)
     : QObject(parent), generator_(generator) {}
 ThumbnailService::~ThumbnailService() = default;
 
-QString ThumbnailService::thumbnailURL(const Project& project) const {
+QString ThumbnailService::thumbnailURL(const project::Project& project) const {
     return project.folder() + QStringLiteral("/thumbnail.jpg");
 }
 
@@ -69,7 +69,8 @@ void ThumbnailService::releaseSlot() {
     }
 }
 
-QFuture<QImage> ThumbnailService::generateThumbnail(const ProjectPtr& project, std::optional<QImage> frame) {
+QFuture<QImage> ThumbnailService::generateThumbnail(const project::ProjectPtr& project,
+                                                    std::optional<QImage> frame) {
     if (!project) return readyImage({});
     const QString target = thumbnailURL(*project);
     const QUuid key = project->id();
@@ -120,7 +121,7 @@ QFuture<void> ThumbnailService::afterQueuedWrites() {
     return generator_.run([] {});
 }
 
-QFuture<QImage> ThumbnailService::loadThumbnail(const ProjectPtr& project) {
+QFuture<QImage> ThumbnailService::loadThumbnail(const project::ProjectPtr& project) {
     if (!project) return readyImage({});
     const QUuid key = project->id();
     if (const QImage* cached = cache_.object(key)) return readyImage(*cached);
@@ -168,4 +169,4 @@ void ThumbnailService::invalidateThumbnail(const QUuid& id) {
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::media {
 
 class ThumbnailGeneratorActor;
 
@@ -32,17 +32,18 @@ public:
     ~ThumbnailService() override;
 
     // "thumbnail.jpg" in the project's folder; no existence check.
-    QString thumbnailURL(const Project& project) const;
+    QString thumbnailURL(const project::Project& project) const;
 
     // Makes the thumbnail from `frame` when given, else from the main video; writes the
     // file, caches and gives the image (null when none could be made).
-    QFuture<QImage> generateThumbnail(const ProjectPtr& project, std::optional<QImage> frame = std::nullopt);
+    QFuture<QImage> generateThumbnail(const project::ProjectPtr& project,
+                                      std::optional<QImage> frame = std::nullopt);
     // Finishes once every thumbnail asked for so far has been written (or has failed): a folder
     // removed after it gets no thumbnail written back into it.
     QFuture<void> afterQueuedWrites();
     // The cached image, else the stored file, else a newly generated thumbnail. Loads of
     // one project at the same time share one task.
-    QFuture<QImage> loadThumbnail(const ProjectPtr& project);
+    QFuture<QImage> loadThumbnail(const project::ProjectPtr& project);
     // Forgets the cached image and the pending load of a project; the file stays.
     void invalidateThumbnail(const QUuid& id);
 
@@ -67,4 +68,4 @@ private:
 // A JPEG (quality 85 unless given) written in one piece over `path`; false on failure.
 bool writeThumbnailJpeg(const QImage& image, const QString& path, int quality = 85);
 
-} // namespace zavoro
+} // namespace zavoro::media

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::media {
 
 class VideoAnalysisActor {
 public:
@@ -23,4 +23,4 @@ private:
     QThreadPool pool_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::media

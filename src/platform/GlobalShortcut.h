@@ -19,7 +19,7 @@ public:
     // or with those). An error says
     // why it could not, for the user: another program holding it, say. A second call replaces
     // the first combination.
-    virtual Expected<void, QString> grab(QKeyCombination keys) = 0;
+    virtual core::Expected<void, QString> grab(QKeyCombination keys) = 0;
     virtual void release() = 0;
 
 signals:

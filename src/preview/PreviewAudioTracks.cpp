@@ -25,11 +25,12 @@ void insertAudioClip(CompositionTrack& track, const BuildMedia& media, const Edi
                              safeTime(filledSeconds(clip.duration, clip.playbackSpeed, length)));
 }
 
-Expected<void, BuildError> addPrimaryAudioTrack(composition::Composition& composition, const QUrl& source,
-                                                const std::vector<EditorTrack>& tracks) {
+core::Expected<void, BuildError> addPrimaryAudioTrack(composition::Composition& composition,
+                                                      const QUrl& source,
+                                                      const std::vector<EditorTrack>& tracks) {
     CompositionTrack& track = composition.addTrack(audioTrackID, TrackKind::audio);
     auto media = probeBuildMedia(source);
-    if (!media) return unexpected(media.error());
+    if (!media) return core::unexpected(media.error());
     if (!media->hasAudio) return {};
     switch (primaryAudio(tracks)) {
     case PrimaryAudio::silent:
@@ -45,15 +46,16 @@ Expected<void, BuildError> addPrimaryAudioTrack(composition::Composition& compos
     return {};
 }
 
-Expected<void, BuildError> addAdditionalAudioTrack(composition::Composition& composition, std::int32_t id,
-                                                   const std::vector<EditorClip>& clips) {
+core::Expected<void, BuildError> addAdditionalAudioTrack(composition::Composition& composition,
+                                                         std::int32_t id,
+                                                         const std::vector<EditorClip>& clips) {
     if (clips.empty()) return {};
     CompositionTrack& track = composition.addTrack(id, TrackKind::audio);
     for (const EditorClip& c : clipsByStart(clips)) {
         const auto* audio = c.clipData.get<timeline::AudioClipData>();
         if (!audio || c.clipData.type() != timeline::ClipType::audio) continue;
         auto media = probeBuildMedia(audio->url);
-        if (!media) return unexpected(media.error());
+        if (!media) return core::unexpected(media.error());
         if (!media->hasAudio) continue;
         insertAudioClip(track, *media, c);
     }
@@ -62,8 +64,8 @@ Expected<void, BuildError> addAdditionalAudioTrack(composition::Composition& com
 
 } // namespace
 
-Expected<void, BuildError> addAudioTracks(composition::Composition& composition,
-                                          const PreviewBuildInputs& in) {
+core::Expected<void, BuildError> addAudioTracks(composition::Composition& composition,
+                                                const PreviewBuildInputs& in) {
     const QUrl source =
         in.microphoneAudioURL && in.cameraAudioEnabled ? *in.microphoneAudioURL : in.mainVideoURL;
     if (auto r = addPrimaryAudioTrack(composition, source, in.timeline.tracks); !r) return r;

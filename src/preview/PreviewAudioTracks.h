@@ -9,7 +9,7 @@
 
 namespace zavoro::preview {
 
-Expected<void, BuildError> addAudioTracks(composition::Composition& composition,
-                                          const PreviewBuildInputs& inputs);
+core::Expected<void, BuildError> addAudioTracks(composition::Composition& composition,
+                                                const PreviewBuildInputs& inputs);
 
 } // namespace zavoro::preview

@@ -7,24 +7,26 @@
 
 namespace zavoro::preview {
 
-Expected<BuildMedia, BuildError> probeBuildMedia(const QUrl& url) {
+core::Expected<BuildMedia, BuildError> probeBuildMedia(const QUrl& url) {
     auto path = composition::localMediaPath(url);
-    if (!path) return unexpected(BuildError{BuildError::Kind::loadingFailed, path.error().description()});
-    auto info = av::probeMedia(*path);
-    if (!info) return unexpected(BuildError{BuildError::Kind::loadingFailed, info.error().description()});
+    if (!path)
+        return core::unexpected(BuildError{BuildError::Kind::loadingFailed, path.error().description()});
+    auto info = platform::av::probeMedia(*path);
+    if (!info)
+        return core::unexpected(BuildError{BuildError::Kind::loadingFailed, info.error().description()});
     BuildMedia m;
     m.url = url;
-    const av::StreamInfo* v = info->firstVideo();
+    const platform::av::StreamInfo* v = info->firstVideo();
     m.hasVideo = v && v->video && v->video->hasPictureSize();
     m.hasAudio = info->firstAudio() != nullptr;
     if (m.hasVideo) {
         const double w = v->video->width, h = v->video->height;
-        const av::DisplayTransform& t = v->video->transform;
+        const platform::av::DisplayTransform& t = v->video->transform;
         m.displaySize = QSizeF(std::abs(t.a * w + t.c * h), std::abs(t.b * w + t.d * h));
     }
     MediaTime d = info->duration;
     if (!d.isValid())
-        for (const av::StreamInfo& s : info->streams)
+        for (const platform::av::StreamInfo& s : info->streams)
             if (s.duration.isValid() && (!d.isValid() || s.duration > d)) d = s.duration;
     m.durationTime = d.isValid() ? d : MediaTime::zero();
     m.duration = m.durationTime.seconds();

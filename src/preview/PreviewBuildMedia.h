@@ -18,7 +18,7 @@ struct BuildMedia {
     MediaTime durationTime;
 };
 
-Expected<BuildMedia, BuildError> probeBuildMedia(const QUrl& url);
+core::Expected<BuildMedia, BuildError> probeBuildMedia(const QUrl& url);
 
 // Copies what `from` shows during `range` into `to` at `at` (segment by segment, empty
 // stretches as empty ranges).

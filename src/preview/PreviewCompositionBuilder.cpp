@@ -103,7 +103,7 @@ std::vector<EditorClip> PreviewCompositionBuilder::clipsOfTrack(int index,
 
 namespace {
 
-BuildError insertionFailed(const av::AvError& e) {
+BuildError insertionFailed(const platform::av::AvError& e) {
     return {BuildError::Kind::insertionFailed, e.description()};
 }
 
@@ -123,12 +123,12 @@ struct Build {
 };
 
 // Track 1: the whole recording, or the main clips with their speeds.
-Expected<void, BuildError> insertMainClips(Build& b, CompositionTrack& track) {
+core::Expected<void, BuildError> insertMainClips(Build& b, CompositionTrack& track) {
     if (b.wholeRecording) {
         if (auto r = track.insertTimeRange(b.main.url, {MediaTime::zero(), b.main.durationTime},
                                            MediaTime::zero());
             !r)
-            return unexpected(insertionFailed(r.error()));
+            return core::unexpected(insertionFailed(r.error()));
         return {};
     }
     for (const EditorClip& c : b.mainClips) {
@@ -142,7 +142,7 @@ Expected<void, BuildError> insertMainClips(Build& b, CompositionTrack& track) {
         if (!fromMain) {
             auto other = probeBuildMedia(video->url);
             if (!other)
-                return unexpected(BuildError{BuildError::Kind::insertionFailed, other.error().message});
+                return core::unexpected(BuildError{BuildError::Kind::insertionFailed, other.error().message});
             if (!other->hasVideo) continue;
             if (safeSeconds(c.sourceStartTime) + length > other->duration)
                 length = other->duration - safeSeconds(c.sourceStartTime);
@@ -152,7 +152,7 @@ Expected<void, BuildError> insertMainClips(Build& b, CompositionTrack& track) {
         const MediaTime at = safeTime(c.startTime);
         const MediaTimeRange source = safeRange(c.sourceStartTime, length);
         if (auto r = track.insertTimeRange(url, source, at); !r)
-            return unexpected(insertionFailed(r.error()));
+            return core::unexpected(insertionFailed(r.error()));
         if (!isNormalSpeed(c.playbackSpeed)) {
             // A clamped stretch keeps its speed and ends early.
             const double target =
@@ -164,15 +164,15 @@ Expected<void, BuildError> insertMainClips(Build& b, CompositionTrack& track) {
 }
 
 // One further visible video track with the clips of their own files.
-Expected<void, BuildError> addAdditionalVideoTrack(Composition& composition, std::int32_t id,
-                                                   const std::vector<EditorClip>& clips) {
+core::Expected<void, BuildError> addAdditionalVideoTrack(Composition& composition, std::int32_t id,
+                                                         const std::vector<EditorClip>& clips) {
     if (clips.empty()) return {};
     CompositionTrack& track = composition.addTrack(id, TrackKind::video);
     for (const EditorClip& c : clipsByStart(clips)) {
         const auto* video = c.clipData.get<timeline::VideoClipData>();
         if (!video || c.clipData.type() != timeline::ClipType::video) continue;
         auto media = probeBuildMedia(video->url);
-        if (!media) return unexpected(media.error());
+        if (!media) return core::unexpected(media.error());
         if (!media->hasVideo) continue;
         const MediaTime at = safeTime(c.startTime);
         const MediaTimeRange source =
@@ -221,7 +221,7 @@ void insertCameraClips(Build& b, CompositionTrack& track, const BuildMedia& came
     }
 }
 
-Expected<void, BuildError> cameraStage(Build& b) {
+core::Expected<void, BuildError> cameraStage(Build& b) {
     const auto& in = b.in;
     if (!in.cameraVideoURL) return {};
     if (!PreviewCompositionBuilder::hasVisibleCameraOnlyClips(in.timeline.tracks) && !in.showCameraOverlay)
@@ -263,7 +263,7 @@ std::shared_ptr<PreviewVideoCompositionInstruction> makeInstruction(Build& b, in
     p.mainVideoZoomClips = makeMainVideoZoomClips(tracks);
     p.colorMode = in.colorMode;
     p.frameRate = frameRate;
-    p.isSelfieRecording = in.recordingType == RecordingType::cameraOnly;
+    p.isSelfieRecording = in.recordingType == core::RecordingType::cameraOnly;
     timeline::copyFilterChoices(p, in);
     p.allowDirectFrameGeneration = in.allowDirectFrameGeneration;
     auto instruction = std::make_shared<PreviewVideoCompositionInstruction>(std::move(p));
@@ -339,15 +339,15 @@ std::shared_ptr<PreviewVideoCompositionInstruction> makeInstruction(Build& b, in
 
 } // namespace
 
-Expected<PreviewBuildResult, BuildError>
+core::Expected<PreviewBuildResult, BuildError>
 PreviewCompositionBuilder::buildComposition(const PreviewBuildInputs& in) {
     Build b{in};
     const int frameRate = std::max(1, std::min(clampedPreviewFrameRate(in.previewFrameRate), in.projectFPS));
 
     // Start: the main recording's picture, its displayed size and length.
     auto main = probeBuildMedia(in.mainVideoURL);
-    if (!main) return unexpected(main.error());
-    if (!main->hasVideo) return unexpected(BuildError{BuildError::Kind::noVideoTrack, {}});
+    if (!main) return core::unexpected(main.error());
+    if (!main->hasVideo) return core::unexpected(BuildError{BuildError::Kind::noVideoTrack, {}});
     b.main = *main;
     CompositionTrack& track1 = b.composition->addTrack(mainVideoTrackID, TrackKind::video);
 
@@ -356,7 +356,7 @@ PreviewCompositionBuilder::buildComposition(const PreviewBuildInputs& in) {
     b.mainIndex = mainVideoTrackIndex(b.visibleVideo, in.mainVideoURL);
     if (b.mainIndex >= 0) b.mainClips = clipsByStart(b.visibleVideo[std::size_t(b.mainIndex)]->clips);
     b.wholeRecording = usesWholeRecording(b.mainClips, b.main.duration);
-    if (auto r = insertMainClips(b, track1); !r) return unexpected(r.error());
+    if (auto r = insertMainClips(b, track1); !r) return core::unexpected(r.error());
 
     // Further video tracks, numbered 10, 11, ... in timeline order.
     std::vector<std::int32_t> ids(b.visibleVideo.size(), 0);
@@ -367,12 +367,12 @@ PreviewCompositionBuilder::buildComposition(const PreviewBuildInputs& in) {
         ids[i] = next++;
         b.additionalVideoTrackIDs.push_back(ids[i]);
         if (auto r = addAdditionalVideoTrack(*b.composition, ids[i], b.visibleVideo[i]->clips); !r)
-            return unexpected(r.error());
+            return core::unexpected(r.error());
     }
     b.videoTrackIDs = ids;
 
     fillToTimelineEnd(b, track1);
-    if (auto r = cameraStage(b); !r) return unexpected(r.error());
+    if (auto r = cameraStage(b); !r) return core::unexpected(r.error());
 
     PreviewBuildResult result;
     const QSizeF canvas = canvasSize(in.outputAspectRatio, b.main.displaySize);
@@ -383,7 +383,7 @@ PreviewCompositionBuilder::buildComposition(const PreviewBuildInputs& in) {
     result.videoComposition.compositorInstruction = makeCompositorInstruction(
         in, *result.videoComposition.instruction, result.videoComposition.renderSize);
 
-    if (auto r = addAudioTracks(*b.composition, in); !r) return unexpected(r.error());
+    if (auto r = addAudioTracks(*b.composition, in); !r) return core::unexpected(r.error());
     result.audioMix = buildAudioMix(*b.composition, in.timeline.tracks);
     result.composition = b.composition;
     result.videoSize = canvas;

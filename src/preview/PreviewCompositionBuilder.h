@@ -45,8 +45,8 @@ struct PreviewBuildInputs {
     QUrl mainVideoURL;
     std::optional<QUrl> cameraVideoURL;
     std::optional<QUrl> microphoneAudioURL;
-    RecordingType recordingType = RecordingType::screen; // the project's
-    double previewScale = 1.0;                           // 0.33, 0.45, 0.5, 0.67 or 1.0
+    core::RecordingType recordingType = core::RecordingType::screen; // the project's
+    double previewScale = 1.0;                                       // 0.33, 0.45, 0.5, 0.67 or 1.0
     double previewHeight = 480; // 360 ... 1080; the render size's short side stays at most 480
     int previewFrameRate = 30;  // the "previewFPS" preference
     int projectFPS = 30;
@@ -63,7 +63,7 @@ struct PreviewBuildInputs {
     bool cameraAudioEnabled = false;
     timeline::VideoAspectRatio outputAspectRatio = timeline::VideoAspectRatio::landscape16x9;
     bool fillToScreen = false;
-    VideoColorMode colorMode = VideoColorMode::sdr;
+    core::VideoColorMode colorMode = core::VideoColorMode::sdr;
     bool allowDirectFrameGeneration = false;
 };
 
@@ -86,7 +86,7 @@ struct PreviewBuildResult {
 
 class PreviewCompositionBuilder {
 public:
-    static Expected<PreviewBuildResult, BuildError> buildComposition(const PreviewBuildInputs& inputs);
+    static core::Expected<PreviewBuildResult, BuildError> buildComposition(const PreviewBuildInputs& inputs);
 
     // 24 below 25, 30 above 30.
     static int clampedPreviewFrameRate(int rate);

@@ -43,7 +43,7 @@ struct PreviewInstructionInputs {
     std::vector<FaceCenterClipInfo> faceCenterClips;
     std::vector<CameraOnlyClipInfo> cameraOnlyClips;
     std::vector<CameraZoomClipInfo> cameraZoomClips, mainVideoZoomClips;
-    VideoColorMode colorMode = VideoColorMode::sdr;
+    core::VideoColorMode colorMode = core::VideoColorMode::sdr;
     int frameRate = 30;
     bool isSelfieRecording = false;
     bool stabilizationEnabled = false, denoiseEnabled = false, autoEnhanceEnabled = false,

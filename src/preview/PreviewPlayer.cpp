@@ -30,35 +30,36 @@ double secondsSince(Clock::time_point t) {
 
 } // namespace
 
-FrameStep compositorFrameStep(const PreviewBuildResult& build) {
+preview::FrameStep compositorFrameStep(const PreviewBuildResult& build) {
     auto compositor = std::make_shared<compositing::PreviewVideoCompositor>();
     auto instruction = build.videoComposition.compositorInstruction;
     const QSize size = build.videoComposition.renderSize;
-    return [compositor, instruction,
-            size](double t,
-                  const std::map<std::int32_t, av::VideoFrame>& frames) -> Expected<raster::Frame8, QString> {
+    return [compositor, instruction, size](double t,
+                                           const std::map<std::int32_t, platform::av::VideoFrame>& frames)
+               -> core::Expected<platform::raster::Frame8, QString> {
         compositing::CompositionRequest request{instruction, t, frames, size};
         auto outcome = compositor->renderFrame(request);
         if (outcome.status != compositing::CompositionOutcome::Status::composed || outcome.frame.sdr.isNull())
-            return unexpected(outcome.error ? outcome.error->message
-                                            : QStringLiteral("The frame was not composed"));
+            return core::unexpected(outcome.error ? outcome.error->message
+                                                  : QStringLiteral("The frame was not composed"));
         return outcome.frame.sdr;
     };
 }
 
-QImage imageOf(const raster::Frame8& frame) {
+QImage imageOf(const platform::raster::Frame8& frame) {
     if (frame.isNull()) return {};
-    auto* keep = new raster::Frame8(frame);
+    auto* keep = new platform::raster::Frame8(frame);
     return QImage(
         keep->bytes(), keep->width(), keep->height(), qsizetype(keep->stride()),
-        QImage::Format_ARGB32_Premultiplied, [](void* p) { delete static_cast<raster::Frame8*>(p); }, keep);
+        QImage::Format_ARGB32_Premultiplied,
+        [](void* p) { delete static_cast<platform::raster::Frame8*>(p); }, keep);
 }
 
 // The shared state of the two workers and the GUI thread, guarded by `m`.
 struct PreviewPlayer::Engine {
     PreviewPlayer* owner = nullptr;
     PreviewBuildResult build;
-    FrameStep step;
+    preview::FrameStep step;
     double duration = 0;
     double fps = 30;
 
@@ -200,7 +201,7 @@ void PreviewPlayer::Engine::videoLoop() {
         if (reposition)
             for (auto& [id, s] : sources)
                 s->seek(composition::compositionTime(t));
-        std::map<std::int32_t, av::VideoFrame> frames;
+        std::map<std::int32_t, platform::av::VideoFrame> frames;
         QString error;
         for (auto& [id, s] : sources) {
             auto f = s->frameAt(MediaTime(index, std::int32_t(fps)));
@@ -210,7 +211,8 @@ void PreviewPlayer::Engine::videoLoop() {
             }
             frames[id] = *f;
         }
-        Expected<raster::Frame8, QString> picture = error.isEmpty() ? step(t, frames) : unexpected(error);
+        core::Expected<platform::raster::Frame8, QString> picture =
+            error.isEmpty() ? step(t, frames) : core::unexpected(error);
         lock.lock();
         sourcesNext = error.isEmpty() ? index + 1 : -1;
         if (gen != generation) {
@@ -366,7 +368,7 @@ void PreviewPlayer::stopEngine() {
     engine_.reset();
 }
 
-void PreviewPlayer::setBuild(PreviewBuildResult build, double at, FrameStep step) {
+void PreviewPlayer::setBuild(PreviewBuildResult build, double at, preview::FrameStep step) {
     stopEngine();
     frame_ = QImage();
     frameTime_ = -1;

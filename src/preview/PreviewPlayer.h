@@ -25,14 +25,14 @@
 namespace zavoro::preview {
 
 // Composes the frame at composition time `t` from the source frames of the required tracks.
-using FrameStep =
-    std::function<Expected<raster::Frame8, QString>(double t, const std::map<std::int32_t, av::VideoFrame>&)>;
+using FrameStep = std::function<core::Expected<platform::raster::Frame8, QString>(
+    double t, const std::map<std::int32_t, platform::av::VideoFrame>&)>;
 
 // The preview compositor's step for a build (renders on the calling worker).
-FrameStep compositorFrameStep(const PreviewBuildResult& build);
+preview::FrameStep compositorFrameStep(const PreviewBuildResult& build);
 
 // A view of a frame as a QImage that keeps the frame's buffer alive.
-QImage imageOf(const raster::Frame8& frame);
+QImage imageOf(const platform::raster::Frame8& frame);
 
 class PreviewPlayer : public QObject {
     Q_OBJECT
@@ -46,7 +46,7 @@ public:
     ~PreviewPlayer() override;
 
     // Replaces what is played (paused, at `at`). `step` defaults to the preview compositor.
-    void setBuild(PreviewBuildResult build, double at = 0, FrameStep step = {});
+    void setBuild(PreviewBuildResult build, double at = 0, preview::FrameStep step = {});
 
     void play();
     void pause();

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::project {
 
 namespace {
 
@@ -19,7 +19,7 @@ using project_fields::Presence;
 // Project value -> document value.
 template <FieldKind K, class T> auto toDocument(const T& v) {
     if constexpr (K == FieldKind::Uuid)
-        return json::uuidQText(v);
+        return core::json::uuidQText(v);
     else
         return v;
 }
@@ -38,7 +38,7 @@ template <FieldKind K, Presence P, class T, class D> void copyToDocument(const T
 // Document value -> project value; `to` already holds the initial value.
 template <FieldKind K, Presence P, class D, class T> void copyFromDocument(const D& from, T& to) {
     if constexpr (K == FieldKind::Uuid) {
-        if (auto id = json::parseUuid(from.toStdString())) to = *id; // else keep the new random id
+        if (auto id = core::json::parseUuid(from.toStdString())) to = *id; // else keep the new random id
     } else if constexpr (P == Presence::Defaulted) {
         if (from) to = *from;
     } else {
@@ -93,11 +93,12 @@ ProjectBackup Project::backup() const {
     return b;
 }
 
-RecordingType Project::recordingKind() const {
-    return fromRaw<RecordingType>(recordingType().toStdString()).value_or(RecordingType::screen);
+core::RecordingType Project::recordingKind() const {
+    return core::fromRaw<core::RecordingType>(recordingType().toStdString())
+        .value_or(core::RecordingType::screen);
 }
 
-void Project::setRecordingKind(RecordingType kind) {
+void Project::setRecordingKind(core::RecordingType kind) {
     setRecordingType(QString::fromUtf8(toRaw(kind).data(), qsizetype(toRaw(kind).size())));
 }
 
@@ -111,4 +112,4 @@ QString Project::formattedDuration() const {
     return QString::fromStdString(fmt::format("{}:{:02}", minutes, seconds));
 }
 
-} // namespace zavoro
+} // namespace zavoro::project

@@ -18,13 +18,14 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::timeline {
+struct MagicZoomSegment; // timeline/MagicZoomSegment.h
+} // namespace zavoro::timeline
+
+namespace zavoro::project {
 
 struct ProjectBackup;
 struct MagicZoomEvent; // project/ZoomData.h
-namespace timeline {
-struct MagicZoomSegment; // timeline/MagicZoomSegment.h
-}
 class Project;
 using ProjectPtr = std::shared_ptr<Project>;
 
@@ -55,8 +56,8 @@ public:
         return name##_;                                                                                      \
     }                                                                                                        \
     void setter(ZAVORO_PROJECT_VALUE_TYPE(kind, presence) value) {                                           \
-        if constexpr (::zavoro::project_fields::Signal::signal ==                                            \
-                      ::zavoro::project_fields::Signal::Announced)                                           \
+        if constexpr (::zavoro::project::project_fields::Signal::signal ==                                   \
+                      ::zavoro::project::project_fields::Signal::Announced)                                  \
             emit objectWillChange();                                                                         \
         name##_ = std::move(value);                                                                          \
     }
@@ -84,14 +85,14 @@ public:
     // Ties the project to the folder it was loaded from.
     void setLoadedFolder(QString folder);
 
-    Expected<void, QString> createProjectFolder() const;
+    core::Expected<void, QString> createProjectFolder() const;
     // Removes the project folder with everything in it; a missing folder is an error.
-    Expected<void, QString> deleteProjectFolder() const;
+    core::Expected<void, QString> deleteProjectFolder() const;
 
     // What the project was recorded from, read from its stored recording type; a type this
     // version does not know counts as a screen recording.
-    RecordingType recordingKind() const;
-    void setRecordingKind(RecordingType kind);
+    core::RecordingType recordingKind() const;
+    void setRecordingKind(core::RecordingType kind);
 
     // Locations of the stored names, or none. Media names beginning with "/" are absolute
     // paths (an imported video stays where it is); every other stored name resolves inside
@@ -146,4 +147,4 @@ inline bool operator==(const Project& a, const Project& b) {
 // The name of the document inside a project folder.
 inline constexpr const char* projectDocumentName = "project.json";
 
-} // namespace zavoro
+} // namespace zavoro::project

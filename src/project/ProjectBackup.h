@@ -13,7 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace zavoro {
+namespace zavoro::project {
 
 struct ProjectBackup {
 #define ZAVORO_BACKUP_MEMBER(name, setter, kind, presence, signal, initial, docIndex)                        \
@@ -24,9 +24,9 @@ struct ProjectBackup {
     bool operator==(const ProjectBackup&) const = default;
 
     // The document's bytes to a record; the error says which member failed and why.
-    static Expected<ProjectBackup, QString> decode(const QByteArray& json);
+    static core::Expected<ProjectBackup, QString> decode(const QByteArray& json);
     // The record to UTF-8 JSON text; fails for a number JSON cannot hold.
-    Expected<QByteArray, QString> encode() const;
+    core::Expected<QByteArray, QString> encode() const;
 };
 
-} // namespace zavoro
+} // namespace zavoro::project

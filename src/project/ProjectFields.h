@@ -146,7 +146,7 @@
     X(microphoneStartOffset,       setMicrophoneStartOffset,       Real,   Optional,  Announced, std::nullopt,                           108)
 // clang-format on
 
-namespace zavoro::project_fields {
+namespace zavoro::project::project_fields {
 
 enum class FieldKind { Uuid, Text, Date, UInt32, Int64, Real, Flag, Blob };
 enum class Presence { Required, Optional, Defaulted };
@@ -213,11 +213,11 @@ template <FieldKind K, Presence P>
 using DocumentValue = std::conditional_t<P == Presence::Required, typename KindTypes<K>::DocValue,
                                          std::optional<typename KindTypes<K>::DocValue>>;
 
-} // namespace zavoro::project_fields
+} // namespace zavoro::project::project_fields
 
 #define ZAVORO_PROJECT_VALUE_TYPE(kind, presence)                                                            \
-    ::zavoro::project_fields::ProjectValue<::zavoro::project_fields::FieldKind::kind,                        \
-                                           ::zavoro::project_fields::Presence::presence>
+    ::zavoro::project::project_fields::ProjectValue<::zavoro::project::project_fields::FieldKind::kind,      \
+                                                    ::zavoro::project::project_fields::Presence::presence>
 #define ZAVORO_DOCUMENT_VALUE_TYPE(kind, presence)                                                           \
-    ::zavoro::project_fields::DocumentValue<::zavoro::project_fields::FieldKind::kind,                       \
-                                            ::zavoro::project_fields::Presence::presence>
+    ::zavoro::project::project_fields::DocumentValue<::zavoro::project::project_fields::FieldKind::kind,     \
+                                                     ::zavoro::project::project_fields::Presence::presence>

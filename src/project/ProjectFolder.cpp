@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace zavoro {
+namespace zavoro::project {
 
 namespace project_folder {
 
@@ -49,36 +49,36 @@ QString Project::projectsDirectory() {
 
 QString Project::folder() const {
     if (!loadedFolder_.isEmpty()) return loadedFolder_;
-    return projectsDirectory() + QLatin1Char('/') + json::uuidQText(id_);
+    return projectsDirectory() + QLatin1Char('/') + core::json::uuidQText(id_);
 }
 
 void Project::setLoadedFolder(QString folder) {
     loadedFolder_ = QDir::cleanPath(folder);
 }
 
-Expected<void, QString> Project::createProjectFolder() const {
+core::Expected<void, QString> Project::createProjectFolder() const {
     const QString dir = folder();
     if (QDir().mkpath(dir)) return {};
-    return unexpected(
+    return core::unexpected(
         QStringLiteral("could not create the project folder %1").arg(QFileInfo(dir).fileName()));
 }
 
-Expected<void, QString> Project::deleteProjectFolder() const {
+core::Expected<void, QString> Project::deleteProjectFolder() const {
     const QString dir = folder();
     const QFileInfo info(dir);
     if (info.isSymLink())
-        return unexpected(QStringLiteral("the project folder is a link; it was left alone"));
-    if (!info.exists()) return unexpected(QStringLiteral("the project folder does not exist"));
-    if (!info.isDir()) return unexpected(QStringLiteral("the project folder is not a folder"));
+        return core::unexpected(QStringLiteral("the project folder is a link; it was left alone"));
+    if (!info.exists()) return core::unexpected(QStringLiteral("the project folder does not exist"));
+    if (!info.isDir()) return core::unexpected(QStringLiteral("the project folder is not a folder"));
     if (!QDir(dir).removeRecursively())
-        return unexpected(QStringLiteral("the project folder could not be removed completely"));
+        return core::unexpected(QStringLiteral("the project folder could not be removed completely"));
     return {};
 }
 
 std::optional<QString> Project::mediaLocation(const std::optional<QString>& stored) const {
     if (!stored) return std::nullopt;
     if (stored->startsWith(QLatin1Char('/'))) return *stored; // an imported file stays where it is
-    return files::resolveEntryInside(folder(), *stored);
+    return core::files::resolveEntryInside(folder(), *stored);
 }
 
 std::optional<QString> Project::sidecarLocation(const QString& stored) const {
@@ -86,7 +86,7 @@ std::optional<QString> Project::sidecarLocation(const QString& stored) const {
     qsizetype start = 0;
     while (start < stored.size() && stored[start] == QLatin1Char('/'))
         ++start;
-    return files::resolveEntryInside(folder(), stored.mid(start));
+    return core::files::resolveEntryInside(folder(), stored.mid(start));
 }
 
 std::optional<QString> Project::mainVideoURL() const {
@@ -119,7 +119,7 @@ std::optional<QString> Project::cursorDataURL() const {
     const auto video = mainVideoURL();
     if (!video) return std::nullopt;
     const QString beside = QFileInfo(*video).absolutePath() + QStringLiteral("/cursor.json");
-    if (files::isRegularFile(beside)) return beside;
+    if (core::files::isRegularFile(beside)) return beside;
     return std::nullopt;
 }
 
@@ -147,13 +147,13 @@ bool Project::saveJSONBackup() const {
     const QString dir = folder();
     auto bytes = backup().encode();
     if (!bytes) {
-        logLine(QStringLiteral("Failed to save JSON backup: ") + bytes.error());
+        core::logLine(QStringLiteral("Failed to save JSON backup: ") + bytes.error());
         return false;
     }
     auto written =
-        files::writeAtomically(dir + QLatin1Char('/') + QLatin1String(projectDocumentName), *bytes);
+        core::files::writeAtomically(dir + QLatin1Char('/') + QLatin1String(projectDocumentName), *bytes);
     if (!written) {
-        logLine(QStringLiteral("Failed to save JSON backup: ") + written.error());
+        core::logLine(QStringLiteral("Failed to save JSON backup: ") + written.error());
         return false;
     }
     return true;
@@ -175,4 +175,4 @@ void Project::deleteProxyFiles() {
     setCameraProxyVideoPath(std::nullopt);
 }
 
-} // namespace zavoro
+} // namespace zavoro::project

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace zavoro::project_folder {
+namespace zavoro::project::project_folder {
 
 // An error text with the folder's full path cut down to the folder's own name, so a log
 // line never shows where the user's home lies.
@@ -16,4 +16,4 @@ void removeEntry(const QString& path);
 // "_proxy_tmp" (case-sensitive).
 bool isProxyName(const QString& entryName);
 
-} // namespace zavoro::project_folder
+} // namespace zavoro::project::project_folder

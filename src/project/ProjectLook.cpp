@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zavoro {
+namespace zavoro::project {
 
 namespace {
 
@@ -19,11 +19,11 @@ using namespace timeline;
 using ojson = nlohmann::ordered_json;
 
 Color colorOr(const QString& hex, Color fallback) {
-    return colorFromHex(hex.toStdString()).value_or(fallback);
+    return timeline::colorFromHex(hex.toStdString()).value_or(fallback);
 }
 
 QString hexOf(const Color& color) {
-    return QString::fromStdString(hexString(color));
+    return QString::fromStdString(timeline::hexString(color));
 }
 
 QString textOf(std::string_view raw) {
@@ -31,49 +31,51 @@ QString textOf(std::string_view raw) {
 }
 
 // Stored adjustments, or neutral ones when there are none or they do not read.
-ColorAdjustments adjustmentsFrom(const std::optional<QByteArray>& data) {
+timeline::ColorAdjustments adjustmentsFrom(const std::optional<QByteArray>& data) {
     if (!data) return {};
-    const ojson j = json::parseDocument<ojson>(*data, false);
+    const ojson j = core::json::parseDocument<ojson>(*data, false);
     if (j.is_discarded()) return {};
     try {
-        return j.get<ColorAdjustments>();
-    } catch (const json::DecodeError&) {
+        return j.get<timeline::ColorAdjustments>();
+    } catch (const core::json::DecodeError&) {
         return {};
     }
 }
 
-std::optional<QByteArray> adjustmentsData(const ColorAdjustments& adjustments) {
+std::optional<QByteArray> adjustmentsData(const timeline::ColorAdjustments& adjustments) {
     if (adjustments.isNeutral()) return std::nullopt;
     const ojson j = adjustments;
     return QByteArray::fromStdString(j.dump());
 }
 
 // The canvas shape a camera-only recording of this camera shape was made for.
-VideoAspectRatio aspectForCameraShape(const QString& word) {
+timeline::VideoAspectRatio aspectForCameraShape(const QString& word) {
     if (word == QLatin1String("circle") || word == QLatin1String("square"))
-        return VideoAspectRatio::square1x1;
-    if (word == QLatin1String("mobile")) return VideoAspectRatio::portrait9x16;
-    if (word == QLatin1String("4x3")) return VideoAspectRatio::classic4x3;
-    return VideoAspectRatio::landscape16x9;
+        return timeline::VideoAspectRatio::square1x1;
+    if (word == QLatin1String("mobile")) return timeline::VideoAspectRatio::portrait9x16;
+    if (word == QLatin1String("4x3")) return timeline::VideoAspectRatio::classic4x3;
+    return timeline::VideoAspectRatio::landscape16x9;
 }
 
-VideoAspectRatio aspectFrom(const Project& p) {
+timeline::VideoAspectRatio aspectFrom(const Project& p) {
     const QString& stored = p.videoAspectRatio();
     // A camera-only recording left at the initial "16:9" gets the canvas of its camera
     // shape, unless the editor has stored a ratio that the user chose.
-    if (p.recordingKind() == RecordingType::cameraOnly && stored == QLatin1String("16:9") &&
+    if (p.recordingKind() == core::RecordingType::cameraOnly && stored == QLatin1String("16:9") &&
         !p.videoAspectRatioChosen().value_or(false))
         return aspectForCameraShape(p.cameraShape());
-    return videoAspectRatioFromRawValue(stored.toStdString()).value_or(VideoAspectRatio::landscape16x9);
+    return timeline::videoAspectRatioFromRawValue(stored.toStdString())
+        .value_or(timeline::VideoAspectRatio::landscape16x9);
 }
 
-CursorSettings cursorFrom(const Project& p) {
-    CursorSettings c = CursorSettings::defaultSettings();
+timeline::CursorSettings cursorFrom(const Project& p) {
+    timeline::CursorSettings c = timeline::CursorSettings::defaultSettings();
     c.enabled = p.cursorEnabled();
-    c.cursorType = p.cursorType() == QLatin1String("Hand") ? CursorType::hand : CursorType::arrow;
+    c.cursorType =
+        p.cursorType() == QLatin1String("Hand") ? timeline::CursorType::hand : timeline::CursorType::arrow;
     c.cursorSize = p.cursorSize();
-    c.movementStyle = cursorMovementStyleFromRawValue(p.cursorMovementStyle().toStdString())
-                          .value_or(CursorMovementStyle::normal);
+    c.movementStyle = timeline::cursorMovementStyleFromRawValue(p.cursorMovementStyle().toStdString())
+                          .value_or(timeline::CursorMovementStyle::normal);
     // Stored only by newer versions; older projects keep the defaults.
     c.clickHighlightEnabled = p.cursorClickHighlightEnabled().value_or(c.clickHighlightEnabled);
     if (p.cursorClickHighlightColor()) c.clickHighlightColor = p.cursorClickHighlightColor()->toStdString();
@@ -90,13 +92,14 @@ CursorSettings cursorFrom(const Project& p) {
 // A number as it can be stored: the document holds finite numbers only, so a value that is
 // not finite is stored as the look's default rather than failing the whole save.
 double storable(double value, double fallback) {
-    return json::finiteOr(value, fallback);
+    return core::json::finiteOr(value, fallback);
 }
 
-void writeCameraAndCursor(const TransformSettings& t, Project& p) {
-    const TransformSettings d;
+void writeCameraAndCursor(const timeline::TransformSettings& t, Project& p) {
+    const timeline::TransformSettings d;
     p.setCameraShape(cameraShapeWord(t.cameraShape));
-    p.setCameraPosition(TransformSettings::nearestCameraPosition({t.cameraPositionX, t.cameraPositionY}));
+    p.setCameraPosition(
+        timeline::TransformSettings::nearestCameraPosition({t.cameraPositionX, t.cameraPositionY}));
     p.setCameraScale(storable(t.cameraScale, d.cameraScale));
     p.setCameraCornerRadius(storable(t.cameraCornerRadius, d.cameraCornerRadius));
     p.setCameraPadding(storable(t.cameraPadding, d.cameraPadding));
@@ -111,8 +114,8 @@ void writeCameraAndCursor(const TransformSettings& t, Project& p) {
     p.setCameraShadowColorHex(hexOf(t.cameraShadowColor));
     p.setCameraColorAdjustmentsData(adjustmentsData(t.cameraColorAdjustments));
 
-    const CursorSettings& c = t.cursorSettings;
-    const CursorSettings& dc = CursorSettings::defaultSettings();
+    const timeline::CursorSettings& c = t.cursorSettings;
+    const timeline::CursorSettings& dc = timeline::CursorSettings::defaultSettings();
     p.setCursorEnabled(c.enabled);
     p.setCursorType(textOf(rawValue(c.cursorType)));
     p.setCursorSize(storable(c.cursorSize, dc.cursorSize));
@@ -126,25 +129,25 @@ void writeCameraAndCursor(const TransformSettings& t, Project& p) {
     p.setCursorTrailOpacity(storable(c.trailOpacity, dc.trailOpacity));
 }
 
-constexpr std::array<RawCase<CameraShape, QStringView>, 5> kShapeWords{{
-    {CameraShape::circle, u"circle"},
-    {CameraShape::square, u"square"},
-    {CameraShape::fullscreen, u"fullscreen"},
-    {CameraShape::mobile, u"mobile"},
-    {CameraShape::fourByThree, u"4x3"},
+constexpr std::array<core::RawCase<timeline::CameraShape, QStringView>, 5> kShapeWords{{
+    {timeline::CameraShape::circle, u"circle"},
+    {timeline::CameraShape::square, u"square"},
+    {timeline::CameraShape::fullscreen, u"fullscreen"},
+    {timeline::CameraShape::mobile, u"mobile"},
+    {timeline::CameraShape::fourByThree, u"4x3"},
 }};
 } // namespace
 
-QString cameraShapeWord(CameraShape shape) {
+QString cameraShapeWord(timeline::CameraShape shape) {
     return rawValueIn(kShapeWords, shape).toString();
 }
 
-CameraShape cameraShapeFromWord(const QString& word) {
-    return caseFromRaw(kShapeWords, word).value_or(CameraShape::circle);
+timeline::CameraShape cameraShapeFromWord(const QString& word) {
+    return caseFromRaw(kShapeWords, word).value_or(timeline::CameraShape::circle);
 }
 
-TransformSettings transformSettingsFromProject(const Project& p, const CameraFallbacks& fallbacks) {
-    TransformSettings t;
+timeline::TransformSettings transformSettingsFromProject(const Project& p, const CameraFallbacks& fallbacks) {
+    timeline::TransformSettings t;
     t.videoPositionX = p.videoPositionX();
     t.videoPositionY = p.videoPositionY();
     t.videoScale = p.videoScale();
@@ -168,7 +171,7 @@ TransformSettings transformSettingsFromProject(const Project& p, const CameraFal
     t.cameraCornerRadius = p.cameraCornerRadius() >= 0 ? p.cameraCornerRadius() : fallbacks.cameraRadius;
     const std::int64_t position =
         p.cameraPosition() >= 1 && p.cameraPosition() <= 9 ? p.cameraPosition() : fallbacks.cameraPosition;
-    const Point place = TransformSettings::cameraPointForPosition(position);
+    const Point place = timeline::TransformSettings::cameraPointForPosition(position);
     t.cameraPositionX = place.x;
     t.cameraPositionY = place.y;
     t.cameraPadding = p.cameraPadding();
@@ -187,8 +190,8 @@ TransformSettings transformSettingsFromProject(const Project& p, const CameraFal
     return t;
 }
 
-void writeToProject(const TransformSettings& t, Project& p) {
-    const TransformSettings d;
+void writeToProject(const timeline::TransformSettings& t, Project& p) {
+    const timeline::TransformSettings d;
     p.setVideoScale(storable(t.videoScale, d.videoScale));
     p.setVideoCornerRadius(storable(t.videoCornerRadius, d.videoCornerRadius));
     p.setVideoPositionX(storable(t.videoPositionX, d.videoPositionX));
@@ -209,16 +212,16 @@ void writeToProject(const TransformSettings& t, Project& p) {
     writeCameraAndCursor(t, p);
 }
 
-void writeCameraToProject(const TransformSettings& t, Project& p) {
+void writeCameraToProject(const timeline::TransformSettings& t, Project& p) {
     writeCameraAndCursor(t, p);
 }
 
-timeline::CropSettings cropSettingsFromProject(const Project& p) {
+::zavoro::timeline::CropSettings cropSettingsFromProject(const Project& p) {
     return {p.cropEnabled(), p.cropX(), p.cropY(), p.cropWidth(), p.cropHeight(), p.cropAspectRatio()};
 }
 
-void writeToProject(const timeline::CropSettings& crop, Project& p) {
-    const timeline::CropSettings d;
+void writeToProject(const ::zavoro::timeline::CropSettings& crop, Project& p) {
+    const ::zavoro::timeline::CropSettings d;
     p.setCropEnabled(crop.isEnabled);
     p.setCropX(storable(crop.x, d.x));
     p.setCropY(storable(crop.y, d.y));
@@ -227,4 +230,4 @@ void writeToProject(const timeline::CropSettings& crop, Project& p) {
     p.setCropAspectRatio(crop.aspectRatio);
 }
 
-} // namespace zavoro
+} // namespace zavoro::project

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace zavoro {
+namespace zavoro::project {
 
 // The user's camera preferences, used where a project's camera fields are not set. The
 // caller fills them from the settings store; the defaults are the store's own.
@@ -23,19 +23,19 @@ struct CameraFallbacks {
 };
 
 // Never fails: every field that cannot be read takes its default or the fallback.
-timeline::TransformSettings transformSettingsFromProject(const Project& project,
-                                                         const CameraFallbacks& fallbacks);
+::zavoro::timeline::TransformSettings transformSettingsFromProject(const Project& project,
+                                                                   const CameraFallbacks& fallbacks);
 // All look fields of the project.
-void writeToProject(const timeline::TransformSettings& settings, Project& project);
+void writeToProject(const ::zavoro::timeline::TransformSettings& settings, Project& project);
 // Only the camera and cursor fields; the main-video fields keep their values.
-void writeCameraToProject(const timeline::TransformSettings& settings, Project& project);
+void writeCameraToProject(const ::zavoro::timeline::TransformSettings& settings, Project& project);
 
-timeline::CropSettings cropSettingsFromProject(const Project& project);
-void writeToProject(const timeline::CropSettings& crop, Project& project);
+::zavoro::timeline::CropSettings cropSettingsFromProject(const Project& project);
+void writeToProject(const ::zavoro::timeline::CropSettings& crop, Project& project);
 
 // The shape words of the project record: "circle", "square", "fullscreen", "mobile", "4x3".
 QString cameraShapeWord(timeline::CameraShape shape);
 // Exact match of a word; `circle` for any other text.
 timeline::CameraShape cameraShapeFromWord(const QString& word);
 
-} // namespace zavoro
+} // namespace zavoro::project

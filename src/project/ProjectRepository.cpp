@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace zavoro {
+namespace zavoro::project {
 
 namespace {
 
@@ -269,12 +269,12 @@ void ProjectRepository::forgetAllProjects() {
     setProjects({});
 }
 
-Expected<void, QString> ProjectRepository::deleteProject(const ProjectPtr& project) {
-    if (!project) return unexpected(QStringLiteral("there is no project to delete"));
+core::Expected<void, QString> ProjectRepository::deleteProject(const ProjectPtr& project) {
+    if (!project) return core::unexpected(QStringLiteral("there is no project to delete"));
     emit projectDeleted(project->id());
     const QString dir = QDir::cleanPath(project->folder());
     if (QFileInfo(dir).absolutePath() != QDir::cleanPath(projectsDirectory_))
-        return unexpected(
+        return core::unexpected(
             QStringLiteral("the project folder is not inside the projects folder; it was left alone"));
     if (auto removed = project->deleteProjectFolder(); !removed) return removed;
     QList<ProjectPtr> rest;
@@ -289,4 +289,4 @@ void ProjectRepository::scheduleRefresh() {
     refreshTimer_->start();
 }
 
-} // namespace zavoro
+} // namespace zavoro::project

@@ -28,7 +28,7 @@
 
 class QTimer;
 
-namespace zavoro {
+namespace zavoro::project {
 
 class ProjectRepository final : public QObject {
     Q_OBJECT
@@ -86,7 +86,7 @@ public:
     // the list. Only a folder directly inside the projects folder that is not itself a link
     // is removed (links inside it are removed, never followed); otherwise, or when the
     // removal fails, the project stays listed and the error says why.
-    Expected<void, QString> deleteProject(const ProjectPtr& project);
+    core::Expected<void, QString> deleteProject(const ProjectPtr& project);
     // Reloads (in the background) 100 ms after the last of a burst of calls.
     void scheduleRefresh();
 
@@ -138,4 +138,4 @@ private:
 // Newest createdAt first; equal dates keep their order.
 void sortNewestFirst(QList<ProjectPtr>& projects);
 
-} // namespace zavoro
+} // namespace zavoro::project

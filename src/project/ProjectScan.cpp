@@ -12,12 +12,12 @@
 
 #include <sys/stat.h>
 
-namespace zavoro {
+namespace zavoro::project {
 
 namespace {
 
 void reportLoadFailure(const QString& folderName, const QString& error) {
-    logLine(QStringLiteral("Failed to load project from ") + folderName + QStringLiteral(": ") + error);
+    core::logLine(QStringLiteral("Failed to load project from ") + folderName + QStringLiteral(": ") + error);
 }
 
 std::int64_t changedNs(const struct stat& st) {
@@ -36,21 +36,22 @@ ProjectPtr loadFolder(const QString& folderPath, const QString& folderName, bool
         failed = true;
         return nullptr;
     };
-    if (const auto why = files::lookupFailure(plainPath))
+    if (const auto why = core::files::lookupFailure(plainPath))
         return fail(QStringLiteral("the folder cannot be read: ") + *why);
     if (!QFileInfo::exists(plainPath) && !QFileInfo(plainPath).isSymLink()) return nullptr;
 
-    const auto docPath = files::resolveInside(folderPath, QLatin1String(projectDocumentName));
+    const auto docPath = core::files::resolveInside(folderPath, QLatin1String(projectDocumentName));
     if (!docPath) return fail(QStringLiteral("project.json leads outside its folder"));
-    if (!files::isRegularFile(*docPath)) return fail(QStringLiteral("project.json is not a regular file"));
+    if (!core::files::isRegularFile(*docPath))
+        return fail(QStringLiteral("project.json is not a regular file"));
     ++documentsRead;
-    auto bytes = files::readAll(*docPath);
+    auto bytes = core::files::readAll(*docPath);
     if (!bytes) return fail(bytes.error());
     auto backup = ProjectBackup::decode(*bytes);
     if (!backup) return fail(backup.error());
     // The folder's files belong to the project whose id it holds; without a usable id the
     // project could not be told apart from any other, so it is not listed at all.
-    if (!json::parseUuid(backup->id.toStdString()))
+    if (!core::json::parseUuid(backup->id.toStdString()))
         return fail(QStringLiteral("id: not a valid UUID; the project was skipped"));
     ProjectPtr project = Project::make(*backup);
     project->setLoadedFolder(folderPath);
@@ -79,17 +80,18 @@ ProjectScan scanProjectsFolder(const QString& projectsDirectory, const QHash<QSt
     ProjectScan scan;
     const QFileInfo dirInfo(projectsDirectory);
     if (!dirInfo.isDir() || !dirInfo.isReadable()) {
-        logLine(QStringLiteral("Failed to load projects: the projects folder cannot be listed"));
+        core::logLine(QStringLiteral("Failed to load projects: the projects folder cannot be listed"));
         return scan;
     }
     scan.listed = true;
     // Qt cannot open a folder whose name is not valid UTF-8 (a copy from another system, say):
     // such a project folder takes a name it can open before the folder is listed.
     for (const auto& folder :
-         files::renameUndecodableFolders(projectsDirectory, QLatin1String(projectDocumentName))) {
+         core::files::renameUndecodableFolders(projectsDirectory, QLatin1String(projectDocumentName))) {
         if (folder.renamed)
-            logLine(QStringLiteral("Renamed the project folder ") + folder.shownAs + QStringLiteral(" to ") +
-                    *folder.renamed + QStringLiteral(": its name was not valid UTF-8"));
+            core::logLine(QStringLiteral("Renamed the project folder ") + folder.shownAs +
+                          QStringLiteral(" to ") + *folder.renamed +
+                          QStringLiteral(": its name was not valid UTF-8"));
         else
             reportLoadFailure(folder.shownAs,
                               QStringLiteral("its name is not valid UTF-8 and it could not be renamed: ") +
@@ -117,7 +119,8 @@ ProjectScan scanProjectsFolder(const QString& projectsDirectory, const QHash<QSt
         }
         // What a save cut short by a killed process left behind goes first; that changes the
         // folder, so the stamp is taken again, before the document is read.
-        if (files::removeStaleTemporaryFiles(found.folder) > 0) found.stamp = stampOfFolder(found.folder);
+        if (core::files::removeStaleTemporaryFiles(found.folder) > 0)
+            found.stamp = stampOfFolder(found.folder);
         bool failed = false;
         found.project = loadFolder(found.folder, entry.fileName(), failed, scan.documentsRead);
         found.outcome = found.project ? ScannedFolder::Outcome::read
@@ -129,4 +132,4 @@ ProjectScan scanProjectsFolder(const QString& projectsDirectory, const QHash<QSt
     return scan;
 }
 
-} // namespace zavoro
+} // namespace zavoro::project

@@ -18,7 +18,7 @@
 
 class QThread;
 
-namespace zavoro {
+namespace zavoro::project {
 
 // What a folder and its document looked like when they were last read. A stamp that could
 // not be taken (no document, a folder that may not be looked into) never matches.
@@ -60,4 +60,4 @@ struct ProjectScan {
 ProjectScan scanProjectsFolder(const QString& projectsDirectory, const QHash<QString, FolderStamp>& known,
                                QThread* owner, const std::atomic<bool>* cancel = nullptr);
 
-} // namespace zavoro
+} // namespace zavoro::project

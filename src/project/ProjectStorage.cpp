@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace zavoro::storage {
+namespace zavoro::project::storage {
 
 FolderSize measureFolder(const QString& folder) {
     FolderSize total;
@@ -84,7 +84,7 @@ QFuture<QStringList> clearAllData(ProjectRepository& repository, QThreadPool* po
     return QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [folder, names] {
         QStringList left = removeEntries(folder, names);
         if (!QDir().mkpath(folder))
-            logLine(QStringLiteral("Failed to recreate storage directory: ") + folder);
+            core::logLine(QStringLiteral("Failed to recreate storage directory: ") + folder);
         return left;
     });
 }
@@ -94,4 +94,4 @@ void makeDataFolders(const QString& dataFolder) {
     QDir().mkpath(dataFolder + QStringLiteral("/Settings"));
 }
 
-} // namespace zavoro::storage
+} // namespace zavoro::project::storage

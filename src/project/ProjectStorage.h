@@ -9,11 +9,11 @@
 
 class QThreadPool;
 
-namespace zavoro {
+namespace zavoro::project {
 class ProjectRepository;
-}
+} // namespace zavoro::project
 
-namespace zavoro::storage {
+namespace zavoro::project::storage {
 
 struct FolderSize {
     qint64 bytes = 0;
@@ -39,4 +39,4 @@ QFuture<QStringList> clearAllData(ProjectRepository& repository, QThreadPool* po
 // (where the speech models go). A failure shows in the file operations that follow.
 void makeDataFolders(const QString& dataFolder);
 
-} // namespace zavoro::storage
+} // namespace zavoro::project::storage

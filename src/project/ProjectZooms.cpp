@@ -9,19 +9,19 @@
 #include "project/ZoomData.h"
 #include <QFileInfo>
 
-namespace zavoro {
+namespace zavoro::project {
 
 namespace {
 
 void reportKeptZoomFile(const QString& error) {
-    logLine(QStringLiteral("Failed to load: ") + error +
-            QStringLiteral(" (zooms.json was kept unchanged; the segments were not saved)"));
+    core::logLine(QStringLiteral("Failed to load: ") + error +
+                  QStringLiteral(" (zooms.json was kept unchanged; the segments were not saved)"));
 }
 
 } // namespace
 
 std::vector<MagicZoomEvent> Project::loadZoomEvents() const {
-    if (const auto location = zoomsDataURL(); location && files::isRegularFile(*location)) {
+    if (const auto location = zoomsDataURL(); location && core::files::isRegularFile(*location)) {
         auto stored = readZoomDataFile(*location);
         if (stored && stored->has_value()) return (*stored)->cursorEvents;
     }
@@ -45,7 +45,7 @@ bool Project::saveZoomSegments(const std::vector<timeline::MagicZoomSegment>& se
     bool written = false;
     if (const auto location = sidecarLocation(QLatin1String(zoomsDocumentName))) {
         const QFileInfo info(*location);
-        if ((info.exists() || info.isSymLink()) && !files::isRegularFile(*location)) {
+        if ((info.exists() || info.isSymLink()) && !core::files::isRegularFile(*location)) {
             reportKeptZoomFile(QStringLiteral("zooms.json is not a regular file"));
         } else {
             auto result = replaceZoomSegmentsInFile(*location, segments);
@@ -58,4 +58,4 @@ bool Project::saveZoomSegments(const std::vector<timeline::MagicZoomSegment>& se
     return written;
 }
 
-} // namespace zavoro
+} // namespace zavoro::project

@@ -4,10 +4,10 @@
 
 #include <utility>
 
-namespace zavoro::whisper_model {
+namespace zavoro::project::whisper_model {
 
 namespace {
-constexpr std::array<RawCase<WhisperModel>, 6> kRawValues{{
+constexpr std::array<core::RawCase<WhisperModel>, 6> kRawValues{{
     {WhisperModel::tiny, "tiny"},
     {WhisperModel::base, "base"},
     {WhisperModel::small, "small"},
@@ -63,4 +63,4 @@ QUrl downloadURL(WhisperModel model) {
     return QUrl(QString::fromLatin1(downloadBase) + fileName(model), QUrl::StrictMode);
 }
 
-} // namespace zavoro::whisper_model
+} // namespace zavoro::project::whisper_model

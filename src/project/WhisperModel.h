@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace zavoro {
+namespace zavoro::project {
 
 enum class WhisperModel { tiny, base, small, medium, largeV3, largeV3Turbo };
 
@@ -47,4 +47,4 @@ QUrl downloadURL(WhisperModel model);
 
 } // namespace whisper_model
 
-} // namespace zavoro
+} // namespace zavoro::project

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-namespace zavoro {
+namespace zavoro::project {
 
 namespace {
 
@@ -18,7 +18,7 @@ using ojson = nlohmann::ordered_json;
 
 using EventType = MagicZoomEvent::EventType;
 
-constexpr std::array<RawCase<EventType>, 5> kEventTypes{{
+constexpr std::array<core::RawCase<EventType>, 5> kEventTypes{{
     {EventType::mouseMove, "mouseMove"},
     {EventType::leftClick, "leftClick"},
     {EventType::rightClick, "rightClick"},
@@ -31,13 +31,13 @@ constexpr std::array<RawCase<EventType>, 5> kEventTypes{{
 template <class T> void decodeAt(const ojson& value, T& out, const std::string& where) {
     try {
         from_json(value, out);
-    } catch (const json::DecodeError& e) {
-        throw json::DecodeError(where + ": " + e.what());
+    } catch (const core::json::DecodeError& e) {
+        throw core::json::DecodeError(where + ": " + e.what());
     }
 }
 
 template <class T> std::vector<T> arrayOf(const ojson& list, std::string_view key) {
-    if (!list.is_array()) json::fail(key, "expected an array");
+    if (!list.is_array()) core::json::fail(key, "expected an array");
     std::vector<T> result;
     result.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -63,21 +63,22 @@ std::optional<std::string> firstNonFinite(const ojson& j, const std::string& at)
 
 // The text of `j` (pretty-printed with `indent` > 0, compact with -1), unless a number in it is
 // not finite.
-Expected<QByteArray, QString> encodeChecked(const ojson& j, int indent) {
+core::Expected<QByteArray, QString> encodeChecked(const ojson& j, int indent) {
     if (auto bad = firstNonFinite(j, {}))
-        return unexpected(QStringLiteral("%1: number is not finite").arg(QString::fromStdString(*bad)));
+        return core::unexpected(QStringLiteral("%1: number is not finite").arg(QString::fromStdString(*bad)));
     return QByteArray::fromStdString(j.dump(indent));
 }
 
 // Parses and decodes, turning every failure into a message.
-template <class T, class Decode> Expected<T, QString> decodeText(const QByteArray& text, Decode decode) {
+template <class T, class Decode>
+core::Expected<T, QString> decodeText(const QByteArray& text, Decode decode) {
     try {
-        const ojson j = json::parseDocument<ojson>(text);
+        const ojson j = core::json::parseDocument<ojson>(text);
         return decode(j);
-    } catch (const json::DecodeError& e) {
-        return unexpected(QString::fromStdString(e.what()));
+    } catch (const core::json::DecodeError& e) {
+        return core::unexpected(QString::fromStdString(e.what()));
     } catch (const nlohmann::json::exception& e) {
-        return unexpected(QStringLiteral("not valid JSON (%1)").arg(QString::fromStdString(e.what())));
+        return core::unexpected(QStringLiteral("not valid JSON (%1)").arg(QString::fromStdString(e.what())));
     }
 }
 
@@ -102,14 +103,14 @@ void to_json(ojson& j, MagicZoomEvent::EventType type) {
 }
 
 void from_json(const ojson& j, MagicZoomEvent::EventType& type) {
-    auto parsed = magicZoomEventTypeFromRaw(json::asString(j, "type"));
-    if (!parsed) json::fail("type", "unknown mouse event kind");
+    auto parsed = magicZoomEventTypeFromRaw(core::json::asString(j, "type"));
+    if (!parsed) core::json::fail("type", "unknown mouse event kind");
     type = *parsed;
 }
 
 void to_json(ojson& j, const MagicZoomEvent& e) {
     j = ojson::object();
-    j["id"] = json::uuidText(e.id);
+    j["id"] = core::json::uuidText(e.id);
     j["timestamp"] = e.timestamp;
     j["type"] = e.type;
     j["positionX"] = e.positionX;
@@ -121,15 +122,15 @@ void to_json(ojson& j, const MagicZoomEvent& e) {
 }
 
 void from_json(const ojson& j, MagicZoomEvent& e) {
-    e.id = json::asUuid(json::required(j, "id"), "id");
-    e.timestamp = json::requiredDouble(j, "timestamp");
-    from_json(json::required(j, "type"), e.type);
-    e.positionX = json::requiredDouble(j, "positionX");
-    e.positionY = json::requiredDouble(j, "positionY");
-    e.boundsX = json::requiredDouble(j, "boundsX");
-    e.boundsY = json::requiredDouble(j, "boundsY");
-    e.boundsWidth = json::requiredDouble(j, "boundsWidth");
-    e.boundsHeight = json::requiredDouble(j, "boundsHeight");
+    e.id = core::json::asUuid(core::json::required(j, "id"), "id");
+    e.timestamp = core::json::requiredDouble(j, "timestamp");
+    from_json(core::json::required(j, "type"), e.type);
+    e.positionX = core::json::requiredDouble(j, "positionX");
+    e.positionY = core::json::requiredDouble(j, "positionY");
+    e.boundsX = core::json::requiredDouble(j, "boundsX");
+    e.boundsY = core::json::requiredDouble(j, "boundsY");
+    e.boundsWidth = core::json::requiredDouble(j, "boundsWidth");
+    e.boundsHeight = core::json::requiredDouble(j, "boundsHeight");
 }
 
 void to_json(ojson& j, const FaceTrackingEvent& e) {
@@ -140,9 +141,9 @@ void to_json(ojson& j, const FaceTrackingEvent& e) {
 }
 
 void from_json(const ojson& j, FaceTrackingEvent& e) {
-    e.time = json::requiredDouble(j, "time");
-    decodeAt(json::required(j, "center"), e.center, "center");
-    decodeAt(json::required(j, "normalizedFaceRect"), e.normalizedFaceRect, "normalizedFaceRect");
+    e.time = core::json::requiredDouble(j, "time");
+    decodeAt(core::json::required(j, "center"), e.center, "center");
+    decodeAt(core::json::required(j, "normalizedFaceRect"), e.normalizedFaceRect, "normalizedFaceRect");
 }
 
 void to_json(ojson& j, const ZoomData& d) {
@@ -155,24 +156,24 @@ void to_json(ojson& j, const ZoomData& d) {
 }
 
 void from_json(const ojson& j, ZoomData& d) {
-    d.cursorEvents = arrayOf<MagicZoomEvent>(json::required(j, "cursorEvents"), "cursorEvents");
+    d.cursorEvents = arrayOf<MagicZoomEvent>(core::json::required(j, "cursorEvents"), "cursorEvents");
     d.zoomEvents.reset();
-    if (const ojson* triggers = json::optional(j, "zoomEvents"))
+    if (const ojson* triggers = core::json::optional(j, "zoomEvents"))
         d.zoomEvents = arrayOf<timeline::EditorZoomEvent>(*triggers, "zoomEvents");
-    d.faceEvents = arrayOf<FaceTrackingEvent>(json::required(j, "faceEvents"), "faceEvents");
-    d.segments = arrayOf<timeline::MagicZoomSegment>(json::required(j, "segments"), "segments");
-    d.didResolveCursorToSegments = json::requiredBool(j, "didResolveCursorToSegments");
+    d.faceEvents = arrayOf<FaceTrackingEvent>(core::json::required(j, "faceEvents"), "faceEvents");
+    d.segments = arrayOf<timeline::MagicZoomSegment>(core::json::required(j, "segments"), "segments");
+    d.didResolveCursorToSegments = core::json::requiredBool(j, "didResolveCursorToSegments");
 }
 
 // --- documents ----------------------------------------------------------------------------
 
-Expected<QByteArray, QString> encodeZoomData(const ZoomData& data) {
+core::Expected<QByteArray, QString> encodeZoomData(const ZoomData& data) {
     ojson j;
     to_json(j, data);
     return encodeChecked(j, 2);
 }
 
-Expected<ZoomData, QString> decodeZoomData(const QByteArray& text) {
+core::Expected<ZoomData, QString> decodeZoomData(const QByteArray& text) {
     return decodeText<ZoomData>(text, [](const ojson& j) {
         ZoomData data;
         from_json(j, data);
@@ -180,42 +181,42 @@ Expected<ZoomData, QString> decodeZoomData(const QByteArray& text) {
     });
 }
 
-Expected<QByteArray, QString> encodeMagicZoomEvents(const std::vector<MagicZoomEvent>& events) {
+core::Expected<QByteArray, QString> encodeMagicZoomEvents(const std::vector<MagicZoomEvent>& events) {
     return encodeChecked(ojson(events), -1);
 }
 
-Expected<std::vector<MagicZoomEvent>, QString> decodeMagicZoomEvents(const QByteArray& text) {
+core::Expected<std::vector<MagicZoomEvent>, QString> decodeMagicZoomEvents(const QByteArray& text) {
     return decodeText<std::vector<MagicZoomEvent>>(
         text, [](const ojson& j) { return arrayOf<MagicZoomEvent>(j, "events"); });
 }
 
 // --- the file -----------------------------------------------------------------------------
 
-Expected<std::optional<ZoomData>, ZoomFileError> readZoomDataFile(const QString& path) {
+core::Expected<std::optional<ZoomData>, ZoomFileError> readZoomDataFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) return std::optional<ZoomData>{};
-    auto bytes = files::readAll(path);
-    if (!bytes) return unexpected(fileError(ZoomFileError::Kind::unreadable, bytes.error()));
+    auto bytes = core::files::readAll(path);
+    if (!bytes) return core::unexpected(fileError(ZoomFileError::Kind::unreadable, bytes.error()));
     auto data = decodeZoomData(*bytes);
-    if (!data) return unexpected(fileError(ZoomFileError::Kind::unreadable, data.error()));
+    if (!data) return core::unexpected(fileError(ZoomFileError::Kind::unreadable, data.error()));
     return std::optional<ZoomData>{std::move(*data)};
 }
 
-Expected<void, ZoomFileError> writeZoomDataFile(const QString& path, const ZoomData& data) {
+core::Expected<void, ZoomFileError> writeZoomDataFile(const QString& path, const ZoomData& data) {
     auto bytes = encodeZoomData(data);
-    if (!bytes) return unexpected(fileError(ZoomFileError::Kind::writeFailed, bytes.error()));
-    auto written = files::writeAtomically(path, *bytes);
-    if (!written) return unexpected(fileError(ZoomFileError::Kind::writeFailed, written.error()));
+    if (!bytes) return core::unexpected(fileError(ZoomFileError::Kind::writeFailed, bytes.error()));
+    auto written = core::files::writeAtomically(path, *bytes);
+    if (!written) return core::unexpected(fileError(ZoomFileError::Kind::writeFailed, written.error()));
     return {};
 }
 
-Expected<void, ZoomFileError>
+core::Expected<void, ZoomFileError>
 replaceZoomSegmentsInFile(const QString& path, const std::vector<timeline::MagicZoomSegment>& segments) {
     auto stored = readZoomDataFile(path);
-    if (!stored) return unexpected(stored.error());
+    if (!stored) return core::unexpected(stored.error());
     ZoomData data = stored->value_or(ZoomData{});
     data.segments = segments;
     return writeZoomDataFile(path, data);
 }
 
-} // namespace zavoro
+} // namespace zavoro::project

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::project {
 
 // One recorded mouse event.
 struct MagicZoomEvent {
@@ -72,7 +72,7 @@ struct ZoomData {
 // The name of the document inside a project folder.
 inline constexpr const char* zoomsDocumentName = "zooms.json";
 
-// JSON forms; readers throw json::DecodeError.
+// JSON forms; readers throw core::json::DecodeError.
 void to_json(nlohmann::ordered_json& j, MagicZoomEvent::EventType type);
 void from_json(const nlohmann::ordered_json& j, MagicZoomEvent::EventType& type);
 void to_json(nlohmann::ordered_json& j, const MagicZoomEvent& event);
@@ -83,13 +83,13 @@ void to_json(nlohmann::ordered_json& j, const ZoomData& data);
 void from_json(const nlohmann::ordered_json& j, ZoomData& data);
 
 // The document text, pretty-printed. Fails, naming the member, when a number is not finite.
-Expected<QByteArray, QString> encodeZoomData(const ZoomData& data);
+core::Expected<QByteArray, QString> encodeZoomData(const ZoomData& data);
 // The document from its text; the error says what was wrong.
-Expected<ZoomData, QString> decodeZoomData(const QByteArray& text);
+core::Expected<ZoomData, QString> decodeZoomData(const QByteArray& text);
 
 // A project's older event data: a JSON array of events in the same layout.
-Expected<QByteArray, QString> encodeMagicZoomEvents(const std::vector<MagicZoomEvent>& events);
-Expected<std::vector<MagicZoomEvent>, QString> decodeMagicZoomEvents(const QByteArray& text);
+core::Expected<QByteArray, QString> encodeMagicZoomEvents(const std::vector<MagicZoomEvent>& events);
+core::Expected<std::vector<MagicZoomEvent>, QString> decodeMagicZoomEvents(const QByteArray& text);
 
 // --- the file ---------------------------------------------------------------------------
 
@@ -104,17 +104,17 @@ struct ZoomFileError {
 
 // Reads zooms.json at `path`: none when no file is there, an error when a file is there but
 // cannot be read or decoded.
-Expected<std::optional<ZoomData>, ZoomFileError> readZoomDataFile(const QString& path);
+core::Expected<std::optional<ZoomData>, ZoomFileError> readZoomDataFile(const QString& path);
 
 // Replaces the file whole (through a temporary file beside it). On failure the old file is
 // left as it was.
-Expected<void, ZoomFileError> writeZoomDataFile(const QString& path, const ZoomData& data);
+core::Expected<void, ZoomFileError> writeZoomDataFile(const QString& path, const ZoomData& data);
 
 // Stores `segments` in the file at `path`, keeping its cursor events, face events and flag.
 // With no file there, writes a new document (empty lists, flag false). A file that exists but
 // cannot be read is never overwritten: it is left untouched and `unreadable` is returned, so
 // the recorded mouse events in it are not lost.
-Expected<void, ZoomFileError>
+core::Expected<void, ZoomFileError>
 replaceZoomSegmentsInFile(const QString& path, const std::vector<timeline::MagicZoomSegment>& segments);
 
-} // namespace zavoro
+} // namespace zavoro::project

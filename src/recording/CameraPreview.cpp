@@ -17,13 +17,13 @@
 #include <cmath>
 #include <mutex>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 // What the hub's thread, the workers and the preview share; it outlives the preview while a
 // worker still holds it.
 struct CameraPreview::Shared {
     QPointer<CameraPreview> preview;
-    CameraHub* hub = nullptr;
+    capture::CameraHub* hub = nullptr;
     std::atomic<int> generation{0}; // bumped by every stop: a setup of an older one lets go
     std::atomic<bool> inFlight{false};
     std::atomic<bool> blurred{false};
@@ -35,15 +35,15 @@ struct CameraPreview::Shared {
     std::mutex pictureMutex;
     QFuture<void> picture; // the picture in flight
     // Picture work only, one picture at a time.
-    av::ImageConverter converter;
-    std::unique_ptr<SelfieBlurProcessor> blur;
+    platform::av::ImageConverter converter;
+    std::unique_ptr<media::SelfieBlurProcessor> blur;
 };
 
 CameraPreview::DetectorFactory CameraPreview::defaultDetector() {
-    return []() -> std::unique_ptr<vision::FaceDetector> {
-        auto opened = vision::FaceDetector::open();
+    return []() -> std::unique_ptr<platform::vision::FaceDetector> {
+        auto opened = platform::vision::FaceDetector::open();
         if (!opened) {
-            logLine(QStringLiteral("Face detection is not available: ") + opened.error());
+            core::logLine(QStringLiteral("Face detection is not available: ") + opened.error());
             return nullptr;
         }
         return std::move(*opened);
@@ -103,7 +103,7 @@ void CameraPreview::setupSession() {
         if (!shared) return;
         auto opened = shared->hub->acquire(source, size, rate);
         if (!opened) {
-            logLine(QStringLiteral("Failed to configure camera: ") + opened.error().description);
+            core::logLine(QStringLiteral("Failed to configure camera: ") + opened.error().description);
         } else {
             // Held until the GUI thread takes it over; stopped while opening (a recording
             // starts), it is let go at once, here or by that stop, whichever comes second.
@@ -147,44 +147,46 @@ void CameraPreview::stopSession() {
 void CameraPreview::subscribe(bool ownPreview) {
     std::weak_ptr<Shared> weak = shared_;
     if (!ownPreview) shared_->mirrorRecorder = !camera_.recorderMirrors || camera_.recorderMirrors();
-    const int id = camera_.hub.subscribe([weak, ownPreview](const av::VideoFrame& frame, std::int64_t) {
-        auto shared = weak.lock();
-        if (!shared) return;
-        if (shared->inFlight.exchange(true)) {
-            ++shared->dropped;
-            return;
-        }
-        std::lock_guard lock(shared->pictureMutex);
-        shared->picture = QtConcurrent::run(QThreadPool::globalInstance(), [weak, frame, ownPreview] {
-            auto s = weak.lock();
-            if (!s) return;
-            const bool ownLook = ownPreview && s->look;
-            QImage image = ownLook ? s->look(frame, s->converter)
-                                   : s->converter.convert(frame).convertToFormat(QImage::Format_RGB32);
-            const bool blur = ownPreview && !ownLook && s->blurred;
-            if (ownLook) {
-                // As the window's look made it.
-            } else if (blur) {
-                if (!s->blur)
-                    s->blur = std::make_unique<SelfieBlurProcessor>(
-                        s->detectorFactory ? s->detectorFactory() : nullptr, raster::BandPool::shared());
-                image = s->blur->process(image);
-            } else if (!ownPreview && !s->mirrorRecorder) {
-                // The recorder's pictures as it records them.
-            } else {
-                image = image.mirrored(true, false);
+    const int id =
+        camera_.hub.subscribe([weak, ownPreview](const platform::av::VideoFrame& frame, std::int64_t) {
+            auto shared = weak.lock();
+            if (!shared) return;
+            if (shared->inFlight.exchange(true)) {
+                ++shared->dropped;
+                return;
             }
-            QMetaObject::invokeMethod(
-                qApp,
-                [weak, image = std::move(image), blur] {
-                    auto again = weak.lock();
-                    if (!again) return;
-                    again->inFlight = false;
-                    if (again->preview) again->preview->present(std::move(image), blur);
-                },
-                Qt::QueuedConnection);
+            std::lock_guard lock(shared->pictureMutex);
+            shared->picture = QtConcurrent::run(QThreadPool::globalInstance(), [weak, frame, ownPreview] {
+                auto s = weak.lock();
+                if (!s) return;
+                const bool ownLook = ownPreview && s->look;
+                QImage image = ownLook ? s->look(frame, s->converter)
+                                       : s->converter.convert(frame).convertToFormat(QImage::Format_RGB32);
+                const bool blur = ownPreview && !ownLook && s->blurred;
+                if (ownLook) {
+                    // As the window's look made it.
+                } else if (blur) {
+                    if (!s->blur)
+                        s->blur = std::make_unique<media::SelfieBlurProcessor>(
+                            s->detectorFactory ? s->detectorFactory() : nullptr,
+                            platform::raster::BandPool::shared());
+                    image = s->blur->process(image);
+                } else if (!ownPreview && !s->mirrorRecorder) {
+                    // The recorder's pictures as it records them.
+                } else {
+                    image = image.mirrored(true, false);
+                }
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [weak, image = std::move(image), blur] {
+                        auto again = weak.lock();
+                        if (!again) return;
+                        again->inFlight = false;
+                        if (again->preview) again->preview->present(std::move(image), blur);
+                    },
+                    Qt::QueuedConnection);
+            });
         });
-    });
     (ownPreview ? ownSubscription_ : recorderSubscription_) = id;
 }
 
@@ -235,7 +237,7 @@ QRect CoverLook::coverCut(QSize scaled, QSize target) {
             target.height()};
 }
 
-QImage CoverLook::make(const av::VideoFrame& frame, av::ImageConverter& converter) {
+QImage CoverLook::make(const platform::av::VideoFrame& frame, platform::av::ImageConverter& converter) {
     QSize target;
     QPainterPath outline;
     bool mirrored = false;
@@ -270,4 +272,4 @@ QImage CoverLook::make(const av::VideoFrame& frame, av::ImageConverter& converte
     return image;
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -27,16 +27,16 @@
 #include <mutex>
 #include <optional>
 
-namespace zavoro::vision {
+namespace zavoro::platform::vision {
 class FaceDetector;
-}
+} // namespace zavoro::platform::vision
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 class ImageConverter;
 class VideoFrame;
-} // namespace zavoro::av
+} // namespace zavoro::platform::av
 
-namespace zavoro {
+namespace zavoro::recording {
 
 // The camera bubble's pictures: scaled to cover the target size (cropped, never letterboxed),
 // mirrored as asked and cut to the outline there, so the view only copies them out. The GUI
@@ -46,7 +46,7 @@ public:
     // The size in device pixels the pictures are cut to, their outline there and the mirror.
     void setTargetSize(QSize pixels);
     void setLook(const QPainterPath& outlinePixels, bool mirrored);
-    QImage make(const av::VideoFrame& frame, av::ImageConverter& converter);
+    QImage make(const platform::av::VideoFrame& frame, platform::av::ImageConverter& converter);
 
     // A picture of `frameSize` scaled to cover `target`: the size to scale to and the centred cut.
     static QSize coverSize(QSize frameSize, QSize target);
@@ -67,18 +67,18 @@ class CameraPreview : public QObject {
 public:
     // How the own preview's pictures are made on the worker; none: converted and mirrored
     // (or blurred).
-    using Look = std::function<QImage(const av::VideoFrame&, av::ImageConverter&)>;
+    using Look = std::function<QImage(const platform::av::VideoFrame&, platform::av::ImageConverter&)>;
     struct Camera {
-        CameraHub& hub;
+        capture::CameraHub& hub;
         // The camera chosen now; none when there is none (no picture comes).
-        std::function<std::optional<CameraSource>()> source;
+        std::function<std::optional<capture::CameraSource>()> source;
         // Whether the recorder mirrors its pictures.
         std::function<bool()> recorderMirrors;
         QSize size{1280, 720};
         int frameRate = 30;
         Look look;
     };
-    using DetectorFactory = std::function<std::unique_ptr<vision::FaceDetector>()>;
+    using DetectorFactory = std::function<std::unique_ptr<platform::vision::FaceDetector>()>;
     // The default detector of the vision layer, opened on the worker at the first blurred picture.
     static DetectorFactory defaultDetector();
 
@@ -128,4 +128,4 @@ private:
     int shown_ = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 namespace {
 
@@ -25,50 +25,51 @@ void later(std::function<void()> f) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
 }
 
-ScreenRecorderService::Output output(const ScreenCaptureSettings& s, const AppSettingsStore& settings) {
-    ScreenRecorderService::Output o;
+capture::ScreenRecorderService::Output output(const ScreenCaptureSettings& s,
+                                              const services::AppSettingsStore& settings) {
+    capture::ScreenRecorderService::Output o;
     o.path = s.outputURL;
     o.fps = s.fps;
     o.fileType = s.fileType;
     o.codec = s.codec;
     o.bitrate = s.bitrate;
-    o.bitrateLevel = shownVideoBitrate(settings.recordingBitrate().toStdString());
+    o.bitrateLevel = core::shownVideoBitrate(settings.recordingBitrate().toStdString());
     o.systemAudio = settings.recordSystemAudio();
     o.quality = s.quality;
     o.colorMode = s.colorMode;
-    if (s.origin) o.originNs = secondsToNs(*s.origin);
+    if (s.origin) o.originNs = capture::secondsToNs(*s.origin);
     return o;
 }
 
 // A recorder's write failure, answered on the GUI thread.
-std::function<void(const CaptureError&)> onGuiThread(WriteFailure failed) {
+std::function<void(const capture::CaptureError&)> onGuiThread(WriteFailure failed) {
     if (!failed) return {};
-    return [failed](const CaptureError& e) {
+    return [failed](const capture::CaptureError& e) {
         later([failed, e] { failed(RecordingError{e.domain, e.code, e.description}); });
     };
 }
 
-std::optional<RecordingError> recordingError(const Expected<void, CaptureError>& r) {
+std::optional<RecordingError> recordingError(const core::Expected<void, capture::CaptureError>& r) {
     if (r) return std::nullopt;
     return RecordingError{r.error().domain, r.error().code, r.error().description};
 }
 
 // A stop's outcome in the coordinators' terms; `timeZero` is what the file's time 0 stands for.
-RecorderStopResult stopResult(const RecordingResult& r, const QString& domain,
+RecorderStopResult stopResult(const capture::RecordingResult& r, const QString& domain,
                               std::optional<double> timeZero) {
     RecorderStopResult out;
     switch (r.status) {
-    case RecordingResult::Status::recorded:
+    case capture::RecordingResult::Status::recorded:
         out.status = RecorderStopResult::Status::recorded;
         out.url = r.path;
         out.fileTimeZero = timeZero;
         if (!r.warning.isEmpty()) out.warning = r.warning;
         break;
-    case RecordingResult::Status::failed:
+    case capture::RecordingResult::Status::failed:
         out.status = RecorderStopResult::Status::failed;
         out.error = RecordingError{domain, -2, r.error};
         break;
-    case RecordingResult::Status::noMedia:
+    case capture::RecordingResult::Status::noMedia:
         break;
     }
     return out;
@@ -145,7 +146,7 @@ void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenC
 
 // The screen recorder's stop may run on any thread: it runs on the worker whole.
 void ScreenRecorderAdapter::stopRecording(StopCompletion done) {
-    ScreenRecorderService* service = &service_;
+    capture::ScreenRecorderService* service = &service_;
     stop_.run(
         [service, origin = origin_] {
             return stopResult(service->stopRecording(), QStringLiteral("Recorder"), origin);
@@ -165,13 +166,13 @@ std::optional<RecordingError> MicrophoneRecorderAdapter::startRecording(const Mi
     const double zero = s.origin.value_or(recordingClockNow());
     service_.onWriteFailed = onGuiThread(s.onWriteFailure);
     auto error = recordingError(service_.startRecording(s.outputURL, s.microphoneID, s.bitrate, s.lpcm,
-                                                        s.gainDecibels, secondsToNs(zero)));
+                                                        s.gainDecibels, capture::secondsToNs(zero)));
     if (!error) timeZero_ = zero;
     return error;
 }
 
 void MicrophoneRecorderAdapter::stopRecording(StopCompletion done) {
-    auto file = std::make_shared<UnfinishedRecording>(service_.endCapture());
+    auto file = std::make_shared<capture::UnfinishedRecording>(service_.endCapture());
     stop_.run(
         [file, zero = timeZero_] {
             return stopResult(file->finish(), QStringLiteral("MicrophoneRecorder"), zero);
@@ -180,21 +181,22 @@ void MicrophoneRecorderAdapter::stopRecording(StopCompletion done) {
 }
 
 void MicrophoneRecorderAdapter::pauseRecording(double time) {
-    service_.pauseRecording(secondsToNs(time));
+    service_.pauseRecording(capture::secondsToNs(time));
 }
 
 void MicrophoneRecorderAdapter::resumeRecording(double time) {
-    service_.resumeRecording(secondsToNs(time));
+    service_.resumeRecording(capture::secondsToNs(time));
 }
 
-CameraRecorderAdapter::CameraRecorderAdapter(CameraRecorderService& service, SourceResolver resolve)
+CameraRecorderAdapter::CameraRecorderAdapter(capture::CameraRecorderService& service, SourceResolver resolve)
     : service_(service), resolve_(std::move(resolve)) {
-    if (!resolve_) resolve_ = [](const std::optional<QString>& id) { return CameraSource::fromCameraId(id); };
+    if (!resolve_)
+        resolve_ = [](const std::optional<QString>& id) { return capture::CameraSource::fromCameraId(id); };
 }
 
 std::optional<RecordingError> CameraRecorderAdapter::startRecording(const CameraStartSettings& s) {
     const double zero = s.origin.value_or(recordingClockNow());
-    CameraRecorderService::Options o;
+    capture::CameraRecorderService::Options o;
     o.outputPath = s.outputURL;
     o.fileType = s.fileType;
     o.bitrate = s.bitrate;
@@ -203,7 +205,7 @@ std::optional<RecordingError> CameraRecorderAdapter::startRecording(const Camera
     o.hdr = s.hdr;
     o.resolution = s.resolution;
     o.mirror = s.mirror;
-    o.originNs = secondsToNs(zero);
+    o.originNs = capture::secondsToNs(zero);
     service_.onWriteFailed = onGuiThread(s.onWriteFailure);
     auto error = recordingError(service_.startRecording(resolve_(s.cameraID), o));
     if (!error) timeZero_ = zero;
@@ -211,7 +213,7 @@ std::optional<RecordingError> CameraRecorderAdapter::startRecording(const Camera
 }
 
 void CameraRecorderAdapter::stopRecording(StopCompletion done) {
-    auto file = std::make_shared<UnfinishedRecording>(service_.endCapture());
+    auto file = std::make_shared<capture::UnfinishedRecording>(service_.endCapture());
     stop_.run(
         [file, zero = timeZero_] {
             return stopResult(file->finish(), QStringLiteral("CameraRecorder"), zero);
@@ -220,31 +222,31 @@ void CameraRecorderAdapter::stopRecording(StopCompletion done) {
 }
 
 void CameraRecorderAdapter::pauseRecording(double time) {
-    service_.pauseRecording(secondsToNs(time));
+    service_.pauseRecording(capture::secondsToNs(time));
 }
 
 void CameraRecorderAdapter::resumeRecording(std::optional<double> time) {
-    service_.resumeRecording(secondsToNs(time.value_or(recordingClockNow())));
+    service_.resumeRecording(capture::secondsToNs(time.value_or(recordingClockNow())));
 }
 
 void MouseTrackerAdapter::startTracking(const QRectF& bounds, const QString& journalPath) {
     tracker_.startTracking(bounds, journalPath);
 }
 
-std::vector<MagicZoomEvent> MouseTrackerAdapter::stopTracking() {
+std::vector<project::MagicZoomEvent> MouseTrackerAdapter::stopTracking() {
     return tracker_.stopTracking();
 }
 
 void MouseTrackerAdapter::setTimeOrigin(double origin) {
-    tracker_.setTimeOrigin(secondsToNs(origin));
+    tracker_.setTimeOrigin(capture::secondsToNs(origin));
 }
 
 void MouseTrackerAdapter::pauseTiming(double time) {
-    tracker_.pauseTiming(secondsToNs(time));
+    tracker_.pauseTiming(capture::secondsToNs(time));
 }
 
 void MouseTrackerAdapter::resumeTiming(double time) {
-    tracker_.resumeTiming(secondsToNs(time));
+    tracker_.resumeTiming(capture::secondsToNs(time));
 }
 
 void CursorTrackerAdapter::startTracking(const QRectF& bounds, const QString& journalPath) {
@@ -252,15 +254,15 @@ void CursorTrackerAdapter::startTracking(const QRectF& bounds, const QString& jo
 }
 
 void CursorTrackerAdapter::setTimeOrigin(double origin) {
-    tracker_.setTimeOrigin(secondsToNs(origin));
+    tracker_.setTimeOrigin(capture::secondsToNs(origin));
 }
 
 void CursorTrackerAdapter::pauseTiming(double time) {
-    tracker_.pauseTiming(secondsToNs(time));
+    tracker_.pauseTiming(capture::secondsToNs(time));
 }
 
 void CursorTrackerAdapter::resumeTiming(double time) {
-    tracker_.resumeTiming(secondsToNs(time));
+    tracker_.resumeTiming(capture::secondsToNs(time));
 }
 
 bool CursorTrackerAdapter::isTracking() const {
@@ -282,13 +284,13 @@ std::optional<QString> DeviceCatalogAdapter::selectedMicrophoneId() const {
 
 std::vector<QString> DeviceCatalogAdapter::availableMicrophoneIds() const {
     std::vector<QString> ids;
-    for (const MediaDevice& m : devices_.availableMicrophones())
+    for (const capture::MediaDevice& m : devices_.availableMicrophones())
         ids.push_back(m.id);
     return ids;
 }
 
 std::optional<int> DeviceCatalogAdapter::maxSupportedFrameRate(const QString& cameraId) const {
-    for (const MediaDevice& c : devices_.availableCameras())
+    for (const capture::MediaDevice& c : devices_.availableCameras())
         if (c.id == cameraId) return devices_.maxSupportedFrameRate(cameraId);
     return std::nullopt;
 }
@@ -299,4 +301,4 @@ std::optional<int> DeviceCatalogAdapter::screenMaxFrameRate(std::optional<std::u
     return int(std::lround(screen->refreshRate()));
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -9,9 +9,10 @@
 
 #include <QFuture>
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::capture {
 class ScreenRecorderService;
 class MicrophoneRecorderService;
 class MouseTracker;
@@ -19,6 +20,9 @@ class CameraRecorderService;
 struct CameraSource;
 class CursorTracker;
 class DeviceManager;
+} // namespace zavoro::capture
+
+namespace zavoro::recording {
 
 // The completion of a recorder's file off the GUI thread, answered on it.
 class BackgroundStop {
@@ -38,7 +42,7 @@ private:
 class ScreenRecorderAdapter final : public ScreenRecorderProtocol {
 public:
     // `settings` gives "recordSystemAudio" and "recordingBitrate", read at each start.
-    ScreenRecorderAdapter(ScreenRecorderService& service, const AppSettingsStore& settings)
+    ScreenRecorderAdapter(capture::ScreenRecorderService& service, const services::AppSettingsStore& settings)
         : service_(service), settings_(settings) {}
 
     double recordingDuration() const override;
@@ -56,22 +60,22 @@ public:
     void resumeRecording() override;
 
 private:
-    ScreenRecorderService& service_;
-    const AppSettingsStore& settings_;
+    capture::ScreenRecorderService& service_;
+    const services::AppSettingsStore& settings_;
     std::optional<double> origin_;
     BackgroundStop stop_;
 };
 
 class MicrophoneRecorderAdapter final : public MicrophoneRecorderProtocol {
 public:
-    explicit MicrophoneRecorderAdapter(MicrophoneRecorderService& service) : service_(service) {}
+    explicit MicrophoneRecorderAdapter(capture::MicrophoneRecorderService& service) : service_(service) {}
     std::optional<RecordingError> startRecording(const MicrophoneStartSettings& settings) override;
     void stopRecording(StopCompletion done) override;
     void pauseRecording(double time) override;
     void resumeRecording(double time) override;
 
 private:
-    MicrophoneRecorderService& service_;
+    capture::MicrophoneRecorderService& service_;
     std::optional<double> timeZero_;
     BackgroundStop stop_;
 };
@@ -79,15 +83,16 @@ private:
 class CameraRecorderAdapter final : public CameraRecorderProtocol {
 public:
     // Turns a stored camera id into what to open; by default only a V4L2 device under /dev.
-    using SourceResolver = std::function<std::optional<CameraSource>(const std::optional<QString>& cameraId)>;
-    explicit CameraRecorderAdapter(CameraRecorderService& service, SourceResolver resolve = {});
+    using SourceResolver =
+        std::function<std::optional<capture::CameraSource>(const std::optional<QString>& cameraId)>;
+    explicit CameraRecorderAdapter(capture::CameraRecorderService& service, SourceResolver resolve = {});
     std::optional<RecordingError> startRecording(const CameraStartSettings& settings) override;
     void stopRecording(StopCompletion done) override;
     void pauseRecording(double time) override;
     void resumeRecording(std::optional<double> time) override;
 
 private:
-    CameraRecorderService& service_;
+    capture::CameraRecorderService& service_;
     SourceResolver resolve_;
     std::optional<double> timeZero_;
     BackgroundStop stop_;
@@ -95,20 +100,20 @@ private:
 
 class MouseTrackerAdapter final : public MouseTrackerProtocol {
 public:
-    explicit MouseTrackerAdapter(MouseTracker& tracker) : tracker_(tracker) {}
+    explicit MouseTrackerAdapter(capture::MouseTracker& tracker) : tracker_(tracker) {}
     void startTracking(const QRectF& bounds, const QString& journalPath) override;
-    std::vector<MagicZoomEvent> stopTracking() override;
+    std::vector<project::MagicZoomEvent> stopTracking() override;
     void setTimeOrigin(double origin) override;
     void pauseTiming(double time) override;
     void resumeTiming(double time) override;
 
 private:
-    MouseTracker& tracker_;
+    capture::MouseTracker& tracker_;
 };
 
 class CursorTrackerAdapter final : public CursorTrackerProtocol {
 public:
-    explicit CursorTrackerAdapter(CursorTracker& tracker) : tracker_(tracker) {}
+    explicit CursorTrackerAdapter(capture::CursorTracker& tracker) : tracker_(tracker) {}
     void startTracking(const QRectF& bounds, const QString& journalPath) override;
     bool isTracking() const override;
     void stopTracking(std::function<void(timeline::CursorRecording)> done) override;
@@ -117,13 +122,13 @@ public:
     void resumeTiming(double time) override;
 
 private:
-    CursorTracker& tracker_;
+    capture::CursorTracker& tracker_;
 };
 
 // The device list; a screen's rate is the main screen's refresh rate.
 class DeviceCatalogAdapter final : public CaptureDeviceCatalog {
 public:
-    explicit DeviceCatalogAdapter(DeviceManager& devices) : devices_(devices) {}
+    explicit DeviceCatalogAdapter(capture::DeviceManager& devices) : devices_(devices) {}
     std::optional<QString> selectedCameraId() const override;
     std::optional<QString> selectedMicrophoneId() const override;
     std::vector<QString> availableMicrophoneIds() const override;
@@ -131,7 +136,7 @@ public:
     std::optional<int> screenMaxFrameRate(std::optional<std::uint32_t> displayID) const override;
 
 private:
-    DeviceManager& devices_;
+    capture::DeviceManager& devices_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

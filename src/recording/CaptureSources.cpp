@@ -9,24 +9,24 @@
 #include "capture/ScreenRecorderService.h"
 #include "platform/desktop/DesktopSettings.h"
 
-namespace zavoro {
+namespace zavoro::recording {
 
 struct CaptureSources::Owned {
     explicit Owned(const Services& s)
         : screen(screenService, s.settings), cameraService(s.cameraHub), systemElements(s.settings, desktop),
           devices(s.devices) {}
 
-    ScreenRecorderService screenService;
+    capture::ScreenRecorderService screenService;
     ScreenRecorderAdapter screen;
-    CameraRecorderService cameraService;
+    capture::CameraRecorderService cameraService;
     CameraRecorderAdapter camera{cameraService};
-    MicrophoneRecorderService microphoneService;
+    capture::MicrophoneRecorderService microphoneService;
     MicrophoneRecorderAdapter microphone{microphoneService};
-    MouseTracker mouseService;
+    capture::MouseTracker mouseService;
     MouseTrackerAdapter mouse{mouseService};
-    CursorTracker cursorService;
+    capture::CursorTracker cursorService;
     CursorTrackerAdapter cursor{cursorService};
-    desktop::GSettingsDesktopSettings desktop;
+    platform::desktop::GSettingsDesktopSettings desktop;
     SystemElementsService systemElements;
     DeviceCatalogAdapter devices;
 };
@@ -59,4 +59,4 @@ DependencyContainer CaptureSources::container(RecordingCountdown* countdown,
     return c;
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -11,20 +11,22 @@
 
 #include <memory>
 
-namespace zavoro {
-
+namespace zavoro::capture {
 class CameraHub;
 class DeviceManager;
+} // namespace zavoro::capture
+
+namespace zavoro::recording {
 
 class CaptureSources {
 public:
     struct Services {
-        AppSettingsStore& settings;
-        DeviceManager& devices;
-        ThumbnailService& thumbnails;
-        AnalyticsService* analytics = nullptr;
-        CameraHub& cameraHub; // shared with the live camera previews
-        VideoAnalysisActor* videoAnalysis = nullptr;
+        services::AppSettingsStore& settings;
+        capture::DeviceManager& devices;
+        media::ThumbnailService& thumbnails;
+        services::AnalyticsService* analytics = nullptr;
+        capture::CameraHub& cameraHub; // shared with the live camera previews
+        media::VideoAnalysisActor* videoAnalysis = nullptr;
     };
     explicit CaptureSources(Services services);
     ~CaptureSources();
@@ -41,4 +43,4 @@ private:
     IOSDeviceRecorderService deviceRecorder_; // no device source on this system
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

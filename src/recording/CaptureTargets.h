@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 struct DisplayInfo {
     std::uint32_t id = 0;
@@ -38,4 +38,4 @@ struct WindowInfo {
     }
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -5,13 +5,18 @@
 #include "recording/RecorderProtocols.h"
 #include "recording/RecordingPresenters.h"
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AppSettingsStore;
 class AnalyticsService;
+} // namespace zavoro::services
+namespace zavoro::media {
 class ThumbnailService;
-class SystemElementsService;
 class VideoAnalysisActor;
+} // namespace zavoro::media
+
+namespace zavoro::recording {
+
+class SystemElementsService;
 
 struct DependencyContainer {
     ScreenRecorderProtocol* screenRecorder = nullptr;
@@ -22,13 +27,13 @@ struct DependencyContainer {
     MouseTrackerProtocol* mouseTracker = nullptr;
     CursorTrackerProtocol* cursorTracker = nullptr;
     CaptureDeviceCatalog* devices = nullptr;
-    AppSettingsStore* settings = nullptr;
-    AnalyticsService* analytics = nullptr; // none: no usage events
-    ThumbnailService* thumbnails = nullptr;
-    VideoAnalysisActor* videoAnalysis = nullptr; // none: the recorded frame rate is not measured
+    services::AppSettingsStore* settings = nullptr;
+    services::AnalyticsService* analytics = nullptr; // none: no usage events
+    media::ThumbnailService* thumbnails = nullptr;
+    media::VideoAnalysisActor* videoAnalysis = nullptr; // none: the recorded frame rate is not measured
     SystemElementsService* systemElements = nullptr;
     RecordingCountdown* countdown = nullptr;   // none: no countdown
     RecordingStatusItem* statusItem = nullptr; // none: no tray item
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 namespace {
 
@@ -33,37 +33,41 @@ RecordingError extractionError(int code) {
 
 } // namespace
 
-Expected<void, RecordingError> extractAudioTrack(const QString& source, const QString& output, bool lpcm,
-                                                 std::int64_t audioBitrate) {
-    auto info = av::probeMedia(source);
-    if (!info || !info->firstAudio()) return unexpected(extractionError(-3001));
-    const av::AudioFormat format{48000, 2, lpcm ? av::SampleFormat::s16 : av::SampleFormat::f32};
-    auto reader = av::AudioReader::open(source, format);
-    if (!reader) return unexpected(extractionError(lpcm ? -3007 : -3002));
-    av::AudioEncoderSettings a;
-    a.codec = lpcm ? av::AudioCodec::pcmS16 : av::AudioCodec::aac;
+core::Expected<void, RecordingError> extractAudioTrack(const QString& source, const QString& output,
+                                                       bool lpcm, std::int64_t audioBitrate) {
+    auto info = platform::av::probeMedia(source);
+    if (!info || !info->firstAudio()) return core::unexpected(extractionError(-3001));
+    const platform::av::AudioFormat format{
+        48000, 2, lpcm ? platform::av::SampleFormat::s16 : platform::av::SampleFormat::f32};
+    auto reader = platform::av::AudioReader::open(source, format);
+    if (!reader) return core::unexpected(extractionError(lpcm ? -3007 : -3002));
+    platform::av::AudioEncoderSettings a;
+    a.codec = lpcm ? platform::av::AudioCodec::pcmS16 : platform::av::AudioCodec::aac;
     a.bitRate = audioBitrate;
-    auto writer = av::MediaWriter::create(
-        {output, lpcm ? av::ContainerFormat::caf : av::ContainerFormat::m4a, false, std::nullopt, a});
-    if (!writer) return unexpected(extractionError(lpcm ? -3006 : -3002));
+    auto writer = platform::av::MediaWriter::create(
+        {output, lpcm ? platform::av::ContainerFormat::caf : platform::av::ContainerFormat::m4a, false,
+         std::nullopt, a});
+    if (!writer) return core::unexpected(extractionError(lpcm ? -3006 : -3002));
     const int failedCopy = lpcm ? -3009 : -3003;
     double reached = 0;
     bool first = true;
     for (;;) {
         auto chunk = reader->next();
-        if (!chunk) return unexpected(extractionError(failedCopy)); // the writer removes its partial file
+        if (!chunk)
+            return core::unexpected(extractionError(failedCopy)); // the writer removes its partial file
         if (!chunk->has_value()) break;
-        const av::AudioChunk& c = **chunk;
-        if (!writer->writeAudio(c.data.constData(), c.frames, c.format, first ? c.time : av::MediaTime()))
-            return unexpected(extractionError(failedCopy));
+        const platform::av::AudioChunk& c = **chunk;
+        if (!writer->writeAudio(c.data.constData(), c.frames, c.format,
+                                first ? c.time : platform::av::MediaTime()))
+            return core::unexpected(extractionError(failedCopy));
         first = false;
         reached = c.time.seconds() + double(c.frames) / c.format.sampleRate;
     }
     // A track that stops well before the length its index states was cut short.
     const auto& stream = reader->stream();
     if (stream.duration.isValid() && reached + 0.25 < stream.startTime.seconds() + stream.duration.seconds())
-        return unexpected(extractionError(failedCopy));
-    if (!writer->finish()) return unexpected(extractionError(lpcm ? -3010 : -3003));
+        return core::unexpected(extractionError(failedCopy));
+    if (!writer->finish()) return core::unexpected(extractionError(lpcm ? -3010 : -3003));
     return {};
 }
 
@@ -73,13 +77,13 @@ QFuture<std::optional<QString>> extractDeviceAudio(const QString& source, const 
         const QString name = recording_rules::microphoneFileName(lpcm);
         auto done = extractAudioTrack(source, QDir(projectFolder).filePath(name), lpcm, audioBitrate);
         if (!done) {
-            logLine(QStringLiteral("[IOSRecording] Failed to extract iOS device audio: ") +
-                    done.error().message);
+            core::logLine(QStringLiteral("[IOSRecording] Failed to extract iOS device audio: ") +
+                          done.error().message);
             return std::nullopt;
         }
-        logLine(QStringLiteral("[IOSRecording] Extracted iOS device audio to ") + name);
+        core::logLine(QStringLiteral("[IOSRecording] Extracted iOS device audio to ") + name);
         return name;
     });
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

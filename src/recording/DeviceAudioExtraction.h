@@ -14,15 +14,15 @@
 #include <cstdint>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 // Blocking: call off the GUI thread. Replaces any file at `output`.
-Expected<void, RecordingError> extractAudioTrack(const QString& source, const QString& output, bool lpcm,
-                                                 std::int64_t audioBitrate);
+core::Expected<void, RecordingError> extractAudioTrack(const QString& source, const QString& output,
+                                                       bool lpcm, std::int64_t audioBitrate);
 
 // On the media-check worker; the future gives the written file's name, or none when the copy
 // failed (the failure is logged).
 QFuture<std::optional<QString>> extractDeviceAudio(const QString& source, const QString& projectFolder,
                                                    bool lpcm, std::int64_t audioBitrate);
 
-} // namespace zavoro
+} // namespace zavoro::recording

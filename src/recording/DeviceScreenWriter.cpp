@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 QSize deviceCanvasSize(int width, int height) {
     auto even = [](int v) { return std::max(2, v - v % 2); };
@@ -38,21 +38,25 @@ bool DeviceScreenWriter::ensureWriter(const QImage& first) {
     if (writer_) return true;
     if (failed_) return false;
     canvas_ = deviceCanvasSize(first.width(), first.height());
-    const VideoWriterConfiguration video{
-        canvas_.width(),    canvas_.height(),     std::max(config_.frameRate, 1),
-        config_.codec,      config_.videoBitrate, true,
-        VideoColorMode::sdr};
+    const capture::VideoWriterConfiguration video{canvas_.width(),
+                                                  canvas_.height(),
+                                                  std::max(config_.frameRate, 1),
+                                                  config_.codec,
+                                                  config_.videoBitrate,
+                                                  true,
+                                                  core::VideoColorMode::sdr};
     auto encoder = encoderSettings(video.videoSettings(false));
     if (!encoder) {
-        logLine(QStringLiteral("[IOSDeviceRecorder] Writer init failed: ") + encoder.error().detail);
+        core::logLine(QStringLiteral("[IOSDeviceRecorder] Writer init failed: ") + encoder.error().detail);
         return false;
     }
-    av::AudioEncoderSettings audio;
-    audio.codec = av::AudioCodec::aac;
+    platform::av::AudioEncoderSettings audio;
+    audio.codec = platform::av::AudioCodec::aac;
     audio.bitRate = config_.audioBitrate;
-    auto writer = av::MediaWriter::create({config_.outputURL, config_.fileType, true, *encoder, audio});
+    auto writer =
+        platform::av::MediaWriter::create({config_.outputURL, config_.fileType, true, *encoder, audio});
     if (!writer) {
-        logLine(QStringLiteral("[IOSDeviceRecorder] Writer init failed: ") + writer.error().detail);
+        core::logLine(QStringLiteral("[IOSDeviceRecorder] Writer init failed: ") + writer.error().detail);
         return false;
     }
     writer_.emplace(std::move(*writer));
@@ -66,24 +70,26 @@ void DeviceScreenWriter::appendVideo(const QImage& frame, double time) {
     const double t = time - *firstVideoTime_ - pausedTotal_;
     if (t <= lastVideoTime_) return; // times only move forward
     const QImage drawn = drawOnDeviceCanvas(frame, canvas_);
-    if (auto written = writer_->writeVideo(drawn, av::MediaTime(std::llround(t * 1e6), 1000000)); !written) {
-        logLine(QStringLiteral("[IOSDeviceRecorder] Failed to append frame at ") + QString::number(t) +
-                QStringLiteral("s"));
+    if (auto written = writer_->writeVideo(drawn, platform::av::MediaTime(std::llround(t * 1e6), 1000000));
+        !written) {
+        core::logLine(QStringLiteral("[IOSDeviceRecorder] Failed to append frame at ") + QString::number(t) +
+                      QStringLiteral("s"));
         return;
     }
     lastVideoTime_ = t;
     ++frames_;
 }
 
-void DeviceScreenWriter::appendAudio(const void* data, int frames, av::AudioFormat format, double time) {
+void DeviceScreenWriter::appendAudio(const void* data, int frames, platform::av::AudioFormat format,
+                                     double time) {
     std::lock_guard l(lock_);
     if (pausedAt_ || !writer_ || !firstVideoTime_ || frames_ == 0) return;
     const double t = time - *firstVideoTime_ - pausedTotal_;
     if (t < 0) return;
     // The first buffer sets where the sound begins; later ones follow on without gaps.
-    const av::MediaTime at = audioStarted_
-                                 ? av::MediaTime()
-                                 : av::MediaTime(std::llround(t * format.sampleRate), format.sampleRate);
+    const platform::av::MediaTime at =
+        audioStarted_ ? platform::av::MediaTime()
+                      : platform::av::MediaTime(std::llround(t * format.sampleRate), format.sampleRate);
     if (writer_->writeAudio(data, frames, format, at)) audioStarted_ = true;
 }
 
@@ -127,4 +133,4 @@ RecorderStopResult DeviceScreenWriter::finish() {
     return r;
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

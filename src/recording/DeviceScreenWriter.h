@@ -17,7 +17,7 @@
 #include <mutex>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 // The portrait canvas of a first frame: the shorter side across, both sides rounded down
 // to even and at least 2.
@@ -28,9 +28,9 @@ QImage drawOnDeviceCanvas(const QImage& frame, QSize canvas);
 
 struct DeviceWriterConfig {
     QString outputURL;
-    av::ContainerFormat fileType = av::ContainerFormat::mov;
+    platform::av::ContainerFormat fileType = platform::av::ContainerFormat::mov;
     std::int64_t videoBitrate = 0;
-    VideoCodecType codec = VideoCodecType::hevc();
+    capture::VideoCodecType codec = capture::VideoCodecType::hevc();
     int frameRate = 30;
     std::int64_t audioBitrate = 256000;
 };
@@ -42,7 +42,7 @@ public:
     // `time`: capture time on the recording clock.
     void appendVideo(const QImage& frame, double time);
     // Interleaved PCM; sound before the first written frame is dropped.
-    void appendAudio(const void* data, int frames, av::AudioFormat format, double time);
+    void appendAudio(const void* data, int frames, platform::av::AudioFormat format, double time);
     void setPaused(bool paused, double time);
 
     QSize canvas() const;
@@ -55,7 +55,7 @@ private:
 
     DeviceWriterConfig config_;
     mutable std::mutex lock_;
-    std::optional<av::MediaWriter> writer_;
+    std::optional<platform::av::MediaWriter> writer_;
     QSize canvas_;
     std::optional<double> firstVideoTime_;
     std::optional<double> pausedAt_;
@@ -66,4 +66,4 @@ private:
     bool failed_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 IOSDeviceRecorderService::~IOSDeviceRecorderService() {
     if (source_) source_->stop();
@@ -28,11 +28,11 @@ std::optional<RecordingError> IOSDeviceRecorderService::startRecording(const Dev
         [weak](const QImage& f, double t) {
             if (auto w = weak.lock()) w->appendVideo(f, t);
         },
-        [weak](const void* d, int n, av::AudioFormat fmt, double t) {
+        [weak](const void* d, int n, platform::av::AudioFormat fmt, double t) {
             if (auto w = weak.lock()) w->appendAudio(d, n, fmt, t);
         });
     if (error) return error;
-    logLine(QStringLiteral("[IOSDeviceRecorder] Start recording, waiting for the first frame"));
+    core::logLine(QStringLiteral("[IOSDeviceRecorder] Start recording, waiting for the first frame"));
     source_ = std::move(source);
     writer_ = std::move(writer);
     return std::nullopt;
@@ -62,4 +62,4 @@ void IOSDeviceRecorderService::resumeRecording() {
     if (writer_) writer_->setPaused(false, recordingClockNow());
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -14,15 +14,15 @@
 #include <functional>
 #include <memory>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 // A device's screen and sound, delivered on the source's own threads.
 class DeviceScreenSource {
 public:
     virtual ~DeviceScreenSource() = default;
     using FrameSink = std::function<void(const QImage& frame, double captureTime)>;
-    using AudioSink =
-        std::function<void(const void* data, int frames, av::AudioFormat format, double captureTime)>;
+    using AudioSink = std::function<void(const void* data, int frames, platform::av::AudioFormat format,
+                                         double captureTime)>;
     virtual std::optional<RecordingError> start(const QString& deviceId, FrameSink frames,
                                                 AudioSink audio) = 0;
     virtual bool deliversAudio() const = 0;
@@ -63,4 +63,4 @@ private:
     std::shared_ptr<DeviceScreenWriter> writer_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -11,7 +11,7 @@
 
 #include <QDir>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 namespace rules = recording_rules;
 
@@ -27,12 +27,13 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
         return;
     }
     setState(SimpleRecordingState::of(SimpleRecordingState::Kind::preparing));
-    AppSettingsStore& settings = *deps_.settings;
+    services::AppSettingsStore& settings = *deps_.settings;
     const auto kind = rules::videoFileKind(settings.recordingFormat());
     const auto codec = rules::videoCodec(settings.recordingCodec());
-    const auto resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::fullHD);
+    const auto resolution =
+        rules::cameraResolution(settings.cameraResolution(), core::CameraResolution::fullHD);
     const QSize size = rules::nominalSize(resolution);
-    const int frameRate = int(toRaw(shownVideoFrameRate(settings.frameRate())));
+    const int frameRate = int(toRaw(core::shownVideoFrameRate(settings.frameRate())));
     const bool cameraDisabled = settings.isCameraDisabled();
     const auto cameraId = deps_.devices ? deps_.devices->selectedCameraId() : std::nullopt;
     int cameraRate = frameRate;
@@ -40,9 +41,10 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
         if (auto best = deps_.devices->maxSupportedFrameRate(*cameraId))
             cameraRate = std::min(*best, frameRate);
 
-    auto project = Project::make(defaultProjectName(), 0, deviceName, size.width(), size.height(), frameRate,
-                                 false, QString::fromUtf8(toRaw(ZoomMode::magic).data()));
-    project->setRecordingKind(RecordingType::iosDevice);
+    auto project =
+        project::Project::make(media::defaultProjectName(), 0, deviceName, size.width(), size.height(),
+                               frameRate, false, QString::fromUtf8(toRaw(core::ZoomMode::magic).data()));
+    project->setRecordingKind(core::RecordingType::iosDevice);
     project->setVideoAspectRatio(QStringLiteral("16:9"));
     project->setOutputAspectRatio(QStringLiteral("16:9"));
     project->setVideoCornerRadius(40.0);
@@ -65,7 +67,7 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
     const QString mainName = QStringLiteral("main.") + kind.extension;
     DeviceWriterConfig config{folder.filePath(mainName),
                               kind.container,
-                              toRaw(shownCameraBitrate(settings.cameraBitrate())),
+                              toRaw(core::shownCameraBitrate(settings.cameraBitrate())),
                               codec,
                               frameRate,
                               settings.audioBitrate()};
@@ -87,8 +89,8 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
                                       origin};
             m.onWriteFailure = stopOnWriteFailure(project);
             if (auto error = deps_.microphoneRecorder->startRecording(m))
-                logLine(QStringLiteral("[IOSRecording] Mac microphone recording failed to start: ") +
-                        error->message);
+                core::logLine(QStringLiteral("[IOSRecording] Mac microphone recording failed to start: ") +
+                              error->message);
             else
                 project->setMicrophoneAudioPath(rules::microphoneFileName(lpcm));
         }
@@ -100,7 +102,7 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
         c.outputURL = folder.filePath(name);
         c.cameraID = cameraId;
         c.fileType = kind.container;
-        c.bitrate = toRaw(shownCameraBitrate(settings.cameraBitrate()));
+        c.bitrate = toRaw(core::shownCameraBitrate(settings.cameraBitrate()));
         c.fps = cameraRate;
         c.codec = codec;
         c.resolution = resolution;
@@ -108,8 +110,8 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
         c.origin = origin;
         c.onWriteFailure = stopOnWriteFailure(project);
         if (auto error = deps_.cameraRecorder->startRecording(c))
-            logLine(QStringLiteral("Camera recording failed to start during iOS recording: ") +
-                    error->message);
+            core::logLine(QStringLiteral("Camera recording failed to start during iOS recording: ") +
+                          error->message);
         else {
             cameraStarted_ = true;
             project->setCameraVideoPath(name);
@@ -130,7 +132,7 @@ std::vector<SimpleRecordingCoordinator::Recorder> IOSDeviceRecordingCoordinator:
     return running;
 }
 
-void IOSDeviceRecordingCoordinator::complete(const ProjectPtr& project, double duration,
+void IOSDeviceRecordingCoordinator::complete(const project::ProjectPtr& project, double duration,
                                              const RecorderStopResult& main) {
     const std::optional<QString> mainVideo = main.url ? main.url : project->mainVideoURL();
     QPointer<IOSDeviceRecordingCoordinator> self(this);
@@ -149,4 +151,4 @@ void IOSDeviceRecordingCoordinator::complete(const ProjectPtr& project, double d
         });
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -9,7 +9,7 @@
 #include "recording/IOSDeviceRecorderService.h"
 #include "recording/SimpleRecordingCoordinator.h"
 
-namespace zavoro {
+namespace zavoro::recording {
 
 class IOSDeviceRecordingCoordinator final : public SimpleRecordingCoordinator {
     Q_OBJECT
@@ -23,7 +23,8 @@ public:
 
 private:
     std::vector<Recorder> recorders() override;
-    void complete(const ProjectPtr& project, double duration, const RecorderStopResult& main) override;
+    void complete(const project::ProjectPtr& project, double duration,
+                  const RecorderStopResult& main) override;
     void reset() override { usingDeviceAudio_ = false; }
 
     IOSDeviceRecorderProtocol& device_;
@@ -31,4 +32,4 @@ private:
     bool cameraStarted_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -17,7 +17,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace zavoro::recorded_media {
+namespace zavoro::recording::recorded_media {
 
 namespace {
 
@@ -26,11 +26,11 @@ const QStringList kRecordingNames = {
     QStringLiteral("camera.mp4"), QStringLiteral("microphone.m4a"), QStringLiteral("microphone.caf"),
 };
 
-av::ContainerFormat containerOf(const QString& name) {
-    if (name.endsWith(QLatin1String(".mp4"))) return av::ContainerFormat::mp4;
-    if (name.endsWith(QLatin1String(".m4a"))) return av::ContainerFormat::m4a;
-    if (name.endsWith(QLatin1String(".caf"))) return av::ContainerFormat::caf;
-    return av::ContainerFormat::mov;
+platform::av::ContainerFormat containerOf(const QString& name) {
+    if (name.endsWith(QLatin1String(".mp4"))) return platform::av::ContainerFormat::mp4;
+    if (name.endsWith(QLatin1String(".m4a"))) return platform::av::ContainerFormat::m4a;
+    if (name.endsWith(QLatin1String(".caf"))) return platform::av::ContainerFormat::caf;
+    return platform::av::ContainerFormat::mov;
 }
 
 } // namespace
@@ -45,17 +45,17 @@ QThreadPool& checkPool() {
 }
 
 bool isUsable(const QString& path) {
-    auto info = av::probeMedia(path);
+    auto info = platform::av::probeMedia(path);
     if (!info) return false;
     if (info->firstVideo()) {
-        auto reader = av::VideoReader::open(path);
+        auto reader = platform::av::VideoReader::open(path);
         if (reader) {
             auto frame = reader->next();
             if (frame && frame->has_value()) return true;
         }
     }
     if (info->firstAudio()) {
-        auto reader = av::AudioReader::open(path, {});
+        auto reader = platform::av::AudioReader::open(path, {});
         if (reader) {
             auto chunk = reader->next();
             if (chunk && chunk->has_value()) return true;
@@ -65,7 +65,7 @@ bool isUsable(const QString& path) {
 }
 
 std::optional<double> durationSeconds(const QString& path) {
-    auto info = av::probeMedia(path);
+    auto info = platform::av::probeMedia(path);
     if (!info || !info->duration.isValid()) return std::nullopt;
     return info->duration.seconds();
 }
@@ -105,14 +105,14 @@ QStringList finaliseInterrupted(const QString& folder) {
             if (isUsable(target)) QFile::remove(entry.absoluteFilePath());
             continue;
         }
-        auto remuxed = av::salvageFile(entry.absoluteFilePath(), target, containerOf(name));
+        auto remuxed = platform::av::salvageFile(entry.absoluteFilePath(), target, containerOf(name));
         if (remuxed && isUsable(target)) {
             QFile::remove(entry.absoluteFilePath());
-            logLine(QStringLiteral("[Recovery] Finalised ") + name);
+            core::logLine(QStringLiteral("[Recovery] Finalised ") + name);
         } else {
             if (remuxed) QFile::remove(target);
-            logLine(QStringLiteral("[Recovery] Could not finalise ") + name +
-                    (remuxed ? QString() : QStringLiteral(": ") + remuxed.error().detail));
+            core::logLine(QStringLiteral("[Recovery] Could not finalise ") + name +
+                          (remuxed ? QString() : QStringLiteral(": ") + remuxed.error().detail));
         }
     }
     QStringList present;
@@ -124,28 +124,28 @@ QStringList finaliseInterrupted(const QString& folder) {
 TrackingFiles restoreTrackingFiles(const QString& folder) {
     const QDir dir(folder);
     const QString cursorPath = dir.filePath(QString::fromLatin1(timeline::cursorRecordingFileName));
-    const QString zoomsPath = dir.filePath(QString::fromLatin1(zoomsDocumentName));
-    const QString cursorJournal = dir.filePath(QString::fromLatin1(cursorJournalName));
-    const QString mouseJournal = dir.filePath(QString::fromLatin1(mouseJournalName));
+    const QString zoomsPath = dir.filePath(QString::fromLatin1(project::zoomsDocumentName));
+    const QString cursorJournal = dir.filePath(QString::fromLatin1(capture::cursorJournalName));
+    const QString mouseJournal = dir.filePath(QString::fromLatin1(capture::mouseJournalName));
     auto isJournal = [](const QString& path) {
         const QFileInfo info(path);
         return info.isFile() && !info.isSymLink();
     };
 
-    const std::optional<CursorJournal> cursor =
-        isJournal(cursorJournal) ? readCursorJournal(cursorJournal) : std::nullopt;
+    const std::optional<capture::CursorJournal> cursor =
+        isJournal(cursorJournal) ? capture::readCursorJournal(cursorJournal) : std::nullopt;
     if (cursor && !QFileInfo::exists(cursorPath)) {
         if (auto written = timeline::writeCursorRecording(cursor->recording, cursorPath); !written)
-            logLine(QStringLiteral("[Recovery] Could not write the cursor data: ") + written.error());
+            core::logLine(QStringLiteral("[Recovery] Could not write the cursor data: ") + written.error());
     }
     if (!QFileInfo::exists(zoomsPath) && (isJournal(mouseJournal) || cursor)) {
-        ZoomData zooms;
+        project::ZoomData zooms;
         if (isJournal(mouseJournal))
-            zooms.cursorEvents = readMouseJournal(mouseJournal);
+            zooms.cursorEvents = capture::readMouseJournal(mouseJournal);
         else
             zooms.cursorEvents = recording_rules::deriveClickEvents(cursor->recording, cursor->bounds);
         if (!writeZoomDataFile(zoomsPath, zooms))
-            logLine(QStringLiteral("[Recovery] Could not write the zoom data"));
+            core::logLine(QStringLiteral("[Recovery] Could not write the zoom data"));
     }
     TrackingFiles present;
     present.cursor = QFileInfo(cursorPath).isFile();
@@ -155,4 +155,4 @@ TrackingFiles restoreTrackingFiles(const QString& folder) {
     return present;
 }
 
-} // namespace zavoro::recorded_media
+} // namespace zavoro::recording::recorded_media

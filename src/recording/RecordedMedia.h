@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace zavoro::recorded_media {
+namespace zavoro::recording::recorded_media {
 
 // The one worker that every media check and repair of recordings runs on, in order.
 QThreadPool& checkPool();
@@ -46,4 +46,4 @@ TrackingFiles restoreTrackingFiles(const QString& folder);
 void setBeingRecorded(const QUuid& project, bool active);
 bool isBeingRecorded(const QUuid& project);
 
-} // namespace zavoro::recorded_media
+} // namespace zavoro::recording::recorded_media

@@ -26,9 +26,11 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
-
+namespace zavoro::project {
 struct MagicZoomEvent;
+} // namespace zavoro::project
+
+namespace zavoro::recording {
 
 // Seconds on the one capture clock (CaptureClock) that every source stamps its samples with.
 double recordingClockNow();
@@ -55,11 +57,11 @@ using WriteFailure = std::function<void(RecordingError)>;
 struct ScreenCaptureSettings {
     QString outputURL;
     int fps = 30;
-    av::ContainerFormat fileType = av::ContainerFormat::mov;
-    VideoCodecType codec = VideoCodecType::hevc();
+    platform::av::ContainerFormat fileType = platform::av::ContainerFormat::mov;
+    capture::VideoCodecType codec = capture::VideoCodecType::hevc();
     std::int64_t bitrate = 0;
-    std::optional<ExportConfiguration::ExportQuality> quality; // none: the source's own pixel size
-    VideoColorMode colorMode = VideoColorMode::sdr;
+    std::optional<capture::ExportConfiguration::ExportQuality> quality; // none: the source's own pixel size
+    core::VideoColorMode colorMode = core::VideoColorMode::sdr;
     std::optional<double> origin; // the recording's start instant (recordingClockNow())
     WriteFailure onWriteFailure;
 };
@@ -92,12 +94,12 @@ public:
 struct CameraStartSettings {
     QString outputURL;
     std::optional<QString> cameraID; // none: the default camera
-    av::ContainerFormat fileType = av::ContainerFormat::mov;
+    platform::av::ContainerFormat fileType = platform::av::ContainerFormat::mov;
     std::int64_t bitrate = 0;
     int fps = 30;
-    VideoCodecType codec = VideoCodecType::hevc();
+    capture::VideoCodecType codec = capture::VideoCodecType::hevc();
     bool hdr = false;
-    CameraResolution resolution = CameraResolution::hd;
+    core::CameraResolution resolution = core::CameraResolution::hd;
     bool mirror = false;
     std::optional<double> origin; // shared with the screen; none: the moment of the start
     WriteFailure onWriteFailure;
@@ -152,7 +154,7 @@ public:
 class MouseTrackerProtocol : public PointerTrackerTiming {
 public:
     virtual void startTracking(const QRectF& bounds, const QString& journalPath) = 0;
-    virtual std::vector<MagicZoomEvent> stopTracking() = 0;
+    virtual std::vector<project::MagicZoomEvent> stopTracking() = 0;
 };
 
 // The cursor path sampled for the redrawn cursor.
@@ -176,4 +178,4 @@ public:
     virtual std::optional<int> screenMaxFrameRate(std::optional<std::uint32_t> displayID) const = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

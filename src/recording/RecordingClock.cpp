@@ -2,10 +2,10 @@
 
 #include "capture/CaptureClock.h"
 
-namespace zavoro {
+namespace zavoro::recording {
 
 double recordingClockNow() {
-    return nsToSeconds(clockNowNs());
+    return capture::nsToSeconds(capture::clockNowNs());
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

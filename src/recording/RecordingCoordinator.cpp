@@ -18,7 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 namespace rules = recording_rules;
 
@@ -29,18 +29,18 @@ RecordingCoordinator::RecordingCoordinator(DependencyContainer container, QObjec
 
 RecordingCoordinator::~RecordingCoordinator() = default;
 
-void RecordingCoordinator::setRepository(ProjectRepository* repository) {
+void RecordingCoordinator::setRepository(project::ProjectRepository* repository) {
     repository_ = repository;
     if (!repository) return;
     if (deps_.systemElements) deps_.systemElements->restoreLeftovers();
     // A store still loading in the background lists its projects when it is done.
     if (!repository->hasLoaded())
-        connect(repository, &ProjectRepository::loaded, this,
+        connect(repository, &project::ProjectRepository::loaded, this,
                 &RecordingCoordinator::recoverInterruptedRecordings, Qt::SingleShotConnection);
     recoverInterruptedRecordings();
 }
 
-void RecordingCoordinator::setOnRecordingCompleted(std::function<void(const ProjectPtr&)> callback) {
+void RecordingCoordinator::setOnRecordingCompleted(std::function<void(const project::ProjectPtr&)> callback) {
     onRecordingCompleted_ = std::move(callback);
 }
 
@@ -59,7 +59,7 @@ void RecordingCoordinator::setIsRecording(bool value) {
     emit isRecordingChanged();
 }
 
-void RecordingCoordinator::setCurrentProject(ProjectPtr project) {
+void RecordingCoordinator::setCurrentProject(project::ProjectPtr project) {
     const bool changed =
         (project ? project->id() : QUuid()) != (currentProject_ ? currentProject_->id() : QUuid());
     currentProject_ = std::move(project);
@@ -118,7 +118,7 @@ void RecordingCoordinator::startAreaRecording(const QRectF& area, bool magicZoom
                                               std::optional<std::uint32_t> keepVisibleWindowNumber) {
     // The trackers and the clicks work in global screen points; the area is given in points of
     // the main display, origin top left.
-    const QRectF bounds = ScreenCoordinates::current().areaToGlobalPoints(area);
+    const QRectF bounds = capture::ScreenCoordinates::current().areaToGlobalPoints(area);
     auto r = makeRequest(RecordingStartRequest::Kind::area, bounds, magicZoom, frameRate, camera, microphone,
                          std::move(cameraId), std::move(microphoneId));
     r.area = area;
@@ -152,9 +152,9 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
     selectedMicrophoneId_ = r.microphoneId;
     if (sourceChange) emit sourcesChanged();
 
-    AppSettingsStore& settings = *deps_.settings;
-    const VideoCodecType codec = rules::videoCodec(settings.recordingCodec());
-    const VideoBitrate level = rules::bitrateLevel(settings.recordingBitrate());
+    services::AppSettingsStore& settings = *deps_.settings;
+    const capture::VideoCodecType codec = rules::videoCodec(settings.recordingCodec());
+    const core::VideoBitrate level = rules::bitrateLevel(settings.recordingBitrate());
     r.lpcm = rules::isLinearPCM(settings.audioCodec());
 
     if (r.camera && deps_.devices)
@@ -177,15 +177,16 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
     const std::int64_t bitrate =
         bitsPerSecond(level, std::int64_t(size.width()), std::int64_t(size.height()), fps);
 
-    auto project = isDisplay  ? Project::make(defaultProjectName(), r.display->id, r.display->name,
-                                              size.width(), size.height(), fps, r.magicZoom,
-                                              QString::fromUtf8(toRaw(settings.zoomMode()).data()))
-                   : isWindow ? Project::make(defaultProjectName(), r.window->displayID, r.window->appName,
-                                              size.width(), size.height(), fps, r.magicZoom,
-                                              QString::fromUtf8(toRaw(settings.zoomMode()).data()))
-                              : Project::make(defaultProjectName(), 0, QStringLiteral("Area"), size.width(),
-                                              size.height(), fps, r.magicZoom,
-                                              QString::fromUtf8(toRaw(settings.zoomMode()).data()));
+    auto project =
+        isDisplay  ? project::Project::make(media::defaultProjectName(), r.display->id, r.display->name,
+                                            size.width(), size.height(), fps, r.magicZoom,
+                                            QString::fromUtf8(toRaw(settings.zoomMode()).data()))
+        : isWindow ? project::Project::make(media::defaultProjectName(), r.window->displayID,
+                                            r.window->appName, size.width(), size.height(), fps, r.magicZoom,
+                                            QString::fromUtf8(toRaw(settings.zoomMode()).data()))
+                   : project::Project::make(media::defaultProjectName(), 0, QStringLiteral("Area"),
+                                            size.width(), size.height(), fps, r.magicZoom,
+                                            QString::fromUtf8(toRaw(settings.zoomMode()).data()));
     r.project = project;
     writeFailure_.reset();
     recorded_media::setBeingRecorded(project->id(), true);
@@ -207,10 +208,10 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
     const bool hdr = !isWindow && settings.recordingColorMode() == QLatin1String("hdr");
     r.screen.outputURL = QDir(project->folder()).filePath(QStringLiteral("main.mov"));
     r.screen.fps = fps;
-    r.screen.fileType = av::ContainerFormat::mov;
+    r.screen.fileType = platform::av::ContainerFormat::mov;
     r.screen.codec = codec;
     r.screen.bitrate = bitrate;
-    r.screen.colorMode = hdr ? VideoColorMode::hdr : VideoColorMode::sdr;
+    r.screen.colorMode = hdr ? core::VideoColorMode::hdr : core::VideoColorMode::sdr;
     r.cameraFrameRate = r.cameraLimit && *r.cameraLimit < fps ? *r.cameraLimit : fps;
     // A file that cannot be written further (the disk is full) stops the whole recording.
     QPointer<RecordingCoordinator> guard(this);
@@ -222,11 +223,13 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
     recordedBounds_ = r.bounds;
     const QDir folder(project->folder());
     if (r.magicZoom && deps_.mouseTracker) {
-        deps_.mouseTracker->startTracking(r.bounds, folder.filePath(QString::fromLatin1(mouseJournalName)));
+        deps_.mouseTracker->startTracking(r.bounds,
+                                          folder.filePath(QString::fromLatin1(capture::mouseJournalName)));
         mouseTracking_ = true;
     }
     if (settings.showCursor() && deps_.cursorTracker) {
-        deps_.cursorTracker->startTracking(r.bounds, folder.filePath(QString::fromLatin1(cursorJournalName)));
+        deps_.cursorTracker->startTracking(r.bounds,
+                                           folder.filePath(QString::fromLatin1(capture::cursorJournalName)));
         cursorTracking_ = true;
     }
 
@@ -264,7 +267,7 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
         abandonStart();
         return;
     }
-    const ProjectPtr& project = request.project;
+    const project::ProjectPtr& project = request.project;
     if (request.camera) project->setCameraRecordedFPS(request.cameraFrameRate);
     // One start instant for the screen, the camera and the microphone, so their files line up.
     RecordingStartRequest r = request;
@@ -273,7 +276,7 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
     if (mouseTracking_ && deps_.mouseTracker) deps_.mouseTracker->setTimeOrigin(*r.screen.origin);
     if (cursorTracking_ && deps_.cursorTracker) deps_.cursorTracker->setTimeOrigin(*r.screen.origin);
 
-    std::weak_ptr<Project> weak = project;
+    std::weak_ptr<project::Project> weak = project;
     QPointer<RecordingCoordinator> self(this);
     ScreenRecorderProtocol& screen = *deps_.screenRecorder;
     screen.setOnThumbnailCaptured([self, weak](QImage image) {
@@ -312,19 +315,19 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
 }
 
 void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) {
-    AppSettingsStore& settings = *deps_.settings;
-    const ProjectPtr& project = r.project;
+    services::AppSettingsStore& settings = *deps_.settings;
+    const project::ProjectPtr& project = r.project;
     const QDir folder(project->folder());
     cameraStarted_ = microphoneStarted_ = false;
     if (r.camera) {
         CameraStartSettings c;
         c.outputURL = folder.filePath(QStringLiteral("camera.mov"));
         c.cameraID = r.cameraId;
-        c.fileType = av::ContainerFormat::mov;
-        c.bitrate = toRaw(shownCameraBitrate(settings.cameraBitrate()));
+        c.fileType = platform::av::ContainerFormat::mov;
+        c.bitrate = toRaw(core::shownCameraBitrate(settings.cameraBitrate()));
         c.fps = int(project->cameraRecordedFPS());
         c.codec = r.screen.codec;
-        c.resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::hd);
+        c.resolution = rules::cameraResolution(settings.cameraResolution(), core::CameraResolution::hd);
         c.mirror = rules::cameraMirroring(settings.cameraMirror(), false).inFile;
         c.origin = r.screen.origin;
         c.onWriteFailure = r.screen.onWriteFailure;
@@ -333,7 +336,7 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
                                : std::optional(RecordingError{QStringLiteral("CameraRecorder"), -1,
                                                               QStringLiteral("Camera not found")});
         if (error)
-            logLine(QStringLiteral("Camera recording failed to start: ") + error->message);
+            core::logLine(QStringLiteral("Camera recording failed to start: ") + error->message);
         else {
             cameraStarted_ = true;
             project->setCameraVideoPath(QStringLiteral("camera.mov"));
@@ -354,7 +357,7 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
                                : std::optional(RecordingError{QStringLiteral("MicrophoneRecorder"), -1,
                                                               QStringLiteral("Microphone not found")});
         if (error)
-            logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
+            core::logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
         else {
             microphoneStarted_ = true;
             project->setMicrophoneAudioPath(name);
@@ -364,10 +367,11 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
     setIsRecording(true);
     setState(RecordingState::of(RecordingState::Kind::recording));
     if (deps_.analytics)
-        deps_.analytics->recordingStarted(
-            r.kind == RecordingStartRequest::Kind::display  ? AnalyticsService::RecordingKind::display
-            : r.kind == RecordingStartRequest::Kind::window ? AnalyticsService::RecordingKind::window
-                                                            : AnalyticsService::RecordingKind::area);
+        deps_.analytics->recordingStarted(r.kind == RecordingStartRequest::Kind::display
+                                              ? services::AnalyticsService::RecordingKind::display
+                                          : r.kind == RecordingStartRequest::Kind::window
+                                              ? services::AnalyticsService::RecordingKind::window
+                                              : services::AnalyticsService::RecordingKind::area);
     if (abortRequested_) {
         cancelRecording();
     } else if (writeFailure_) {
@@ -383,7 +387,7 @@ void RecordingCoordinator::stopTrackersDiscarding() {
     cursorTracking_ = false;
 }
 
-void RecordingCoordinator::removeProject(const ProjectPtr& project) {
+void RecordingCoordinator::removeProject(const project::ProjectPtr& project) {
     discardProject(repository_, project);
 }
 
@@ -391,17 +395,18 @@ void RecordingCoordinator::removeProject(const ProjectPtr& project) {
 void RecordingCoordinator::stopForWriteFailure(const QUuid& project, const RecordingError& error) {
     if (!isRecording_ && !startActive_) return;
     if (!currentProject_ || currentProject_->id() != project || ending_ || writeFailure_) return;
-    logLine(QStringLiteral("A recording file could not be written further: ") + error.analyticsCode());
+    core::logLine(QStringLiteral("A recording file could not be written further: ") + error.analyticsCode());
     writeFailure_ = error.message;
     if (isRecording_) stopRecording(); // else once the start has reached recording
 }
 
 void RecordingCoordinator::failStart(const RecordingError& error) {
-    logLine(QStringLiteral("Failed to start recording: ") + error.message);
+    core::logLine(QStringLiteral("Failed to start recording: ") + error.message);
     setState(RecordingState::failed(error.message));
     if (deps_.analytics)
-        deps_.analytics->logEvent(QStringLiteral("recording_failed"),
-                                  AnalyticsParameters{{QStringLiteral("error"), error.analyticsCode()}});
+        deps_.analytics->logEvent(
+            QStringLiteral("recording_failed"),
+            services::AnalyticsParameters{{QStringLiteral("error"), error.analyticsCode()}});
     if (deps_.screenRecorder) deps_.screenRecorder->setOnThumbnailCaptured({});
     removeProject(currentProject_);
     if (deps_.systemElements) deps_.systemElements->restoreElements();
@@ -420,4 +425,4 @@ void RecordingCoordinator::abandonStart() {
     setState(RecordingState::idle());
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -24,7 +24,7 @@
 #include <functional>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 struct RecordingStartRequest;
 
@@ -36,7 +36,7 @@ public:
 
     // --- observed state -------------------------------------------------------------
     bool isRecording() const { return isRecording_; }
-    const ProjectPtr& currentProject() const { return currentProject_; }
+    const project::ProjectPtr& currentProject() const { return currentProject_; }
     double recordingDuration() const { return recordingDuration_; }
     const RecordingState& recordingState() const { return state_; }
     const std::optional<DisplayInfo>& displayInfo() const { return displayInfo_; }
@@ -50,9 +50,9 @@ public:
 
     // The project store; a start does nothing while there is none. Assigning it also puts
     // back what an interrupted earlier run left (desktop settings, unfinished recordings).
-    ProjectRepository* repository() const { return repository_; }
-    void setRepository(ProjectRepository* repository);
-    void setOnRecordingCompleted(std::function<void(const ProjectPtr&)> callback);
+    project::ProjectRepository* repository() const { return repository_; }
+    void setRepository(project::ProjectRepository* repository);
+    void setOnRecordingCompleted(std::function<void(const project::ProjectPtr&)> callback);
 
     // --- operations -------------------------------------------------------------------
     void startDisplayRecording(const DisplayInfo& display, bool magicZoom, int frameRate, bool camera,
@@ -77,7 +77,7 @@ public:
 
 signals:
     // Every assignment of the state, in order, also a repeated value.
-    void stateChanged(const zavoro::RecordingState& state);
+    void stateChanged(const zavoro::recording::RecordingState& state);
     void recordingStateChanged();
     void isRecordingChanged();
     void currentProjectChanged();
@@ -85,7 +85,7 @@ signals:
     void targetChanged();  // displayInfo, windowInfo
     void sourcesChanged(); // cameraEnabled, micEnabled and the two identifiers
     // A recovered project was finalised and saved.
-    void recordingRecovered(const zavoro::ProjectPtr& project);
+    void recordingRecovered(const project::ProjectPtr& project);
     // A recording stopped by itself because one of its files could not be written further
     // (the disk is full), sent once its stop has ended: `message` is what the user is told
     // ("Recording stopped: the disk is full"). What was written is kept in its project.
@@ -100,27 +100,28 @@ private:
     void stopForWriteFailure(const QUuid& project, const RecordingError& error);
     void abandonStart();
     void stopTrackersDiscarding();
-    void continueStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
-                      std::vector<MagicZoomEvent> events);
+    void continueStop(const project::ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
+                      std::vector<project::MagicZoomEvent> events);
     void holdRecorders();
     void stopRecorders(std::function<void(RecorderStopResult, RecorderStopResult, RecorderStopResult)> done);
-    void finishStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
+    void finishStop(const project::ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
                     RecorderStopResult screen, RecorderStopResult camera, RecorderStopResult microphone);
-    void completeStop(const ProjectPtr& project, double duration, bool mainUsable, const QString& warning);
-    void measureRecordedFrameRate(const ProjectPtr& project);
-    void removeProject(const ProjectPtr& project);
+    void completeStop(const project::ProjectPtr& project, double duration, bool mainUsable,
+                      const QString& warning);
+    void measureRecordedFrameRate(const project::ProjectPtr& project);
+    void removeProject(const project::ProjectPtr& project);
 
     void setState(RecordingState state);
     void setIsRecording(bool value);
-    void setCurrentProject(ProjectPtr project);
+    void setCurrentProject(project::ProjectPtr project);
     void setRecordingDuration(double value);
 
     DependencyContainer deps_;
-    QPointer<ProjectRepository> repository_;
-    std::function<void(const ProjectPtr&)> onRecordingCompleted_;
+    QPointer<project::ProjectRepository> repository_;
+    std::function<void(const project::ProjectPtr&)> onRecordingCompleted_;
 
     bool isRecording_ = false;
-    ProjectPtr currentProject_;
+    project::ProjectPtr currentProject_;
     double recordingDuration_ = 0;
     RecordingState state_;
     std::optional<DisplayInfo> displayInfo_;
@@ -144,4 +145,4 @@ private:
     int recoveriesRunning_ = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

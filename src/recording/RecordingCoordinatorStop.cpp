@@ -26,7 +26,7 @@
 
 #include <utility>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 void RecordingCoordinator::pauseRecording() {
     if (!isRecording_ || ending_ || state_.kind != RecordingState::Kind::recording) return;
@@ -86,7 +86,7 @@ void RecordingCoordinator::stopRecorders(
 void RecordingCoordinator::stopRecording() {
     if (!isRecording_ || !currentProject_ || ending_) return;
     ending_ = true;
-    const ProjectPtr project = currentProject_;
+    const project::ProjectPtr project = currentProject_;
     const bool wasPaused = state_.kind == RecordingState::Kind::paused;
     setState(RecordingState::of(RecordingState::Kind::stopping));
     ScreenRecorderProtocol& screen = *deps_.screenRecorder;
@@ -97,7 +97,7 @@ void RecordingCoordinator::stopRecording() {
     if (deps_.systemElements) deps_.systemElements->restoreElements();
     if (deps_.statusItem) deps_.statusItem->hide();
 
-    std::vector<MagicZoomEvent> events;
+    std::vector<project::MagicZoomEvent> events;
     if (mouseTracking_ && deps_.mouseTracker) events = deps_.mouseTracker->stopTracking();
     mouseTracking_ = false;
     if (cursorTracking_ && deps_.cursorTracker && deps_.cursorTracker->isTracking()) {
@@ -109,9 +109,10 @@ void RecordingCoordinator::stopRecording() {
                 const QString path =
                     QDir(project->folder()).filePath(QString::fromLatin1(timeline::cursorRecordingFileName));
                 if (auto written = timeline::writeCursorRecording(track, path); !written) {
-                    logLine(QStringLiteral("Failed to save cursor data: ") + written.error());
+                    core::logLine(QStringLiteral("Failed to save cursor data: ") + written.error());
                 } else {
-                    QFile::remove(QDir(project->folder()).filePath(QString::fromLatin1(cursorJournalName)));
+                    QFile::remove(
+                        QDir(project->folder()).filePath(QString::fromLatin1(capture::cursorJournalName)));
                     project->setCursorDataPath(QString::fromLatin1(timeline::cursorRecordingFileName));
                     if (!project->magicZoomEnabled() && !track.clicks.empty()) {
                         auto clicks = recording_rules::deriveClickEvents(track, self->recordedBounds_);
@@ -126,16 +127,18 @@ void RecordingCoordinator::stopRecording() {
     continueStop(project, duration, std::move(thumbnail), std::move(events));
 }
 
-void RecordingCoordinator::continueStop(const ProjectPtr& project, double duration,
-                                        std::optional<QImage> thumbnail, std::vector<MagicZoomEvent> events) {
-    ZoomData zooms;
+void RecordingCoordinator::continueStop(const project::ProjectPtr& project, double duration,
+                                        std::optional<QImage> thumbnail,
+                                        std::vector<project::MagicZoomEvent> events) {
+    project::ZoomData zooms;
     zooms.cursorEvents = std::move(events);
-    const QString zoomsPath = QDir(project->folder()).filePath(QString::fromLatin1(zoomsDocumentName));
+    const QString zoomsPath =
+        QDir(project->folder()).filePath(QString::fromLatin1(project::zoomsDocumentName));
     if (writeZoomDataFile(zoomsPath, zooms)) {
-        QFile::remove(QDir(project->folder()).filePath(QString::fromLatin1(mouseJournalName)));
-        project->setZoomsDataPath(QString::fromLatin1(zoomsDocumentName));
+        QFile::remove(QDir(project->folder()).filePath(QString::fromLatin1(capture::mouseJournalName)));
+        project->setZoomsDataPath(QString::fromLatin1(project::zoomsDocumentName));
     } else {
-        logLine(QStringLiteral("Failed to save zoom data"));
+        core::logLine(QStringLiteral("Failed to save zoom data"));
     }
 
     QPointer<RecordingCoordinator> self(this);
@@ -145,60 +148,61 @@ void RecordingCoordinator::continueStop(const ProjectPtr& project, double durati
     });
 }
 
-void RecordingCoordinator::finishStop(const ProjectPtr& project, double duration,
+void RecordingCoordinator::finishStop(const project::ProjectPtr& project, double duration,
                                       std::optional<QImage> thumbnail, RecorderStopResult screen,
                                       RecorderStopResult camera, RecorderStopResult microphone) {
     QPointer<RecordingCoordinator> self(this);
-    checkRecordedFiles(*project).then(this, [self, project, duration, thumbnail, screen, camera,
-                                             microphone](RecordedFileChecks f) {
-        if (!self) return;
-        clearUnusableFiles(*project, f);
-        const auto start = screen.fileTimeZero;
-        if (start && f.camera && camera.fileTimeZero)
-            project->setCameraStartOffset(*camera.fileTimeZero - *start);
-        if (start && f.microphone && microphone.fileTimeZero)
-            project->setMicrophoneStartOffset(*microphone.fileTimeZero - *start);
-        if (screen.status == RecorderStopResult::Status::failed && screen.error)
-            logLine(QStringLiteral("Screen recording failed: ") + screen.error->message);
-        // What the files lack (sound that stopped early) is told with the completed state.
-        QStringList warnings;
-        for (const RecorderStopResult* r : {&screen, &camera, &microphone})
-            if (r->warning) warnings << *r->warning;
-        const QString warning = warnings.join(QLatin1Char('\n'));
-        if (!warning.isEmpty()) logLine(warning);
+    checkRecordedFiles(*project).then(
+        this, [self, project, duration, thumbnail, screen, camera, microphone](RecordedFileChecks f) {
+            if (!self) return;
+            clearUnusableFiles(*project, f);
+            const auto start = screen.fileTimeZero;
+            if (start && f.camera && camera.fileTimeZero)
+                project->setCameraStartOffset(*camera.fileTimeZero - *start);
+            if (start && f.microphone && microphone.fileTimeZero)
+                project->setMicrophoneStartOffset(*microphone.fileTimeZero - *start);
+            if (screen.status == RecorderStopResult::Status::failed && screen.error)
+                core::logLine(QStringLiteral("Screen recording failed: ") + screen.error->message);
+            // What the files lack (sound that stopped early) is told with the completed state.
+            QStringList warnings;
+            for (const RecorderStopResult* r : {&screen, &camera, &microphone})
+                if (r->warning) warnings << *r->warning;
+            const QString warning = warnings.join(QLatin1Char('\n'));
+            if (!warning.isEmpty()) core::logLine(warning);
 
-        // Cut short by a full disk, the recording lasts as long as its main video does. A
-        // tracker's journal still in the folder holds what its document could not be written
-        // with: the next start's recovery writes it and completes the project.
-        const double recorded = self->writeFailure_ && f.mainDuration ? *f.mainDuration : duration;
-        const QDir folder(project->folder());
-        const bool journalLeft = QFileInfo::exists(folder.filePath(QString::fromLatin1(cursorJournalName))) ||
-                                 QFileInfo::exists(folder.filePath(QString::fromLatin1(mouseJournalName)));
-        project->setDuration(recorded);
-        project->setIsComplete(f.main && !journalLeft);
-        project->setUpdatedAt(QDateTime::currentDateTimeUtc());
-        auto finish = [self, project, recorded, main = f.main, warning] {
-            if (self) self->completeStop(project, recorded, main, warning);
-        };
-        if (project->thumbnailPath() || !self->deps_.thumbnails || (!f.main && !thumbnail)) {
-            finish();
-            return;
-        }
-        self->deps_.thumbnails->generateThumbnail(project, thumbnail)
-            .then(self, [project, finish](QImage made) {
-                if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+            // Cut short by a full disk, the recording lasts as long as its main video does. A
+            // tracker's journal still in the folder holds what its document could not be written
+            // with: the next start's recovery writes it and completes the project.
+            const double recorded = self->writeFailure_ && f.mainDuration ? *f.mainDuration : duration;
+            const QDir folder(project->folder());
+            const bool journalLeft =
+                QFileInfo::exists(folder.filePath(QString::fromLatin1(capture::cursorJournalName))) ||
+                QFileInfo::exists(folder.filePath(QString::fromLatin1(capture::mouseJournalName)));
+            project->setDuration(recorded);
+            project->setIsComplete(f.main && !journalLeft);
+            project->setUpdatedAt(QDateTime::currentDateTimeUtc());
+            auto finish = [self, project, recorded, main = f.main, warning] {
+                if (self) self->completeStop(project, recorded, main, warning);
+            };
+            if (project->thumbnailPath() || !self->deps_.thumbnails || (!f.main && !thumbnail)) {
                 finish();
-            });
-    });
+                return;
+            }
+            self->deps_.thumbnails->generateThumbnail(project, thumbnail)
+                .then(self, [project, finish](QImage made) {
+                    if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+                    finish();
+                });
+        });
 }
 
-void RecordingCoordinator::completeStop(const ProjectPtr& project, double duration, bool mainUsable,
+void RecordingCoordinator::completeStop(const project::ProjectPtr& project, double duration, bool mainUsable,
                                         const QString& warning) {
     recorded_media::setBeingRecorded(project->id(), false);
     project->saveJSONBackup();
     if (repository_) repository_->announceChange();
     // Every recorder is done: what they used goes back to the system (off the GUI thread).
-    (void)QtConcurrent::run([] { memory::returnFreedMemory(); });
+    (void)QtConcurrent::run([] { core::memory::returnFreedMemory(); });
     measureRecordedFrameRate(project);
     setIsRecording(false);
     ending_ = false;
@@ -225,10 +229,10 @@ void RecordingCoordinator::completeStop(const ProjectPtr& project, double durati
 }
 
 // The rate the main video was really recorded at, measured from the file and saved.
-void RecordingCoordinator::measureRecordedFrameRate(const ProjectPtr& project) {
+void RecordingCoordinator::measureRecordedFrameRate(const project::ProjectPtr& project) {
     const auto video = project->mainVideoURL();
     if (!video || !deps_.videoAnalysis) return;
-    QPointer<ProjectRepository> store(repository_);
+    QPointer<project::ProjectRepository> store(repository_);
     auto measured = [project, store](std::optional<double> fps) {
         if (!fps) return;
         project->setActualRecordedFPS(*fps);
@@ -247,7 +251,7 @@ void RecordingCoordinator::cancelRecording() {
     if (!isRecording_ || !currentProject_ || ending_) return;
     ending_ = true;
     discarding_ = true;
-    const ProjectPtr project = currentProject_;
+    const project::ProjectPtr project = currentProject_;
     deps_.screenRecorder->setOnThumbnailCaptured({});
     if (deps_.systemElements) deps_.systemElements->restoreElements();
     if (deps_.statusItem) deps_.statusItem->hide();
@@ -279,12 +283,12 @@ void RecordingCoordinator::cancelRecording() {
 
 void RecordingCoordinator::recoverInterruptedRecordings() {
     if (!repository_ || recoveriesRunning_ > 0) return;
-    const QString root = QDir(Project::projectsDirectory()).canonicalPath();
-    for (const ProjectPtr& p : repository_->projects()) {
+    const QString root = QDir(project::Project::projectsDirectory()).canonicalPath();
+    for (const project::ProjectPtr& p : repository_->projects()) {
         if (p->isComplete() || p->isImported() || recorded_media::isBeingRecorded(p->id())) continue;
         const QString folder = QDir(p->folder()).canonicalPath();
         // Only folders that really lie inside the projects folder.
-        const auto inside = files::resolveInside(root, QFileInfo(folder).fileName());
+        const auto inside = core::files::resolveInside(root, QFileInfo(folder).fileName());
         if (folder.isEmpty() || !inside || QDir(*inside).canonicalPath() != folder) continue;
         ++recoveriesRunning_;
         QPointer<RecordingCoordinator> self(this);
@@ -316,7 +320,7 @@ void RecordingCoordinator::recoverInterruptedRecordings() {
             }
             if (found.tracking.cursor)
                 p->setCursorDataPath(QString::fromLatin1(timeline::cursorRecordingFileName));
-            if (found.tracking.zooms) p->setZoomsDataPath(QString::fromLatin1(zoomsDocumentName));
+            if (found.tracking.zooms) p->setZoomsDataPath(QString::fromLatin1(project::zoomsDocumentName));
             if (found.duration) p->setDuration(*found.duration);
             p->setIsComplete(true);
             p->setUpdatedAt(QDateTime::currentDateTimeUtc());
@@ -328,4 +332,4 @@ void RecordingCoordinator::recoverInterruptedRecordings() {
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

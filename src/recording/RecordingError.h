@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 struct RecordingError {
     QString domain;
@@ -36,4 +36,4 @@ inline RecordingError notAvailable() {
 }
 } // namespace recording_errors
 
-} // namespace zavoro
+} // namespace zavoro::recording

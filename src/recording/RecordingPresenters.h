@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 class RecordingCountdown {
 public:
@@ -24,4 +24,4 @@ public:
     virtual void hide() = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

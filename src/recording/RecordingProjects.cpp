@@ -10,21 +10,21 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace zavoro {
+namespace zavoro::recording {
 
-void discardProject(ProjectRepository* repository, const ProjectPtr& project) {
+void discardProject(project::ProjectRepository* repository, const project::ProjectPtr& project) {
     if (!project) return;
     recorded_media::setBeingRecorded(project->id(), false);
     if (QDir(project->folder()).exists()) (void)project->deleteProjectFolder();
     if (!repository) return;
-    QList<ProjectPtr> kept;
-    for (const ProjectPtr& p : repository->projects())
+    QList<project::ProjectPtr> kept;
+    for (const project::ProjectPtr& p : repository->projects())
         if (p->id() != project->id()) kept.push_back(p);
     repository->setProjects(kept);
     repository->announceChange();
 }
 
-QFuture<RecordedFileChecks> checkRecordedFiles(const Project& project) {
+QFuture<RecordedFileChecks> checkRecordedFiles(const project::Project& project) {
     const auto main = project.mainVideoURL(), camera = project.cameraVideoURL(),
                mic = project.microphoneAudioURL();
     return QtConcurrent::run(&recorded_media::checkPool(), [main, camera, mic] {
@@ -37,14 +37,15 @@ QFuture<RecordedFileChecks> checkRecordedFiles(const Project& project) {
     });
 }
 
-void clearUnusableFiles(Project& project, const RecordedFileChecks& checks) {
+void clearUnusableFiles(project::Project& project, const RecordedFileChecks& checks) {
     if (!checks.main) project.setMainVideoPath(std::nullopt);
     if (!checks.camera) project.setCameraVideoPath(std::nullopt);
     if (!checks.microphone) project.setMicrophoneAudioPath(std::nullopt);
 }
 
-void completeRecordedProject(const ProjectPtr& project, double duration, ThumbnailService* thumbnails,
-                             QObject* context, std::function<void(bool)> done) {
+void completeRecordedProject(const project::ProjectPtr& project, double duration,
+                             media::ThumbnailService* thumbnails, QObject* context,
+                             std::function<void(bool)> done) {
     QPointer<QObject> guard(context);
     checkRecordedFiles(*project).then(
         context, [project, duration, thumbnails, guard, done](RecordedFileChecks f) {
@@ -85,4 +86,4 @@ double RecordedTime::elapsed(double now) const {
     return std::max(0.0, end - start_ - paused_);
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -11,13 +11,18 @@
 
 #include <optional>
 
-namespace zavoro {
-
+namespace zavoro::project {
 class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::media {
+class ThumbnailService;
+} // namespace zavoro::media
+
+namespace zavoro::recording {
 
 // Deletes the project's folder (a missing one is fine) and removes every entry with its id
 // from the store, announcing the change.
-void discardProject(ProjectRepository* repository, const ProjectPtr& project);
+void discardProject(project::ProjectRepository* repository, const project::ProjectPtr& project);
 
 // Which of the project's recorded files have a decodable stream. Checked off the GUI
 // thread, one check at a time; the future finishes on the GUI thread's side of .then().
@@ -25,16 +30,16 @@ struct RecordedFileChecks {
     bool main = false, camera = false, microphone = false;
     std::optional<double> mainDuration; // of a usable main video, when its file states one
 };
-QFuture<RecordedFileChecks> checkRecordedFiles(const Project& project);
+QFuture<RecordedFileChecks> checkRecordedFiles(const project::Project& project);
 // Clears the names of the files that failed the checks.
-void clearUnusableFiles(Project& project, const RecordedFileChecks& checks);
+void clearUnusableFiles(project::Project& project, const RecordedFileChecks& checks);
 
 // The end of a kept recording: checks the files, clears the unusable ones, sets the
 // duration, completeness (a usable main video) and update time, makes the thumbnail when
 // there is none, writes project.json, then calls `done` on `context`'s thread.
-class ThumbnailService;
-void completeRecordedProject(const ProjectPtr& project, double duration, ThumbnailService* thumbnails,
-                             QObject* context, std::function<void(bool mainUsable)> done);
+void completeRecordedProject(const project::ProjectPtr& project, double duration,
+                             media::ThumbnailService* thumbnails, QObject* context,
+                             std::function<void(bool mainUsable)> done);
 
 // Recorded time from the clock, pauses excluded.
 class RecordedTime {
@@ -50,4 +55,4 @@ private:
     std::optional<double> pausedAt_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

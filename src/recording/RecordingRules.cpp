@@ -1,6 +1,6 @@
 #include "recording/RecordingRules.h"
 
-namespace zavoro::recording_rules {
+namespace zavoro::recording::recording_rules {
 
 int screenFrameRate(int requested, std::optional<int> screenMax, std::optional<int> cameraLimit,
                     double pixelCount) {
@@ -11,12 +11,13 @@ int screenFrameRate(int requested, std::optional<int> screenMax, std::optional<i
     return rate >= 50 ? 50 : 30;
 }
 
-VideoCodecType videoCodec(const QString& recordingCodec) {
-    return recordingCodec == QLatin1String("h264") ? VideoCodecType::h264() : VideoCodecType::hevc();
+capture::VideoCodecType videoCodec(const QString& recordingCodec) {
+    return recordingCodec == QLatin1String("h264") ? capture::VideoCodecType::h264()
+                                                   : capture::VideoCodecType::hevc();
 }
 
-VideoBitrate bitrateLevel(const QString& recordingBitrate) {
-    return shownVideoBitrate(recordingBitrate.toStdString());
+core::VideoBitrate bitrateLevel(const QString& recordingBitrate) {
+    return core::shownVideoBitrate(recordingBitrate.toStdString());
 }
 
 bool isLinearPCM(const QString& audioCodec) {
@@ -28,38 +29,40 @@ QString microphoneFileName(bool lpcm) {
 }
 
 VideoFileKind videoFileKind(const QString& recordingFormat) {
-    if (recordingFormat == QLatin1String("mp4")) return {QStringLiteral("mp4"), av::ContainerFormat::mp4};
-    return {QStringLiteral("mov"), av::ContainerFormat::mov};
+    if (recordingFormat == QLatin1String("mp4"))
+        return {QStringLiteral("mp4"), platform::av::ContainerFormat::mp4};
+    return {QStringLiteral("mov"), platform::av::ContainerFormat::mov};
 }
 
-CameraResolution cameraResolution(const QString& raw, CameraResolution fallback) {
-    return fromRaw<CameraResolution>(raw.toStdString()).value_or(fallback);
+core::CameraResolution cameraResolution(const QString& raw, core::CameraResolution fallback) {
+    return core::fromRaw<core::CameraResolution>(raw.toStdString()).value_or(fallback);
 }
 
-QSize nominalSize(CameraResolution resolution) {
+QSize nominalSize(core::CameraResolution resolution) {
     switch (resolution) {
-    case CameraResolution::sd:
+    case core::CameraResolution::sd:
         return {854, 480};
-    case CameraResolution::hd:
+    case core::CameraResolution::hd:
         return {1280, 720};
-    case CameraResolution::fullHD:
+    case core::CameraResolution::fullHD:
         break;
     }
     return {1920, 1080};
 }
 
-std::vector<MagicZoomEvent> deriveClickEvents(const timeline::CursorRecording& track, const QRectF& bounds) {
-    std::vector<MagicZoomEvent> events;
+std::vector<project::MagicZoomEvent> deriveClickEvents(const timeline::CursorRecording& track,
+                                                       const QRectF& bounds) {
+    std::vector<project::MagicZoomEvent> events;
     for (const auto& click : track.clicks) {
         if (!click.down) continue;
         const timeline::CursorRecordingMove* last = nullptr;
         for (const auto& move : track.moves)
             if (move.time_ms <= click.time_ms && (!last || move.time_ms > last->time_ms)) last = &move;
         if (!last) continue;
-        MagicZoomEvent e;
+        project::MagicZoomEvent e;
         e.timestamp = click.time_ms / 1000.0;
-        e.type = click.cursor_num == 2 ? MagicZoomEvent::EventType::rightClick
-                                       : MagicZoomEvent::EventType::leftClick;
+        e.type = click.cursor_num == 2 ? project::MagicZoomEvent::EventType::rightClick
+                                       : project::MagicZoomEvent::EventType::leftClick;
         e.positionX = bounds.x() + last->x * bounds.width();
         e.positionY = bounds.y() + (1.0 - last->y) * bounds.height();
         e.boundsX = bounds.x();
@@ -75,4 +78,4 @@ CameraMirroring cameraMirroring(bool chosen, bool fileIsTheRecording) {
     return fileIsTheRecording ? CameraMirroring{chosen, false} : CameraMirroring{false, chosen};
 }
 
-} // namespace zavoro::recording_rules
+} // namespace zavoro::recording::recording_rules

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::recording_rules {
+namespace zavoro::recording::recording_rules {
 
 // The requested rate, capped by the screen's and the camera's, then snapped to 30, 50 or
 // 60: 60 and above become 30 from 3840 × 2160 pixels on and 60 below; 50 to 59 become 50;
@@ -24,9 +24,9 @@ int screenFrameRate(int requested, std::optional<int> screenMax, std::optional<i
                     double pixelCount);
 
 // "h264" gives H.264; "h265" and every other value HEVC.
-VideoCodecType videoCodec(const QString& recordingCodec);
+capture::VideoCodecType videoCodec(const QString& recordingCodec);
 // "performance", "normal", "ultra"; anything else "ultra", as the settings page shows it.
-VideoBitrate bitrateLevel(const QString& recordingBitrate);
+core::VideoBitrate bitrateLevel(const QString& recordingBitrate);
 bool isLinearPCM(const QString& audioCodec);
 // "microphone.caf" for linear PCM, "microphone.m4a" otherwise.
 QString microphoneFileName(bool lpcm);
@@ -34,17 +34,18 @@ QString microphoneFileName(bool lpcm);
 // "mp4" gives mp4; every other value mov.
 struct VideoFileKind {
     QString extension;
-    av::ContainerFormat container;
+    platform::av::ContainerFormat container;
 };
 VideoFileKind videoFileKind(const QString& recordingFormat);
 
 // "480p", "720p", "1080p"; anything else `fallback`.
-CameraResolution cameraResolution(const QString& raw, CameraResolution fallback);
+core::CameraResolution cameraResolution(const QString& raw, core::CameraResolution fallback);
 // 854 × 480, 1280 × 720, 1920 × 1080.
-QSize nominalSize(CameraResolution resolution);
+QSize nominalSize(core::CameraResolution resolution);
 
 // One left or right click event per press, placed at the last move at or before it.
-std::vector<MagicZoomEvent> deriveClickEvents(const timeline::CursorRecording& track, const QRectF& bounds);
+std::vector<project::MagicZoomEvent> deriveClickEvents(const timeline::CursorRecording& track,
+                                                       const QRectF& bounds);
 
 // Where a chosen camera mirror is applied, once: in the camera's file when that file is the
 // recording itself (the camera-only recording), else when the project is drawn (its flip
@@ -55,4 +56,4 @@ struct CameraMirroring {
 };
 CameraMirroring cameraMirroring(bool chosen, bool fileIsTheRecording);
 
-} // namespace zavoro::recording_rules
+} // namespace zavoro::recording::recording_rules

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 struct RecordingStartRequest {
     enum class Kind { display, window, area };
@@ -29,7 +29,7 @@ struct RecordingStartRequest {
     std::optional<QString> microphoneId;
 
     // Decided during the start.
-    ProjectPtr project;
+    project::ProjectPtr project;
     QRectF bounds; // the recorded rectangle, global screen points
     ScreenCaptureSettings screen;
     std::optional<int> cameraLimit;
@@ -37,4 +37,4 @@ struct RecordingStartRequest {
     bool lpcm = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

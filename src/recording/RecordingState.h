@@ -6,18 +6,18 @@
 #include <QMetaType>
 #include <QString>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 struct RecordingState {
     enum class Kind { idle, preparing, recording, paused, stopping, generatingProxies, completed, failed };
 
     Kind kind = Kind::idle;
-    ProjectPtr project; // completed: the finished project
-    QString message;    // failed: what the user is told; completed: a warning for the user, or empty
+    project::ProjectPtr project; // completed: the finished project
+    QString message;             // failed: what the user is told; completed: a warning for the user, or empty
 
     static RecordingState idle() { return {}; }
     static RecordingState of(Kind k) { return {k, nullptr, {}}; }
-    static RecordingState completed(ProjectPtr p, QString warning = {}) {
+    static RecordingState completed(project::ProjectPtr p, QString warning = {}) {
         return {Kind::completed, std::move(p), std::move(warning)};
     }
     static RecordingState failed(QString message) { return {Kind::failed, nullptr, std::move(message)}; }
@@ -32,6 +32,6 @@ struct RecordingState {
     }
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording
 
-Q_DECLARE_METATYPE(zavoro::RecordingState)
+Q_DECLARE_METATYPE(zavoro::recording::RecordingState)

@@ -11,7 +11,7 @@
 
 #include <QDir>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 namespace rules = recording_rules;
 
@@ -22,17 +22,17 @@ struct Framing {
     const char* aspect;
 };
 
-Framing framing(CameraAspectRatio a) {
+Framing framing(core::CameraAspectRatio a) {
     switch (a) {
-    case CameraAspectRatio::circle:
+    case core::CameraAspectRatio::circle:
         return {"circle", "1:1"};
-    case CameraAspectRatio::fullscreen:
+    case core::CameraAspectRatio::fullscreen:
         return {"fullscreen", "16:9"};
-    case CameraAspectRatio::square:
+    case core::CameraAspectRatio::square:
         return {"square", "1:1"};
-    case CameraAspectRatio::mobile:
+    case core::CameraAspectRatio::mobile:
         return {"mobile", "9:16"};
-    case CameraAspectRatio::fourByThree:
+    case core::CameraAspectRatio::fourByThree:
         break;
     }
     return {"4x3", "4:3"};
@@ -42,11 +42,12 @@ Framing framing(CameraAspectRatio a) {
 
 SelfieRecordingManager::SelfieRecordingManager(QObject* parent) : QObject(parent) {}
 
-SelfieRecordingManager::SelfieRecordingManager(UserDefaults& defaults, QObject* parent)
+SelfieRecordingManager::SelfieRecordingManager(core::UserDefaults& defaults, QObject* parent)
     : QObject(parent), defaults_(&defaults) {
     const auto stored = defaults.stringValue(aspectRatioKey);
-    aspect_ = stored ? fromRaw<CameraAspectRatio>(*stored).value_or(CameraAspectRatio::square)
-                     : CameraAspectRatio::square;
+    aspect_ = stored
+                  ? core::fromRaw<core::CameraAspectRatio>(*stored).value_or(core::CameraAspectRatio::square)
+                  : core::CameraAspectRatio::square;
     blurred_ = defaults.boolValue(blurBackgroundKey).value_or(false);
 }
 
@@ -57,14 +58,14 @@ void SelfieRecordingManager::assign(bool& field, bool v, void (SelfieRecordingMa
     emit changed();
 }
 
-void SelfieRecordingManager::setSelectedAspectRatio(CameraAspectRatio a) {
+void SelfieRecordingManager::setSelectedAspectRatio(core::CameraAspectRatio a) {
     if (a == aspect_) return;
     aspect_ = a;
     emit selectedAspectRatioChanged();
     emit changed();
 }
 
-void SelfieRecordingManager::setAspectRatio(CameraAspectRatio a) {
+void SelfieRecordingManager::setAspectRatio(core::CameraAspectRatio a) {
     setSelectedAspectRatio(a);
     if (defaults_) defaults_->setString(aspectRatioKey, std::string(toRaw(a)));
 }
@@ -106,23 +107,25 @@ void SelfieRecordingCoordinator::startRecording() {
         setState(SimpleRecordingState::failed(QStringLiteral("No camera selected")));
         return;
     }
-    AppSettingsStore& settings = *deps_.settings;
-    const auto resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::fullHD);
+    services::AppSettingsStore& settings = *deps_.settings;
+    const auto resolution =
+        rules::cameraResolution(settings.cameraResolution(), core::CameraResolution::fullHD);
     const QSize size = rules::nominalSize(resolution);
     const auto kind = rules::videoFileKind(settings.recordingFormat());
     const bool lpcm = rules::isLinearPCM(settings.audioCodec());
     const int cameraRate = deps_.devices->maxSupportedFrameRate(*cameraId).value_or(30);
     const int fps = std::min<int>(cameraRate, int(settings.frameRate()));
 
-    auto project = Project::make(defaultProjectName(), 0, QStringLiteral("Camera Recording"), size.width(),
-                                 size.height(), fps, false, QString::fromUtf8(toRaw(ZoomMode::magic).data()));
+    auto project = project::Project::make(media::defaultProjectName(), 0, QStringLiteral("Camera Recording"),
+                                          size.width(), size.height(), fps, false,
+                                          QString::fromUtf8(toRaw(core::ZoomMode::magic).data()));
     const Framing f = framing(manager_.selectedAspectRatio());
     project->setCameraPosition(5);
     project->setCameraScale(1.0);
     project->setCameraShape(QString::fromLatin1(f.shape));
     project->setVideoAspectRatio(QString::fromLatin1(f.aspect));
     project->setCameraFlipHorizontal(rules::cameraMirroring(settings.cameraMirror(), true).whenDrawn);
-    project->setRecordingKind(RecordingType::cameraOnly);
+    project->setRecordingKind(core::RecordingType::cameraOnly);
     project->setCameraOverlayEnabled(false);
     project->setCameraVideoPath(std::nullopt);
     recorded_media::setBeingRecorded(project->id(), true);
@@ -135,7 +138,7 @@ void SelfieRecordingCoordinator::startRecording() {
     c.outputURL = folder.filePath(mainName);
     c.cameraID = cameraId;
     c.fileType = kind.container;
-    c.bitrate = toRaw(shownCameraBitrate(settings.cameraBitrate()));
+    c.bitrate = toRaw(core::shownCameraBitrate(settings.cameraBitrate()));
     c.fps = fps;
     c.codec = rules::videoCodec(settings.recordingCodec());
     c.resolution = resolution;
@@ -157,15 +160,15 @@ void SelfieRecordingCoordinator::startRecording() {
         m.origin = c.origin;
         m.onWriteFailure = c.onWriteFailure;
         if (auto error = deps_.microphoneRecorder->startRecording(m))
-            logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
+            core::logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
         else
             project->setMicrophoneAudioPath(name);
     }
     began(project, *c.origin);
 }
 
-void SelfieRecordingCoordinator::fail(const QString& message, const ProjectPtr& project) {
-    logLine(QStringLiteral("Failed to start recording: ") + message);
+void SelfieRecordingCoordinator::fail(const QString& message, const project::ProjectPtr& project) {
+    core::logLine(QStringLiteral("Failed to start recording: ") + message);
     setState(SimpleRecordingState::failed(message));
     discardProject(repository_, project);
 }
@@ -174,7 +177,7 @@ std::vector<SimpleRecordingCoordinator::Recorder> SelfieRecordingCoordinator::re
     return {recorder(deps_.cameraRecorder), recorder(deps_.microphoneRecorder)};
 }
 
-void SelfieRecordingCoordinator::complete(const ProjectPtr& project, double duration,
+void SelfieRecordingCoordinator::complete(const project::ProjectPtr& project, double duration,
                                           const RecorderStopResult&) {
     QPointer<SelfieRecordingCoordinator> self(this);
     completeRecordedProject(project, duration, deps_.thumbnails, this, [self](bool mainUsable) {
@@ -182,4 +185,4 @@ void SelfieRecordingCoordinator::complete(const ProjectPtr& project, double dura
     });
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

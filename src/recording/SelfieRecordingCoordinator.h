@@ -11,9 +11,11 @@
 
 #include <optional>
 
-namespace zavoro {
-
+namespace zavoro::core {
 class UserDefaults;
+} // namespace zavoro::core
+
+namespace zavoro::recording {
 
 // The camera-only recording window's shared state: what the coordinator reads (the frame
 // shape) and writes (the recorded time), the window's flags, and the user's two stored
@@ -28,12 +30,12 @@ public:
     // Choices not stored: the shape starts as the circle, the blur off.
     explicit SelfieRecordingManager(QObject* parent = nullptr);
     // The stored choices: an unknown or absent shape reads as the square.
-    explicit SelfieRecordingManager(UserDefaults& defaults, QObject* parent = nullptr);
+    explicit SelfieRecordingManager(core::UserDefaults& defaults, QObject* parent = nullptr);
 
-    CameraAspectRatio selectedAspectRatio() const { return aspect_; }
-    void setSelectedAspectRatio(CameraAspectRatio a);
+    core::CameraAspectRatio selectedAspectRatio() const { return aspect_; }
+    void setSelectedAspectRatio(core::CameraAspectRatio a);
     // The user's choice of shape: assigned and stored.
-    void setAspectRatio(CameraAspectRatio a);
+    void setAspectRatio(core::CameraAspectRatio a);
     double recordingDuration() const { return duration_; }
     void setRecordingDuration(double d);
 
@@ -67,8 +69,8 @@ signals:
 private:
     void assign(bool& field, bool v, void (SelfieRecordingManager::*signal)());
 
-    UserDefaults* defaults_ = nullptr;
-    CameraAspectRatio aspect_ = CameraAspectRatio::circle;
+    core::UserDefaults* defaults_ = nullptr;
+    core::CameraAspectRatio aspect_ = core::CameraAspectRatio::circle;
     double duration_ = 0;
     bool showing_ = false;
     bool recording_ = false;
@@ -88,11 +90,12 @@ public:
 
 private:
     std::vector<Recorder> recorders() override;
-    void complete(const ProjectPtr& project, double duration, const RecorderStopResult& main) override;
+    void complete(const project::ProjectPtr& project, double duration,
+                  const RecorderStopResult& main) override;
     void durationTicked(double seconds) override { manager_.setRecordingDuration(seconds); }
-    void fail(const QString& message, const ProjectPtr& project);
+    void fail(const QString& message, const project::ProjectPtr& project);
 
     SelfieRecordingManager& manager_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

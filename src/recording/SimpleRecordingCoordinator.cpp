@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 SimpleRecordingCoordinator::SimpleRecordingCoordinator(DependencyContainer container, QObject* parent)
     : QObject(parent), deps_(container) {
@@ -44,7 +44,7 @@ void SimpleRecordingCoordinator::setIsRecording(bool v) {
     emit isRecordingChanged();
 }
 
-void SimpleRecordingCoordinator::began(const ProjectPtr& project, double origin) {
+void SimpleRecordingCoordinator::began(const project::ProjectPtr& project, double origin) {
     currentProject_ = project;
     setIsRecording(true);
     setState(SimpleRecordingState::of(SimpleRecordingState::Kind::recording));
@@ -54,12 +54,13 @@ void SimpleRecordingCoordinator::began(const ProjectPtr& project, double origin)
     if (deps_.statusItem) deps_.statusItem->show();
 }
 
-WriteFailure SimpleRecordingCoordinator::stopOnWriteFailure(const ProjectPtr& project) {
+WriteFailure SimpleRecordingCoordinator::stopOnWriteFailure(const project::ProjectPtr& project) {
     QPointer<SimpleRecordingCoordinator> self(this);
     return [self, id = project->id()](RecordingError error) {
         if (!self || !self->isRecording_ || self->ending_ || self->writeFailure_) return;
         if (!self->currentProject_ || self->currentProject_->id() != id) return;
-        logLine(QStringLiteral("A recording file could not be written further: ") + error.analyticsCode());
+        core::logLine(QStringLiteral("A recording file could not be written further: ") +
+                      error.analyticsCode());
         self->writeFailure_ = error.message;
         self->stopRecording();
     };
@@ -96,7 +97,7 @@ void SimpleRecordingCoordinator::end(bool keep) {
     setState(SimpleRecordingState::of(SimpleRecordingState::Kind::stopping));
     durationTimer_.stop();
     QPointer<SimpleRecordingCoordinator> self(this);
-    const ProjectPtr project = currentProject_;
+    const project::ProjectPtr project = currentProject_;
     stopFrom(0, std::move(running), std::nullopt, [self, project, duration, keep](RecorderStopResult main) {
         if (!self) return;
         if (self->deps_.statusItem) self->deps_.statusItem->hide();
@@ -134,9 +135,9 @@ void SimpleRecordingCoordinator::finish(bool mainUsable) {
     if (auto cutShort = std::exchange(writeFailure_, std::nullopt)) emit recordingCutShort(*cutShort);
     const QStringList warnings = std::exchange(warnings_, {});
     if (mainUsable && !warnings.isEmpty()) {
-        logLine(warnings.join(QLatin1Char('\n')));
+        core::logLine(warnings.join(QLatin1Char('\n')));
         emit recordingWarned(warnings.join(QLatin1Char('\n')));
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 class SimpleRecordingCoordinator : public QObject {
     Q_OBJECT
@@ -28,9 +28,9 @@ public:
     bool isRecording() const { return isRecording_; }
     double recordingDuration() const { return recordingDuration_; }
     const SimpleRecordingState& recordingState() const { return state_; }
-    const ProjectPtr& currentProject() const { return currentProject_; }
-    ProjectRepository* repository() const { return repository_; }
-    void setRepository(ProjectRepository* repository) { repository_ = repository; }
+    const project::ProjectPtr& currentProject() const { return currentProject_; }
+    project::ProjectRepository* repository() const { return repository_; }
+    void setRepository(project::ProjectRepository* repository) { repository_ = repository; }
 
     void stopRecording() { end(true); }
     void cancelRecording() { end(false); }
@@ -64,7 +64,8 @@ protected:
     // The recorders running now.
     virtual std::vector<Recorder> recorders() = 0;
     // A kept recording once every recorder stopped; ends with finish().
-    virtual void complete(const ProjectPtr& project, double duration, const RecorderStopResult& main) = 0;
+    virtual void complete(const project::ProjectPtr& project, double duration,
+                          const RecorderStopResult& main) = 0;
     // The recorded time, every tenth of a second while recording.
     virtual void durationTicked(double) {}
     // Clears what one recording of the subclass kept.
@@ -73,15 +74,15 @@ protected:
     bool canStart() const { return !isRecording_ && !ending_; }
     // For each recorder's start: a file of `project` that cannot be written further stops the
     // recording as a stop would, keeping what was written.
-    WriteFailure stopOnWriteFailure(const ProjectPtr& project);
+    WriteFailure stopOnWriteFailure(const project::ProjectPtr& project);
     // Everything started: the project is the current one and the clock runs from `origin`.
-    void began(const ProjectPtr& project, double origin);
+    void began(const project::ProjectPtr& project, double origin);
     // The recording is over; a main video that does not decode is told to the user.
     void finish(bool mainUsable);
     void setState(SimpleRecordingState s);
 
     DependencyContainer deps_;
-    QPointer<ProjectRepository> repository_;
+    QPointer<project::ProjectRepository> repository_;
 
 private:
     void end(bool keep);
@@ -95,9 +96,9 @@ private:
     QStringList warnings_; // the recorders' warnings of the recording being ended
     double recordingDuration_ = 0;
     SimpleRecordingState state_;
-    ProjectPtr currentProject_;
+    project::ProjectPtr currentProject_;
     RecordedTime time_;
     QTimer durationTimer_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

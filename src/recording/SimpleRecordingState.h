@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 struct SimpleRecordingState {
     enum class Kind { failed, idle, preparing, converting, recording, paused, stopping };
@@ -17,4 +17,4 @@ struct SimpleRecordingState {
     }
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::recording {
 
 namespace {
 
@@ -68,7 +68,8 @@ std::vector<Found> decodeMarker(const QByteArray& text) {
 }
 
 // Worker side: reads the switches, records them, then turns them.
-void hideOnWorker(desktop::DesktopSettings& desktop, const QString& markerPath, bool dock, bool icons) {
+void hideOnWorker(platform::desktop::DesktopSettings& desktop, const QString& markerPath, bool dock,
+                  bool icons) {
     std::vector<const Switch*> wanted;
     if (dock)
         for (const Switch& s : kDockSwitches)
@@ -87,13 +88,13 @@ void hideOnWorker(desktop::DesktopSettings& desktop, const QString& markerPath, 
         }
     }
     if (found.empty()) {
-        logLine(
+        core::logLine(
             QStringLiteral("[SystemElements] This desktop offers no switch to hide the dock or the icons"));
         return;
     }
     QDir().mkpath(QFileInfo(markerPath).absolutePath());
-    if (auto written = files::writeAtomically(markerPath, encodeMarker(found)); !written) {
-        logLine(QStringLiteral("[SystemElements] Desktop left as it is: ") + written.error());
+    if (auto written = core::files::writeAtomically(markerPath, encodeMarker(found)); !written) {
+        core::logLine(QStringLiteral("[SystemElements] Desktop left as it is: ") + written.error());
         return;
     }
     for (const Switch* s : present)
@@ -102,21 +103,22 @@ void hideOnWorker(desktop::DesktopSettings& desktop, const QString& markerPath, 
 }
 
 // Worker side: writes back what the marker recorded and removes it.
-void restoreOnWorker(desktop::DesktopSettings& desktop, const QString& markerPath) {
+void restoreOnWorker(platform::desktop::DesktopSettings& desktop, const QString& markerPath) {
     if (!QFileInfo::exists(markerPath)) return;
-    auto text = files::readAll(markerPath);
+    auto text = core::files::readAll(markerPath);
     if (text)
         for (const Found& f : decodeMarker(*text))
             if (!desktop.write(f.schema, f.key, f.value))
-                logLine(QStringLiteral("[SystemElements] Could not restore ") + f.schema + QLatin1Char(' ') +
-                        f.key);
+                core::logLine(QStringLiteral("[SystemElements] Could not restore ") + f.schema +
+                              QLatin1Char(' ') + f.key);
     QFile::remove(markerPath);
 }
 
 } // namespace
 
-SystemElementsService::SystemElementsService(AppSettingsStore& settings, desktop::DesktopSettings& desktop,
-                                             QString markerPath, QObject* parent)
+SystemElementsService::SystemElementsService(services::AppSettingsStore& settings,
+                                             platform::desktop::DesktopSettings& desktop, QString markerPath,
+                                             QObject* parent)
     : QObject(parent), settings_(settings), desktop_(desktop), markerPath_(std::move(markerPath)) {
     worker_.setMaxThreadCount(1);
     // Quitting puts the desktop back too.
@@ -128,7 +130,8 @@ SystemElementsService::~SystemElementsService() {
     worker_.waitForDone();
 }
 
-SystemElementsService::Switches SystemElementsService::availableSwitches(desktop::DesktopSettings& desktop) {
+SystemElementsService::Switches
+SystemElementsService::availableSwitches(platform::desktop::DesktopSettings& desktop) {
     const auto any = [&desktop](const auto& switches) {
         for (const Switch& s : switches)
             if (desktop.read(QString::fromLatin1(s.schema), QString::fromLatin1(s.key))) return true;
@@ -187,4 +190,4 @@ void SystemElementsService::restoreNow() {
     restoreOnWorker(desktop_, markerPath_);
 }
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -17,17 +17,19 @@
 
 #include <functional>
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AppSettingsStore;
-namespace desktop {
+} // namespace zavoro::services
+namespace zavoro::platform::desktop {
 class DesktopSettings;
-}
+} // namespace zavoro::platform::desktop
+
+namespace zavoro::recording {
 
 class SystemElementsService final : public QObject {
     Q_OBJECT
 public:
-    SystemElementsService(AppSettingsStore& settings, desktop::DesktopSettings& desktop,
+    SystemElementsService(services::AppSettingsStore& settings, platform::desktop::DesktopSettings& desktop,
                           QString markerPath = defaultMarkerPath(), QObject* parent = nullptr);
     ~SystemElementsService() override;
 
@@ -36,7 +38,7 @@ public:
         bool icons = false; // and one that hides the desktop icons
     };
     // Which of the two the desktop offers. Blocking: call off the GUI thread.
-    static Switches availableSwitches(desktop::DesktopSettings& desktop);
+    static Switches availableSwitches(platform::desktop::DesktopSettings& desktop);
 
     // "Zavoro/desktop-restore.json" in the user's data folder.
     static QString defaultMarkerPath();
@@ -54,11 +56,11 @@ public:
 private:
     void enqueue(std::function<void()> work, std::function<void()> done);
 
-    AppSettingsStore& settings_;
-    desktop::DesktopSettings& desktop_;
+    services::AppSettingsStore& settings_;
+    platform::desktop::DesktopSettings& desktop_;
     QString markerPath_;
     bool isHiding_ = false;
     QThreadPool worker_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::recording

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zavoro {
+namespace zavoro::services {
 
 AnalyticsService::AnalyticsService(AnalyticsSink& sink, std::function<bool()> gate)
     : sink_(sink), gate_(std::move(gate)) {}
@@ -200,7 +200,7 @@ void AnalyticsService::transitionApplied(const QString& transitionType) {
     });
 }
 
-void AnalyticsService::exportStarted(VideoFormat format, ExportQuality quality) {
+void AnalyticsService::exportStarted(core::VideoFormat format, ExportQuality quality) {
     send(QStringLiteral("export_started"), [format, quality] {
         const char* q = quality == ExportQuality::p720    ? "720p"
                         : quality == ExportQuality::p1080 ? "1080p"
@@ -225,4 +225,4 @@ void AnalyticsService::exportFailed(const QString& errorDescription) {
     });
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -15,7 +15,7 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::services {
 
 class AnalyticsService {
 public:
@@ -60,7 +60,7 @@ public:
     void clipDeleted();
     void clipSplit();
     void transitionApplied(const QString& transitionType);
-    void exportStarted(VideoFormat format, ExportQuality quality);
+    void exportStarted(core::VideoFormat format, ExportQuality quality);
     void exportCompleted(double durationSeconds, qint64 fileSizeBytes);
     void exportFailed(const QString& errorDescription);
 
@@ -79,4 +79,4 @@ private:
     std::function<bool()> gate_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
 
@@ -24,11 +24,12 @@ std::optional<QUrl> collectorAddress(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) {
-        logLine(QStringLiteral("The analytics collector address is not a valid URL; no usage data is sent"));
+        core::logLine(
+            QStringLiteral("The analytics collector address is not a valid URL; no usage data is sent"));
         return std::nullopt;
     }
     if (isSecureAddress(url)) return url;
-    logLine(QStringLiteral("The analytics collector address must use HTTPS; no usage data is sent"));
+    core::logLine(QStringLiteral("The analytics collector address must use HTTPS; no usage data is sent"));
     return std::nullopt;
 }
 
@@ -85,7 +86,8 @@ void HttpAnalyticsSink::setCollectionEnabled(bool enabled) {
 
 void HttpAnalyticsSink::logEvent(const AnalyticsEvent& event) {
     if (!collecting_ || !url_) return;
-    queue_.push_back({event, QString::fromStdString(json::isoDateText(QDateTime::currentDateTimeUtc()))});
+    queue_.push_back(
+        {event, QString::fromStdString(core::json::isoDateText(QDateTime::currentDateTimeUtc()))});
     if (static_cast<int>(queue_.size()) > options_.maxQueued) {
         // Drop the oldest event that no request carries.
         queue_.erase(queue_.begin() + inFlight_);
@@ -146,7 +148,7 @@ void HttpAnalyticsSink::finished() {
     ++attempts_;
     if (!retryable(reply) || attempts_ >= options_.maxAttempts) {
         // Neither the address nor the error text goes to the log: both may carry secrets.
-        logLine(QStringLiteral("Usage data could not be delivered; a batch of events was dropped"));
+        core::logLine(QStringLiteral("Usage data could not be delivered; a batch of events was dropped"));
         queue_.erase(queue_.begin(), queue_.begin() + carried);
         attempts_ = 0;
         emit batchDropped(carried);
@@ -161,4 +163,4 @@ void HttpAnalyticsSink::scheduleRetry() {
     timer_->start(static_cast<int>(std::min<qint64>(delay, 300'000)));
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

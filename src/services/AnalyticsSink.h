@@ -23,7 +23,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
-namespace zavoro {
+namespace zavoro::services {
 
 using AnalyticsValue = std::variant<QString, qint64, bool>;
 using AnalyticsParameters = std::map<QString, AnalyticsValue>;
@@ -92,4 +92,4 @@ private:
     QTimer* timer_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

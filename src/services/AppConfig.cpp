@@ -30,7 +30,7 @@
 #define ZAVORO_BUILD_NUMBER "1"
 #endif
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
 // The build's web host gives both the sign-in page and the API base; without one the
@@ -44,12 +44,12 @@ QString webSiteRoot() {
 AppConfig::AppConfig(const QStringList& files) {
     for (auto it = files.rbegin(); it != files.rend(); ++it) {
         if (!QFileInfo::exists(*it)) continue;
-        auto bytes = files::readAll(*it);
+        auto bytes = core::files::readAll(*it);
         nlohmann::json parsed;
-        if (bytes) parsed = json::parseDocument<nlohmann::json>(*bytes, false);
+        if (bytes) parsed = core::json::parseDocument<nlohmann::json>(*bytes, false);
         if (!bytes || parsed.is_discarded() || !parsed.is_object()) {
-            logLine(QStringLiteral("A configuration file is not a JSON object and is ignored: ") +
-                    QFileInfo(*it).fileName());
+            core::logLine(QStringLiteral("A configuration file is not a JSON object and is ignored: ") +
+                          QFileInfo(*it).fileName());
             continue;
         }
         layers_.push_back(std::move(parsed));
@@ -115,4 +115,4 @@ QString AppConfig::updatePublicKey() {
     return QStringLiteral(ZAVORO_UPDATE_PUBLIC_KEY);
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

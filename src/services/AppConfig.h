@@ -21,7 +21,7 @@
 
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::services {
 
 class AppConfig {
 public:
@@ -63,4 +63,4 @@ private:
     std::vector<nlohmann::json> layers_; // the most important first
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

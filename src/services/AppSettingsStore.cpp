@@ -6,16 +6,16 @@
 #include <cmath>
 #include <string>
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
 
-bool readBool(const UserDefaults& d, const char* key, bool fallback) {
+bool readBool(const core::UserDefaults& d, const char* key, bool fallback) {
     return d.boolValue(key).value_or(fallback);
 }
 
 // An integer setting takes a stored integer, or a real that converts to one without loss.
-std::optional<qint64> integerSetting(const UserDefaults& d, const char* key) {
+std::optional<qint64> integerSetting(const core::UserDefaults& d, const char* key) {
     if (auto i = d.integerValue(key)) return *i;
     if (auto v = d.value(key); v && v->is_number_float()) {
         const double r = v->get<double>();
@@ -24,28 +24,28 @@ std::optional<qint64> integerSetting(const UserDefaults& d, const char* key) {
     return std::nullopt;
 }
 
-qint64 readInteger(const UserDefaults& d, const char* key, qint64 fallback) {
+qint64 readInteger(const core::UserDefaults& d, const char* key, qint64 fallback) {
     return integerSetting(d, key).value_or(fallback);
 }
 
 // A real setting takes any stored number.
-double readReal(const UserDefaults& d, const char* key, double fallback) {
+double readReal(const core::UserDefaults& d, const char* key, double fallback) {
     return d.realValue(key).value_or(fallback);
 }
 
-QString readText(const UserDefaults& d, const char* key, const QString& fallback) {
+QString readText(const core::UserDefaults& d, const char* key, const QString& fallback) {
     if (auto s = d.stringValue(key)) return QString::fromStdString(*s);
     return fallback;
 }
 
-std::optional<QString> readOptionalText(const UserDefaults& d, const char* key) {
+std::optional<QString> readOptionalText(const core::UserDefaults& d, const char* key) {
     if (auto s = d.stringValue(key)) return QString::fromStdString(*s);
     return std::nullopt;
 }
 
 // Old camera bit rates (2, 4, 8 and 16 Mbit/s) are raised by half, capped at 20 Mbit/s,
 // and written back; none of the results is an old value, so this runs only once.
-qint64 migratedCameraBitrate(UserDefaults& d) {
+qint64 migratedCameraBitrate(core::UserDefaults& d) {
     const auto old = integerSetting(d, "cameraBitrate");
     if (!old) return 12'000'000;
     if (*old == 2'000'000 || *old == 4'000'000 || *old == 8'000'000 || *old == 16'000'000) {
@@ -57,22 +57,22 @@ qint64 migratedCameraBitrate(UserDefaults& d) {
     return *old;
 }
 
-void writeBack(UserDefaults& d, const char* key, bool v) {
+void writeBack(core::UserDefaults& d, const char* key, bool v) {
     d.setBool(key, v);
 }
-void writeBack(UserDefaults& d, const char* key, qint64 v) {
+void writeBack(core::UserDefaults& d, const char* key, qint64 v) {
     d.setInteger(key, v);
 }
-void writeBack(UserDefaults& d, const char* key, double v) {
+void writeBack(core::UserDefaults& d, const char* key, double v) {
     d.setReal(key, v);
 }
-void writeBack(UserDefaults& d, const char* key, const QString& v) {
+void writeBack(core::UserDefaults& d, const char* key, const QString& v) {
     d.setString(key, v.toStdString());
 }
 
 } // namespace
 
-AppSettingsStore::AppSettingsStore(UserDefaults& defaults, QObject* parent)
+AppSettingsStore::AppSettingsStore(core::UserDefaults& defaults, QObject* parent)
     : QObject(parent), defaults_(defaults) {
     load();
 }
@@ -174,7 +174,7 @@ void AppSettingsStore::setCollectUsageData(bool value) {
     if (old != value) emit collectUsageDataChanged();
 }
 
-void AppSettingsStore::setZoomMode(ZoomMode value) {
+void AppSettingsStore::setZoomMode(core::ZoomMode value) {
     defaults_.setString("zoomMode", std::string(toRaw(value)));
 }
 
@@ -308,4 +308,4 @@ void AppSettingsStore::setTeleprompterAutoScrollEnabled(bool value) {
            &AppSettingsStore::teleprompterAutoScrollEnabledChanged);
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -27,9 +27,11 @@
 
 #include <optional>
 
-namespace zavoro {
-
+namespace zavoro::core {
 class UserDefaults;
+} // namespace zavoro::core
+
+namespace zavoro::services {
 
 // Preference keys that other components read or write directly in the same file.
 namespace preference_keys {
@@ -124,7 +126,7 @@ class AppSettingsStore : public QObject {
 public:
     // Reads every setting from `defaults` (migrating an old camera bit rate, the only write
     // made here). `defaults` must outlive the store.
-    explicit AppSettingsStore(UserDefaults& defaults, QObject* parent = nullptr);
+    explicit AppSettingsStore(core::UserDefaults& defaults, QObject* parent = nullptr);
 
     // Installs the side effects of the three acting settings; none means store-only.
     void setSideEffects(PreferenceSideEffects* effects) { effects_ = effects; }
@@ -215,8 +217,8 @@ public:
     void setTeleprompterAutoScrollEnabled(bool value);
 
     // The one zoom style; assigning it always writes its raw value and never notifies.
-    ZoomMode zoomMode() const { return ZoomMode::magic; }
-    void setZoomMode(ZoomMode value);
+    core::ZoomMode zoomMode() const { return core::ZoomMode::magic; }
+    void setZoomMode(core::ZoomMode value);
 
     // A speech-model file chosen by the user; none removes the key.
     std::optional<QString> whisperModelPath() const { return whisperModelPath_; }
@@ -274,7 +276,7 @@ private:
                       std::optional<SideEffectFailure> (PreferenceSideEffects::*effect)(bool));
     void load();
 
-    UserDefaults& defaults_;
+    core::UserDefaults& defaults_;
     PreferenceSideEffects* effects_ = nullptr;
 
     bool launchAtLogin_ = false;
@@ -320,4 +322,4 @@ private:
     std::optional<QString> whisperModelPath_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace zavoro {
+namespace zavoro::services {
 
 CallbackParameters queryParameters(const QUrl& url) {
     CallbackParameters table;
@@ -65,4 +65,4 @@ QString PendingSignIn::codeChallenge() const {
         digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

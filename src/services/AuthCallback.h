@@ -14,7 +14,7 @@
 #include <map>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::services {
 
 using CallbackParameters = std::map<QString, QString>;
 
@@ -45,4 +45,4 @@ struct PendingSignIn {
 // 32 random bytes from the system's generator, as Base64url text without padding.
 QString randomToken();
 
-} // namespace zavoro
+} // namespace zavoro::services

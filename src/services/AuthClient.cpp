@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
 
@@ -70,7 +70,7 @@ AuthClient::~AuthClient() = default;
 
 void AuthClient::send(const QByteArray& method, const QString& path, const QString& bearer,
                       const nlohmann::json* body, JsonDone done) {
-    if (!base_) return done(unexpected(notConfigured()));
+    if (!base_) return done(core::unexpected(notConfigured()));
     QUrl url = *base_;
     const qsizetype q = path.indexOf(QLatin1Char('?'));
     url.setPath(base_->path() + QStringLiteral("/auth/v1") + path.left(q < 0 ? path.size() : q));
@@ -93,38 +93,38 @@ void AuthClient::send(const QByteArray& method, const QString& path, const QStri
                                 : nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
         if (status >= 200 && status < 300) {
             if (parsed.is_discarded())
-                return done(unexpected(
+                return done(core::unexpected(
                     AuthError{AuthError::Kind::invalidResponse,
                               QStringLiteral("The sign-in service sent an unreadable answer"), status}));
             return done(parsed);
         }
         if (status >= 300 && status < 400)
-            return done(unexpected(AuthError{AuthError::Kind::invalidResponse,
-                                             QStringLiteral("The sign-in service answered with a redirect"),
-                                             status}));
+            return done(core::unexpected(
+                AuthError{AuthError::Kind::invalidResponse,
+                          QStringLiteral("The sign-in service answered with a redirect"), status}));
         if (status >= 400 && status < 500)
             return done(
-                unexpected(AuthError{AuthError::Kind::rejected, refusalText(parsed, status), status}));
+                core::unexpected(AuthError{AuthError::Kind::rejected, refusalText(parsed, status), status}));
         const QString why = status ? QStringLiteral("The sign-in service failed (HTTP %1)").arg(status)
                                    : QStringLiteral("The sign-in service cannot be reached");
-        done(unexpected(AuthError{AuthError::Kind::network, why, status}));
+        done(core::unexpected(AuthError{AuthError::Kind::network, why, status}));
     });
 }
 
 void AuthClient::currentSession(SessionDone done) {
-    if (!base_) return done(unexpected(notConfigured()));
+    if (!base_) return done(core::unexpected(notConfigured()));
     if (session_) return done(*session_);
     storage_->retrieve(options_.sessionKey, [this, done = std::move(done)](auto stored) {
-        if (!stored) return done(unexpected(stored.error()));
+        if (!stored) return done(core::unexpected(stored.error()));
         const AuthError none{AuthError::Kind::noSession, QStringLiteral("No session is stored"), 0};
-        if (!stored.value()) return done(unexpected(none));
+        if (!stored.value()) return done(core::unexpected(none));
         const QByteArray& bytes = *stored.value();
         const auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
         try {
             session_ = sessionFromJson(j, nowSeconds());
         } catch (const std::exception&) {
             storage_->remove(options_.sessionKey, [](auto) {});
-            return done(unexpected(none));
+            return done(core::unexpected(none));
         }
         scheduleRefresh(session_->expiresAt);
         done(*session_);
@@ -132,11 +132,11 @@ void AuthClient::currentSession(SessionDone done) {
 }
 
 void AuthClient::setSession(const QString& accessToken, const QString& refreshToken, SessionDone done) {
-    if (!base_) return done(unexpected(notConfigured()));
+    if (!base_) return done(core::unexpected(notConfigured()));
     const std::optional<double> expiry = tokenExpiry(accessToken);
     if (expiry && *expiry <= nowSeconds()) return refreshSession(refreshToken, std::move(done));
     fetchUser(accessToken, [this, accessToken, refreshToken, expiry, done = std::move(done)](auto user) {
-        if (!user) return done(unexpected(user.error()));
+        if (!user) return done(core::unexpected(user.error()));
         AuthSession session{accessToken, refreshToken,
                             expiry.value_or(nowSeconds() + kDefaultLifetimeSeconds), user.value()};
         adopt(session, AuthChangeEvent::signedIn, done);
@@ -148,7 +148,7 @@ void AuthClient::exchangeCodeForSession(const QString& code, const QString& code
                                  {"code_verifier", codeVerifier.toStdString()}};
     send("POST", QStringLiteral("/token?grant_type=pkce"), {}, &body,
          [this, done = std::move(done)](auto answer) {
-             if (!answer) return done(unexpected(answer.error()));
+             if (!answer) return done(core::unexpected(answer.error()));
              adoptAnswer(answer.value(), AuthChangeEvent::signedIn, done);
          });
 }
@@ -169,12 +169,12 @@ void AuthClient::refreshSession(const QString& refreshToken, SessionDone done) {
             // The backend no longer knows this session: forget it here, nowhere else.
             clearLocal();
             emit authStateChanged(AuthChangeEvent::signedOut, std::nullopt);
-            return finish(unexpected(answer.error()));
+            return finish(core::unexpected(answer.error()));
         }
         if (!answer) {
             if (session_)
                 scheduleRefresh(nowSeconds() + options_.refreshMarginSeconds + options_.refreshRetrySeconds);
-            return finish(unexpected(answer.error()));
+            return finish(core::unexpected(answer.error()));
         }
         adoptAnswer(answer.value(), AuthChangeEvent::tokenRefreshed, finish);
     });
@@ -182,19 +182,19 @@ void AuthClient::refreshSession(const QString& refreshToken, SessionDone done) {
 
 void AuthClient::fetchUser(const QString& accessToken, UserDone done) {
     send("GET", QStringLiteral("/user"), accessToken, nullptr, [done = std::move(done)](auto answer) {
-        if (!answer) return done(unexpected(answer.error()));
+        if (!answer) return done(core::unexpected(answer.error()));
         try {
             done(userFromJson(answer.value()));
         } catch (const std::exception&) {
-            done(unexpected(AuthError{AuthError::Kind::invalidResponse,
-                                      QStringLiteral("The sign-in service sent an unreadable user record"),
-                                      0}));
+            done(core::unexpected(
+                AuthError{AuthError::Kind::invalidResponse,
+                          QStringLiteral("The sign-in service sent an unreadable user record"), 0}));
         }
     });
 }
 
 void AuthClient::signOut(SignOutScope scope, Done done) {
-    if (!base_) return done(unexpected(notConfigured()));
+    if (!base_) return done(core::unexpected(notConfigured()));
     const QString token = session_ ? session_->accessToken : QString();
     clearLocal();
     emit authStateChanged(AuthChangeEvent::signedOut, std::nullopt);
@@ -204,7 +204,7 @@ void AuthClient::signOut(SignOutScope scope, Done done) {
     send("POST", path, token, nullptr, [done = std::move(done)](auto answer) {
         // A session the backend no longer knows is ended all the same.
         if (answer || answer.error().status == 401 || answer.error().status == 404) return done({});
-        done(unexpected(answer.error()));
+        done(core::unexpected(answer.error()));
     });
 }
 
@@ -216,8 +216,8 @@ void AuthClient::adoptAnswer(const nlohmann::json& answer, AuthChangeEvent event
     }
     if (!session)
         return done(
-            unexpected(AuthError{AuthError::Kind::invalidResponse,
-                                 QStringLiteral("The sign-in service sent an unreadable session"), 0}));
+            core::unexpected(AuthError{AuthError::Kind::invalidResponse,
+                                       QStringLiteral("The sign-in service sent an unreadable session"), 0}));
     adopt(*session, event, std::move(done));
 }
 
@@ -226,7 +226,7 @@ void AuthClient::adopt(const AuthSession& session, AuthChangeEvent event, Sessio
     scheduleRefresh(session.expiresAt);
     const nlohmann::json stored = toJson(session);
     storage_->store(options_.sessionKey, QByteArray::fromStdString(stored.dump()), [](auto r) {
-        if (!r) logLine(QStringLiteral("The sign-in session could not be saved: ") + r.error().message);
+        if (!r) core::logLine(QStringLiteral("The sign-in session could not be saved: ") + r.error().message);
     });
     emit authStateChanged(event, session);
     done(session);
@@ -236,7 +236,8 @@ void AuthClient::clearLocal() {
     session_.reset();
     refreshTimer_->stop();
     storage_->remove(options_.sessionKey, [](auto r) {
-        if (!r) logLine(QStringLiteral("The sign-in session could not be removed: ") + r.error().message);
+        if (!r)
+            core::logLine(QStringLiteral("The sign-in session could not be removed: ") + r.error().message);
     });
 }
 
@@ -245,4 +246,4 @@ void AuthClient::scheduleRefresh(double atSeconds) {
     refreshTimer_->start(static_cast<int>(std::clamp(delay, 0.0, 86'400.0) * 1000));
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

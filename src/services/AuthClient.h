@@ -25,7 +25,7 @@
 class QNetworkAccessManager;
 class QTimer;
 
-namespace zavoro {
+namespace zavoro::services {
 
 class AppStorageAuthLocalStorage;
 
@@ -41,10 +41,10 @@ public:
         int refreshRetrySeconds = 30;  // after a refresh that got no answer
     };
 
-    using SessionResult = Expected<AuthSession, AuthError>;
+    using SessionResult = core::Expected<AuthSession, AuthError>;
     using SessionDone = std::function<void(const SessionResult&)>;
-    using UserDone = std::function<void(Expected<AuthUser, AuthError>)>;
-    using Done = std::function<void(Expected<void, AuthError>)>;
+    using UserDone = std::function<void(core::Expected<AuthUser, AuthError>)>;
+    using Done = std::function<void(core::Expected<void, AuthError>)>;
 
     AuthClient(const QString& address, QString publishableKey, AppStorageAuthLocalStorage* storage,
                QObject* parent = nullptr);
@@ -72,10 +72,11 @@ public:
     void signOut(SignOutScope scope, Done done);
 
 signals:
-    void authStateChanged(zavoro::AuthChangeEvent event, const std::optional<zavoro::AuthSession>& session);
+    void authStateChanged(zavoro::services::AuthChangeEvent event,
+                          const std::optional<zavoro::services::AuthSession>& session);
 
 private:
-    using JsonDone = std::function<void(Expected<nlohmann::json, AuthError>)>;
+    using JsonDone = std::function<void(core::Expected<nlohmann::json, AuthError>)>;
     void send(const QByteArray& method, const QString& path, const QString& bearer,
               const nlohmann::json* body, JsonDone done);
     // Reads a session answer and adopts it; an unreadable one fails with `invalidResponse`.
@@ -97,4 +98,4 @@ private:
 // Seconds since 1970, now.
 double nowSeconds();
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -10,17 +10,17 @@
 
 #include <QUrlQuery>
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
 constexpr double kExpiryMarginSeconds = 30; // a stored session closer than this to its end is refreshed
 }
 
-AuthService::AuthService(const AppConfig& config, UserDefaults& defaults, WorkspaceRouter& router,
+AuthService::AuthService(const AppConfig& config, core::UserDefaults& defaults, WorkspaceRouter& router,
                          ToastManager* toasts, QObject* parent)
     : AuthService(config, defaults, router, toasts, Options{}, parent) {}
 
-AuthService::AuthService(const AppConfig& config, UserDefaults& defaults, WorkspaceRouter& router,
+AuthService::AuthService(const AppConfig& config, core::UserDefaults& defaults, WorkspaceRouter& router,
                          ToastManager* toasts, Options options, QObject* parent)
     : QObject(parent), router_(router), options_(std::move(options)), webSignInURL_(config.webSignInURL()),
       storage_(new AppStorageAuthLocalStorage(
@@ -96,7 +96,7 @@ void AuthService::handleAuthCallback(const QUrl& url) {
 
     const auto finished = [this](const AuthClient::SessionResult& result) {
         if (!result) {
-            logLine(QStringLiteral("Error handling auth URL: ") + result.error().message);
+            core::logLine(QStringLiteral("Error handling auth URL: ") + result.error().message);
             return emit authCallbackHandled(CallbackOutcome::failed);
         }
         apply(result.value());
@@ -114,13 +114,13 @@ void AuthService::handleAuthCallback(const QUrl& url) {
 }
 
 void AuthService::callbackFailed(const QString& why) {
-    logLine(QStringLiteral("Error handling auth URL: ") + why);
+    core::logLine(QStringLiteral("Error handling auth URL: ") + why);
     emit authCallbackHandled(CallbackOutcome::refused);
 }
 
 void AuthService::signOut(std::function<void(std::optional<AuthError>)> done) {
     client_->signOut(AuthClient::SignOutScope::global,
-                     [done = std::move(done)](const Expected<void, AuthError>& r) {
+                     [done = std::move(done)](const core::Expected<void, AuthError>& r) {
                          if (done) done(r ? std::nullopt : std::optional<AuthError>(r.error()));
                      });
     apply(std::nullopt);
@@ -156,4 +156,4 @@ void AuthService::setLoading(bool value) {
     emit isLoadingChanged(value);
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -25,12 +25,15 @@
 #include <functional>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::core {
+class UserDefaults;
+} // namespace zavoro::core
+
+namespace zavoro::services {
 
 class AppConfig;
 class AppStorageAuthLocalStorage;
 class ToastManager;
-class UserDefaults;
 class WorkspaceRouter;
 
 class AuthService : public QObject {
@@ -48,9 +51,9 @@ public:
     };
 
     // `toasts`, when given, tells the user when the session cannot be kept in the keyring.
-    AuthService(const AppConfig& config, UserDefaults& defaults, WorkspaceRouter& router,
+    AuthService(const AppConfig& config, core::UserDefaults& defaults, WorkspaceRouter& router,
                 ToastManager* toasts = nullptr, QObject* parent = nullptr);
-    AuthService(const AppConfig& config, UserDefaults& defaults, WorkspaceRouter& router,
+    AuthService(const AppConfig& config, core::UserDefaults& defaults, WorkspaceRouter& router,
                 ToastManager* toasts, Options options, QObject* parent = nullptr);
     ~AuthService() override;
 
@@ -78,7 +81,7 @@ signals:
     void isAuthenticatedChanged(bool isAuthenticated);
     void isLoadingChanged(bool isLoading);
     // After each handleAuthCallback, once its outcome is known.
-    void authCallbackHandled(zavoro::AuthService::CallbackOutcome outcome);
+    void authCallbackHandled(zavoro::services::AuthService::CallbackOutcome outcome);
 
 private:
     void observeAuthChanges();
@@ -103,4 +106,4 @@ private:
     bool isLoading_ = true;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -5,12 +5,12 @@
 #include "core/UserDefaults.h"
 #include "platform/keyring/KeyringStore.h"
 
-namespace zavoro {
+namespace zavoro::services {
 
-AppStorageAuthLocalStorage::AppStorageAuthLocalStorage(UserDefaults& defaults, QString storageKey,
+AppStorageAuthLocalStorage::AppStorageAuthLocalStorage(core::UserDefaults& defaults, QString storageKey,
                                                        QObject* parent)
     : QObject(parent), defaults_(defaults), storageKey_(std::move(storageKey)),
-      keyring_(new KeyringStore(storageKey_, this)) {}
+      keyring_(new platform::keyring::KeyringStore(storageKey_, this)) {}
 
 AppStorageAuthLocalStorage::~AppStorageAuthLocalStorage() = default;
 
@@ -21,14 +21,14 @@ std::string AppStorageAuthLocalStorage::defaultsKey(const QString& key) const {
 std::optional<QByteArray> AppStorageAuthLocalStorage::takeFromDefaults(const QString& key) const {
     const auto text = defaults_.stringValue(defaultsKey(key));
     if (!text) return std::nullopt;
-    return json::parseBase64(*text);
+    return core::json::parseBase64(*text);
 }
 
-void AppStorageAuthLocalStorage::fallBackToMemory(const KeyringError& error) {
+void AppStorageAuthLocalStorage::fallBackToMemory(const platform::keyring::KeyringError& error) {
     // A keyring that is missing, locked against us or failing keeps nothing for the next run;
     // this run goes on from memory.
     if (memoryOnly_) return;
-    logLine(QStringLiteral("The keyring cannot keep the sign-in session: ") + error.message);
+    core::logLine(QStringLiteral("The keyring cannot keep the sign-in session: ") + error.message);
     memoryOnly_ = true;
     emit keptForThisRunOnly();
 }
@@ -38,15 +38,17 @@ void AppStorageAuthLocalStorage::store(const QString& key, const QByteArray& val
         memory_[key] = value;
         return done({});
     }
-    keyring_->write(key, value, [this, key, value, done = std::move(done)](KeyringStore::WriteResult r) {
-        if (!r) {
-            fallBackToMemory(r.error());
-            memory_[key] = value;
-            return done({});
-        }
-        defaults_.remove(defaultsKey(key));
-        done({});
-    });
+    keyring_->write(
+        key, value,
+        [this, key, value, done = std::move(done)](platform::keyring::KeyringStore::WriteResult r) {
+            if (!r) {
+                fallBackToMemory(r.error());
+                memory_[key] = value;
+                return done({});
+            }
+            defaults_.remove(defaultsKey(key));
+            done({});
+        });
 }
 
 void AppStorageAuthLocalStorage::retrieve(const QString& key, Retrieved done) {
@@ -54,7 +56,7 @@ void AppStorageAuthLocalStorage::retrieve(const QString& key, Retrieved done) {
         auto it = memory_.find(key);
         return done(it == memory_.end() ? takeFromDefaults(key) : std::optional<QByteArray>(it->second));
     }
-    keyring_->read(key, [this, key, done = std::move(done)](KeyringStore::ReadResult r) {
+    keyring_->read(key, [this, key, done = std::move(done)](platform::keyring::KeyringStore::ReadResult r) {
         if (!r) {
             fallBackToMemory(r.error());
             return retrieve(key, done);
@@ -63,10 +65,11 @@ void AppStorageAuthLocalStorage::retrieve(const QString& key, Retrieved done) {
         const auto legacy = takeFromDefaults(key);
         if (!legacy) return done(std::optional<QByteArray>());
         // Move the old entry into the keyring; the preferences keep it until that worked.
-        keyring_->write(key, *legacy, [this, key, legacy, done](KeyringStore::WriteResult w) {
-            if (w) defaults_.remove(defaultsKey(key));
-            done(legacy);
-        });
+        keyring_->write(key, *legacy,
+                        [this, key, legacy, done](platform::keyring::KeyringStore::WriteResult w) {
+                            if (w) defaults_.remove(defaultsKey(key));
+                            done(legacy);
+                        });
     });
 }
 
@@ -74,10 +77,10 @@ void AppStorageAuthLocalStorage::remove(const QString& key, Done done) {
     memory_.erase(key);
     defaults_.remove(defaultsKey(key));
     if (memoryOnly_) return done({});
-    keyring_->remove(key, [this, done = std::move(done)](KeyringStore::WriteResult r) {
+    keyring_->remove(key, [this, done = std::move(done)](platform::keyring::KeyringStore::WriteResult r) {
         if (!r) fallBackToMemory(r.error());
         done({});
     });
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

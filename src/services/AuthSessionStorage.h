@@ -21,21 +21,25 @@
 #include <map>
 #include <optional>
 
-namespace zavoro {
-
+namespace zavoro::platform::keyring {
 class KeyringStore;
 struct KeyringError;
+} // namespace zavoro::platform::keyring
+namespace zavoro::core {
 class UserDefaults;
+} // namespace zavoro::core
+
+namespace zavoro::services {
 
 class AppStorageAuthLocalStorage : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kStorageKey = "zavoro.supabase.auth.session";
 
-    using Done = std::function<void(Expected<void, AuthError>)>;
-    using Retrieved = std::function<void(Expected<std::optional<QByteArray>, AuthError>)>;
+    using Done = std::function<void(core::Expected<void, AuthError>)>;
+    using Retrieved = std::function<void(core::Expected<std::optional<QByteArray>, AuthError>)>;
 
-    explicit AppStorageAuthLocalStorage(UserDefaults& defaults,
+    explicit AppStorageAuthLocalStorage(core::UserDefaults& defaults,
                                         QString storageKey = QString::fromLatin1(kStorageKey),
                                         QObject* parent = nullptr);
     ~AppStorageAuthLocalStorage() override;
@@ -55,13 +59,13 @@ private:
     std::string defaultsKey(const QString& key) const;
     std::optional<QByteArray> takeFromDefaults(const QString& key) const;
     // Switches to memory for the rest of the run.
-    void fallBackToMemory(const KeyringError& error);
+    void fallBackToMemory(const platform::keyring::KeyringError& error);
 
-    UserDefaults& defaults_;
+    core::UserDefaults& defaults_;
     QString storageKey_;
-    KeyringStore* keyring_;
+    platform::keyring::KeyringStore* keyring_;
     bool memoryOnly_ = false;
     std::map<QString, QByteArray> memory_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

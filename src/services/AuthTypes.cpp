@@ -5,19 +5,20 @@
 #include <QByteArray>
 #include <QStringList>
 
-namespace zavoro {
+namespace zavoro::services {
 
 AuthUser userFromJson(const nlohmann::json& j) {
     AuthUser user;
-    user.id = json::asQString(json::required(j, "id"), "id");
-    if (const auto* email = json::optional(j, "email")) user.email = json::asQString(*email, "email");
-    if (const auto* meta = json::optional(j, "user_metadata")) {
-        if (!meta->is_object()) json::fail("user_metadata", "expected an object");
+    user.id = core::json::asQString(core::json::required(j, "id"), "id");
+    if (const auto* email = core::json::optional(j, "email"))
+        user.email = core::json::asQString(*email, "email");
+    if (const auto* meta = core::json::optional(j, "user_metadata")) {
+        if (!meta->is_object()) core::json::fail("user_metadata", "expected an object");
         user.userMetadata = *meta;
     }
-    if (const auto* meta = json::optional(j, "app_metadata"); meta && meta->is_object())
+    if (const auto* meta = core::json::optional(j, "app_metadata"); meta && meta->is_object())
         user.appMetadata = *meta;
-    if (const auto* created = json::optional(j, "created_at"); created && created->is_string())
+    if (const auto* created = core::json::optional(j, "created_at"); created && created->is_string())
         user.createdAt = QString::fromStdString(created->get<std::string>());
     return user;
 }
@@ -33,20 +34,20 @@ nlohmann::json toJson(const AuthUser& user) {
 
 AuthSession sessionFromJson(const nlohmann::json& j, double now) {
     AuthSession s;
-    s.accessToken = json::asQString(json::required(j, "access_token"), "access_token");
-    s.refreshToken = json::asQString(json::required(j, "refresh_token"), "refresh_token");
-    if (const auto* at = json::optional(j, "expires_at"))
-        s.expiresAt = json::asDouble(*at, "expires_at");
+    s.accessToken = core::json::asQString(core::json::required(j, "access_token"), "access_token");
+    s.refreshToken = core::json::asQString(core::json::required(j, "refresh_token"), "refresh_token");
+    if (const auto* at = core::json::optional(j, "expires_at"))
+        s.expiresAt = core::json::asDouble(*at, "expires_at");
     else
-        s.expiresAt = now + json::asDouble(json::required(j, "expires_in"), "expires_in");
-    s.user = userFromJson(json::required(j, "user"));
+        s.expiresAt = now + core::json::asDouble(core::json::required(j, "expires_in"), "expires_in");
+    s.user = userFromJson(core::json::required(j, "user"));
     return s;
 }
 
 nlohmann::json toJson(const AuthSession& session) {
     return {{"access_token", session.accessToken.toStdString()},
             {"refresh_token", session.refreshToken.toStdString()},
-            {"expires_at", json::finiteOr(session.expiresAt, 0)},
+            {"expires_at", core::json::finiteOr(session.expiresAt, 0)},
             {"user", toJson(session.user)}};
 }
 
@@ -64,4 +65,4 @@ std::optional<double> tokenExpiry(const QString& accessToken) {
     return it->template get<double>();
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::services {
 
 struct AuthUser {
     QString id;
@@ -56,11 +56,11 @@ struct AuthError {
 
 // The backend's user object: "id" and "email" strings (the e-mail may be missing), the
 // "user_metadata" and "app_metadata" objects and the "created_at" text (each may be missing).
-// Throws json::DecodeError.
+// Throws core::json::DecodeError.
 AuthUser userFromJson(const nlohmann::json& j);
 nlohmann::json toJson(const AuthUser& user);
 // A session object: "access_token", "refresh_token", "user", and the expiry as
-// "expires_at" or, failing that, "expires_in" seconds from `now`. Throws json::DecodeError.
+// "expires_at" or, failing that, "expires_in" seconds from `now`. Throws core::json::DecodeError.
 AuthSession sessionFromJson(const nlohmann::json& j, double now);
 nlohmann::json toJson(const AuthSession& session);
 
@@ -68,4 +68,4 @@ nlohmann::json toJson(const AuthSession& session);
 // checks the token when it is used); none when the token has no readable claim.
 std::optional<double> tokenExpiry(const QString& accessToken);
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace zavoro {
+namespace zavoro::services {
 
 AvatarLoader::AvatarLoader(QObject* parent) : AvatarLoader(Options{}, parent) {}
 
@@ -62,4 +62,4 @@ void AvatarLoader::load(const AuthUser& user, std::function<void(std::optional<Q
     });
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

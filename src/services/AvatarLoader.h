@@ -15,7 +15,7 @@
 
 class QNetworkAccessManager;
 
-namespace zavoro {
+namespace zavoro::services {
 
 class AvatarLoader : public QObject {
     Q_OBJECT
@@ -41,4 +41,4 @@ private:
     QNetworkAccessManager* network_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -1,6 +1,6 @@
 #include "services/EditorCommands.h"
 
-namespace zavoro {
+namespace zavoro::services {
 
 void EditorCommands::post(const QString& name) {
     if (name == QLatin1String(undoName))
@@ -9,4 +9,4 @@ void EditorCommands::post(const QString& name) {
         emit redoEditor();
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-namespace zavoro {
+namespace zavoro::services {
 
 class EditorCommands : public QObject {
     Q_OBJECT
@@ -24,4 +24,4 @@ signals:
     void redoEditor();
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

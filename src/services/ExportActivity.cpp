@@ -1,6 +1,6 @@
 #include "services/ExportActivity.h"
 
-namespace zavoro {
+namespace zavoro::services {
 
 void ExportActivity::exportStarted() {
     if (++running_ == 1) emit isExportingChanged(true);
@@ -11,4 +11,4 @@ void ExportActivity::exportEnded() {
     if (--running_ == 0) emit isExportingChanged(false);
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-namespace zavoro {
+namespace zavoro::services {
 
 class ExportActivity : public QObject {
     Q_OBJECT
@@ -25,4 +25,4 @@ private:
     int running_ = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

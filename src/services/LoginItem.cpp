@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
 // One argument of an Exec line: quoted, with the characters that stay special inside
@@ -34,12 +34,12 @@ QString LaunchAtLoginService::autostartFilePath() {
            QStringLiteral("/autostart/zavoro.desktop");
 }
 
-Expected<QByteArray, QString> LaunchAtLoginService::desktopEntry() const {
+core::Expected<QByteArray, QString> LaunchAtLoginService::desktopEntry() const {
     const QString exe = executable_.isEmpty() ? QCoreApplication::applicationFilePath() : executable_;
-    if (exe.isEmpty()) return unexpected(QStringLiteral("The application's own location is not known"));
+    if (exe.isEmpty()) return core::unexpected(QStringLiteral("The application's own location is not known"));
     for (QChar c : exe)
         if (c.category() == QChar::Other_Control)
-            return unexpected(
+            return core::unexpected(
                 QStringLiteral("The application's location cannot be written into an autostart entry"));
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
@@ -54,30 +54,32 @@ Expected<QByteArray, QString> LaunchAtLoginService::desktopEntry() const {
 
 bool LaunchAtLoginService::isEnabled() const {
     const QString path = autostartFilePath();
-    if (!files::isRegularFile(path)) return false;
+    if (!core::files::isRegularFile(path)) return false;
     auto entry = desktopEntry();
-    auto stored = files::readAll(path);
+    auto stored = core::files::readAll(path);
     return entry && stored && *stored == *entry;
 }
 
-Expected<void, QString> LaunchAtLoginService::setEnabled(bool enabled) {
+core::Expected<void, QString> LaunchAtLoginService::setEnabled(bool enabled) {
     const QString path = autostartFilePath();
     if (enabled) {
         if (isEnabled()) return {};
         auto entry = desktopEntry();
-        if (!entry) return unexpected(entry.error());
+        if (!entry) return core::unexpected(entry.error());
         const QString folder = QFileInfo(path).absolutePath();
         if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-            return unexpected(QStringLiteral("The autostart folder could not be created"));
-        auto written = files::writeAtomically(path, *entry);
+            return core::unexpected(QStringLiteral("The autostart folder could not be created"));
+        auto written = core::files::writeAtomically(path, *entry);
         if (!written)
-            return unexpected(QStringLiteral("The autostart entry could not be written: ") + written.error());
+            return core::unexpected(QStringLiteral("The autostart entry could not be written: ") +
+                                    written.error());
         return {};
     }
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) return {};
-    if (!QFile::remove(path)) return unexpected(QStringLiteral("The autostart entry could not be removed"));
+    if (!QFile::remove(path))
+        return core::unexpected(QStringLiteral("The autostart entry could not be removed"));
     return {};
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace zavoro {
+namespace zavoro::services {
 
 class LaunchAtLoginService {
 public:
@@ -23,13 +23,13 @@ public:
 
     // True when the autostart entry exists and is the one this service writes.
     bool isEnabled() const;
-    Expected<void, QString> setEnabled(bool enabled);
+    core::Expected<void, QString> setEnabled(bool enabled);
 
     // The entry's text; an error when the executable's location cannot be written into one.
-    Expected<QByteArray, QString> desktopEntry() const;
+    core::Expected<QByteArray, QString> desktopEntry() const;
 
 private:
     QString executable_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -4,13 +4,13 @@
 
 #include <QMetaObject>
 
-namespace zavoro {
+namespace zavoro::services {
 
 NetworkMonitor::NetworkMonitor(QObject* parent) : QObject(parent) {
     if (!QNetworkInformation::instance()) QNetworkInformation::loadDefaultBackend();
     QNetworkInformation* info = QNetworkInformation::instance();
     if (!info) {
-        logLine(
+        core::logLine(
             std::string_view("[NetworkMonitor] No network information backend; reachability stays unknown"));
         return;
     }
@@ -69,4 +69,4 @@ void NetworkMonitor::apply(const Path& path) {
         emit networkUnavailable();
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -8,7 +8,7 @@
 #include <QNetworkInformation>
 #include <QObject>
 
-namespace zavoro {
+namespace zavoro::services {
 
 inline constexpr char kNetworkAvailableNotification[] = "zavoro.network.available";
 inline constexpr char kNetworkUnavailableNotification[] = "zavoro.network.unavailable";
@@ -44,7 +44,7 @@ public:
 
 signals:
     void isConnectedChanged(bool isConnected);
-    void connectionTypeChanged(zavoro::NetworkMonitor::ConnectionType connectionType);
+    void connectionTypeChanged(zavoro::services::NetworkMonitor::ConnectionType connectionType);
     void networkAvailable();   // "zavoro.network.available"
     void networkUnavailable(); // "zavoro.network.unavailable"
 
@@ -57,4 +57,4 @@ private:
     bool hasBackend_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
 
@@ -51,7 +51,7 @@ const QList<SettingsProgram>& settingsPrograms() {
 }
 
 namespace {
-constexpr std::array<RawCase<PermissionPane, QStringView>, 4> kPaneNames{{
+constexpr std::array<core::RawCase<PermissionPane, QStringView>, 4> kPaneNames{{
     {PermissionPane::screenRecording, u"screen recording"},
     {PermissionPane::accessibility, u"accessibility"},
     {PermissionPane::camera, u"camera"},
@@ -317,18 +317,20 @@ QString PermissionService::unavailableMessage(PermissionPane pane) const {
     return QStringLiteral("%1 is not available: %2").arg(access, why);
 }
 
-Expected<void, QString> PermissionService::openSettings(PermissionPane pane) {
+core::Expected<void, QString> PermissionService::openSettings(PermissionPane pane) {
     const auto command = settingsCommand(pane);
     // Without a settings program, what the last check found is the reason to give: a missing
     // X extension or device is nothing a settings program could grant anyway.
-    if (const QString why = unavailableMessage(pane); !command && !why.isEmpty()) return unexpected(why);
+    if (const QString why = unavailableMessage(pane); !command && !why.isEmpty())
+        return core::unexpected(why);
     if (!command)
-        return unexpected(QStringLiteral("No system settings application is installed. Check the %1 access "
-                                         "of Zavoro in your desktop's own settings.")
-                              .arg(paneName(pane)));
+        return core::unexpected(
+            QStringLiteral("No system settings application is installed. Check the %1 access "
+                           "of Zavoro in your desktop's own settings.")
+                .arg(paneName(pane)));
     if (!QProcess::startDetached(command->program, command->arguments))
-        return unexpected(QStringLiteral("The system settings application (%1) could not be started.")
-                              .arg(QFileInfo(command->program).fileName()));
+        return core::unexpected(QStringLiteral("The system settings application (%1) could not be started.")
+                                    .arg(QFileInfo(command->program).fileName()));
     return {};
 }
 
@@ -350,4 +352,4 @@ void NearbyDevicePermissionService::requestBluetoothAccess(std::function<void(bo
     });
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -21,7 +21,7 @@
 
 class QBluetoothLocalDevice;
 
-namespace zavoro {
+namespace zavoro::services {
 
 enum class PermissionStatus { notDetermined, granted, denied };
 
@@ -102,15 +102,17 @@ public:
     // Open the desktop's own settings for one permission. Without a settings application the
     // error gives what the last check of that access found, else that none is installed; it also
     // says when one could not be started.
-    Expected<void, QString> openScreenRecordingSettings() {
+    core::Expected<void, QString> openScreenRecordingSettings() {
         return openSettings(PermissionPane::screenRecording);
     }
-    Expected<void, QString> openAccessibilitySettings() {
+    core::Expected<void, QString> openAccessibilitySettings() {
         return openSettings(PermissionPane::accessibility);
     }
-    Expected<void, QString> openCameraSettings() { return openSettings(PermissionPane::camera); }
-    Expected<void, QString> openMicrophoneSettings() { return openSettings(PermissionPane::microphone); }
-    Expected<void, QString> openSettings(PermissionPane pane);
+    core::Expected<void, QString> openCameraSettings() { return openSettings(PermissionPane::camera); }
+    core::Expected<void, QString> openMicrophoneSettings() {
+        return openSettings(PermissionPane::microphone);
+    }
+    core::Expected<void, QString> openSettings(PermissionPane pane);
 
     // The settings program for `pane`: the desktop's own first, then any other one installed.
     std::optional<SettingsCommand> settingsCommand(PermissionPane pane) const;
@@ -163,4 +165,4 @@ private:
     std::unique_ptr<QBluetoothLocalDevice> device_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -3,7 +3,7 @@
 #include "services/AnalyticsService.h"
 #include "services/LoginItem.h"
 
-namespace zavoro {
+namespace zavoro::services {
 
 PreferenceEffects::PreferenceEffects(LaunchAtLoginService& login, AnalyticsService& analytics)
     : login_(login), analytics_(analytics) {}
@@ -25,4 +25,4 @@ void PreferenceEffects::collectUsageDataAssigned(bool enabled) {
     analytics_.setCollectionEnabled(enabled);
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

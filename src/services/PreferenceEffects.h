@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::services {
 
 class AnalyticsService;
 class LaunchAtLoginService;
@@ -23,7 +23,7 @@ class MenuBarItemControl {
 public:
     virtual ~MenuBarItemControl() = default;
     // Shows or hides the item; an error says why it cannot (no tray on this desktop, say).
-    virtual Expected<void, QString> updateVisibility(bool visible) = 0;
+    virtual core::Expected<void, QString> updateVisibility(bool visible) = 0;
 };
 
 class PreferenceEffects final : public PreferenceSideEffects {
@@ -46,4 +46,4 @@ private:
     std::function<MenuBarItemControl&()> menuBar_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

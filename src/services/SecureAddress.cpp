@@ -2,7 +2,7 @@
 
 #include <QHostAddress>
 
-namespace zavoro {
+namespace zavoro::services {
 
 bool isSecureAddress(const QUrl& url) {
     if (!url.isValid() || url.host().isEmpty()) return false;
@@ -13,4 +13,4 @@ bool isSecureAddress(const QUrl& url) {
     return url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -4,9 +4,9 @@
 
 #include <QUrl>
 
-namespace zavoro {
+namespace zavoro::services {
 
 // True for a valid absolute URL with a host that the rule above allows.
 bool isSecureAddress(const QUrl& url);
 
-} // namespace zavoro
+} // namespace zavoro::services

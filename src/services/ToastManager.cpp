@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
 int toMilliseconds(double seconds) {
@@ -46,4 +46,4 @@ void ToastManager::setCurrentToast(std::optional<Toast> toast) {
     emit currentToastChanged();
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

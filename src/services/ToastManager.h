@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::services {
 
 class ToastManager : public QObject {
     Q_OBJECT
@@ -60,4 +60,4 @@ private:
     quint64 shown_ = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -6,14 +6,14 @@
 #include <QFileInfo>
 #include <QUuid>
 
-namespace zavoro::update {
+namespace zavoro::services::update {
 
-Expected<QString, QString> sha256OfFile(const QString& path) {
+core::Expected<QString, QString> sha256OfFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return unexpected(QStringLiteral("The update archive cannot be read"));
+        return core::unexpected(QStringLiteral("The update archive cannot be read"));
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file)) return unexpected(QStringLiteral("The update archive cannot be read"));
+    if (!hash.addData(&file)) return core::unexpected(QStringLiteral("The update archive cannot be read"));
     return QString::fromLatin1(hash.result().toHex());
 }
 
@@ -36,24 +36,24 @@ bool isInBuildTree(const QString& folder) {
     return false;
 }
 
-Expected<void, QString> replaceFolder(const QString& installed, const QString& newFolder) {
+core::Expected<void, QString> replaceFolder(const QString& installed, const QString& newFolder) {
     const QString config = QStringLiteral("/config.json");
     if (QFileInfo::exists(installed + config) && !QFileInfo::exists(newFolder + config) &&
         !QFile::copy(installed + config, newFolder + config))
-        return unexpected(QStringLiteral("The installed configuration cannot be carried over"));
+        return core::unexpected(QStringLiteral("The installed configuration cannot be carried over"));
 
     const QFileInfo target(installed);
     const QString aside = target.absolutePath() + QStringLiteral("/.zavoro-old-") +
                           QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir parent(target.absolutePath());
     if (!parent.rename(target.fileName(), QFileInfo(aside).fileName()))
-        return unexpected(QStringLiteral("The installed application cannot be moved aside"));
+        return core::unexpected(QStringLiteral("The installed application cannot be moved aside"));
     if (!QDir().rename(newFolder, installed)) {
         QDir().rename(aside, installed);
-        return unexpected(QStringLiteral("The new application cannot be moved into place"));
+        return core::unexpected(QStringLiteral("The new application cannot be moved into place"));
     }
     QDir(aside).removeRecursively();
     return {};
 }
 
-} // namespace zavoro::update
+} // namespace zavoro::services::update

@@ -8,10 +8,10 @@
 
 #include <optional>
 
-namespace zavoro::update {
+namespace zavoro::services::update {
 
 // SHA-256 of a file, as 64 lower-case hex digits.
-Expected<QString, QString> sha256OfFile(const QString& path);
+core::Expected<QString, QString> sha256OfFile(const QString& path);
 
 // The first top-level folder of `unpacked` (in name order, hidden ones included) that holds
 // an executable file named `executableName`.
@@ -25,6 +25,6 @@ bool isInBuildTree(const QString& folder);
 // folder is renamed aside, the new one renamed in, and the old one removed. When the second
 // rename fails the old folder is put back. A deployment's "config.json" that the new folder
 // does not bring along is carried over.
-Expected<void, QString> replaceFolder(const QString& installed, const QString& newFolder);
+core::Expected<void, QString> replaceFolder(const QString& installed, const QString& newFolder);
 
-} // namespace zavoro::update
+} // namespace zavoro::services::update

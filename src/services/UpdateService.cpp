@@ -22,7 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
 
@@ -179,7 +179,7 @@ void UpdateService::fetchVersionInfo(std::function<void(std::optional<UpdateInfo
                             return done(std::nullopt, description(UpdateError::unsignedFeed));
                         if (!sig) return done(std::nullopt, error);
                         const QByteArray signature = QByteArray::fromBase64(sig->trimmed());
-                        if (!signature::verifyDetached(*feed, signature, options_.publicKey))
+                        if (!platform::sodium::verifyDetached(*feed, signature, options_.publicKey))
                             return done(std::nullopt, description(UpdateError::unsignedFeed));
                         const auto j = nlohmann::json::parse(feed->begin(), feed->end(), nullptr, false);
                         if (j.is_discarded())
@@ -215,7 +215,7 @@ void UpdateService::downloadUpdate(const UpdateInfo& info,
     const QUrl url(info.downloadUrl, QUrl::StrictMode);
     if (info.downloadUrl.isEmpty() || !isSecureAddress(url))
         return done(std::nullopt, description(UpdateError::invalidURL));
-    const auto temp = files::privateTempFolder();
+    const auto temp = core::files::privateTempFolder();
     auto folder =
         std::make_unique<QTemporaryDir>((temp ? *temp : QDir::tempPath()) + QStringLiteral("/update-XXXXXX"));
     if (!temp || !folder->isValid())
@@ -297,8 +297,8 @@ void UpdateService::install(const QString& archivePath, const UpdateInfo& info) 
     unpackFolder_ = std::make_unique<QTemporaryDir>(unpackParent + QStringLiteral("/.zavoro-update-XXXXXX"));
     if (!unpackFolder_->isValid()) return failed(QStringLiteral("The unpack folder cannot be made"));
 
-    if (auto unpacked = archive::extractZip(archivePath, unpackFolder_->path()); !unpacked) {
-        logLine(QStringLiteral("The update archive was refused: ") + unpacked.error());
+    if (auto unpacked = platform::archive::extractZip(archivePath, unpackFolder_->path()); !unpacked) {
+        core::logLine(QStringLiteral("The update archive was refused: ") + unpacked.error());
         unpackFolder_.reset();
         return fail(QStringLiteral("Failed to extract update"));
     }
@@ -343,8 +343,8 @@ void UpdateService::install(const QString& archivePath, const UpdateInfo& info) 
 void UpdateService::restartAfterUpdate() {
     if (options_.releaseInstanceLock) options_.releaseInstanceLock();
     if (!programToStart_.isEmpty() && !QProcess::startDetached(programToStart_, {}))
-        logLine(QStringLiteral("The updated application could not be started; start it again by hand"));
+        core::logLine(QStringLiteral("The updated application could not be started; start it again by hand"));
     options_.quit();
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

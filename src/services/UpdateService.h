@@ -31,7 +31,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTemporaryDir;
 
-namespace zavoro {
+namespace zavoro::services {
 
 class AppConfig;
 
@@ -136,4 +136,4 @@ private:
     QString programToStart_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

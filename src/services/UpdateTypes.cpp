@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
 
 std::optional<QString> optionalString(const nlohmann::json& j, const char* key) {
-    const auto* v = json::optional(j, key);
-    return v ? std::optional<QString>(json::asQString(*v, key)) : std::nullopt;
+    const auto* v = core::json::optional(j, key);
+    return v ? std::optional<QString>(core::json::asQString(*v, key)) : std::nullopt;
 }
 
 std::vector<qint64> versionNumbers(const QString& text) {
@@ -35,22 +35,22 @@ std::vector<qint64> versionNumbers(const QString& text) {
 } // namespace
 
 UpdateInfo updateInfoFromJson(const nlohmann::json& j) {
-    if (!j.is_object()) json::fail("version.json", "expected an object");
+    if (!j.is_object()) core::json::fail("version.json", "expected an object");
     UpdateInfo info;
-    info.version = json::asQString(json::required(j, "version"), "version");
+    info.version = core::json::asQString(core::json::required(j, "version"), "version");
     info.build = optionalString(j, "build");
-    info.downloadUrl = json::asQString(json::required(j, "download_url"), "download_url");
+    info.downloadUrl = core::json::asQString(core::json::required(j, "download_url"), "download_url");
     info.releaseNotes = optionalString(j, "release_notes");
     info.minOsVersion = optionalString(j, "min_os_version");
     info.publishedAt = optionalString(j, "published_at");
-    info.sha256 = json::asQString(json::required(j, "sha256"), "sha256").toLower();
+    info.sha256 = core::json::asQString(core::json::required(j, "sha256"), "sha256").toLower();
     const bool hex = std::all_of(info.sha256.begin(), info.sha256.end(), [](QChar c) {
         return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
                (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
     });
-    if (info.sha256.size() != 64 || !hex) json::fail("sha256", "expected 64 hexadecimal digits");
-    info.size = json::asInt64(json::required(j, "size"), "size");
-    if (info.size <= 0) json::fail("size", "expected a positive size");
+    if (info.sha256.size() != 64 || !hex) core::json::fail("sha256", "expected 64 hexadecimal digits");
+    info.size = core::json::asInt64(core::json::required(j, "size"), "size");
+    if (info.size <= 0) core::json::fail("size", "expected a positive size");
     return info;
 }
 
@@ -112,4 +112,4 @@ bool isNewerVersion(const QString& candidate, const QString& current) {
     return false;
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

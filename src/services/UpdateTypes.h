@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::services {
 
 // One entry of the update feed ("version.json"). The feed is signed as a whole, so the
 // archive's SHA-256 and size that it names can be trusted once its signature holds.
@@ -26,7 +26,7 @@ struct UpdateInfo {
 };
 
 // Reads a feed entry: required strings must be present and strings, optional ones missing,
-// null or strings; other keys are ignored. Throws json::DecodeError naming the member.
+// null or strings; other keys are ignored. Throws core::json::DecodeError naming the member.
 UpdateInfo updateInfoFromJson(const nlohmann::json& j);
 
 struct UpdateState {
@@ -70,4 +70,4 @@ QString description(UpdateError error);
 // counting as 0 ("1.10" > "1.9"; "1.2" == "1.2.0"; "2.0-beta" reads as 2).
 bool isNewerVersion(const QString& candidate, const QString& current);
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -4,10 +4,10 @@
 
 #include <array>
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
-constexpr std::array<RawCase<SettingsSection, QStringView>, 7> kSectionTexts{{
+constexpr std::array<core::RawCase<SettingsSection, QStringView>, 7> kSectionTexts{{
     {SettingsSection::profile, u"Profile"},
     {SettingsSection::general, u"General"},
     {SettingsSection::recording, u"Recording"},
@@ -43,4 +43,4 @@ void WorkspaceRouter::setShowLogin(bool show) {
     showLogin_ = show;
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

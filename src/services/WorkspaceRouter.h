@@ -15,7 +15,7 @@
 #include <array>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::services {
 
 enum class SettingsSection { profile, general, recording, shortcuts, privacy, about, faq };
 
@@ -53,4 +53,4 @@ private:
     bool showLogin_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -4,10 +4,10 @@
 
 #include <array>
 
-namespace zavoro {
+namespace zavoro::services {
 
 namespace {
-constexpr std::array<RawCase<WorkspaceTab, QStringView>, 6> kTabTexts{{
+constexpr std::array<core::RawCase<WorkspaceTab, QStringView>, 6> kTabTexts{{
     {WorkspaceTab::library, u"Library"},
     {WorkspaceTab::editor, u"Editor"},
     {WorkspaceTab::workspaceTeamInvite, u"Workspace"},
@@ -25,4 +25,4 @@ std::optional<WorkspaceTab> workspaceTabFromRawValue(QStringView raw) {
     return caseFromRaw(kTabTexts, raw);
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::services {
 
 enum class WorkspaceTab { library, editor, workspaceTeamInvite, uploadCloud, shared, settings };
 
@@ -25,4 +25,4 @@ inline size_t qHash(WorkspaceTab tab, size_t seed = 0) noexcept {
     return qHash(rawValue(tab), seed);
 }
 
-} // namespace zavoro
+} // namespace zavoro::services

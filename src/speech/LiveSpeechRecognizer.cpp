@@ -27,24 +27,24 @@ public:
     bool isAvailable() const override { return true; }
 
     void start(const QStringList& contextualStrings, LiveResultHandler handler,
-               std::function<void(Expected<void, QString>)> started) override {
+               std::function<void(core::Expected<void, QString>)> started) override {
         stop();
         auto running = std::make_shared<std::atomic<bool>>(true);
         running_ = running;
         // The model loads and the input opens on the capture thread, not the GUI thread.
         worker_ = std::thread([running, handler = std::move(handler), started = std::move(started),
                                model = model_, contextualStrings] {
-            auto report = [&started](Expected<void, QString> outcome) {
+            auto report = [&started](core::Expected<void, QString> outcome) {
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(), [started, outcome] { started(outcome); },
                     Qt::QueuedConnection);
             };
             auto decoder = sphinx::Decoder::create(model, contextualStrings);
-            if (!decoder) return report(unexpected(decoder.error()));
+            if (!decoder) return report(core::unexpected(decoder.error()));
             auto stream =
                 platform::pulse::CaptureStream::open(sphinx::sampleRate, 1, QStringLiteral("Teleprompter"));
-            if (!stream) return report(unexpected(stream.error()));
-            if (!*running) return report(unexpected(QStringLiteral("Listening was stopped")));
+            if (!stream) return report(core::unexpected(stream.error()));
+            if (!*running) return report(core::unexpected(QStringLiteral("Listening was stopped")));
             report({});
             run(running, handler, *decoder, *stream);
         });

@@ -38,7 +38,7 @@ public:
     // the model cannot be loaded or the input cannot be opened in a usable format (or the
     // run was stopped first). `contextualStrings` are words and phrases likely to be spoken.
     virtual void start(const QStringList& contextualStrings, LiveResultHandler handler,
-                       std::function<void(Expected<void, QString>)> started) = 0;
+                       std::function<void(core::Expected<void, QString>)> started) = 0;
     // Ends the run; no handler call follows.
     virtual void stop() = 0;
 };

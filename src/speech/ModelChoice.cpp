@@ -20,30 +20,33 @@ bool sameFile(const QString& a, const QString& b) {
 
 } // namespace
 
-WhisperModel chosenModel(const AppSettingsStore& settings) {
-    return whisper_model::shown(settings.whisperModel());
+project::WhisperModel chosenModel(const services::AppSettingsStore& settings) {
+    return project::whisper_model::shown(settings.whisperModel());
 }
 
-std::optional<QString> userModelFile(const AppSettingsStore& settings) {
+std::optional<QString> userModelFile(const services::AppSettingsStore& settings) {
     const std::optional<QString> path = settings.whisperModelPath();
     if (!path || path->isEmpty() || !QFileInfo::exists(*path)) return std::nullopt;
     return path;
 }
 
-std::optional<QString> modelFileInUse(const AppSettingsStore& settings, const WhisperModelManager& models) {
+std::optional<QString> modelFileInUse(const services::AppSettingsStore& settings,
+                                      const WhisperModelManager& models) {
     if (auto own = userModelFile(settings)) return own;
-    const WhisperModel model = chosenModel(settings);
+    const project::WhisperModel model = chosenModel(settings);
     if (!models.isDownloaded(model)) return std::nullopt;
     return models.modelPath(model);
 }
 
-bool isModelInUse(const AppSettingsStore& settings, const WhisperModelManager& models, WhisperModel model) {
+bool isModelInUse(const services::AppSettingsStore& settings, const WhisperModelManager& models,
+                  project::WhisperModel model) {
     if (!models.isDownloaded(model)) return false;
     const std::optional<QString> used = modelFileInUse(settings, models);
     return used && sameFile(*used, models.modelPath(model));
 }
 
-void removeModel(AppSettingsStore& settings, WhisperModelManager& models, WhisperModel model) {
+void removeModel(services::AppSettingsStore& settings, WhisperModelManager& models,
+                 project::WhisperModel model) {
     const std::optional<QString> path = settings.whisperModelPath();
     const bool named = path && !path->isEmpty() && sameFile(*path, models.modelPath(model));
     models.deleteModel(model);

@@ -11,23 +11,26 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
-}
+} // namespace zavoro::services
 
 namespace zavoro::speech {
 
 class WhisperModelManager;
 
 // The chosen model ("whisperModel"; base for a value that names none).
-WhisperModel chosenModel(const AppSettingsStore& settings);
+project::WhisperModel chosenModel(const services::AppSettingsStore& settings);
 // The file the user named, when the path is set and something exists there.
-std::optional<QString> userModelFile(const AppSettingsStore& settings);
+std::optional<QString> userModelFile(const services::AppSettingsStore& settings);
 // The file transcription reads, if any.
-std::optional<QString> modelFileInUse(const AppSettingsStore& settings, const WhisperModelManager& models);
+std::optional<QString> modelFileInUse(const services::AppSettingsStore& settings,
+                                      const WhisperModelManager& models);
 // Whether transcription reads `model`'s own file.
-bool isModelInUse(const AppSettingsStore& settings, const WhisperModelManager& models, WhisperModel model);
+bool isModelInUse(const services::AppSettingsStore& settings, const WhisperModelManager& models,
+                  project::WhisperModel model);
 // Removes the model's file and, when "whisperModelPath" names that file, the path too.
-void removeModel(AppSettingsStore& settings, WhisperModelManager& models, WhisperModel model);
+void removeModel(services::AppSettingsStore& settings, WhisperModelManager& models,
+                 project::WhisperModel model);
 
 } // namespace zavoro::speech

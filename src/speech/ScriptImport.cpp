@@ -17,19 +17,19 @@ QString unifyLineBreaks(QString text) {
     return text;
 }
 
-Expected<QByteArray, ScriptFailure> readBytes(const QString& path) {
-    auto bytes = files::readAll(path);
+core::Expected<QByteArray, ScriptFailure> readBytes(const QString& path) {
+    auto bytes = core::files::readAll(path);
     if (!bytes)
-        return unexpected(
+        return core::unexpected(
             ScriptFailure::other(QStringLiteral("The file could not be read: %1").arg(bytes.error())));
     return *bytes;
 }
 
 } // namespace
 
-Expected<QString, ScriptFailure> extractPDFText(const QString& path) {
+core::Expected<QString, ScriptFailure> extractPDFText(const QString& path) {
     const auto pages = platform::pdf::readPageTexts(path);
-    if (!pages) return unexpected(ScriptFailure::of(TeleprompterError::extractionFailed));
+    if (!pages) return core::unexpected(ScriptFailure::of(TeleprompterError::extractionFailed));
     QString text;
     for (std::size_t i = 0; i < pages->size(); ++i) {
         const auto& page = (*pages)[i];
@@ -40,35 +40,35 @@ Expected<QString, ScriptFailure> extractPDFText(const QString& path) {
     return cleanImportedText(unifyLineBreaks(text));
 }
 
-Expected<ScriptText, ScriptFailure> readScriptFile(const QString& path) {
+core::Expected<ScriptText, ScriptFailure> readScriptFile(const QString& path) {
     const QFileInfo info(path);
     ScriptText result;
     result.title = info.completeBaseName();
     const QString ext = info.suffix().toLower();
     const bool known = ext == QLatin1String("txt") || ext == QLatin1String("md") ||
                        ext == QLatin1String("rtf") || ext == QLatin1String("pdf");
-    if (!known) return unexpected(ScriptFailure::of(TeleprompterError::unsupportedFormat));
+    if (!known) return core::unexpected(ScriptFailure::of(TeleprompterError::unsupportedFormat));
     if (info.size() > maxScriptFileSize)
-        return unexpected(ScriptFailure::of(TeleprompterError::fileTooLarge));
+        return core::unexpected(ScriptFailure::of(TeleprompterError::fileTooLarge));
 
     if (ext == QLatin1String("pdf")) {
         auto text = extractPDFText(path);
-        if (!text) return unexpected(text.error());
+        if (!text) return core::unexpected(text.error());
         result.text = *text;
         return result;
     }
     auto bytes = readBytes(path);
-    if (!bytes) return unexpected(bytes.error());
+    if (!bytes) return core::unexpected(bytes.error());
     QString text;
     if (ext == QLatin1String("rtf")) {
         auto plain = rtfPlainText(*bytes);
-        if (!plain) return unexpected(ScriptFailure::of(TeleprompterError::extractionFailed));
+        if (!plain) return core::unexpected(ScriptFailure::of(TeleprompterError::extractionFailed));
         text = *plain;
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8.decode(*bytes);
         if (utf8.hasError())
-            return unexpected(ScriptFailure::other(QStringLiteral("The file is not valid UTF-8 text")));
+            return core::unexpected(ScriptFailure::other(QStringLiteral("The file is not valid UTF-8 text")));
         if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     }
     result.text = cleanImportedText(unifyLineBreaks(text));

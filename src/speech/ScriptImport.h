@@ -17,9 +17,9 @@ struct ScriptText {
     QString text;  // cleaned
 };
 
-Expected<ScriptText, ScriptFailure> readScriptFile(const QString& path);
+core::Expected<ScriptText, ScriptFailure> readScriptFile(const QString& path);
 
 // The text of every page that can be read, pages separated by a blank line, cleaned.
-Expected<QString, ScriptFailure> extractPDFText(const QString& path);
+core::Expected<QString, ScriptFailure> extractPDFText(const QString& path);
 
 } // namespace zavoro::speech

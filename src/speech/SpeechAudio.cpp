@@ -15,8 +15,9 @@ namespace zavoro::speech {
 
 namespace {
 
-SpeechFailure fromAv(const av::AvError& error) {
-    if (error.code == av::AvErrorCode::noStream) return SpeechFailure::of(TranscriptionError::noAudioTrack);
+SpeechFailure fromAv(const platform::av::AvError& error) {
+    if (error.code == platform::av::AvErrorCode::noStream)
+        return SpeechFailure::of(TranscriptionError::noAudioTrack);
     return SpeechFailure::other(error.description());
 }
 
@@ -27,45 +28,47 @@ template <class T> void appendLE(QByteArray& out, T value) {
 
 } // namespace
 
-Expected<QString, SpeechFailure> extractAudioFile(const QString& videoPath, const QString& folder) {
-    auto probe = av::AudioReader::open(videoPath, {});
-    if (!probe) return unexpected(fromAv(probe.error()));
+core::Expected<QString, SpeechFailure> extractAudioFile(const QString& videoPath, const QString& folder) {
+    auto probe = platform::av::AudioReader::open(videoPath, {});
+    if (!probe) return core::unexpected(fromAv(probe.error()));
     const int channels = std::clamp(probe->outputFormat().channels, 1, 2);
-    probe = av::AudioReader::open(videoPath, {48000, channels, av::SampleFormat::f32});
-    if (!probe) return unexpected(fromAv(probe.error()));
-    av::AudioReader& reader = *probe;
+    probe = platform::av::AudioReader::open(videoPath, {48000, channels, platform::av::SampleFormat::f32});
+    if (!probe) return core::unexpected(fromAv(probe.error()));
+    platform::av::AudioReader& reader = *probe;
 
     const QString path = folder + QStringLiteral("/transcription_audio_") +
-                         json::uuidQText(QUuid::createUuid()) + QStringLiteral(".m4a");
+                         core::json::uuidQText(QUuid::createUuid()) + QStringLiteral(".m4a");
     QFile::remove(path);
-    av::WriterSettings settings;
+    platform::av::WriterSettings settings;
     settings.path = path;
-    settings.container = av::ContainerFormat::m4a;
-    settings.audio = av::AudioEncoderSettings{av::AudioCodec::aac, 48000, channels, 128000};
-    auto writer = av::MediaWriter::create(settings);
-    if (!writer) return unexpected(SpeechFailure::of(TranscriptionError::exportFailed));
+    settings.container = platform::av::ContainerFormat::m4a;
+    settings.audio =
+        platform::av::AudioEncoderSettings{platform::av::AudioCodec::aac, 48000, channels, 128000};
+    auto writer = platform::av::MediaWriter::create(settings);
+    if (!writer) return core::unexpected(SpeechFailure::of(TranscriptionError::exportFailed));
     bool first = true;
     while (true) {
         auto chunk = reader.next();
-        if (!chunk) return unexpected(fromAv(chunk.error())); // the writer drops its file
+        if (!chunk) return core::unexpected(fromAv(chunk.error())); // the writer drops its file
         if (!*chunk) break;
-        const av::AudioChunk& c = **chunk;
+        const platform::av::AudioChunk& c = **chunk;
         if (!writer->writeAudio(c.data.constData(), c.frames, c.format,
-                                first ? av::MediaTime::zero() : c.time))
-            return unexpected(SpeechFailure::of(TranscriptionError::exportFailed));
+                                first ? platform::av::MediaTime::zero() : c.time))
+            return core::unexpected(SpeechFailure::of(TranscriptionError::exportFailed));
         first = false;
     }
-    if (!writer->finish()) return unexpected(SpeechFailure::of(TranscriptionError::exportFailed));
+    if (!writer->finish()) return core::unexpected(SpeechFailure::of(TranscriptionError::exportFailed));
     return path;
 }
 
-Expected<std::vector<std::int16_t>, SpeechFailure> decodeSpeechAudio(const QString& path) {
-    auto reader = av::AudioReader::open(path, {speechSampleRate, 1, av::SampleFormat::s16});
-    if (!reader) return unexpected(fromAv(reader.error()));
+core::Expected<std::vector<std::int16_t>, SpeechFailure> decodeSpeechAudio(const QString& path) {
+    auto reader =
+        platform::av::AudioReader::open(path, {speechSampleRate, 1, platform::av::SampleFormat::s16});
+    if (!reader) return core::unexpected(fromAv(reader.error()));
     std::vector<std::int16_t> samples;
     while (true) {
         auto chunk = reader->next();
-        if (!chunk) return unexpected(fromAv(chunk.error()));
+        if (!chunk) return core::unexpected(fromAv(chunk.error()));
         if (!*chunk) break;
         const auto& data = (*chunk)->data;
         const std::size_t n = static_cast<std::size_t>(data.size()) / sizeof(std::int16_t);
@@ -76,8 +79,8 @@ Expected<std::vector<std::int16_t>, SpeechFailure> decodeSpeechAudio(const QStri
     return samples;
 }
 
-Expected<void, QString> writeWavFile(const QString& path, const std::vector<std::int16_t>& samples,
-                                     int sampleRate) {
+core::Expected<void, QString> writeWavFile(const QString& path, const std::vector<std::int16_t>& samples,
+                                           int sampleRate) {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t));
     QByteArray out;
     out.reserve(static_cast<qsizetype>(44 + dataBytes));
@@ -97,11 +100,11 @@ Expected<void, QString> writeWavFile(const QString& path, const std::vector<std:
         appendLE<std::int16_t>(out, s);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return unexpected(QStringLiteral("The audio file for transcription could not be created"));
+        return core::unexpected(QStringLiteral("The audio file for transcription could not be created"));
     if (file.write(out) != out.size() || !file.flush()) {
         file.close();
         file.remove();
-        return unexpected(QStringLiteral("The audio file for transcription could not be written"));
+        return core::unexpected(QStringLiteral("The audio file for transcription could not be written"));
     }
     return {};
 }

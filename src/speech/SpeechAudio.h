@@ -20,13 +20,13 @@ inline constexpr int speechSampleRate = 16000;
 // "transcription_audio_<UUID>.m4a" in `folder` and gives its path. No audio stream fails
 // with noAudioTrack, a failed encoding with exportFailed; other media errors keep their
 // own message. Nothing is left behind on failure.
-Expected<QString, SpeechFailure> extractAudioFile(const QString& videoPath, const QString& folder);
+core::Expected<QString, SpeechFailure> extractAudioFile(const QString& videoPath, const QString& folder);
 
 // The file's first audio stream as 16 kHz mono 16-bit samples.
-Expected<std::vector<std::int16_t>, SpeechFailure> decodeSpeechAudio(const QString& path);
+core::Expected<std::vector<std::int16_t>, SpeechFailure> decodeSpeechAudio(const QString& path);
 
 // A 16-bit mono WAV file of the samples, created exclusively (an existing file fails).
-Expected<void, QString> writeWavFile(const QString& path, const std::vector<std::int16_t>& samples,
-                                     int sampleRate);
+core::Expected<void, QString> writeWavFile(const QString& path, const std::vector<std::int16_t>& samples,
+                                           int sampleRate);
 
 } // namespace zavoro::speech

@@ -16,17 +16,18 @@ namespace sphinx = platform::sphinx;
 RecognitionOutcome recognizeFile(const QString& path, const sphinx::ModelFiles& model,
                                  const std::atomic<bool>& cancelled) {
     auto samples = decodeSpeechAudio(path);
-    if (!samples) return unexpected(samples.error());
+    if (!samples) return core::unexpected(samples.error());
     auto decoder = sphinx::Decoder::create(model);
-    if (!decoder) return unexpected(SpeechFailure::other(decoder.error()));
+    if (!decoder) return core::unexpected(SpeechFailure::other(decoder.error()));
     constexpr std::size_t block = speechSampleRate; // one second at a time
     for (std::size_t at = 0; at < samples->size(); at += block) {
-        if (cancelled) return unexpected(SpeechFailure::other(QStringLiteral("Recognition was cancelled")));
+        if (cancelled)
+            return core::unexpected(SpeechFailure::other(QStringLiteral("Recognition was cancelled")));
         auto fed = decoder->process(samples->data() + at, std::min(block, samples->size() - at));
-        if (!fed) return unexpected(SpeechFailure::other(fed.error()));
+        if (!fed) return core::unexpected(SpeechFailure::other(fed.error()));
     }
     auto words = decoder->finish();
-    if (!words) return unexpected(SpeechFailure::other(words.error()));
+    if (!words) return core::unexpected(SpeechFailure::other(words.error()));
     RecognitionResult result;
     QStringList texts;
     for (const sphinx::Word& w : *words) {

@@ -23,7 +23,7 @@ struct RecognitionResult {
     std::vector<RecognizedWord> words;
 };
 
-using RecognitionOutcome = Expected<RecognitionResult, SpeechFailure>;
+using RecognitionOutcome = core::Expected<RecognitionResult, SpeechFailure>;
 
 class SpeechRecognizer : public QObject {
     Q_OBJECT

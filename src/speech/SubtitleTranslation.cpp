@@ -7,7 +7,7 @@ namespace zavoro::speech {
 namespace subtitle_language {
 
 namespace {
-constexpr std::array<RawCase<SubtitleLanguage, QStringView>, 16> kRawValues{{
+constexpr std::array<core::RawCase<SubtitleLanguage, QStringView>, 16> kRawValues{{
     {SubtitleLanguage::english, u"English"},
     {SubtitleLanguage::turkish, u"Turkish"},
     {SubtitleLanguage::spanish, u"Spanish"},

@@ -48,7 +48,7 @@ struct SubtitleTranslationService::Call {
 namespace {
 
 TranslationResult failure(SubtitleTranslationError kind, QString payload = {}) {
-    return unexpected(TranslationFailure::of(kind, std::move(payload)));
+    return core::unexpected(TranslationFailure::of(kind, std::move(payload)));
 }
 
 bool isAudioFile(const QString& path) {
@@ -73,7 +73,7 @@ std::string camelCase(const std::string& key) {
 }
 
 const nlohmann::json* member(const nlohmann::json& object, const char* camelName) {
-    if (!object.is_object()) json::fail(camelName, "container is not an object");
+    if (!object.is_object()) core::json::fail(camelName, "container is not an object");
     for (auto it = object.begin(); it != object.end(); ++it)
         if (camelCase(it.key()) == camelName) return it->is_null() ? nullptr : &*it;
     return nullptr;
@@ -81,19 +81,19 @@ const nlohmann::json* member(const nlohmann::json& object, const char* camelName
 
 const nlohmann::json& requiredMember(const nlohmann::json& object, const char* camelName) {
     const nlohmann::json* v = member(object, camelName);
-    if (!v) json::fail(camelName, "missing");
+    if (!v) core::json::fail(camelName, "missing");
     return *v;
 }
 
 std::optional<QString> optionalText(const nlohmann::json& object, const char* camelName) {
     const nlohmann::json* v = member(object, camelName);
     if (!v) return std::nullopt;
-    return json::asQString(*v, camelName);
+    return core::json::asQString(*v, camelName);
 }
 
 } // namespace
 
-AccessTokenProvider accessTokenOf(const AuthService& auth) {
+AccessTokenProvider accessTokenOf(const services::AuthService& auth) {
     return [&auth]() -> std::optional<QString> {
         if (!auth.session()) return std::nullopt;
         return auth.session()->accessToken;
@@ -139,7 +139,7 @@ void SubtitleTranslationService::transcribeToSrt(std::shared_ptr<Call> call) {
     auto transcribe = [self, call, stage](const QString& audio) {
         if (!self)
             return call->finish(
-                unexpected(TranslationFailure::passOn(QStringLiteral("Translation was stopped"))));
+                core::unexpected(TranslationFailure::passOn(QStringLiteral("Translation was stopped"))));
         stage(0.5);
         self->transcription_.transcribe(audio, {}, [self, call](SegmentsResult segments) {
             if (!call->extractedPath.isEmpty()) {
@@ -147,24 +147,24 @@ void SubtitleTranslationService::transcribeToSrt(std::shared_ptr<Call> call) {
                 call->extractedPath.clear();
             }
             if (!segments)
-                return call->finish(unexpected(TranslationFailure::passOn(segments.error().message)));
+                return call->finish(core::unexpected(TranslationFailure::passOn(segments.error().message)));
             if (!self)
                 return call->finish(
-                    unexpected(TranslationFailure::passOn(QStringLiteral("Translation was stopped"))));
-            std::vector<srt::Cue> cues;
+                    core::unexpected(TranslationFailure::passOn(QStringLiteral("Translation was stopped"))));
+            std::vector<timeline::srt::Cue> cues;
             for (const TranscriptionSegment& s : *segments)
                 cues.push_back({s.startTime, s.endTime, s.text});
-            const QByteArray document = srt::makeDocument(cues).toUtf8();
+            const QByteArray document = timeline::srt::makeDocument(cues).toUtf8();
             call->report(0.5);
 
-            const auto folder = files::privateTempFolder();
+            const auto folder = core::files::privateTempFolder();
             if (!folder)
-                return call->finish(unexpected(
+                return call->finish(core::unexpected(
                     TranslationFailure::passOn(QStringLiteral("No private temporary folder is available"))));
-            call->srtPath = *folder + QStringLiteral("/subtitle_") + json::uuidQText(QUuid::createUuid()) +
-                            QStringLiteral(".srt");
-            if (auto written = files::writeAtomically(call->srtPath, document); !written)
-                return call->finish(unexpected(TranslationFailure::passOn(
+            call->srtPath = *folder + QStringLiteral("/subtitle_") +
+                            core::json::uuidQText(QUuid::createUuid()) + QStringLiteral(".srt");
+            if (auto written = core::files::writeAtomically(call->srtPath, document); !written)
+                return call->finish(core::unexpected(TranslationFailure::passOn(
                     QStringLiteral("The subtitle file could not be written: %1").arg(written.error()))));
             const QFileInfo info(call->srtPath);
             if (!info.exists()) return call->finish(failure(SubtitleTranslationError::invalidFileType));
@@ -176,9 +176,9 @@ void SubtitleTranslationService::transcribeToSrt(std::shared_ptr<Call> call) {
     };
     if (isAudioFile(call->audioPath)) return transcribe(call->audioPath);
     transcription_.extractAudio(
-        call->audioPath, [call, transcribe](Expected<QString, SpeechFailure> extracted) {
+        call->audioPath, [call, transcribe](core::Expected<QString, SpeechFailure> extracted) {
             if (!extracted)
-                return call->finish(unexpected(TranslationFailure::passOn(extracted.error().message)));
+                return call->finish(core::unexpected(TranslationFailure::passOn(extracted.error().message)));
             call->extractedPath = *extracted;
             transcribe(*extracted);
         });
@@ -203,14 +203,14 @@ QByteArray SubtitleTranslationService::multipartBody(const QString& boundary, Su
 void SubtitleTranslationService::upload(std::shared_ptr<Call> call) {
     auto stage = [call](double q) { call->report(0.6 + 0.4 * q); };
     const QUrl url(apiBaseUrl_ + QStringLiteral("/api/chat/subtitle"), QUrl::StrictMode);
-    if (!isSecureAddress(url))
+    if (!services::isSecureAddress(url))
         return call->finish(failure(SubtitleTranslationError::networkError,
                                     QStringLiteral("The translation service address must use HTTPS")));
-    auto content = files::readAll(call->srtPath);
+    auto content = core::files::readAll(call->srtPath);
     if (!content)
-        return call->finish(unexpected(TranslationFailure::passOn(
+        return call->finish(core::unexpected(TranslationFailure::passOn(
             QStringLiteral("The subtitle file could not be read: %1").arg(content.error()))));
-    const QString boundary = json::uuidQText(QUuid::createUuid());
+    const QString boundary = core::json::uuidQText(QUuid::createUuid());
     const QByteArray body =
         multipartBody(boundary, call->language, QFileInfo(call->srtPath).fileName(), *content);
 
@@ -248,7 +248,7 @@ void SubtitleTranslationService::answer(std::shared_ptr<Call> call, int status, 
                                         const QString& transportError) {
     if (status == 0) {
         if (!transportError.isEmpty())
-            return call->finish(unexpected(TranslationFailure::passOn(transportError)));
+            return call->finish(core::unexpected(TranslationFailure::passOn(transportError)));
         return call->finish(failure(SubtitleTranslationError::invalidResponse));
     }
     if (status == 401) return call->finish(failure(SubtitleTranslationError::notAuthenticated));
@@ -266,8 +266,8 @@ void SubtitleTranslationService::answer(std::shared_ptr<Call> call, int status, 
         return call->finish(
             failure(SubtitleTranslationError::apiError, QStringLiteral("HTTP %1").arg(status)));
     auto content = decodeReply(body);
-    if (!content) return call->finish(unexpected(content.error()));
-    srt::ReadResult cues = srt::read(*content, {maxCues, 4000});
+    if (!content) return call->finish(core::unexpected(content.error()));
+    timeline::srt::ReadResult cues = timeline::srt::read(*content, {maxCues, 4000});
     if (cues.truncated) return call->finish(failure(SubtitleTranslationError::invalidResponse));
     QFile::remove(call->srtPath);
     call->srtPath.clear();
@@ -275,9 +275,9 @@ void SubtitleTranslationService::answer(std::shared_ptr<Call> call, int status, 
     call->finish(TranslatedSubtitles{*content, std::move(cues.cues)});
 }
 
-Expected<QString, TranslationFailure> SubtitleTranslationService::decodeReply(const QByteArray& body) {
+core::Expected<QString, TranslationFailure> SubtitleTranslationService::decodeReply(const QByteArray& body) {
     auto decodingError = [](const QString& what) {
-        return unexpected(TranslationFailure::of(SubtitleTranslationError::decodingError, what));
+        return core::unexpected(TranslationFailure::of(SubtitleTranslationError::decodingError, what));
     };
     nlohmann::json root;
     try {
@@ -286,25 +286,27 @@ Expected<QString, TranslationFailure> SubtitleTranslationService::decodeReply(co
         return decodingError(QStringLiteral("The data is not valid JSON"));
     }
     try {
-        const bool success = json::asBool(requiredMember(root, "success"), "success");
+        const bool success = core::json::asBool(requiredMember(root, "success"), "success");
         optionalText(root, "error"); // read for its type, not used
         const std::optional<QString> message = optionalText(root, "message");
         const nlohmann::json* data = member(root, "data");
         std::optional<QString> translated;
         if (data) {
-            json::asString(requiredMember(*data, "originalFilename"), "originalFilename");
-            json::asString(requiredMember(*data, "targetLanguage"), "targetLanguage");
-            translated = json::asQString(requiredMember(*data, "translatedContent"), "translatedContent");
+            core::json::asString(requiredMember(*data, "originalFilename"), "originalFilename");
+            core::json::asString(requiredMember(*data, "targetLanguage"), "targetLanguage");
+            translated =
+                core::json::asQString(requiredMember(*data, "translatedContent"), "translatedContent");
             if (const nlohmann::json* usage = member(*data, "usage"))
                 for (const char* key : {"inputTokens", "outputTokens", "totalTokens"})
-                    if (const nlohmann::json* v = member(*usage, key)) json::asInt64(*v, key);
+                    if (const nlohmann::json* v = member(*usage, key)) core::json::asInt64(*v, key);
         }
         if (!success)
-            return unexpected(TranslationFailure::of(SubtitleTranslationError::apiError,
-                                                     message.value_or(QStringLiteral("Translation failed"))));
-        if (!translated) return unexpected(TranslationFailure::of(SubtitleTranslationError::invalidResponse));
+            return core::unexpected(TranslationFailure::of(
+                SubtitleTranslationError::apiError, message.value_or(QStringLiteral("Translation failed"))));
+        if (!translated)
+            return core::unexpected(TranslationFailure::of(SubtitleTranslationError::invalidResponse));
         return *translated;
-    } catch (const json::DecodeError& e) {
+    } catch (const core::json::DecodeError& e) {
         return decodingError(
             QStringLiteral("The data could not be read: %1").arg(QString::fromUtf8(e.what())));
     }

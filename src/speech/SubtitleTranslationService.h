@@ -22,9 +22,9 @@
 
 class QNetworkAccessManager;
 
-namespace zavoro {
+namespace zavoro::services {
 class AuthService;
-}
+} // namespace zavoro::services
 
 namespace zavoro::speech {
 
@@ -35,14 +35,14 @@ class TranscriptionService;
 using AccessTokenProvider = std::function<std::optional<QString>()>;
 
 // The access token of the sign-in service's current session; `auth` must outlive it.
-AccessTokenProvider accessTokenOf(const AuthService& auth);
+AccessTokenProvider accessTokenOf(const services::AuthService& auth);
 
 struct TranslatedSubtitles {
-    QString srt;                // the translated SRT document as the service sent it
-    std::vector<srt::Cue> cues; // its cues, read defensively
+    QString srt;                          // the translated SRT document as the service sent it
+    std::vector<timeline::srt::Cue> cues; // its cues, read defensively
 };
 
-using TranslationResult = Expected<TranslatedSubtitles, TranslationFailure>;
+using TranslationResult = core::Expected<TranslatedSubtitles, TranslationFailure>;
 
 class SubtitleTranslationService : public QObject {
     Q_OBJECT
@@ -65,7 +65,7 @@ public:
     static QByteArray multipartBody(const QString& boundary, SubtitleLanguage language,
                                     const QString& fileName, const QByteArray& content);
     // Reads a 2xx reply; snake_case keys and camelCase keys are both accepted.
-    static Expected<QString, TranslationFailure> decodeReply(const QByteArray& body);
+    static core::Expected<QString, TranslationFailure> decodeReply(const QByteArray& body);
 
 private:
     struct Call;

@@ -11,28 +11,28 @@
 namespace zavoro::speech {
 
 void to_json(nlohmann::json& j, const ScriptSegment& s) {
-    j = nlohmann::json{{"id", json::uuidText(s.id)}, {"text", s.text.toStdString()}};
+    j = nlohmann::json{{"id", core::json::uuidText(s.id)}, {"text", s.text.toStdString()}};
 }
 
 void from_json(const nlohmann::json& j, ScriptSegment& s) {
-    s.id = json::asUuid(json::required(j, "id"), "id");
-    s.text = json::asQString(json::required(j, "text"), "text");
+    s.id = core::json::asUuid(core::json::required(j, "id"), "id");
+    s.text = core::json::asQString(core::json::required(j, "text"), "text");
 }
 
 void to_json(nlohmann::json& j, const TeleprompterScript& s) {
-    j = nlohmann::json{{"id", json::uuidText(s.id)},
+    j = nlohmann::json{{"id", core::json::uuidText(s.id)},
                        {"title", s.title.toStdString()},
                        {"content", s.content.toStdString()},
                        {"segments", s.segments},
-                       {"createdAt", json::isoDateText(s.createdAt)}};
+                       {"createdAt", core::json::isoDateText(s.createdAt)}};
 }
 
 void from_json(const nlohmann::json& j, TeleprompterScript& s) {
-    s.id = json::asUuid(json::required(j, "id"), "id");
-    s.title = json::asQString(json::required(j, "title"), "title");
-    s.content = json::asQString(json::required(j, "content"), "content");
-    s.segments = json::readArray<ScriptSegment>(json::required(j, "segments"), "segments");
-    s.createdAt = json::asIsoDate(json::required(j, "createdAt"), "createdAt");
+    s.id = core::json::asUuid(core::json::required(j, "id"), "id");
+    s.title = core::json::asQString(core::json::required(j, "title"), "title");
+    s.content = core::json::asQString(core::json::required(j, "content"), "content");
+    s.segments = core::json::readArray<ScriptSegment>(core::json::required(j, "segments"), "segments");
+    s.createdAt = core::json::asIsoDate(core::json::required(j, "createdAt"), "createdAt");
 }
 
 QString errorDescription(TeleprompterError error) {

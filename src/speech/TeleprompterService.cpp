@@ -13,12 +13,12 @@
 
 namespace zavoro::speech {
 
-TeleprompterSettings readTeleprompterSettings(const AppSettingsStore& settings) {
+TeleprompterSettings readTeleprompterSettings(const services::AppSettingsStore& settings) {
     return {settings.teleprompterAutoScrollEnabled(), settings.teleprompterFontSize(),
             settings.teleprompterBackgroundOpacity(), settings.teleprompterScrollSpeed()};
 }
 
-TeleprompterService::TeleprompterService(AppSettingsStore& settings, UserDefaults& defaults,
+TeleprompterService::TeleprompterService(services::AppSettingsStore& settings, core::UserDefaults& defaults,
                                          std::unique_ptr<TeleprompterSpeechTracker> tracker,
                                          core::Scheduler& scheduler, QObject* parent)
     : QObject(parent), settings_(settings), defaults_(defaults), tracker_(std::move(tracker)),
@@ -82,10 +82,10 @@ void TeleprompterService::setTrackingActive(bool active) {
 }
 
 void TeleprompterService::importScript(
-    const QString& path, std::function<void(Expected<TeleprompterScript, ScriptFailure>)> done) {
-    auto work = [path]() -> Expected<TeleprompterScript, ScriptFailure> {
+    const QString& path, std::function<void(core::Expected<TeleprompterScript, ScriptFailure>)> done) {
+    auto work = [path]() -> core::Expected<TeleprompterScript, ScriptFailure> {
         auto text = readScriptFile(path);
-        if (!text) return unexpected(text.error());
+        if (!text) return core::unexpected(text.error());
         TeleprompterScript script;
         script.title = text->title;
         script.content = text->text;
@@ -94,7 +94,7 @@ void TeleprompterService::importScript(
         return script;
     };
     QtConcurrent::run(&files_, work)
-        .then(this, [this, done = std::move(done)](Expected<TeleprompterScript, ScriptFailure> r) {
+        .then(this, [this, done = std::move(done)](core::Expected<TeleprompterScript, ScriptFailure> r) {
             if (r) applyImportedScript(*r);
             done(std::move(r));
         });

@@ -19,10 +19,12 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::core {
 class UserDefaults;
-} // namespace zavoro
+} // namespace zavoro::core
 
 namespace zavoro::speech {
 
@@ -34,7 +36,7 @@ struct TeleprompterSettings {
 };
 
 // The four display settings; views re-read them on the store's change signals.
-TeleprompterSettings readTeleprompterSettings(const AppSettingsStore& settings);
+TeleprompterSettings readTeleprompterSettings(const services::AppSettingsStore& settings);
 
 class TeleprompterService : public QObject {
     Q_OBJECT
@@ -43,7 +45,7 @@ public:
     static constexpr int maxRestartAttempts = 8;
 
     // Reads the speech-following switch from `defaults` (writing true when absent).
-    TeleprompterService(AppSettingsStore& settings, UserDefaults& defaults,
+    TeleprompterService(services::AppSettingsStore& settings, core::UserDefaults& defaults,
                         std::unique_ptr<TeleprompterSpeechTracker> tracker, core::Scheduler& scheduler,
                         QObject* parent = nullptr);
     ~TeleprompterService() override;
@@ -69,7 +71,7 @@ public:
     // Reads the file off the GUI thread and makes it the current script; `done` gets the
     // script or what failed (the state is then untouched).
     void importScript(const QString& path,
-                      std::function<void(Expected<TeleprompterScript, ScriptFailure>)> done);
+                      std::function<void(core::Expected<TeleprompterScript, ScriptFailure>)> done);
     void clearScript();
     void goToSegment(int index, bool animated);
     // The views' own scrolling moves the reader's place: the segment and the progress in it
@@ -109,8 +111,8 @@ private:
     void setProgress(int matched, double progress);
     void setTrackingActive(bool active);
 
-    AppSettingsStore& settings_;
-    UserDefaults& defaults_;
+    services::AppSettingsStore& settings_;
+    core::UserDefaults& defaults_;
     std::unique_ptr<TeleprompterSpeechTracker> tracker_;
     core::Scheduler& scheduler_;
 

@@ -17,11 +17,12 @@ constexpr std::size_t recentSegments = 12;
 
 } // namespace
 
-SpeechPermissions SpeechPermissions::from(PermissionService& service) {
+SpeechPermissions SpeechPermissions::from(services::PermissionService& service) {
     return {[&service](std::function<void(bool)> done) {
-                service.requestMicrophonePermission([done = std::move(done)](PermissionStatus status) {
-                    done(status == PermissionStatus::granted);
-                });
+                service.requestMicrophonePermission(
+                    [done = std::move(done)](services::PermissionStatus status) {
+                        done(status == services::PermissionStatus::granted);
+                    });
             },
             {}};
 }
@@ -66,7 +67,7 @@ void TeleprompterSpeechTracker::start(const QString& localeId, const std::vector
                 [self](std::optional<LiveResult> result, std::optional<QString> error) {
                     if (self) self->handleRecognitionResult(result, error);
                 },
-                [=](Expected<void, QString> started) {
+                [=](core::Expected<void, QString> started) {
                     if (!current()) return done(false);
                     if (!started) {
                         self->stop();

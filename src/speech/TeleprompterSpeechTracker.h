@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::services {
 class PermissionService;
-}
+} // namespace zavoro::services
 
 namespace zavoro::speech {
 
@@ -28,7 +28,7 @@ struct SpeechPermissions {
 
     // The microphone through the permission service; speech recognition runs locally and
     // needs no authorisation. `service` must outlive the permissions.
-    static SpeechPermissions from(PermissionService& service);
+    static SpeechPermissions from(services::PermissionService& service);
 };
 
 class TeleprompterSpeechTracker : public QObject {

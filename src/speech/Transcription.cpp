@@ -10,14 +10,14 @@ namespace zavoro::speech {
 
 void to_json(nlohmann::json& j, const TranscriptionWord& w) {
     j = nlohmann::json{{"text", w.text.toStdString()},
-                       {"startTime", json::finiteOr(w.startTime, 0)},
-                       {"endTime", json::finiteOr(w.endTime, 0)}};
+                       {"startTime", core::json::finiteOr(w.startTime, 0)},
+                       {"endTime", core::json::finiteOr(w.endTime, 0)}};
 }
 
 void from_json(const nlohmann::json& j, TranscriptionWord& w) {
-    w.text = json::asQString(json::required(j, "text"), "text");
-    w.startTime = json::requiredDouble(j, "startTime");
-    w.endTime = json::requiredDouble(j, "endTime");
+    w.text = core::json::asQString(core::json::required(j, "text"), "text");
+    w.startTime = core::json::requiredDouble(j, "startTime");
+    w.endTime = core::json::requiredDouble(j, "endTime");
 }
 
 QString errorDescription(TranscriptionError error) {

@@ -16,7 +16,7 @@
 
 namespace zavoro::speech {
 
-TranscriptionService::TranscriptionService(AppSettingsStore& settings, WhisperModelManager& models,
+TranscriptionService::TranscriptionService(services::AppSettingsStore& settings, WhisperModelManager& models,
                                            WhisperTranscriber& whisper, RecognizerFactory recognizers,
                                            QObject* parent)
     : QObject(parent), settings_(settings), models_(models), whisper_(whisper),
@@ -49,23 +49,24 @@ bool TranscriptionService::isWhisperAvailable() const {
 
 QString TranscriptionService::whisperLanguageCode() const {
     const QByteArray raw = settings_.speechRecognitionLanguage().toUtf8();
-    const auto language = fromRaw<SpeechRecognitionLanguage>(std::string_view(raw.constData(), raw.size()));
+    const auto language =
+        core::fromRaw<core::SpeechRecognitionLanguage>(std::string_view(raw.constData(), raw.size()));
     if (!language) return QStringLiteral("en");
-    const std::string_view code = zavoro::whisperLanguageCode(*language);
+    const std::string_view code = zavoro::core::whisperLanguageCode(*language);
     return QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
 }
 
 void TranscriptionService::extractAudio(const QString& videoPath,
-                                        std::function<void(Expected<QString, SpeechFailure>)> done) {
-    const auto folder = files::privateTempFolder();
-    if (!folder) return done(unexpected(SpeechFailure::of(TranscriptionError::exportFailed)));
+                                        std::function<void(core::Expected<QString, SpeechFailure>)> done) {
+    const auto folder = core::files::privateTempFolder();
+    if (!folder) return done(core::unexpected(SpeechFailure::of(TranscriptionError::exportFailed)));
     auto made = std::make_shared<QString>();
     undeliveredExtractions_.push_back(made);
     QtConcurrent::run(&workers_, [videoPath, folder = *folder, made] {
         auto result = extractAudioFile(videoPath, folder);
         if (result) *made = *result;
         return result;
-    }).then(this, [this, made, done = std::move(done)](Expected<QString, SpeechFailure> result) {
+    }).then(this, [this, made, done = std::move(done)](core::Expected<QString, SpeechFailure> result) {
         std::erase(undeliveredExtractions_, made);
         done(std::move(result));
     });
@@ -80,48 +81,48 @@ void TranscriptionService::transcribe(const QString& audioPath, std::function<vo
 void TranscriptionService::transcribeWithWhisper(const QString& audioPath, const QString& modelFile,
                                                  std::function<void(SegmentsResult)> done) {
     const QString language = whisperLanguageCode();
-    const auto folder = files::privateTempFolder();
+    const auto folder = core::files::privateTempFolder();
     if (!folder)
-        return done(
-            unexpected(SpeechFailure::other(QStringLiteral("No private temporary folder is available"))));
+        return done(core::unexpected(
+            SpeechFailure::other(QStringLiteral("No private temporary folder is available"))));
     // The program reads 16 kHz WAV: the audio is decoded into a private copy first.
     const QString wav = *folder + QStringLiteral("/transcription_audio_") +
-                        json::uuidQText(QUuid::createUuid()) + QStringLiteral(".wav");
+                        core::json::uuidQText(QUuid::createUuid()) + QStringLiteral(".wav");
     temporaryFiles_.insert(wav);
-    auto decode = [audioPath, wav]() -> Expected<void, SpeechFailure> {
+    auto decode = [audioPath, wav]() -> core::Expected<void, SpeechFailure> {
         auto samples = decodeSpeechAudio(audioPath);
-        if (!samples) return unexpected(samples.error());
+        if (!samples) return core::unexpected(samples.error());
         if (auto written = writeWavFile(wav, *samples, speechSampleRate); !written) {
             QFile::remove(wav);
-            return unexpected(SpeechFailure::other(written.error()));
+            return core::unexpected(SpeechFailure::other(written.error()));
         }
         return {};
     };
     QtConcurrent::run(&workers_, decode)
-        .then(this,
-              [this, wav, modelFile, language, done = std::move(done)](Expected<void, SpeechFailure> ready) {
-                  if (!ready) {
-                      QFile::remove(wav);
-                      temporaryFiles_.erase(wav);
-                      return done(unexpected(ready.error()));
-                  }
-                  QPointer<TranscriptionService> self(this);
-                  whisper_.transcribe(wav, modelFile, language, [self, wav, done](SegmentsResult result) {
-                      QFile::remove(wav);
-                      if (self) self->temporaryFiles_.erase(wav);
-                      done(std::move(result));
-                  });
-              });
+        .then(this, [this, wav, modelFile, language,
+                     done = std::move(done)](core::Expected<void, SpeechFailure> ready) {
+            if (!ready) {
+                QFile::remove(wav);
+                temporaryFiles_.erase(wav);
+                return done(core::unexpected(ready.error()));
+            }
+            QPointer<TranscriptionService> self(this);
+            whisper_.transcribe(wav, modelFile, language, [self, wav, done](SegmentsResult result) {
+                QFile::remove(wav);
+                if (self) self->temporaryFiles_.erase(wav);
+                done(std::move(result));
+            });
+        });
 }
 
 void TranscriptionService::transcribeWithRecognizer(const QString& audioPath,
                                                     std::function<void(SegmentsResult)> done) {
     updateRecognizerIfNeeded();
     if (!recognizer_ || !recognizer_->isAvailable())
-        return done(unexpected(SpeechFailure::of(TranscriptionError::recognizerUnavailable)));
+        return done(core::unexpected(SpeechFailure::of(TranscriptionError::recognizerUnavailable)));
     recognizer_->cancel(); // an earlier transcription still running gets its own answer
     recognizer_->recognize(audioPath, [done = std::move(done)](RecognitionOutcome outcome) {
-        if (!outcome) return done(unexpected(outcome.error()));
+        if (!outcome) return done(core::unexpected(outcome.error()));
         done(makeSegments(outcome->words));
     });
 }

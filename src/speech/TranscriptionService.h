@@ -24,9 +24,9 @@
 #include <set>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
-}
+} // namespace zavoro::services
 
 namespace zavoro::speech {
 
@@ -37,8 +37,9 @@ class TranscriptionService : public QObject {
 public:
     // Reads the language setting and makes its recogniser. All references must outlive
     // the service.
-    TranscriptionService(AppSettingsStore& settings, WhisperModelManager& models, WhisperTranscriber& whisper,
-                         RecognizerFactory recognizers, QObject* parent = nullptr);
+    TranscriptionService(services::AppSettingsStore& settings, WhisperModelManager& models,
+                         WhisperTranscriber& whisper, RecognizerFactory recognizers,
+                         QObject* parent = nullptr);
     ~TranscriptionService() override;
 
     // True at once when the speech-model engine can run; otherwise whether the local
@@ -47,7 +48,8 @@ public:
 
     // A new "transcription_audio_<UUID>.m4a" in the private temporary folder holding the
     // video's sound; the caller owns the file and removes it.
-    void extractAudio(const QString& videoPath, std::function<void(Expected<QString, SpeechFailure>)> done);
+    void extractAudio(const QString& videoPath,
+                      std::function<void(core::Expected<QString, SpeechFailure>)> done);
 
     // Sentences of the audio file, in time order. `progress` is accepted and not called.
     void transcribe(const QString& audioPath, std::function<void(double)> progress,
@@ -66,7 +68,7 @@ private:
     void transcribeWithRecognizer(const QString& audioPath, std::function<void(SegmentsResult)> done);
     void updateRecognizerIfNeeded();
 
-    AppSettingsStore& settings_;
+    services::AppSettingsStore& settings_;
     WhisperModelManager& models_;
     WhisperTranscriber& whisper_;
     RecognizerFactory recognizers_;

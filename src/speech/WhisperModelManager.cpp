@@ -55,31 +55,31 @@ QString WhisperModelManager::modelsDirectory() const {
     return folder_;
 }
 
-QString WhisperModelManager::modelPath(WhisperModel model) const {
-    return modelsDirectory() + QLatin1Char('/') + whisper_model::fileName(model);
+QString WhisperModelManager::modelPath(project::WhisperModel model) const {
+    return modelsDirectory() + QLatin1Char('/') + project::whisper_model::fileName(model);
 }
 
-bool WhisperModelManager::isDownloaded(WhisperModel model) const {
+bool WhisperModelManager::isDownloaded(project::WhisperModel model) const {
     return QFileInfo::exists(modelPath(model));
 }
 
-bool WhisperModelManager::isLarge(WhisperModel model) {
-    return model == WhisperModel::medium || model == WhisperModel::largeV3 ||
-           model == WhisperModel::largeV3Turbo;
+bool WhisperModelManager::isLarge(project::WhisperModel model) {
+    return model == project::WhisperModel::medium || model == project::WhisperModel::largeV3 ||
+           model == project::WhisperModel::largeV3Turbo;
 }
 
-void WhisperModelManager::downloadModel(WhisperModel model, DownloadTrigger trigger) {
+void WhisperModelManager::downloadModel(project::WhisperModel model, DownloadTrigger trigger) {
     if (downloading_.count(model) || isDownloaded(model)) return;
     if (trigger == DownloadTrigger::automatic && isLarge(model)) return;
     if (errors_.erase(model)) emit errorsChanged();
 
     auto transfer = std::make_unique<Transfer>();
-    const QUrl url(source_.baseUrl + whisper_model::fileName(model), QUrl::StrictMode);
-    const QString temp = modelsDirectory() + QStringLiteral("/.") + whisper_model::fileName(model) +
-                         QStringLiteral(".partial-") + json::uuidQText(QUuid::createUuid());
+    const QUrl url(source_.baseUrl + project::whisper_model::fileName(model), QUrl::StrictMode);
+    const QString temp = modelsDirectory() + QStringLiteral("/.") + project::whisper_model::fileName(model) +
+                         QStringLiteral(".partial-") + core::json::uuidQText(QUuid::createUuid());
     transfer->file = std::make_unique<QFile>(temp);
     QString problem;
-    if (!isSecureAddress(url))
+    if (!services::isSecureAddress(url))
         problem = QStringLiteral("The model address must use HTTPS");
     else if (!transfer->file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
         problem = QStringLiteral("The models folder cannot be written");
@@ -107,7 +107,7 @@ void WhisperModelManager::downloadModel(WhisperModel model, DownloadTrigger trig
 
     connect(reply, &QNetworkReply::redirected, this, [this, model, reply](const QUrl& target) {
         if (!transferOf(model, reply)) return;
-        if (isSecureAddress(target)) {
+        if (services::isSecureAddress(target)) {
             emit reply->redirectAllowed();
             return;
         }
@@ -123,12 +123,13 @@ void WhisperModelManager::downloadModel(WhisperModel model, DownloadTrigger trig
     connect(reply, &QNetworkReply::finished, this, [this, model, reply] { finished(model, reply); });
 }
 
-WhisperModelManager::Transfer* WhisperModelManager::transferOf(WhisperModel model, QNetworkReply* reply) {
+WhisperModelManager::Transfer* WhisperModelManager::transferOf(project::WhisperModel model,
+                                                               QNetworkReply* reply) {
     auto it = tasks_.find(model);
     return it != tasks_.end() && it->second->reply == reply ? it->second.get() : nullptr;
 }
 
-void WhisperModelManager::received(WhisperModel model, QNetworkReply* reply) {
+void WhisperModelManager::received(project::WhisperModel model, QNetworkReply* reply) {
     Transfer* t = transferOf(model, reply);
     if (!t) return;
     const QByteArray chunk = reply->readAll();
@@ -138,7 +139,7 @@ void WhisperModelManager::received(WhisperModel model, QNetworkReply* reply) {
         fail(model, QStringLiteral("The model file could not be written"));
 }
 
-void WhisperModelManager::finished(WhisperModel model, QNetworkReply* reply) {
+void WhisperModelManager::finished(project::WhisperModel model, QNetworkReply* reply) {
     Transfer* t = transferOf(model, reply);
     if (!t) return; // cancelled, or already recorded
     received(model, reply);
@@ -168,14 +169,14 @@ void WhisperModelManager::finished(WhisperModel model, QNetworkReply* reply) {
     emit modelFilesChanged();
 }
 
-void WhisperModelManager::fail(WhisperModel model, const QString& message) {
+void WhisperModelManager::fail(project::WhisperModel model, const QString& message) {
     forget(model);
     errors_[model] = message.isEmpty() ? QStringLiteral("Unknown error") : message;
     emit errorsChanged();
     emit downloadingChanged();
 }
 
-void WhisperModelManager::forget(WhisperModel model) {
+void WhisperModelManager::forget(project::WhisperModel model) {
     auto it = tasks_.find(model);
     if (it == tasks_.end()) return;
     std::unique_ptr<Transfer> t = std::move(it->second);
@@ -189,8 +190,9 @@ void WhisperModelManager::forget(WhisperModel model) {
     }
 }
 
-void WhisperModelManager::ensureModelDownloaded(WhisperModel model, QObject* context,
-                                                std::function<void(Expected<void, SpeechFailure>)> done) {
+void WhisperModelManager::ensureModelDownloaded(
+    project::WhisperModel model, QObject* context,
+    std::function<void(core::Expected<void, SpeechFailure>)> done) {
     if (isDownloaded(model)) return done({});
     if (!downloading_.count(model)) downloadModel(model, DownloadTrigger::user);
     auto* timer = new QTimer(context);
@@ -198,12 +200,12 @@ void WhisperModelManager::ensureModelDownloaded(WhisperModel model, QObject* con
     QPointer<WhisperModelManager> self(this);
     auto check = [self, model, timer, done = std::move(done)] {
         if (!self) return timer->deleteLater();
-        Expected<void, SpeechFailure> outcome;
+        core::Expected<void, SpeechFailure> outcome;
         if (self->isDownloaded(model)) {
             outcome = {};
         } else if ((self->errors_.count(model) && !self->errors_.at(model).isEmpty()) ||
                    !self->downloading_.count(model)) {
-            outcome = unexpected(SpeechFailure::of(TranscriptionError::whisperModelDownloadFailed));
+            outcome = core::unexpected(SpeechFailure::of(TranscriptionError::whisperModelDownloadFailed));
         } else {
             return; // still downloading
         }
@@ -215,7 +217,7 @@ void WhisperModelManager::ensureModelDownloaded(WhisperModel model, QObject* con
     timer->start();
 }
 
-void WhisperModelManager::cancelDownload(WhisperModel model) {
+void WhisperModelManager::cancelDownload(project::WhisperModel model) {
     const bool had = tasks_.count(model) > 0;
     tasks_.erase(model); // aborts the transfer and removes its temporary file
     downloading_.erase(model);
@@ -224,7 +226,7 @@ void WhisperModelManager::cancelDownload(WhisperModel model) {
     if (hadProgress) emit downloadProgressChanged();
 }
 
-void WhisperModelManager::deleteModel(WhisperModel model) {
+void WhisperModelManager::deleteModel(project::WhisperModel model) {
     const bool removed = QFile::remove(modelPath(model));
     if (progress_.erase(model)) emit downloadProgressChanged();
     if (errors_.erase(model)) emit errorsChanged();

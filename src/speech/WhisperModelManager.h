@@ -31,9 +31,9 @@ namespace zavoro::speech {
 
 struct ModelSource {
     // The published folder; the model's file name follows directly.
-    QString baseUrl = QString::fromLatin1(whisper_model::downloadBase);
+    QString baseUrl = QString::fromLatin1(project::whisper_model::downloadBase);
     // The SHA-256 (raw bytes) a model file must have, where one is known.
-    std::function<std::optional<QByteArray>(WhisperModel)> pinnedSha256;
+    std::function<std::optional<QByteArray>(project::WhisperModel)> pinnedSha256;
     // A transfer that receives nothing for this long fails.
     int stallTimeoutMs = 60'000;
 };
@@ -52,26 +52,26 @@ public:
 
     // The models folder, created with its parents when missing.
     QString modelsDirectory() const;
-    QString modelPath(WhisperModel model) const;
-    bool isDownloaded(WhisperModel model) const;
+    QString modelPath(project::WhisperModel model) const;
+    bool isDownloaded(project::WhisperModel model) const;
 
     // Starts the model's download unless it runs or the file is present. An automatic
     // start never fetches a large model (medium and up): those wait for the user.
-    void downloadModel(WhisperModel model, DownloadTrigger trigger = DownloadTrigger::user);
+    void downloadModel(project::WhisperModel model, DownloadTrigger trigger = DownloadTrigger::user);
     // Calls `done` once the file is present (starting its download when none runs, as the
     // user's request), or with whisperModelDownloadFailed when the download ends without
     // it. Checks every 0.2 s; stops when `context` is destroyed.
-    void ensureModelDownloaded(WhisperModel model, QObject* context,
-                               std::function<void(Expected<void, SpeechFailure>)> done);
-    void cancelDownload(WhisperModel model);
+    void ensureModelDownloaded(project::WhisperModel model, QObject* context,
+                               std::function<void(core::Expected<void, SpeechFailure>)> done);
+    void cancelDownload(project::WhisperModel model);
     // Removes the file (a failure is ignored) and clears its progress and error.
-    void deleteModel(WhisperModel model);
+    void deleteModel(project::WhisperModel model);
 
-    const std::map<WhisperModel, double>& downloadProgress() const { return progress_; }
-    const std::set<WhisperModel>& downloading() const { return downloading_; }
-    const std::map<WhisperModel, QString>& errors() const { return errors_; }
+    const std::map<project::WhisperModel, double>& downloadProgress() const { return progress_; }
+    const std::set<project::WhisperModel>& downloading() const { return downloading_; }
+    const std::map<project::WhisperModel, QString>& errors() const { return errors_; }
 
-    static bool isLarge(WhisperModel model);
+    static bool isLarge(project::WhisperModel model);
 
 signals:
     void downloadProgressChanged();
@@ -82,19 +82,19 @@ signals:
 
 private:
     struct Transfer;
-    void received(WhisperModel model, QNetworkReply* reply);
-    void finished(WhisperModel model, QNetworkReply* reply);
-    void fail(WhisperModel model, const QString& message);
-    void forget(WhisperModel model);
-    Transfer* transferOf(WhisperModel model, QNetworkReply* reply);
+    void received(project::WhisperModel model, QNetworkReply* reply);
+    void finished(project::WhisperModel model, QNetworkReply* reply);
+    void fail(project::WhisperModel model, const QString& message);
+    void forget(project::WhisperModel model);
+    Transfer* transferOf(project::WhisperModel model, QNetworkReply* reply);
 
     QString folder_;
     ModelSource source_;
     QNetworkAccessManager* network_ = nullptr;
-    std::map<WhisperModel, std::unique_ptr<Transfer>> tasks_;
-    std::map<WhisperModel, double> progress_;
-    std::set<WhisperModel> downloading_;
-    std::map<WhisperModel, QString> errors_;
+    std::map<project::WhisperModel, std::unique_ptr<Transfer>> tasks_;
+    std::map<project::WhisperModel, double> progress_;
+    std::set<project::WhisperModel> downloading_;
+    std::map<project::WhisperModel, QString> errors_;
 };
 
 } // namespace zavoro::speech

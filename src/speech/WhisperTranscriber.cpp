@@ -29,7 +29,7 @@ WhisperTranscriber::~WhisperTranscriber() {
     }
 }
 
-QString WhisperTranscriber::locateExecutable(const UserDefaults& defaults) {
+QString WhisperTranscriber::locateExecutable(const core::UserDefaults& defaults) {
     if (auto configured = defaults.stringValue(executablePathKey)) {
         const QFileInfo info(QString::fromStdString(*configured));
         if (info.isAbsolute() && info.isFile() && info.isExecutable()) return info.absoluteFilePath();
@@ -48,31 +48,33 @@ SegmentsResult WhisperTranscriber::decodeOutput(const QByteArray& document) {
         std::vector<TranscriptionSegment> out;
         auto add = [&](double start, double end, const nlohmann::json& segment) {
             TranscriptionSegment s;
-            s.text = json::asQString(json::required(segment, "text"), "text").trimmed();
+            s.text = core::json::asQString(core::json::required(segment, "text"), "text").trimmed();
             s.startTime = start;
             s.endTime = end;
             s.confidence = 1.0f;
             out.push_back(std::move(s));
         };
         if (root.is_object() && !root.contains("segments") && root.contains("transcription")) {
-            const auto& list = json::required(root, "transcription");
-            if (!list.is_array()) json::fail("transcription", "expected an array");
+            const auto& list = core::json::required(root, "transcription");
+            if (!list.is_array()) core::json::fail("transcription", "expected an array");
             for (const auto& segment : list) {
-                const auto& offsets = json::required(segment, "offsets");
-                add(json::requiredDouble(offsets, "from") / 1000.0,
-                    json::requiredDouble(offsets, "to") / 1000.0, segment);
+                const auto& offsets = core::json::required(segment, "offsets");
+                add(core::json::requiredDouble(offsets, "from") / 1000.0,
+                    core::json::requiredDouble(offsets, "to") / 1000.0, segment);
             }
             return out;
         }
-        const auto& list = json::required(root, "segments");
-        if (!list.is_array()) json::fail("segments", "expected an array");
+        const auto& list = core::json::required(root, "segments");
+        if (!list.is_array()) core::json::fail("segments", "expected an array");
         for (const auto& segment : list)
-            add(json::requiredDouble(segment, "start"), json::requiredDouble(segment, "end"), segment);
+            add(core::json::requiredDouble(segment, "start"), core::json::requiredDouble(segment, "end"),
+                segment);
         return out;
     } catch (const nlohmann::json::exception&) {
-        return unexpected(SpeechFailure::other(QStringLiteral("The transcription output is not valid JSON")));
-    } catch (const json::DecodeError& e) {
-        return unexpected(
+        return core::unexpected(
+            SpeechFailure::other(QStringLiteral("The transcription output is not valid JSON")));
+    } catch (const core::json::DecodeError& e) {
+        return core::unexpected(
             SpeechFailure::other(QStringLiteral("The transcription output could not be read: %1")
                                      .arg(QString::fromUtf8(e.what()))));
     }
@@ -81,12 +83,13 @@ SegmentsResult WhisperTranscriber::decodeOutput(const QByteArray& document) {
 void WhisperTranscriber::transcribe(const QString& audioPath, const QString& modelPath,
                                     const QString& languageCode, std::function<void(SegmentsResult)> done) {
     const QString program = locate_();
-    if (program.isEmpty()) return done(unexpected(SpeechFailure::of(TranscriptionError::whisperUnavailable)));
-    const auto folder = files::privateTempFolder();
+    if (program.isEmpty())
+        return done(core::unexpected(SpeechFailure::of(TranscriptionError::whisperUnavailable)));
+    const auto folder = core::files::privateTempFolder();
     if (!folder)
-        return done(
-            unexpected(SpeechFailure::other(QStringLiteral("No private temporary folder is available"))));
-    const QString base = *folder + QLatin1Char('/') + json::uuidQText(QUuid::createUuid());
+        return done(core::unexpected(
+            SpeechFailure::other(QStringLiteral("No private temporary folder is available"))));
+    const QString base = *folder + QLatin1Char('/') + core::json::uuidQText(QUuid::createUuid());
     const QString output = base + QStringLiteral(".json");
 
     auto* process = new QProcess(this);
@@ -113,16 +116,16 @@ void WhisperTranscriber::transcribe(const QString& audioPath, const QString& mod
 
     connect(process, &QProcess::errorOccurred, this, [process, shared](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return; // a crash also reports finished()
-        (*shared)(unexpected(
+        (*shared)(core::unexpected(
             SpeechFailure::other(QStringLiteral("The speech-model program could not be started: %1")
                                      .arg(process->errorString()))));
     });
     connect(process, &QProcess::finished, this, [output, shared](int code, QProcess::ExitStatus status) {
         if (status != QProcess::NormalExit || code != 0)
-            return (*shared)(unexpected(SpeechFailure::of(TranscriptionError::whisperFailed)));
-        auto bytes = files::readAll(output);
+            return (*shared)(core::unexpected(SpeechFailure::of(TranscriptionError::whisperFailed)));
+        auto bytes = core::files::readAll(output);
         if (!bytes)
-            return (*shared)(unexpected(SpeechFailure::other(
+            return (*shared)(core::unexpected(SpeechFailure::other(
                 QStringLiteral("The transcription output could not be read: %1").arg(bytes.error()))));
         (*shared)(decodeOutput(*bytes));
     });

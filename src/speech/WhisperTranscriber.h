@@ -21,13 +21,13 @@
 
 class QProcess;
 
-namespace zavoro {
+namespace zavoro::core {
 class UserDefaults;
-}
+} // namespace zavoro::core
 
 namespace zavoro::speech {
 
-using SegmentsResult = Expected<std::vector<TranscriptionSegment>, SpeechFailure>;
+using SegmentsResult = core::Expected<std::vector<TranscriptionSegment>, SpeechFailure>;
 
 class WhisperTranscriber : public QObject {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
     ~WhisperTranscriber() override;
 
     // The configured program when executable, else whisper-cli on PATH, else empty.
-    static QString locateExecutable(const UserDefaults& defaults);
+    static QString locateExecutable(const core::UserDefaults& defaults);
 
     bool isAvailable() const;
 

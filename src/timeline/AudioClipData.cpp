@@ -104,32 +104,32 @@ std::string urlText(const QUrl& url) {
 }
 
 QUrl asUrl(const ojson& value, std::string_view what) {
-    const std::string text = json::asString(value, what);
+    const std::string text = core::json::asString(value, what);
     QUrl url(QString::fromStdString(text), QUrl::StrictMode);
-    if (text.empty() || !url.isValid()) json::fail(what, "not a URL");
+    if (text.empty() || !url.isValid()) core::json::fail(what, "not a URL");
     return url;
 }
 
 std::vector<float> asWaveform(const ojson& value, std::string_view what) {
-    if (!value.is_array()) json::fail(what, "expected an array of numbers");
+    if (!value.is_array()) core::json::fail(what, "expected an array of numbers");
     std::vector<float> samples;
     samples.reserve(value.size());
     for (const ojson& v : value)
-        samples.push_back(toFloat(json::asDouble(v, what)));
+        samples.push_back(toFloat(core::json::asDouble(v, what)));
     return samples;
 }
 
 void to_json(ojson& j, const VolumeAutomationPoint& p) {
     j = ojson::object();
-    j["id"] = json::uuidText(p.id);
+    j["id"] = core::json::uuidText(p.id);
     j["position"] = payload::number(p.position, 0.0);
     j["volume"] = payload::number(p.volume, 1.0);
 }
 
 void from_json(const ojson& j, VolumeAutomationPoint& p) {
-    p.id = json::asUuid(json::required(j, "id"), "id");
-    p.position = payload::requiredDouble(j, "position");
-    p.volume = payload::requiredDouble(j, "volume");
+    p.id = core::json::asUuid(core::json::required(j, "id"), "id");
+    p.position = core::json::requiredDouble(j, "position");
+    p.volume = core::json::requiredDouble(j, "volume");
 }
 
 void to_json(ojson& j, const AudioClipData& d) {
@@ -151,22 +151,22 @@ void to_json(ojson& j, const AudioClipData& d) {
 }
 
 void from_json(const ojson& j, AudioClipData& d) {
-    d.url = asUrl(json::required(j, "url"), "url");
-    const ojson* waveform = json::optional(j, "waveform");
+    d.url = asUrl(core::json::required(j, "url"), "url");
+    const ojson* waveform = core::json::optional(j, "waveform");
     d.waveform = waveform ? std::optional(asWaveform(*waveform, "waveform")) : std::nullopt;
     // Added later, beside the levels; a missing or unusable range leaves the levels unplaced.
-    const ojson* sourceStart = json::optional(j, "waveformSourceStart");
-    const ojson* sourceLength = json::optional(j, "waveformSourceDuration");
+    const ojson* sourceStart = core::json::optional(j, "waveformSourceStart");
+    const ojson* sourceLength = core::json::optional(j, "waveformSourceDuration");
     d.waveformSource.reset();
     if (d.waveform && sourceStart && sourceLength && sourceStart->is_number() && sourceLength->is_number()) {
         const WaveformSource range{sourceStart->get<double>(), sourceLength->get<double>()};
         if (std::isfinite(range.start) && range.start >= 0 && std::isfinite(range.length) && range.length > 0)
             d.waveformSource = range;
     }
-    d.baseVolume = payload::requiredDouble(j, "baseVolume");
-    d.volumeAutomation =
-        json::readArray<VolumeAutomationPoint>(json::required(j, "volumeAutomation"), "volumeAutomation");
-    d.isCutSilenceSegment = payload::requiredBool(j, "isCutSilenceSegment");
+    d.baseVolume = core::json::requiredDouble(j, "baseVolume");
+    d.volumeAutomation = core::json::readArray<VolumeAutomationPoint>(
+        core::json::required(j, "volumeAutomation"), "volumeAutomation");
+    d.isCutSilenceSegment = core::json::requiredBool(j, "isCutSilenceSegment");
 }
 
 } // namespace zavoro::timeline

@@ -73,7 +73,7 @@ struct AudioClipData {
 };
 
 // The JSON text of a URL (its full encoded form) and the strict reader of one.
-// A text that is empty or not a valid URL fails with json::DecodeError.
+// A text that is empty or not a valid URL fails with core::json::DecodeError.
 std::string urlText(const QUrl& url);
 QUrl asUrl(const nlohmann::ordered_json& value, std::string_view what);
 

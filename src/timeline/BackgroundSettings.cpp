@@ -11,7 +11,7 @@ namespace {
 
 using PatternType = BackgroundSettings::PatternType;
 
-constexpr std::array<RawCase<BackgroundType>, 6> kBackgroundTypes{{
+constexpr std::array<core::RawCase<BackgroundType>, 6> kBackgroundTypes{{
     {BackgroundType::solid, "Solid"},
     {BackgroundType::gradient, "Gradient"},
     {BackgroundType::blur, "Blur"},
@@ -20,7 +20,7 @@ constexpr std::array<RawCase<BackgroundType>, 6> kBackgroundTypes{{
     {BackgroundType::transparent, "Transparent"},
 }};
 
-constexpr std::array<RawCase<PatternType>, 5> kPatternTypes{{
+constexpr std::array<core::RawCase<PatternType>, 5> kPatternTypes{{
     {PatternType::none, "None"},
     {PatternType::dots, "Dots"},
     {PatternType::grid, "Grid"},

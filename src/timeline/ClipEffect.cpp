@@ -10,7 +10,7 @@ namespace zavoro::timeline {
 using ojson = nlohmann::ordered_json;
 
 namespace {
-constexpr std::array<RawCase<ClipEffectType>, 1> kEffectTypes{{{ClipEffectType::zoom, "Zoom"}}};
+constexpr std::array<core::RawCase<ClipEffectType>, 1> kEffectTypes{{{ClipEffectType::zoom, "Zoom"}}};
 } // namespace
 
 std::string_view rawValue(ClipEffectType type) {
@@ -41,14 +41,14 @@ void to_json(ojson& j, ClipEffectType type) {
 }
 
 void from_json(const ojson& j, ClipEffectType& type) {
-    auto parsed = clipEffectTypeFromRaw(json::asString(j, "type"));
-    if (!parsed) json::fail("type", "unknown clip effect type");
+    auto parsed = clipEffectTypeFromRaw(core::json::asString(j, "type"));
+    if (!parsed) core::json::fail("type", "unknown clip effect type");
     type = *parsed;
 }
 
 void to_json(ojson& j, const ClipEffect& e) {
     j = ojson::object();
-    j["id"] = json::uuidText(e.id);
+    j["id"] = core::json::uuidText(e.id);
     j["type"] = e.type;
     j["startTime"] = e.startTime;
     j["duration"] = e.duration;
@@ -56,11 +56,11 @@ void to_json(ojson& j, const ClipEffect& e) {
 }
 
 void from_json(const ojson& j, ClipEffect& e) {
-    e.id = json::asUuid(json::required(j, "id"), "id");
-    from_json(json::required(j, "type"), e.type);
-    e.startTime = json::requiredDouble(j, "startTime");
-    e.duration = json::requiredDouble(j, "duration");
-    e.zoomScale = json::requiredDouble(j, "zoomScale");
+    e.id = core::json::asUuid(core::json::required(j, "id"), "id");
+    from_json(core::json::required(j, "type"), e.type);
+    e.startTime = core::json::requiredDouble(j, "startTime");
+    e.duration = core::json::requiredDouble(j, "duration");
+    e.zoomScale = core::json::requiredDouble(j, "zoomScale");
 }
 
 } // namespace zavoro::timeline

@@ -35,7 +35,7 @@ struct ClipEffect {
     double zoomFactor(double t, double (*ease)(double)) const;
 };
 
-// All keys written and required; the kind is matched exactly. Readers throw json::DecodeError.
+// All keys written and required; the kind is matched exactly. Readers throw core::json::DecodeError.
 void to_json(nlohmann::ordered_json& j, ClipEffectType type);
 void from_json(const nlohmann::ordered_json& j, ClipEffectType& type);
 void to_json(nlohmann::ordered_json& j, const ClipEffect& effect);

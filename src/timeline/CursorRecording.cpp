@@ -24,17 +24,17 @@ bool earlier(double a, double b) {
 }
 
 std::vector<std::string> modifiers(const ojson& j) {
-    const ojson& list = json::required(j, "active_modifiers");
-    if (!list.is_array()) json::fail("active_modifiers", "expected an array");
+    const ojson& list = core::json::required(j, "active_modifiers");
+    if (!list.is_array()) core::json::fail("active_modifiers", "expected an array");
     std::vector<std::string> out;
     out.reserve(list.size());
     for (const ojson& m : list)
-        out.push_back(json::asString(m, "active_modifiers"));
+        out.push_back(core::json::asString(m, "active_modifiers"));
     return out;
 }
 
 template <class T> std::vector<T> list(const ojson& j, const char* key) {
-    return json::readArray<T>(json::required(j, key), key);
+    return core::json::readArray<T>(core::json::required(j, key), key);
 }
 
 // The position of the moves at `ms`, the moves sorted by time.
@@ -60,18 +60,18 @@ Point positionAt(const std::vector<const CursorRecordingMove*>& moves, double ms
 void to_json(ojson& j, const CursorRecordingMove& m) {
     j = ojson::object();
     j["cursor_id"] = m.cursor_id;
-    j["time_ms"] = json::finiteOr(m.time_ms, 0.0);
-    j["x"] = json::finiteOr(m.x, 0.0);
-    j["y"] = json::finiteOr(m.y, 0.0);
+    j["time_ms"] = core::json::finiteOr(m.time_ms, 0.0);
+    j["x"] = core::json::finiteOr(m.x, 0.0);
+    j["y"] = core::json::finiteOr(m.y, 0.0);
     j["active_modifiers"] = m.active_modifiers;
 }
 
 void from_json(const ojson& j, CursorRecordingMove& m) {
     CursorRecordingMove r;
-    r.cursor_id = json::requiredString(j, "cursor_id");
-    r.time_ms = json::requiredDouble(j, "time_ms");
-    r.x = json::requiredDouble(j, "x");
-    r.y = json::requiredDouble(j, "y");
+    r.cursor_id = core::json::requiredString(j, "cursor_id");
+    r.time_ms = core::json::requiredDouble(j, "time_ms");
+    r.x = core::json::requiredDouble(j, "x");
+    r.y = core::json::requiredDouble(j, "y");
     r.active_modifiers = modifiers(j);
     m = std::move(r);
 }
@@ -80,7 +80,7 @@ void to_json(ojson& j, const CursorRecordingClick& c) {
     j = ojson::object();
     j["cursor_id"] = c.cursor_id;
     j["cursor_num"] = c.cursor_num;
-    j["time_ms"] = json::finiteOr(c.time_ms, 0.0);
+    j["time_ms"] = core::json::finiteOr(c.time_ms, 0.0);
     j["down"] = c.down;
     j["active_modifiers"] = c.active_modifiers;
     // A position that is not a number is left out, as if it had not been recorded.
@@ -90,32 +90,32 @@ void to_json(ojson& j, const CursorRecordingClick& c) {
 
 void from_json(const ojson& j, CursorRecordingClick& c) {
     CursorRecordingClick r;
-    r.cursor_id = json::requiredString(j, "cursor_id");
-    r.cursor_num = json::asInt64(json::required(j, "cursor_num"), "cursor_num");
-    r.time_ms = json::requiredDouble(j, "time_ms");
-    r.down = json::requiredBool(j, "down");
+    r.cursor_id = core::json::requiredString(j, "cursor_id");
+    r.cursor_num = core::json::asInt64(core::json::required(j, "cursor_num"), "cursor_num");
+    r.time_ms = core::json::requiredDouble(j, "time_ms");
+    r.down = core::json::requiredBool(j, "down");
     r.active_modifiers = modifiers(j);
-    if (const ojson* x = json::optional(j, "x")) r.x = json::asDouble(*x, "x");
-    if (const ojson* y = json::optional(j, "y")) r.y = json::asDouble(*y, "y");
+    if (const ojson* x = core::json::optional(j, "x")) r.x = core::json::asDouble(*x, "x");
+    if (const ojson* y = core::json::optional(j, "y")) r.y = core::json::asDouble(*y, "y");
     c = std::move(r);
 }
 
 void to_json(ojson& j, const CursorRecordingScroll& s) {
     j = ojson::object();
-    j["time_ms"] = json::finiteOr(s.time_ms, 0.0);
-    j["x"] = json::finiteOr(s.x, 0.0);
-    j["y"] = json::finiteOr(s.y, 0.0);
-    j["delta_x"] = json::finiteOr(s.delta_x, 0.0);
-    j["delta_y"] = json::finiteOr(s.delta_y, 0.0);
+    j["time_ms"] = core::json::finiteOr(s.time_ms, 0.0);
+    j["x"] = core::json::finiteOr(s.x, 0.0);
+    j["y"] = core::json::finiteOr(s.y, 0.0);
+    j["delta_x"] = core::json::finiteOr(s.delta_x, 0.0);
+    j["delta_y"] = core::json::finiteOr(s.delta_y, 0.0);
 }
 
 void from_json(const ojson& j, CursorRecordingScroll& s) {
     CursorRecordingScroll r;
-    r.time_ms = json::requiredDouble(j, "time_ms");
-    r.x = json::requiredDouble(j, "x");
-    r.y = json::requiredDouble(j, "y");
-    r.delta_x = json::requiredDouble(j, "delta_x");
-    r.delta_y = json::requiredDouble(j, "delta_y");
+    r.time_ms = core::json::requiredDouble(j, "time_ms");
+    r.x = core::json::requiredDouble(j, "x");
+    r.y = core::json::requiredDouble(j, "y");
+    r.delta_x = core::json::requiredDouble(j, "delta_x");
+    r.delta_y = core::json::requiredDouble(j, "delta_y");
     s = r;
 }
 
@@ -127,7 +127,7 @@ void to_json(ojson& j, const CursorRecording& r) {
 }
 
 void from_json(const ojson& j, CursorRecording& r) {
-    if (!j.is_object()) json::fail("cursor recording", "expected an object");
+    if (!j.is_object()) core::json::fail("cursor recording", "expected an object");
     CursorRecording out;
     out.moves = list<CursorRecordingMove>(j, "moves");
     out.clicks = list<CursorRecordingClick>(j, "clicks");
@@ -135,15 +135,15 @@ void from_json(const ojson& j, CursorRecording& r) {
     r = std::move(out);
 }
 
-Expected<CursorRecording, QString> decodeCursorRecording(const QByteArray& data) {
-    const ojson document = json::parseDocument<ojson>(data, false);
-    if (document.is_discarded()) return unexpected(QStringLiteral("The cursor recording is not JSON"));
+core::Expected<CursorRecording, QString> decodeCursorRecording(const QByteArray& data) {
+    const ojson document = core::json::parseDocument<ojson>(data, false);
+    if (document.is_discarded()) return core::unexpected(QStringLiteral("The cursor recording is not JSON"));
     try {
         CursorRecording recording;
         from_json(document, recording);
         return recording;
-    } catch (const json::DecodeError& e) {
-        return unexpected(
+    } catch (const core::json::DecodeError& e) {
+        return core::unexpected(
             QStringLiteral("The cursor recording does not read: %1").arg(QString::fromUtf8(e.what())));
     }
 }
@@ -154,14 +154,14 @@ QByteArray encodeCursorRecording(const CursorRecording& recording) {
     return QByteArray::fromStdString(document.dump());
 }
 
-Expected<CursorRecording, QString> readCursorRecording(const QString& path) {
-    auto data = files::readAll(path);
-    if (!data) return unexpected(data.error());
+core::Expected<CursorRecording, QString> readCursorRecording(const QString& path) {
+    auto data = core::files::readAll(path);
+    if (!data) return core::unexpected(data.error());
     return decodeCursorRecording(*data);
 }
 
-Expected<void, QString> writeCursorRecording(const CursorRecording& recording, const QString& path) {
-    return files::writeAtomically(path, encodeCursorRecording(recording));
+core::Expected<void, QString> writeCursorRecording(const CursorRecording& recording, const QString& path) {
+    return core::files::writeAtomically(path, encodeCursorRecording(recording));
 }
 
 std::vector<CursorEvent> CursorEvent::eventsFromRecording(const CursorRecording& recording) {

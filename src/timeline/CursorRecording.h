@@ -73,12 +73,12 @@ void to_json(nlohmann::ordered_json& j, const CursorRecording& recording);
 void from_json(const nlohmann::ordered_json& j, CursorRecording& recording);
 
 // The text of a "cursor.json" document; the error says what did not read.
-Expected<CursorRecording, QString> decodeCursorRecording(const QByteArray& data);
+core::Expected<CursorRecording, QString> decodeCursorRecording(const QByteArray& data);
 QByteArray encodeCursorRecording(const CursorRecording& recording);
 
-Expected<CursorRecording, QString> readCursorRecording(const QString& path);
+core::Expected<CursorRecording, QString> readCursorRecording(const QString& path);
 // Replaces the file whole, so a crash never leaves half a document.
-Expected<void, QString> writeCursorRecording(const CursorRecording& recording, const QString& path);
+core::Expected<void, QString> writeCursorRecording(const CursorRecording& recording, const QString& path);
 
 // One cursor sample in memory (never stored).
 struct CursorEvent {

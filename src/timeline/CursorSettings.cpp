@@ -8,12 +8,12 @@ namespace zavoro::timeline {
 namespace {
 using ojson = nlohmann::ordered_json;
 
-constexpr std::array<RawCase<CursorType>, 2> kCursorTypes{{
+constexpr std::array<core::RawCase<CursorType>, 2> kCursorTypes{{
     {CursorType::arrow, "Arrow"},
     {CursorType::hand, "Hand"},
 }};
 
-constexpr std::array<RawCase<CursorMovementStyle>, 4> kMovementStyles{{
+constexpr std::array<core::RawCase<CursorMovementStyle>, 4> kMovementStyles{{
     {CursorMovementStyle::easy, "Easy"},
     {CursorMovementStyle::normal, "Normal"},
     {CursorMovementStyle::tension, "Tension"},
@@ -26,7 +26,7 @@ std::string_view rawValue(CursorType type) {
 }
 
 std::optional<CursorType> cursorTypeFromRawValue(std::string_view text) {
-    return enumFromRawValue(allCursorTypes, text);
+    return core::enumFromRawValue(allCursorTypes, text);
 }
 
 std::string_view rawValue(CursorMovementStyle style) {
@@ -34,7 +34,7 @@ std::string_view rawValue(CursorMovementStyle style) {
 }
 
 std::optional<CursorMovementStyle> cursorMovementStyleFromRawValue(std::string_view text) {
-    return enumFromRawValue(allCursorMovementStyles, text);
+    return core::enumFromRawValue(allCursorMovementStyles, text);
 }
 
 const CursorSettings& CursorSettings::defaultSettings() {
@@ -47,8 +47,8 @@ void to_json(ojson& j, CursorType type) {
 }
 
 void from_json(const ojson& j, CursorType& type) {
-    const auto value = cursorTypeFromRawValue(json::asString(j, "cursorType"));
-    if (!value) json::fail("cursorType", "not a cursor type");
+    const auto value = cursorTypeFromRawValue(core::json::asString(j, "cursorType"));
+    if (!value) core::json::fail("cursorType", "not a cursor type");
     type = *value;
 }
 
@@ -57,8 +57,8 @@ void to_json(ojson& j, CursorMovementStyle style) {
 }
 
 void from_json(const ojson& j, CursorMovementStyle& style) {
-    const auto value = cursorMovementStyleFromRawValue(json::asString(j, "movementStyle"));
-    if (!value) json::fail("movementStyle", "not a movement style");
+    const auto value = cursorMovementStyleFromRawValue(core::json::asString(j, "movementStyle"));
+    if (!value) core::json::fail("movementStyle", "not a movement style");
     style = *value;
 }
 
@@ -67,19 +67,19 @@ void to_json(ojson& j, const CursorSettings& s) {
     j = ojson::object();
     j["enabled"] = s.enabled;
     to_json(j["cursorType"], s.cursorType);
-    j["cursorSize"] = json::finiteOr(s.cursorSize, d.cursorSize);
+    j["cursorSize"] = core::json::finiteOr(s.cursorSize, d.cursorSize);
     to_json(j["movementStyle"], s.movementStyle);
     j["clickHighlightEnabled"] = s.clickHighlightEnabled;
     j["clickHighlightColor"] = s.clickHighlightColor;
-    j["clickHighlightScale"] = json::finiteOr(s.clickHighlightScale, d.clickHighlightScale);
-    j["clickHighlightDuration"] = json::finiteOr(s.clickHighlightDuration, d.clickHighlightDuration);
+    j["clickHighlightScale"] = core::json::finiteOr(s.clickHighlightScale, d.clickHighlightScale);
+    j["clickHighlightDuration"] = core::json::finiteOr(s.clickHighlightDuration, d.clickHighlightDuration);
     j["trailEnabled"] = s.trailEnabled;
     j["trailLength"] = s.trailLength;
-    j["trailOpacity"] = json::finiteOr(s.trailOpacity, d.trailOpacity);
+    j["trailOpacity"] = core::json::finiteOr(s.trailOpacity, d.trailOpacity);
 }
 
 void from_json(const ojson& j, CursorSettings& s) {
-    using namespace json;
+    using namespace core::json;
     CursorSettings r;
     r.enabled = requiredBool(j, "enabled");
     from_json(required(j, "cursorType"), r.cursorType);

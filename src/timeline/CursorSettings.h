@@ -46,7 +46,7 @@ struct CursorSettings {
     bool operator==(const CursorSettings&) const = default;
 };
 
-// Raw value strings, read strictly (json::DecodeError for any other string).
+// Raw value strings, read strictly (core::json::DecodeError for any other string).
 void to_json(nlohmann::ordered_json& j, CursorType type);
 void from_json(const nlohmann::ordered_json& j, CursorType& type);
 void to_json(nlohmann::ordered_json& j, CursorMovementStyle style);

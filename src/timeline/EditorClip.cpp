@@ -20,11 +20,11 @@ template <class T> T readValue(const ojson& value) {
 }
 
 template <class T> T readRequired(const ojson& obj, std::string_view key) {
-    return readValue<T>(json::required(obj, key));
+    return readValue<T>(core::json::required(obj, key));
 }
 
 template <class T> std::optional<T> readOptional(const ojson& obj, std::string_view key) {
-    const ojson* v = json::optional(obj, key);
+    const ojson* v = core::json::optional(obj, key);
     if (!v) return std::nullopt;
     return readValue<T>(*v);
 }
@@ -33,7 +33,7 @@ template <class T> std::optional<T> readOptional(const ojson& obj, std::string_v
 template <class T> std::optional<T> tryRead(const ojson& obj, std::string_view key) {
     try {
         return readRequired<T>(obj, key);
-    } catch (const json::DecodeError&) {
+    } catch (const core::json::DecodeError&) {
     } catch (const nlohmann::json::exception&) {
     }
     return std::nullopt;
@@ -42,8 +42,9 @@ template <class T> std::optional<T> tryRead(const ojson& obj, std::string_view k
 // The older audio payload: the file and its waveform directly in the payload object.
 AudioClipData readOlderAudio(const ojson& payload) {
     AudioClipData audio;
-    audio.url = asUrl(json::required(payload, "url"), "url");
-    if (const ojson* w = json::optional(payload, "waveform")) audio.waveform = asWaveform(*w, "waveform");
+    audio.url = asUrl(core::json::required(payload, "url"), "url");
+    if (const ojson* w = core::json::optional(payload, "waveform"))
+        audio.waveform = asWaveform(*w, "waveform");
     audio.baseVolume = 1.0;
     audio.volumeAutomation.clear();
     audio.isCutSilenceSegment = false;
@@ -53,7 +54,7 @@ AudioClipData readOlderAudio(const ojson& payload) {
 // The payload of a clip of kind K stored under `key` of the clip's data.
 template <ClipType K> PayloadOf<K> readPayload(const ojson& j, std::string_view key) {
     if constexpr (K == ClipType::video) {
-        return VideoClipData{asUrl(json::required(j, key), key), std::nullopt};
+        return VideoClipData{asUrl(core::json::required(j, key), key), std::nullopt};
     } else if constexpr (K == ClipType::audio) {
         auto audio = tryRead<AudioClipData>(j, key);
         return audio ? std::move(*audio) : readOlderAudio(j);
@@ -73,7 +74,7 @@ std::string_view rawValue(ClipType type) {
 }
 
 std::optional<ClipType> clipTypeFromRaw(std::string_view text) {
-    return enumFromRawValue(allClipTypes, text);
+    return core::enumFromRawValue(allClipTypes, text);
 }
 
 std::string_view displayName(ClipType type) {
@@ -122,8 +123,8 @@ void to_json(ojson& j, ClipType type) {
 }
 
 void from_json(const ojson& j, ClipType& type) {
-    auto parsed = clipTypeFromRaw(json::asString(j, "type"));
-    if (!parsed) json::fail("type", "unknown clip kind");
+    auto parsed = clipTypeFromRaw(core::json::asString(j, "type"));
+    if (!parsed) core::json::fail("type", "unknown clip kind");
     type = *parsed;
 }
 
@@ -150,7 +151,7 @@ void from_json(const ojson& j, ClipData& d) {
 
 void to_json(ojson& j, const EditorClip& c) {
     j = ojson::object();
-    j["id"] = json::uuidText(c.id);
+    j["id"] = core::json::uuidText(c.id);
     j["name"] = c.name;
     j["startTime"] = c.startTime;
     j["duration"] = c.duration;
@@ -168,20 +169,20 @@ void to_json(ojson& j, const EditorClip& c) {
 }
 
 void from_json(const ojson& j, EditorClip& c) {
-    c.id = json::asUuid(json::required(j, "id"), "id");
-    c.name = json::requiredString(j, "name");
-    c.startTime = json::requiredDouble(j, "startTime");
-    c.duration = json::requiredDouble(j, "duration");
-    c.sourceStartTime = json::optionalDouble(j, "sourceStartTime", 0.0);
-    const double sourceDuration = json::optionalDouble(j, "sourceDuration", 0.0);
+    c.id = core::json::asUuid(core::json::required(j, "id"), "id");
+    c.name = core::json::requiredString(j, "name");
+    c.startTime = core::json::requiredDouble(j, "startTime");
+    c.duration = core::json::requiredDouble(j, "duration");
+    c.sourceStartTime = core::json::optionalDouble(j, "sourceStartTime", 0.0);
+    const double sourceDuration = core::json::optionalDouble(j, "sourceDuration", 0.0);
     c.sourceDuration = sourceDuration > 0.0 ? sourceDuration : c.duration;
-    c.playbackSpeed = json::optionalDouble(j, "playbackSpeed", 1.0);
-    c.applySpeedToCamera = json::optionalBool(j, "applySpeedToCamera", false);
+    c.playbackSpeed = core::json::optionalDouble(j, "playbackSpeed", 1.0);
+    c.applySpeedToCamera = core::json::optionalBool(j, "applySpeedToCamera", false);
     c.outTransition = readOptional<VideoTransition>(j, "outTransition");
     c.inTransition = readOptional<VideoTransition>(j, "inTransition");
     c.audioFade = readOptional<AudioFadeEffect>(j, "audioFade");
-    const ojson* effects = json::optional(j, "effects");
-    c.effects = effects ? json::readArray<ClipEffect>(*effects, "effects") : std::vector<ClipEffect>{};
+    const ojson* effects = core::json::optional(j, "effects");
+    c.effects = effects ? core::json::readArray<ClipEffect>(*effects, "effects") : std::vector<ClipEffect>{};
     c.videoSettingsOverride = readOptional<VideoClipSettings>(j, "videoSettingsOverride");
     c.clipData = readRequired<ClipData>(j, "clipData");
     c.color = payload::requiredColor(j, "color", Color::standardPurple());

@@ -143,7 +143,7 @@ struct EditorClip {
 // The display name of a clip kind: the raw value of the track kind of the same name.
 std::string_view displayName(ClipType type);
 
-// JSON forms. Readers throw json::DecodeError; the clip reader applies the defaults of the
+// JSON forms. Readers throw core::json::DecodeError; the clip reader applies the defaults of the
 // optional keys and reads the two older payload forms (audio with "url"/"waveform" at the
 // payload level, face blur under "blurData").
 void to_json(nlohmann::ordered_json& j, ClipType type);

@@ -39,7 +39,7 @@ bool readsBack(const QUrl& url) {
     try {
         asUrl(ojson(urlText(url)), "url");
         return true;
-    } catch (const json::DecodeError&) {
+    } catch (const core::json::DecodeError&) {
         return false;
     }
 }
@@ -72,7 +72,7 @@ std::string_view rawValue(TrackType type) {
 }
 
 std::optional<TrackType> trackTypeFromRaw(std::string_view text) {
-    return enumFromRawValue(allTrackTypes, text);
+    return core::enumFromRawValue(allTrackTypes, text);
 }
 
 std::string_view iconName(TrackType type) {
@@ -113,14 +113,14 @@ void to_json(ojson& j, TrackType type) {
 }
 
 void from_json(const ojson& j, TrackType& type) {
-    auto parsed = trackTypeFromRaw(json::asString(j, "type"));
-    if (!parsed) json::fail("type", "unknown track kind");
+    auto parsed = trackTypeFromRaw(core::json::asString(j, "type"));
+    if (!parsed) core::json::fail("type", "unknown track kind");
     type = *parsed;
 }
 
 void to_json(ojson& j, const EditorTrack& t) {
     j = ojson::object();
-    j["id"] = json::uuidText(t.id);
+    j["id"] = core::json::uuidText(t.id);
     j["type"] = t.type;
     j["clips"] = t.clips;
     j["isLocked"] = t.isLocked;
@@ -129,12 +129,12 @@ void to_json(ojson& j, const EditorTrack& t) {
 }
 
 void from_json(const ojson& j, EditorTrack& t) {
-    t.id = json::asUuid(json::required(j, "id"), "id");
-    from_json(json::required(j, "type"), t.type);
-    t.clips = json::readArray<EditorClip>(json::required(j, "clips"), "clips");
-    t.isLocked = json::requiredBool(j, "isLocked");
-    t.isVisible = json::requiredBool(j, "isVisible");
-    t.isMuted = json::requiredBool(j, "isMuted");
+    t.id = core::json::asUuid(core::json::required(j, "id"), "id");
+    from_json(core::json::required(j, "type"), t.type);
+    t.clips = core::json::readArray<EditorClip>(core::json::required(j, "clips"), "clips");
+    t.isLocked = core::json::requiredBool(j, "isLocked");
+    t.isVisible = core::json::requiredBool(j, "isVisible");
+    t.isMuted = core::json::requiredBool(j, "isMuted");
 }
 
 void to_json(ojson& j, const EditorTimeline& t) {
@@ -146,42 +146,44 @@ void to_json(ojson& j, const EditorTimeline& t) {
 }
 
 void from_json(const ojson& j, EditorTimeline& t) {
-    t.tracks = json::readArray<EditorTrack>(json::required(j, "tracks"), "tracks");
-    t.duration = json::requiredDouble(j, "duration");
-    t.currentTime = json::requiredDouble(j, "currentTime");
-    t.zoom = json::requiredDouble(j, "zoom");
+    t.tracks = core::json::readArray<EditorTrack>(core::json::required(j, "tracks"), "tracks");
+    t.duration = core::json::requiredDouble(j, "duration");
+    t.currentTime = core::json::requiredDouble(j, "currentTime");
+    t.zoom = core::json::requiredDouble(j, "zoom");
 }
 
-Expected<EditorTimeline, TimelineCodingError> EditorTimeline::decode(const QByteArray& data) {
+core::Expected<EditorTimeline, TimelineCodingError> EditorTimeline::decode(const QByteArray& data) {
     using Code = TimelineCodingError::Code;
     ojson document;
     try {
-        document = json::parseDocument<ojson>(data);
+        document = core::json::parseDocument<ojson>(data);
     } catch (const nlohmann::json::exception& e) {
-        return unexpected(TimelineCodingError{Code::notJson, e.what()});
+        return core::unexpected(TimelineCodingError{Code::notJson, e.what()});
     }
     try {
         EditorTimeline timeline;
         from_json(document, timeline);
         return timeline;
     } catch (const std::exception& e) {
-        // json::DecodeError from our readers, or anything a payload reader lets through.
-        return unexpected(TimelineCodingError{Code::invalidDocument, e.what()});
+        // core::json::DecodeError from our readers, or anything a payload reader lets through.
+        return core::unexpected(TimelineCodingError{Code::invalidDocument, e.what()});
     }
 }
 
-Expected<QByteArray, TimelineCodingError> EditorTimeline::encode() const {
+core::Expected<QByteArray, TimelineCodingError> EditorTimeline::encode() const {
     using Code = TimelineCodingError::Code;
     try {
         ojson document;
         to_json(document, *this);
         std::string path;
-        if (findNonFinite(document, path)) return unexpected(TimelineCodingError{Code::notFinite, path});
-        if (findUnreadableUrl(*this, path)) return unexpected(TimelineCodingError{Code::notWritable, path});
+        if (findNonFinite(document, path))
+            return core::unexpected(TimelineCodingError{Code::notFinite, path});
+        if (findUnreadableUrl(*this, path))
+            return core::unexpected(TimelineCodingError{Code::notWritable, path});
         const std::string text = document.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
         return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     } catch (const nlohmann::json::exception& e) {
-        return unexpected(TimelineCodingError{Code::notWritable, e.what()});
+        return core::unexpected(TimelineCodingError{Code::notWritable, e.what()});
     }
 }
 

@@ -71,14 +71,14 @@ struct EditorTimeline {
     double zoom = 1.0;        // 100 points per second of timeline at zoom 1
 
     // The document from compact JSON bytes; any failure rejects it whole.
-    static Expected<EditorTimeline, TimelineCodingError> decode(const QByteArray& data);
+    static core::Expected<EditorTimeline, TimelineCodingError> decode(const QByteArray& data);
     // Compact UTF-8 JSON; fails whole when a number is not finite.
-    Expected<QByteArray, TimelineCodingError> encode() const;
+    core::Expected<QByteArray, TimelineCodingError> encode() const;
 
     bool operator==(const EditorTimeline&) const = default;
 };
 
-// JSON forms: every key written and required. Readers throw json::DecodeError.
+// JSON forms: every key written and required. Readers throw core::json::DecodeError.
 void to_json(nlohmann::ordered_json& j, TrackType type);
 void from_json(const nlohmann::ordered_json& j, TrackType& type);
 void to_json(nlohmann::ordered_json& j, const EditorTrack& track);

@@ -53,7 +53,7 @@ void to_json(ojson& j, const EnhancementSettings& s) {
     j = ojson::object();
     for (const Field& f : kFields) {
         std::visit(Overloaded{[&](bool S::*m) { j[f.key] = s.*m; },
-                              [&](double S::*m) { j[f.key] = json::finiteOr(s.*m, 0.0); }},
+                              [&](double S::*m) { j[f.key] = core::json::finiteOr(s.*m, 0.0); }},
                    f.member);
     }
 }
@@ -61,9 +61,9 @@ void to_json(ojson& j, const EnhancementSettings& s) {
 void from_json(const ojson& j, EnhancementSettings& s) {
     EnhancementSettings r;
     for (const Field& f : kFields) {
-        const ojson& v = json::required(j, f.key);
-        std::visit(Overloaded{[&](bool S::*m) { r.*m = json::asBool(v, f.key); },
-                              [&](double S::*m) { r.*m = json::asDouble(v, f.key); }},
+        const ojson& v = core::json::required(j, f.key);
+        std::visit(Overloaded{[&](bool S::*m) { r.*m = core::json::asBool(v, f.key); },
+                              [&](double S::*m) { r.*m = core::json::asDouble(v, f.key); }},
                    f.member);
     }
     s = r;

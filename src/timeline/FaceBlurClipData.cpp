@@ -16,7 +16,7 @@ using Shape = FaceBlurClipData::FaceBlurShape;
 using Keyframe = FaceBlurClipData::FaceBlurKeyframe;
 
 std::vector<Keyframe> keyframesFromJson(const ojson& array) {
-    if (!array.is_array()) json::fail("faces", "expected an array of keyframes");
+    if (!array.is_array()) core::json::fail("faces", "expected an array of keyframes");
     std::vector<Keyframe> keyframes;
     keyframes.reserve(array.size());
     for (const ojson& k : array)
@@ -32,8 +32,8 @@ double finite(double v) {
     return payload::number(v, 0.0);
 }
 
-constexpr std::array<RawCase<Mode>, 2> kModes{{{Mode::blur, "Blur"}, {Mode::mosaic, "Mosaic"}}};
-constexpr std::array<RawCase<Shape>, 2> kShapes{{{Shape::circle, "Circle"}, {Shape::box, "Box"}}};
+constexpr std::array<core::RawCase<Mode>, 2> kModes{{{Mode::blur, "Blur"}, {Mode::mosaic, "Mosaic"}}};
+constexpr std::array<core::RawCase<Shape>, 2> kShapes{{{Shape::circle, "Circle"}, {Shape::box, "Box"}}};
 
 } // namespace
 
@@ -46,11 +46,11 @@ std::string_view rawValue(Shape shape) {
 }
 
 std::optional<Mode> faceBlurModeFromRaw(std::string_view text) {
-    return enumFromRawValue(allFaceBlurModes, text);
+    return core::enumFromRawValue(allFaceBlurModes, text);
 }
 
 std::optional<Shape> faceBlurShapeFromRaw(std::string_view text) {
-    return enumFromRawValue(allFaceBlurShapes, text);
+    return core::enumFromRawValue(allFaceBlurShapes, text);
 }
 
 void to_json(nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurMode value) {
@@ -58,8 +58,8 @@ void to_json(nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurMode value) {
 }
 
 void from_json(const nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurMode& value) {
-    const auto parsed = faceBlurModeFromRaw(json::asString(j, "mode"));
-    if (!parsed) json::fail("mode", "unknown value");
+    const auto parsed = faceBlurModeFromRaw(core::json::asString(j, "mode"));
+    if (!parsed) core::json::fail("mode", "unknown value");
     value = *parsed;
 }
 
@@ -68,8 +68,8 @@ void to_json(nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurShape value) {
 }
 
 void from_json(const nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurShape& value) {
-    const auto parsed = faceBlurShapeFromRaw(json::asString(j, "shape"));
-    if (!parsed) json::fail("shape", "unknown value");
+    const auto parsed = faceBlurShapeFromRaw(core::json::asString(j, "shape"));
+    if (!parsed) core::json::fail("shape", "unknown value");
     value = *parsed;
 }
 
@@ -81,8 +81,8 @@ void to_json(ojson& j, const Keyframe& k) {
 }
 
 void from_json(const ojson& j, Keyframe& k) {
-    k.time = payload::requiredDouble(j, "time");
-    from_json(json::required(j, "bounds"), k.bounds);
+    k.time = core::json::requiredDouble(j, "time");
+    from_json(core::json::required(j, "bounds"), k.bounds);
 }
 
 void to_json(ojson& j, const FaceBlurClipData& d) {
@@ -91,35 +91,35 @@ void to_json(ojson& j, const FaceBlurClipData& d) {
     j["mosaicSize"] = payload::number(d.mosaicSize, 16.0);
     j["mode"] = std::string(rawValue(d.mode));
     j["shape"] = std::string(rawValue(d.shape));
-    if (d.sourceClipId) j["sourceClipId"] = json::uuidText(*d.sourceClipId);
+    if (d.sourceClipId) j["sourceClipId"] = core::json::uuidText(*d.sourceClipId);
     if (d.originalVideoSize)
         j["originalVideoSize"] =
             Size{finite(d.originalVideoSize->width), finite(d.originalVideoSize->height)};
     ojson faces = ojson::array();
     for (const auto& [id, keyframes] : d.faces) {
-        faces.push_back(json::uuidText(id));
+        faces.push_back(core::json::uuidText(id));
         faces.push_back(ojson(keyframes));
     }
     j["faces"] = std::move(faces);
 }
 
 void from_json(const ojson& j, FaceBlurClipData& d) {
-    d.blurRadius = payload::requiredDouble(j, "blurRadius");
-    d.mosaicSize = payload::requiredDouble(j, "mosaicSize");
+    d.blurRadius = core::json::requiredDouble(j, "blurRadius");
+    d.mosaicSize = core::json::requiredDouble(j, "mosaicSize");
     d.mode = payload::requiredEnum(j, "mode", faceBlurModeFromRaw);
     d.shape = payload::requiredEnum(j, "shape", faceBlurShapeFromRaw);
-    const ojson* source = json::optional(j, "sourceClipId");
-    d.sourceClipId = source ? std::optional(json::asUuid(*source, "sourceClipId")) : std::nullopt;
+    const ojson* source = core::json::optional(j, "sourceClipId");
+    d.sourceClipId = source ? std::optional(core::json::asUuid(*source, "sourceClipId")) : std::nullopt;
     d.originalVideoSize.reset();
-    if (const ojson* size = json::optional(j, "originalVideoSize"))
+    if (const ojson* size = core::json::optional(j, "originalVideoSize"))
         from_json(*size, d.originalVideoSize.emplace());
 
-    const ojson& faces = json::required(j, "faces");
-    if (!faces.is_array()) json::fail("faces", "expected an array alternating track ids and keyframes");
-    if (faces.size() % 2 != 0) json::fail("faces", "odd number of elements");
+    const ojson& faces = core::json::required(j, "faces");
+    if (!faces.is_array()) core::json::fail("faces", "expected an array alternating track ids and keyframes");
+    if (faces.size() % 2 != 0) core::json::fail("faces", "odd number of elements");
     d.faces.clear();
     for (std::size_t i = 0; i < faces.size(); i += 2)
-        d.faces[json::asUuid(faces[i], "faces")] = keyframesFromJson(faces[i + 1]);
+        d.faces[core::json::asUuid(faces[i], "faces")] = keyframesFromJson(faces[i + 1]);
 }
 
 } // namespace zavoro::timeline

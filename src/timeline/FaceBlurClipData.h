@@ -55,7 +55,7 @@ void to_json(nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurShape value);
 void from_json(const nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurShape& value);
 
 // JSON forms. "faces" is a flat array alternating track UUID text and keyframe array.
-// Readers throw json::DecodeError; the in-memory initial values never stand in for missing keys.
+// Readers throw core::json::DecodeError; the in-memory initial values never stand in for missing keys.
 void to_json(nlohmann::ordered_json& j, const FaceBlurClipData::FaceBlurKeyframe& keyframe);
 void from_json(const nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurKeyframe& keyframe);
 void to_json(nlohmann::ordered_json& j, const FaceBlurClipData& data);

@@ -11,7 +11,7 @@ using Easing = FaceCenterClipData::FaceCenterEasing;
 
 namespace {
 
-constexpr std::array<RawCase<Easing>, 5> kEasings{{
+constexpr std::array<core::RawCase<Easing>, 5> kEasings{{
     {Easing::linear, "Linear"},
     {Easing::easeIn, "Ease In"},
     {Easing::easeOut, "Ease Out"},
@@ -34,8 +34,8 @@ void to_json(nlohmann::ordered_json& j, FaceCenterClipData::FaceCenterEasing val
 }
 
 void from_json(const nlohmann::ordered_json& j, FaceCenterClipData::FaceCenterEasing& value) {
-    const auto parsed = faceCenterEasingFromRaw(json::asString(j, "easing"));
-    if (!parsed) json::fail("easing", "unknown value");
+    const auto parsed = faceCenterEasingFromRaw(core::json::asString(j, "easing"));
+    if (!parsed) core::json::fail("easing", "unknown value");
     value = *parsed;
 }
 
@@ -49,11 +49,11 @@ void to_json(ojson& j, const FaceCenterClipData& d) {
 }
 
 void from_json(const ojson& j, FaceCenterClipData& d) {
-    d.offsetX = payload::requiredDouble(j, "offsetX");
-    d.offsetY = payload::requiredDouble(j, "offsetY");
-    d.animationDuration = payload::requiredDouble(j, "animationDuration");
+    d.offsetX = core::json::requiredDouble(j, "offsetX");
+    d.offsetY = core::json::requiredDouble(j, "offsetY");
+    d.animationDuration = core::json::requiredDouble(j, "animationDuration");
     d.easing = payload::requiredEnum(j, "easing", faceCenterEasingFromRaw);
-    d.isAutoDetected = payload::requiredBool(j, "isAutoDetected");
+    d.isAutoDetected = core::json::requiredBool(j, "isAutoDetected");
 }
 
 } // namespace zavoro::timeline

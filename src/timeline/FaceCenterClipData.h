@@ -41,7 +41,7 @@ std::optional<FaceCenterClipData::FaceCenterEasing> faceCenterEasingFromRaw(std:
 void to_json(nlohmann::ordered_json& j, FaceCenterClipData::FaceCenterEasing value);
 void from_json(const nlohmann::ordered_json& j, FaceCenterClipData::FaceCenterEasing& value);
 
-// JSON form: every key required and always written; the reader throws json::DecodeError.
+// JSON form: every key required and always written; the reader throws core::json::DecodeError.
 void to_json(nlohmann::ordered_json& j, const FaceCenterClipData& data);
 void from_json(const nlohmann::ordered_json& j, FaceCenterClipData& data);
 

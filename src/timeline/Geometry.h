@@ -27,10 +27,10 @@ struct Rect {
 };
 
 namespace detail {
-// The two numbers of a [a, b] pair; throws json::DecodeError for anything else.
+// The two numbers of a [a, b] pair; throws core::json::DecodeError for anything else.
 template <class J> std::pair<double, double> numberPair(const J& j, std::string_view what) {
-    if (!j.is_array() || j.size() < 2) json::fail(what, "expected an array of at least two numbers");
-    return {json::asDouble(j[0], what), json::asDouble(j[1], what)};
+    if (!j.is_array() || j.size() < 2) core::json::fail(what, "expected an array of at least two numbers");
+    return {core::json::asDouble(j[0], what), core::json::asDouble(j[1], what)};
 }
 } // namespace detail
 
@@ -57,7 +57,7 @@ inline void to_json(nlohmann::ordered_json& j, const Rect& r) {
     j = nlohmann::ordered_json::array({origin, size});
 }
 inline void from_json(const nlohmann::ordered_json& j, Rect& r) {
-    if (!j.is_array() || j.size() < 2) json::fail("rect", "expected an array of a point and a size");
+    if (!j.is_array() || j.size() < 2) core::json::fail("rect", "expected an array of a point and a size");
     from_json(j[0], r.origin);
     from_json(j[1], r.size);
 }

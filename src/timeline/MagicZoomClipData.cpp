@@ -12,14 +12,14 @@ using ojson = nlohmann::ordered_json;
 using EventType = EditorZoomEvent::EventType;
 using EaseType = MagicZoomClipData::EaseType;
 
-constexpr std::array<RawCase<EventType>, 4> kEventTypes{{
+constexpr std::array<core::RawCase<EventType>, 4> kEventTypes{{
     {EventType::click, "Click"},
     {EventType::scroll, "Scroll"},
     {EventType::drag, "Drag"},
     {EventType::manual, "Manual"},
 }};
 
-constexpr std::array<RawCase<EaseType>, 5> kEaseTypes{{
+constexpr std::array<core::RawCase<EaseType>, 5> kEaseTypes{{
     {EaseType::linear, "Linear"},
     {EaseType::easeIn, "Ease In"},
     {EaseType::easeOut, "Ease Out"},
@@ -50,14 +50,14 @@ void to_json(ojson& j, EditorZoomEvent::EventType type) {
 }
 
 void from_json(const ojson& j, EditorZoomEvent::EventType& type) {
-    auto parsed = editorZoomEventTypeFromRaw(json::asString(j, "eventType"));
-    if (!parsed) json::fail("eventType", "unknown zoom event type");
+    auto parsed = editorZoomEventTypeFromRaw(core::json::asString(j, "eventType"));
+    if (!parsed) core::json::fail("eventType", "unknown zoom event type");
     type = *parsed;
 }
 
 void to_json(ojson& j, const EditorZoomEvent& e) {
     j = ojson::object();
-    j["id"] = json::uuidText(e.id);
+    j["id"] = core::json::uuidText(e.id);
     j["timestamp"] = e.timestamp;
     j["targetPoint"] = e.targetPoint;
     j["zoomScale"] = e.zoomScale;
@@ -66,12 +66,12 @@ void to_json(ojson& j, const EditorZoomEvent& e) {
 }
 
 void from_json(const ojson& j, EditorZoomEvent& e) {
-    e.id = json::asUuid(json::required(j, "id"), "id");
-    e.timestamp = json::requiredDouble(j, "timestamp");
-    from_json(json::required(j, "targetPoint"), e.targetPoint);
-    e.zoomScale = json::requiredDouble(j, "zoomScale");
-    e.duration = json::requiredDouble(j, "duration");
-    from_json(json::required(j, "eventType"), e.eventType);
+    e.id = core::json::asUuid(core::json::required(j, "id"), "id");
+    e.timestamp = core::json::requiredDouble(j, "timestamp");
+    from_json(core::json::required(j, "targetPoint"), e.targetPoint);
+    e.zoomScale = core::json::requiredDouble(j, "zoomScale");
+    e.duration = core::json::requiredDouble(j, "duration");
+    from_json(core::json::required(j, "eventType"), e.eventType);
 }
 
 void to_json(ojson& j, MagicZoomClipData::EaseType type) {
@@ -79,8 +79,8 @@ void to_json(ojson& j, MagicZoomClipData::EaseType type) {
 }
 
 void from_json(const ojson& j, MagicZoomClipData::EaseType& type) {
-    auto parsed = magicZoomEaseTypeFromRaw(json::asString(j, "easeType"));
-    if (!parsed) json::fail("easeType", "unknown ease type");
+    auto parsed = magicZoomEaseTypeFromRaw(core::json::asString(j, "easeType"));
+    if (!parsed) core::json::fail("easeType", "unknown ease type");
     type = *parsed;
 }
 
@@ -93,10 +93,11 @@ void to_json(ojson& j, const MagicZoomClipData& d) {
 }
 
 void from_json(const ojson& j, MagicZoomClipData& d) {
-    d.zoomEvents = json::readArray<EditorZoomEvent>(json::required(j, "zoomEvents"), "zoomEvents");
-    d.defaultZoomScale = json::requiredDouble(j, "defaultZoomScale");
-    d.animationDuration = json::requiredDouble(j, "animationDuration");
-    from_json(json::required(j, "easeType"), d.easeType);
+    d.zoomEvents =
+        core::json::readArray<EditorZoomEvent>(core::json::required(j, "zoomEvents"), "zoomEvents");
+    d.defaultZoomScale = core::json::requiredDouble(j, "defaultZoomScale");
+    d.animationDuration = core::json::requiredDouble(j, "animationDuration");
+    from_json(core::json::required(j, "easeType"), d.easeType);
 }
 
 } // namespace zavoro::timeline

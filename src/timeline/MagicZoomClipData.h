@@ -49,7 +49,7 @@ std::string_view rawValue(MagicZoomClipData::EaseType type);
 std::optional<MagicZoomClipData::EaseType> magicZoomEaseTypeFromRaw(std::string_view text);
 
 // JSON forms; every key is written and required, the two kinds are read strictly.
-// Readers throw json::DecodeError.
+// Readers throw core::json::DecodeError.
 void to_json(nlohmann::ordered_json& j, EditorZoomEvent::EventType type);
 void from_json(const nlohmann::ordered_json& j, EditorZoomEvent::EventType& type);
 void to_json(nlohmann::ordered_json& j, const EditorZoomEvent& event);

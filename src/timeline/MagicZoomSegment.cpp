@@ -90,7 +90,7 @@ MagicZoomState stateOf(const MagicZoomSegment::ZoomKeyframe& k) {
 
 namespace {
 
-constexpr std::array<RawCase<MagicZoomEffect>, 7> kEffects{{
+constexpr std::array<core::RawCase<MagicZoomEffect>, 7> kEffects{{
     {MagicZoomEffect::smooth, "Smooth"},
     {MagicZoomEffect::speedRamp, "Speed Ramp"},
     {MagicZoomEffect::cinematic, "Cinematic"},
@@ -101,7 +101,7 @@ constexpr std::array<RawCase<MagicZoomEffect>, 7> kEffects{{
 }};
 
 // Names older projects stored, with the effect that took each one's place.
-constexpr std::array<RawCase<MagicZoomEffect>, 9> kOlderEffectNames{{
+constexpr std::array<core::RawCase<MagicZoomEffect>, 9> kOlderEffectNames{{
     {MagicZoomEffect::smooth, "Snap"},
     {MagicZoomEffect::smooth, "Punch"},
     {MagicZoomEffect::silky, "Elastic"},
@@ -266,7 +266,7 @@ void to_json(ojson& j, MagicZoomEffect effect) {
 }
 
 void from_json(const ojson& j, MagicZoomEffect& effect) {
-    effect = parseMagicZoomEffect(std::string_view{json::asString(j, "effect")});
+    effect = parseMagicZoomEffect(std::string_view{core::json::asString(j, "effect")});
 }
 
 void to_json(ojson& j, const MagicZoomSegment::ZoomKeyframe& k) {
@@ -277,14 +277,14 @@ void to_json(ojson& j, const MagicZoomSegment::ZoomKeyframe& k) {
 }
 
 void from_json(const ojson& j, MagicZoomSegment::ZoomKeyframe& k) {
-    k.time = json::requiredDouble(j, "time");
-    from_json(json::required(j, "center"), k.center);
-    k.scale = json::requiredDouble(j, "scale");
+    k.time = core::json::requiredDouble(j, "time");
+    from_json(core::json::required(j, "center"), k.center);
+    k.scale = core::json::requiredDouble(j, "scale");
 }
 
 void to_json(ojson& j, const MagicZoomSegment& s) {
     j = ojson::object();
-    j["id"] = json::uuidText(s.id);
+    j["id"] = core::json::uuidText(s.id);
     j["startTime"] = s.startTime;
     j["endTime"] = s.endTime;
     j["keyframes"] = s.keyframes;
@@ -292,11 +292,11 @@ void to_json(ojson& j, const MagicZoomSegment& s) {
 }
 
 void from_json(const ojson& j, MagicZoomSegment& s) {
-    s.id = json::asUuid(json::required(j, "id"), "id");
-    s.startTime = json::requiredDouble(j, "startTime");
-    s.endTime = json::requiredDouble(j, "endTime");
-    s.keyframes = json::readArray<ZoomKeyframe>(json::required(j, "keyframes"), "keyframes");
-    from_json(json::required(j, "effect"), s.effect);
+    s.id = core::json::asUuid(core::json::required(j, "id"), "id");
+    s.startTime = core::json::requiredDouble(j, "startTime");
+    s.endTime = core::json::requiredDouble(j, "endTime");
+    s.keyframes = core::json::readArray<ZoomKeyframe>(core::json::required(j, "keyframes"), "keyframes");
+    from_json(core::json::required(j, "effect"), s.effect);
 }
 
 ojson segmentsToJson(const std::vector<MagicZoomSegment>& segments) {
@@ -304,7 +304,7 @@ ojson segmentsToJson(const std::vector<MagicZoomSegment>& segments) {
 }
 
 std::vector<MagicZoomSegment> segmentsFromJson(const ojson& j) {
-    return json::readArray<MagicZoomSegment>(j, "segments");
+    return core::json::readArray<MagicZoomSegment>(j, "segments");
 }
 
 } // namespace zavoro::timeline

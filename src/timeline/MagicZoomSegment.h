@@ -88,7 +88,7 @@ struct MagicZoomSegment {
 
 using ZoomKeyframe = MagicZoomSegment::ZoomKeyframe;
 
-// JSON forms. Readers throw json::DecodeError; the effect is read leniently but must be a text.
+// JSON forms. Readers throw core::json::DecodeError; the effect is read leniently but must be a text.
 void to_json(nlohmann::ordered_json& j, MagicZoomEffect effect);
 void from_json(const nlohmann::ordered_json& j, MagicZoomEffect& effect);
 void to_json(nlohmann::ordered_json& j, const MagicZoomSegment::ZoomKeyframe& keyframe);
@@ -97,7 +97,7 @@ void to_json(nlohmann::ordered_json& j, const MagicZoomSegment& segment);
 void from_json(const nlohmann::ordered_json& j, MagicZoomSegment& segment);
 
 // A JSON array of segments, as stored under "segments" in zooms.json and in a project's
-// magicZoomSegmentsData. The reader throws json::DecodeError for anything but such an array.
+// magicZoomSegmentsData. The reader throws core::json::DecodeError for anything but such an array.
 nlohmann::ordered_json segmentsToJson(const std::vector<MagicZoomSegment>& segments);
 std::vector<MagicZoomSegment> segmentsFromJson(const nlohmann::ordered_json& j);
 

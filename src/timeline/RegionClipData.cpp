@@ -18,7 +18,7 @@ using ZoomEasing = CameraZoomClipData::CameraZoomEasing;
 
 namespace {
 
-constexpr std::array<RawCase<PositionEasing>, 7> kPositionEasings{{
+constexpr std::array<core::RawCase<PositionEasing>, 7> kPositionEasings{{
     {PositionEasing::linear, "Linear"},
     {PositionEasing::smooth, "Smooth"},
     {PositionEasing::easeIn, "Ease In"},
@@ -28,12 +28,12 @@ constexpr std::array<RawCase<PositionEasing>, 7> kPositionEasings{{
     {PositionEasing::spring, "Spring"},
 }};
 
-constexpr std::array<RawCase<TransitionType>, 2> kTransitionTypes{{
+constexpr std::array<core::RawCase<TransitionType>, 2> kTransitionTypes{{
     {TransitionType::slide, "Slide"},
     {TransitionType::scale, "Scale"},
 }};
 
-constexpr std::array<RawCase<ZoomEasing>, 5> kZoomEasings{{
+constexpr std::array<core::RawCase<ZoomEasing>, 5> kZoomEasings{{
     {ZoomEasing::linear, "Linear"},
     {ZoomEasing::easeIn, "Ease In"},
     {ZoomEasing::easeOut, "Ease Out"},
@@ -77,8 +77,8 @@ void to_json(nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionEa
 }
 
 void from_json(const nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionEasing& value) {
-    const auto parsed = cameraPositionEasingFromRaw(json::asString(j, "easing"));
-    if (!parsed) json::fail("easing", "unknown value");
+    const auto parsed = cameraPositionEasingFromRaw(core::json::asString(j, "easing"));
+    if (!parsed) core::json::fail("easing", "unknown value");
     value = *parsed;
 }
 
@@ -87,8 +87,8 @@ void to_json(nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionTr
 }
 
 void from_json(const nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionTransitionType& value) {
-    const auto parsed = cameraPositionTransitionTypeFromRaw(json::asString(j, "transitionType"));
-    if (!parsed) json::fail("transitionType", "unknown value");
+    const auto parsed = cameraPositionTransitionTypeFromRaw(core::json::asString(j, "transitionType"));
+    if (!parsed) core::json::fail("transitionType", "unknown value");
     value = *parsed;
 }
 
@@ -97,8 +97,8 @@ void to_json(nlohmann::ordered_json& j, CameraZoomClipData::CameraZoomEasing val
 }
 
 void from_json(const nlohmann::ordered_json& j, CameraZoomClipData::CameraZoomEasing& value) {
-    const auto parsed = cameraZoomEasingFromRaw(json::asString(j, "easing"));
-    if (!parsed) json::fail("easing", "unknown value");
+    const auto parsed = cameraZoomEasingFromRaw(core::json::asString(j, "easing"));
+    if (!parsed) core::json::fail("easing", "unknown value");
     value = *parsed;
 }
 
@@ -111,10 +111,10 @@ void to_json(ojson& j, const BlurClipData& d) {
 }
 
 void from_json(const ojson& j, BlurClipData& d) {
-    from_json(json::required(j, "position"), d.position);
-    from_json(json::required(j, "size"), d.size);
-    d.blurRadius = payload::requiredDouble(j, "blurRadius");
-    d.cornerRadius = payload::requiredDouble(j, "cornerRadius");
+    from_json(core::json::required(j, "position"), d.position);
+    from_json(core::json::required(j, "size"), d.size);
+    d.blurRadius = core::json::requiredDouble(j, "blurRadius");
+    d.cornerRadius = core::json::requiredDouble(j, "cornerRadius");
 }
 
 void to_json(ojson& j, const CameraOnlyClipData& d) {
@@ -125,9 +125,9 @@ void to_json(ojson& j, const CameraOnlyClipData& d) {
 }
 
 void from_json(const ojson& j, CameraOnlyClipData& d) {
-    d.enterDuration = payload::requiredDouble(j, "enterDuration");
-    d.exitDuration = payload::requiredDouble(j, "exitDuration");
-    d.blurRadius = payload::requiredDouble(j, "blurRadius");
+    d.enterDuration = core::json::requiredDouble(j, "enterDuration");
+    d.exitDuration = core::json::requiredDouble(j, "exitDuration");
+    d.blurRadius = core::json::requiredDouble(j, "blurRadius");
 }
 
 void to_json(ojson& j, const CameraPositionClipData& d) {
@@ -140,9 +140,9 @@ void to_json(ojson& j, const CameraPositionClipData& d) {
 }
 
 void from_json(const ojson& j, CameraPositionClipData& d) {
-    d.positionX = payload::requiredDouble(j, "positionX");
-    d.positionY = payload::requiredDouble(j, "positionY");
-    d.animationDuration = payload::requiredDouble(j, "animationDuration");
+    d.positionX = core::json::requiredDouble(j, "positionX");
+    d.positionY = core::json::requiredDouble(j, "positionY");
+    d.animationDuration = core::json::requiredDouble(j, "animationDuration");
     d.easing = payload::requiredEnum(j, "easing", cameraPositionEasingFromRaw);
     d.transitionType = payload::requiredEnum(j, "transitionType", cameraPositionTransitionTypeFromRaw);
 }
@@ -155,8 +155,8 @@ void to_json(ojson& j, const CameraZoomClipData& d) {
 }
 
 void from_json(const ojson& j, CameraZoomClipData& d) {
-    d.targetScale = payload::requiredDouble(j, "targetScale");
-    d.animationDuration = payload::requiredDouble(j, "animationDuration");
+    d.targetScale = core::json::requiredDouble(j, "targetScale");
+    d.animationDuration = core::json::requiredDouble(j, "animationDuration");
     d.easing = payload::requiredEnum(j, "easing", cameraZoomEasingFromRaw);
 }
 

@@ -94,7 +94,7 @@ void from_json(const nlohmann::ordered_json& j, CameraPositionClipData::CameraPo
 void to_json(nlohmann::ordered_json& j, CameraZoomClipData::CameraZoomEasing value);
 void from_json(const nlohmann::ordered_json& j, CameraZoomClipData::CameraZoomEasing& value);
 
-// JSON forms: every key required and always written; readers throw json::DecodeError.
+// JSON forms: every key required and always written; readers throw core::json::DecodeError.
 void to_json(nlohmann::ordered_json& j, const BlurClipData& data);
 void from_json(const nlohmann::ordered_json& j, BlurClipData& data);
 void to_json(nlohmann::ordered_json& j, const CameraOnlyClipData& data);

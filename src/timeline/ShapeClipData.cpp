@@ -10,7 +10,7 @@ using ojson = nlohmann::ordered_json;
 using ShapeType = ShapeClipData::ShapeType;
 
 namespace {
-constexpr std::array<RawCase<ShapeType>, 5> kShapeTypes{{
+constexpr std::array<core::RawCase<ShapeType>, 5> kShapeTypes{{
     {ShapeType::rectangle, "Rectangle"},
     {ShapeType::circle, "Circle"},
     {ShapeType::roundedRect, "Rounded Rect"},
@@ -24,7 +24,7 @@ std::string_view rawValue(ShapeType type) {
 }
 
 std::optional<ShapeType> shapeTypeFromRaw(std::string_view text) {
-    return enumFromRawValue(allShapeTypes, text);
+    return core::enumFromRawValue(allShapeTypes, text);
 }
 
 void to_json(nlohmann::ordered_json& j, ShapeClipData::ShapeType value) {
@@ -32,8 +32,8 @@ void to_json(nlohmann::ordered_json& j, ShapeClipData::ShapeType value) {
 }
 
 void from_json(const nlohmann::ordered_json& j, ShapeClipData::ShapeType& value) {
-    const auto parsed = shapeTypeFromRaw(json::asString(j, "shapeType"));
-    if (!parsed) json::fail("shapeType", "unknown value");
+    const auto parsed = shapeTypeFromRaw(core::json::asString(j, "shapeType"));
+    if (!parsed) core::json::fail("shapeType", "unknown value");
     value = *parsed;
 }
 
@@ -52,14 +52,14 @@ void to_json(ojson& j, const ShapeClipData& d) {
 
 void from_json(const ojson& j, ShapeClipData& d) {
     d.shapeType = payload::requiredEnum(j, "shapeType", shapeTypeFromRaw);
-    from_json(json::required(j, "position"), d.position);
-    from_json(json::required(j, "size"), d.size);
-    d.rotation = payload::requiredDouble(j, "rotation");
+    from_json(core::json::required(j, "position"), d.position);
+    from_json(core::json::required(j, "size"), d.size);
+    d.rotation = core::json::requiredDouble(j, "rotation");
     d.fillColor = payload::requiredColor(j, "fillColor", ShapeClipData::defaultFillColor);
     d.strokeColor = payload::requiredColor(j, "strokeColor", ShapeClipData::defaultStrokeColor);
-    d.strokeWidth = payload::requiredDouble(j, "strokeWidth");
-    d.cornerRadius = payload::requiredDouble(j, "cornerRadius");
-    d.opacity = payload::requiredDouble(j, "opacity");
+    d.strokeWidth = core::json::requiredDouble(j, "strokeWidth");
+    d.cornerRadius = core::json::requiredDouble(j, "cornerRadius");
+    d.opacity = core::json::requiredDouble(j, "opacity");
 }
 
 } // namespace zavoro::timeline

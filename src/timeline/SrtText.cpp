@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace zavoro::srt {
+namespace zavoro::timeline::srt {
 
 namespace {
 
@@ -128,4 +128,4 @@ ReadResult read(const QString& text, ReadLimits limits) {
     return result;
 }
 
-} // namespace zavoro::srt
+} // namespace zavoro::timeline::srt

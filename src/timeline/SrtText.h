@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::srt {
+namespace zavoro::timeline::srt {
 
 struct Cue {
     double startTime = 0; // seconds
@@ -62,4 +62,4 @@ struct ReadResult {
 // blocks without anything like a timing line (a WebVTT NOTE or STYLE), are skipped.
 ReadResult read(const QString& text, ReadLimits limits = {});
 
-} // namespace zavoro::srt
+} // namespace zavoro::timeline::srt

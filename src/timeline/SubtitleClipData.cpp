@@ -43,7 +43,7 @@ double transitionProgress(const std::vector<SubtitleWord>& words, std::size_t wo
 FontWeight fontWeightFromName(std::string_view name) {
     const std::string lower =
         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower().toStdString();
-    static constexpr std::array<RawCase<FontWeight>, 9> weightWords{{
+    static constexpr std::array<core::RawCase<FontWeight>, 9> weightWords{{
         {FontWeight::ultraLight, "ultralight"},
         {FontWeight::thin, "thin"},
         {FontWeight::light, "light"},
@@ -59,19 +59,19 @@ FontWeight fontWeightFromName(std::string_view name) {
 
 namespace {
 
-constexpr std::array<RawCase<Position>, 3> kPositions{{
+constexpr std::array<core::RawCase<Position>, 3> kPositions{{
     {Position::top, "Top"},
     {Position::center, "Center"},
     {Position::bottom, "Bottom"},
 }};
 
-constexpr std::array<RawCase<AnimationType>, 3> kAnimationTypes{{
+constexpr std::array<core::RawCase<AnimationType>, 3> kAnimationTypes{{
     {AnimationType::none, "None"},
     {AnimationType::highlight, "Highlight"},
     {AnimationType::dropIn, "Drop In"},
 }};
 
-constexpr std::array<RawCase<Style>, 3> kStyles{{
+constexpr std::array<core::RawCase<Style>, 3> kStyles{{
     {Style::highlighted, "Highlighted"},
     {Style::dropshadow, "Drop Shadow"},
     {Style::background, "Background"},
@@ -259,8 +259,8 @@ void to_json(nlohmann::ordered_json& j, SubtitleClipData::SubtitlePosition value
 }
 
 void from_json(const nlohmann::ordered_json& j, SubtitleClipData::SubtitlePosition& value) {
-    const auto parsed = subtitlePositionFromRaw(json::asString(j, "position"));
-    if (!parsed) json::fail("position", "unknown value");
+    const auto parsed = subtitlePositionFromRaw(core::json::asString(j, "position"));
+    if (!parsed) core::json::fail("position", "unknown value");
     value = *parsed;
 }
 
@@ -269,8 +269,8 @@ void to_json(nlohmann::ordered_json& j, SubtitleClipData::SubtitleAnimationType 
 }
 
 void from_json(const nlohmann::ordered_json& j, SubtitleClipData::SubtitleAnimationType& value) {
-    const auto parsed = subtitleAnimationTypeFromRaw(json::asString(j, "animationType"));
-    if (!parsed) json::fail("animationType", "unknown value");
+    const auto parsed = subtitleAnimationTypeFromRaw(core::json::asString(j, "animationType"));
+    if (!parsed) core::json::fail("animationType", "unknown value");
     value = *parsed;
 }
 
@@ -283,10 +283,10 @@ void to_json(ojson& j, const SubtitleWord& w) {
 }
 
 void from_json(const ojson& j, SubtitleWord& w) {
-    w.text = payload::requiredString(j, "text");
-    w.startTime = payload::requiredDouble(j, "startTime");
-    w.endTime = payload::requiredDouble(j, "endTime");
-    w.isHighlighted = payload::requiredBool(j, "isHighlighted");
+    w.text = core::json::requiredString(j, "text");
+    w.startTime = core::json::requiredDouble(j, "startTime");
+    w.endTime = core::json::requiredDouble(j, "endTime");
+    w.isHighlighted = core::json::requiredBool(j, "isHighlighted");
 }
 
 void to_json(ojson& j, const SubtitleClipData& d) {
@@ -315,28 +315,29 @@ void to_json(ojson& j, const SubtitleClipData& d) {
 void from_json(const ojson& j, SubtitleClipData& d) {
     using namespace payload;
     using SC = SubtitleClipData;
-    d.text = requiredString(j, "text");
-    const ojson* words = json::optional(j, "words");
-    d.words = words ? json::readArray<SubtitleWord>(*words, "words") : SC::wordsFromText(d.text);
-    d.font = requiredString(j, "font");
-    d.fontSize = requiredDouble(j, "fontSize");
-    d.fontWeight = requiredString(j, "fontWeight");
-    d.animationEnabled = optionalBool(j, "animationEnabled", true);
+    d.text = core::json::requiredString(j, "text");
+    const ojson* words = core::json::optional(j, "words");
+    d.words = words ? core::json::readArray<SubtitleWord>(*words, "words") : SC::wordsFromText(d.text);
+    d.font = core::json::requiredString(j, "font");
+    d.fontSize = core::json::requiredDouble(j, "fontSize");
+    d.fontWeight = core::json::requiredString(j, "fontWeight");
+    d.animationEnabled = core::json::optionalBool(j, "animationEnabled", true);
     d.animationType = AnimationType::highlight;
-    if (const ojson* type = json::optional(j, "animationType")) from_json(*type, d.animationType);
+    if (const ojson* type = core::json::optional(j, "animationType")) from_json(*type, d.animationType);
     d.textColor = requiredColor(j, "textColor", SC::white);
     // A payload stored without a highlight colour shows gold; unreadable text shows yellow.
-    d.highlightColor = json::optional(j, "highlightColor") ? requiredColor(j, "highlightColor", SC::yellow)
-                                                           : colorFromHex("FFD700").value_or(SC::yellow);
+    d.highlightColor = core::json::optional(j, "highlightColor")
+                           ? requiredColor(j, "highlightColor", SC::yellow)
+                           : colorFromHex("FFD700").value_or(SC::yellow);
     d.backgroundColor = requiredColor(j, "backgroundColor", SC::black);
-    d.backgroundOpacity = requiredDouble(j, "backgroundOpacity");
+    d.backgroundOpacity = core::json::requiredDouble(j, "backgroundOpacity");
     d.position = requiredEnum(j, "position", subtitlePositionFromRaw);
     d.shadowColor = optionalColor(j, "shadowColor", SC::black);
-    d.shadowRadius = optionalDouble(j, "shadowRadius", 8.0);
-    d.shadowOffsetX = optionalDouble(j, "shadowOffsetX", 0.0);
-    d.shadowOffsetY = optionalDouble(j, "shadowOffsetY", 4.0);
-    d.backgroundCornerRadius = optionalDouble(j, "backgroundCornerRadius", 8.0);
-    d.backgroundPadding = optionalDouble(j, "backgroundPadding", 12.0);
+    d.shadowRadius = core::json::optionalDouble(j, "shadowRadius", 8.0);
+    d.shadowOffsetX = core::json::optionalDouble(j, "shadowOffsetX", 0.0);
+    d.shadowOffsetY = core::json::optionalDouble(j, "shadowOffsetY", 4.0);
+    d.backgroundCornerRadius = core::json::optionalDouble(j, "backgroundCornerRadius", 8.0);
+    d.backgroundPadding = core::json::optionalDouble(j, "backgroundPadding", 12.0);
 }
 
 } // namespace zavoro::timeline

@@ -137,7 +137,7 @@ void to_json(nlohmann::ordered_json& j, SubtitleClipData::SubtitleAnimationType 
 void from_json(const nlohmann::ordered_json& j, SubtitleClipData::SubtitleAnimationType& value);
 
 // JSON forms; the payload reader fills missing optional keys with their defaults and throws
-// json::DecodeError for everything else that is wrong.
+// core::json::DecodeError for everything else that is wrong.
 void to_json(nlohmann::ordered_json& j, const SubtitleWord& word);
 void from_json(const nlohmann::ordered_json& j, SubtitleWord& word);
 void to_json(nlohmann::ordered_json& j, const SubtitleClipData& data);

@@ -38,13 +38,13 @@ ojson optionalColorJson(const std::optional<Color>& color) {
 
 namespace {
 
-constexpr std::array<RawCase<TextAlignment>, 3> kAlignments{{
+constexpr std::array<core::RawCase<TextAlignment>, 3> kAlignments{{
     {TextAlignment::leading, "leading"},
     {TextAlignment::center, "center"},
     {TextAlignment::trailing, "trailing"},
 }};
 
-constexpr std::array<RawCase<TextEffect>, 7> kEffects{{
+constexpr std::array<core::RawCase<TextEffect>, 7> kEffects{{
     {TextEffect::none, "None"},
     {TextEffect::glow, "Glow"},
     {TextEffect::outline, "Outline"},
@@ -54,7 +54,7 @@ constexpr std::array<RawCase<TextEffect>, 7> kEffects{{
     {TextEffect::blur, "Motion Blur"},
 }};
 
-constexpr std::array<RawCase<Type>, 7> kAnimationTypes{{
+constexpr std::array<core::RawCase<Type>, 7> kAnimationTypes{{
     {Type::none, "None"},
     {Type::fade, "Fade"},
     {Type::zoom, "Zoom"},
@@ -170,8 +170,8 @@ void to_json(nlohmann::ordered_json& j, TextEffect value) {
 }
 
 void from_json(const nlohmann::ordered_json& j, TextEffect& value) {
-    const auto parsed = textEffectFromRaw(json::asString(j, "effect"));
-    if (!parsed) json::fail("effect", "unknown value");
+    const auto parsed = textEffectFromRaw(core::json::asString(j, "effect"));
+    if (!parsed) core::json::fail("effect", "unknown value");
     value = *parsed;
 }
 
@@ -180,8 +180,8 @@ void to_json(nlohmann::ordered_json& j, TextAnimationType value) {
 }
 
 void from_json(const nlohmann::ordered_json& j, TextAnimationType& value) {
-    const auto parsed = textAnimationTypeFromRaw(json::asString(j, "animation"));
-    if (!parsed) json::fail("animation", "unknown value");
+    const auto parsed = textAnimationTypeFromRaw(core::json::asString(j, "animation"));
+    if (!parsed) core::json::fail("animation", "unknown value");
     value = *parsed;
 }
 
@@ -190,7 +190,8 @@ void to_json(ojson& j, TextAlignment alignment) {
 }
 
 void from_json(const ojson& j, TextAlignment& alignment) {
-    alignment = caseFromRaw(kAlignments, json::asString(j, "alignment")).value_or(TextAlignment::center);
+    alignment =
+        caseFromRaw(kAlignments, core::json::asString(j, "alignment")).value_or(TextAlignment::center);
 }
 
 void to_json(ojson& j, const TextAnimationData& d) {
@@ -200,9 +201,9 @@ void to_json(ojson& j, const TextAnimationData& d) {
 }
 
 void from_json(const ojson& j, TextAnimationData& d) {
-    const ojson* name = json::optional(j, "animation");
+    const ojson* name = core::json::optional(j, "animation");
     d.animation = name && name->is_string() ? animationTypeFromName(name->get<std::string>()) : Type::none;
-    d.duration = payload::optionalDouble(j, "duration", 0.4);
+    d.duration = core::json::optionalDouble(j, "duration", 0.4);
 }
 
 void to_json(ojson& j, const TextClipData& d) {
@@ -229,24 +230,24 @@ void to_json(ojson& j, const TextClipData& d) {
 void from_json(const ojson& j, TextClipData& d) {
     using namespace payload;
     using TC = TextClipData;
-    d.text = requiredString(j, "text");
-    d.font = requiredString(j, "font");
-    d.fontSize = requiredDouble(j, "fontSize");
-    d.fontWeight = requiredString(j, "fontWeight");
+    d.text = core::json::requiredString(j, "text");
+    d.font = core::json::requiredString(j, "font");
+    d.fontSize = core::json::requiredDouble(j, "fontSize");
+    d.fontWeight = core::json::requiredString(j, "fontWeight");
     d.textColor = requiredColor(j, "textColor", TC::white);
     d.backgroundColor = colorOrNone(j, "backgroundColor");
-    from_json(json::required(j, "position"), d.position);
-    from_json(json::required(j, "alignment"), d.alignment);
+    from_json(core::json::required(j, "position"), d.position);
+    from_json(core::json::required(j, "alignment"), d.alignment);
     d.shadowColor = requiredColor(j, "shadowColor", TC::halfBlack);
-    d.shadowRadius = requiredDouble(j, "shadowRadius");
+    d.shadowRadius = core::json::requiredDouble(j, "shadowRadius");
     d.borderColor = colorOrNone(j, "borderColor");
-    d.borderWidth = requiredDouble(j, "borderWidth");
+    d.borderWidth = core::json::requiredDouble(j, "borderWidth");
     d.effect = TextEffect::none;
-    if (const ojson* effect = json::optional(j, "effect")) from_json(*effect, d.effect);
+    if (const ojson* effect = core::json::optional(j, "effect")) from_json(*effect, d.effect);
     d.effectColor = optionalColor(j, "effectColor", TC::cyan);
-    d.effectIntensity = optionalDouble(j, "effectIntensity", 1.0);
+    d.effectIntensity = core::json::optionalDouble(j, "effectIntensity", 1.0);
     d.animation = TextAnimationData{};
-    if (const ojson* animation = json::optional(j, "animation")) from_json(*animation, d.animation);
+    if (const ojson* animation = core::json::optional(j, "animation")) from_json(*animation, d.animation);
 }
 
 } // namespace zavoro::timeline

@@ -116,7 +116,7 @@ void from_json(const nlohmann::ordered_json& j, TextAnimationType& value);
 
 // JSON forms. TextAlignment reads any text other than "leading" and "trailing" as center (a
 // non-text fails); TextAnimationData reads leniently (unknown names give none, a missing duration
-// 0.4); the payload reader fills missing optional keys with defaults. Readers throw json::DecodeError.
+// 0.4); the payload reader fills missing optional keys with defaults. Readers throw core::json::DecodeError.
 void to_json(nlohmann::ordered_json& j, TextAlignment alignment);
 void from_json(const nlohmann::ordered_json& j, TextAlignment& alignment);
 void to_json(nlohmann::ordered_json& j, const TextAnimationData& data);

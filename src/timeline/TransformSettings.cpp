@@ -60,14 +60,14 @@ constexpr std::array<int, 9> kNearestSearchOrder{7, 8, 9, 4, 5, 6, 1, 2, 3};
 
 namespace {
 
-constexpr std::array<RawCase<VideoAspectRatio>, 4> kAspectRatios{{
+constexpr std::array<core::RawCase<VideoAspectRatio>, 4> kAspectRatios{{
     {VideoAspectRatio::landscape16x9, "16:9"},
     {VideoAspectRatio::portrait9x16, "9:16"},
     {VideoAspectRatio::square1x1, "1:1"},
     {VideoAspectRatio::classic4x3, "4:3"},
 }};
 
-constexpr std::array<RawCase<CameraShape>, 5> kCameraShapes{{
+constexpr std::array<core::RawCase<CameraShape>, 5> kCameraShapes{{
     {CameraShape::circle, "Circle"},
     {CameraShape::square, "Square"},
     {CameraShape::fullscreen, "Fullscreen"},
@@ -104,13 +104,13 @@ bool ColorAdjustments::isNeutral() const {
 void to_json(ojson& j, const ColorAdjustments& a) {
     j = ojson::object();
     for (const AdjustmentField& f : kAdjustmentFields)
-        j[f.key] = json::finiteOr(a.*f.member, f.neutral);
+        j[f.key] = core::json::finiteOr(a.*f.member, f.neutral);
 }
 
 void from_json(const ojson& j, ColorAdjustments& a) {
     ColorAdjustments r;
     for (const AdjustmentField& f : kAdjustmentFields)
-        r.*f.member = json::requiredDouble(j, f.key);
+        r.*f.member = core::json::requiredDouble(j, f.key);
     a = r;
 }
 

@@ -9,7 +9,7 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<RawCase<TransitionType>, 6> kTransitionTypes{{
+constexpr std::array<core::RawCase<TransitionType>, 6> kTransitionTypes{{
     {TransitionType::crossDissolve, "crossDissolve"},
     {TransitionType::zoomOutIn, "zoomOutIn"},
     {TransitionType::slideLeft, "slideLeft"},
@@ -38,7 +38,7 @@ void to_json(ojson& j, TransitionType type) {
 }
 
 void from_json(const ojson& j, TransitionType& type) {
-    type = parseTransitionType(json::asString(j, "type"));
+    type = parseTransitionType(core::json::asString(j, "type"));
 }
 
 void to_json(ojson& j, const VideoTransition& t) {
@@ -48,8 +48,8 @@ void to_json(ojson& j, const VideoTransition& t) {
 }
 
 void from_json(const ojson& j, VideoTransition& t) {
-    from_json(json::required(j, "type"), t.type);
-    t.duration = json::requiredDouble(j, "duration");
+    from_json(core::json::required(j, "type"), t.type);
+    t.duration = core::json::requiredDouble(j, "duration");
 }
 
 void to_json(ojson& j, const AudioFadeEffect& f) {
@@ -59,8 +59,8 @@ void to_json(ojson& j, const AudioFadeEffect& f) {
 }
 
 void from_json(const ojson& j, AudioFadeEffect& f) {
-    f.fadeInDuration = json::requiredDouble(j, "fadeInDuration");
-    f.fadeOutDuration = json::requiredDouble(j, "fadeOutDuration");
+    f.fadeInDuration = core::json::requiredDouble(j, "fadeInDuration");
+    f.fadeOutDuration = core::json::requiredDouble(j, "fadeOutDuration");
 }
 
 } // namespace zavoro::timeline

@@ -36,7 +36,7 @@ struct AudioFadeEffect {
 };
 
 // JSON forms. A transition type is a string read leniently (a non-string throws); the two
-// records have all keys written and required. Readers throw json::DecodeError.
+// records have all keys written and required. Readers throw core::json::DecodeError.
 void to_json(nlohmann::ordered_json& j, TransitionType type);
 void from_json(const nlohmann::ordered_json& j, TransitionType& type);
 void to_json(nlohmann::ordered_json& j, const VideoTransition& transition);

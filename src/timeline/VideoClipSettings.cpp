@@ -67,22 +67,22 @@ void to_json(ojson& j, const VideoClipSettings& s) {
 }
 
 void from_json(const ojson& j, VideoClipSettings& s) {
-    s.videoPositionX = json::requiredDouble(j, "videoPositionX");
-    s.videoPositionY = json::requiredDouble(j, "videoPositionY");
-    s.videoScale = json::requiredDouble(j, "videoScale");
-    s.videoCornerRadius = json::requiredDouble(j, "videoCornerRadius");
-    from_json(json::required(j, "videoColorAdjustments"), s.videoColorAdjustments);
-    s.videoAspectRatio = json::requiredString(j, "videoAspectRatio");
-    s.videoShadowEnabled = json::requiredBool(j, "videoShadowEnabled");
-    s.videoShadowRadius = json::requiredDouble(j, "videoShadowRadius");
-    s.videoShadowOpacity = json::requiredDouble(j, "videoShadowOpacity");
-    s.videoShadowOffsetX = json::requiredDouble(j, "videoShadowOffsetX");
-    s.videoShadowOffsetY = json::requiredDouble(j, "videoShadowOffsetY");
-    s.videoShadowColorHex = json::requiredString(j, "videoShadowColorHex");
-    s.videoBorderEnabled = json::requiredBool(j, "videoBorderEnabled");
-    s.videoBorderWidth = json::requiredDouble(j, "videoBorderWidth");
-    s.videoBorderColorHex = json::requiredString(j, "videoBorderColorHex");
-    s.videoBorderOpacity = json::requiredDouble(j, "videoBorderOpacity");
+    s.videoPositionX = core::json::requiredDouble(j, "videoPositionX");
+    s.videoPositionY = core::json::requiredDouble(j, "videoPositionY");
+    s.videoScale = core::json::requiredDouble(j, "videoScale");
+    s.videoCornerRadius = core::json::requiredDouble(j, "videoCornerRadius");
+    from_json(core::json::required(j, "videoColorAdjustments"), s.videoColorAdjustments);
+    s.videoAspectRatio = core::json::requiredString(j, "videoAspectRatio");
+    s.videoShadowEnabled = core::json::requiredBool(j, "videoShadowEnabled");
+    s.videoShadowRadius = core::json::requiredDouble(j, "videoShadowRadius");
+    s.videoShadowOpacity = core::json::requiredDouble(j, "videoShadowOpacity");
+    s.videoShadowOffsetX = core::json::requiredDouble(j, "videoShadowOffsetX");
+    s.videoShadowOffsetY = core::json::requiredDouble(j, "videoShadowOffsetY");
+    s.videoShadowColorHex = core::json::requiredString(j, "videoShadowColorHex");
+    s.videoBorderEnabled = core::json::requiredBool(j, "videoBorderEnabled");
+    s.videoBorderWidth = core::json::requiredDouble(j, "videoBorderWidth");
+    s.videoBorderColorHex = core::json::requiredString(j, "videoBorderColorHex");
+    s.videoBorderOpacity = core::json::requiredDouble(j, "videoBorderOpacity");
 }
 
 } // namespace zavoro::timeline

@@ -40,7 +40,7 @@ struct VideoClipSettings {
 // becomes black, an unreadable border colour white. Camera and cursor are left alone.
 void applyVideoClipSettings(TransformSettings& settings, const VideoClipSettings& clip);
 
-// Sixteen keys, all written and all required. Readers throw json::DecodeError.
+// Sixteen keys, all written and all required. Readers throw core::json::DecodeError.
 void to_json(nlohmann::ordered_json& j, const VideoClipSettings& settings);
 void from_json(const nlohmann::ordered_json& j, VideoClipSettings& settings);
 

@@ -18,12 +18,12 @@ namespace {
 
 TEST(AppServices, TheShellAndEveryEditorAreHandedTheApplicationsOwnInstances) {
     test::ScopedXdgHome home;
-    UserDefaults defaults(UserDefaults::defaultFilePath());
+    core::UserDefaults defaults(core::UserDefaults::defaultFilePath());
     defaults.setBool("collectUsageData", false);
-    AppServices made(defaults);
+    app::AppServices made(defaults);
     test::FakeRecordingControl recording;
     test::FakeWindowSystem windowSystem;
-    ShellServices shell = made.shellServices(recording, windowSystem);
+    app::ShellServices shell = made.shellServices(recording, windowSystem);
     EXPECT_EQ(&shell.settings, &made.settings);
     EXPECT_EQ(&shell.toasts, &made.toasts);
     EXPECT_EQ(&shell.router, &made.router);
@@ -37,7 +37,7 @@ TEST(AppServices, TheShellAndEveryEditorAreHandedTheApplicationsOwnInstances) {
     editor::SpeechServices speech(transcription, translation, models, made.settings);
     shell.subtitleSpeech = &speech;
 
-    ZavoroApp app(std::move(shell));
+    app::ZavoroApp app(std::move(shell));
     for (const editor::EditorServices& services : {app.editorServices(), app.editorServices()}) {
         EXPECT_EQ(services.commands, &made.editorCommands);
         EXPECT_EQ(services.cleanup, &made.audioCleanup);

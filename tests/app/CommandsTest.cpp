@@ -43,7 +43,7 @@ protected:
     QWidget* workspace() { return app.windows().find({}, QStringLiteral("Zavoro Workspace")); }
 
     test::ShellFixture f;
-    ZavoroApp app{f.services()};
+    app::ZavoroApp app{f.services()};
     QWidget* main = nullptr;
 };
 
@@ -71,7 +71,7 @@ TEST_F(Commands, StartStopOpensThePickerWhileIdleAndStopsWhileRecording) {
     EXPECT_EQ(f.pickerCalls, QStringList{QStringLiteral("display")});
     EXPECT_TRUE(f.recording.calls.isEmpty());
 
-    f.recording.enter({RecordingState::Kind::recording}, true);
+    f.recording.enter({recording::RecordingState::Kind::recording}, true);
     focus(main);
     press(Qt::CTRL | Qt::SHIFT | Qt::Key_R);
     ASSERT_TRUE(waitUntil([&] { return !f.recording.calls.isEmpty(); }));
@@ -86,12 +86,12 @@ TEST_F(Commands, CancelAsksTheCoordinatorEvenWhileIdle) {
 }
 
 TEST_F(Commands, ToggleFloatingBarOpensTheLibraryAndClosesAVisibleWorkspace) {
-    f.router.setSelectedTab(WorkspaceTab::settings);
+    f.router.setSelectedTab(services::WorkspaceTab::settings);
     press(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
     QPointer<QWidget> opened = workspace();
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->isVisible());
-    EXPECT_EQ(f.router.selectedTab(), WorkspaceTab::library);
+    EXPECT_EQ(f.router.selectedTab(), services::WorkspaceTab::library);
 
     focus(opened);
     press(Qt::CTRL | Qt::SHIFT | Qt::Key_L, opened);
@@ -99,22 +99,22 @@ TEST_F(Commands, ToggleFloatingBarOpensTheLibraryAndClosesAVisibleWorkspace) {
 }
 
 TEST_F(Commands, OpenLibraryAndOpenSettingsChooseTheTabBeforeTheWindowOpens) {
-    std::vector<WorkspaceTab> tabsAtOpen;
-    QObject::connect(&app.windows(), &ShellWindows::windowOpened,
+    std::vector<services::WorkspaceTab> tabsAtOpen;
+    QObject::connect(&app.windows(), &app::ShellWindows::windowOpened,
                      [&](QWidget*) { tabsAtOpen.push_back(f.router.selectedTab()); });
     press(Qt::CTRL | Qt::Key_Comma);
     ASSERT_NE(workspace(), nullptr);
-    EXPECT_EQ(tabsAtOpen, std::vector<WorkspaceTab>{WorkspaceTab::settings});
+    EXPECT_EQ(tabsAtOpen, std::vector<services::WorkspaceTab>{services::WorkspaceTab::settings});
 
     focus(workspace());
     press(Qt::CTRL | Qt::SHIFT | Qt::Key_O, workspace());
-    EXPECT_EQ(f.router.selectedTab(), WorkspaceTab::library);
+    EXPECT_EQ(f.router.selectedTab(), services::WorkspaceTab::library);
     EXPECT_EQ(tabsAtOpen.size(), 1u) << "the open window is brought forward, not made again";
 }
 
 TEST_F(Commands, UndoAndRedoReachTheEditorWhetherOrNotOneIsOpen) {
-    QSignalSpy undo(&f.editor, &EditorCommands::undoEditor);
-    QSignalSpy redo(&f.editor, &EditorCommands::redoEditor);
+    QSignalSpy undo(&f.editor, &services::EditorCommands::undoEditor);
+    QSignalSpy redo(&f.editor, &services::EditorCommands::redoEditor);
     press(Qt::CTRL | Qt::Key_Z);
     press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     EXPECT_EQ(undo.count(), 1);
@@ -152,9 +152,9 @@ protected:
 };
 
 TEST_F(TrayItem, HasTheRecordSymbolAndItsMenu) {
-    ZavoroApp app(f.services());
+    app::ZavoroApp app(f.services());
     app.launch();
-    MenuBarManager* tray = app.menuBar();
+    app::MenuBarManager* tray = app.menuBar();
     ASSERT_NE(tray->statusItem(), nullptr);
     EXPECT_FALSE(tray->statusItem()->icon().isNull());
     EXPECT_EQ(tray->statusItem()->toolTip(), QStringLiteral("Zavoro"));
@@ -175,21 +175,21 @@ TEST_F(TrayItem, HasTheRecordSymbolAndItsMenu) {
 }
 
 TEST_F(TrayItem, FollowsTheShowInMenuBarPreference) {
-    UserDefaults::standard().setBool("showInMenuBar", false);
-    AppSettingsStore settings(UserDefaults::standard());
-    ShellServices services = f.services();
-    ZavoroApp app(ShellServices{settings, services.analytics, services.toasts, services.theme,
-                                services.router, services.editorCommands, services.recording,
-                                services.windowSystem});
+    core::UserDefaults::standard().setBool("showInMenuBar", false);
+    services::AppSettingsStore settings(core::UserDefaults::standard());
+    app::ShellServices services = f.services();
+    app::ZavoroApp app(app::ShellServices{settings, services.analytics, services.toasts, services.theme,
+                                          services.router, services.editorCommands, services.recording,
+                                          services.windowSystem});
     app.launch();
-    MenuBarManager* tray = app.menuBar();
+    app::MenuBarManager* tray = app.menuBar();
     ASSERT_NE(tray->statusItem(), nullptr) << "the item exists while hidden";
     EXPECT_FALSE(tray->isVisible());
     EXPECT_FALSE(tray->statusItem()->isVisible());
 
-    LaunchAtLoginService login;
-    PreferenceEffects effects(login, services.analytics);
-    effects.setMenuBarItemProvider([tray]() -> MenuBarItemControl& { return *tray; });
+    services::LaunchAtLoginService login;
+    services::PreferenceEffects effects(login, services.analytics);
+    effects.setMenuBarItemProvider([tray]() -> services::MenuBarItemControl& { return *tray; });
     settings.setSideEffects(&effects);
     settings.setShowInMenuBar(true);
     EXPECT_TRUE(tray->isVisible());
@@ -203,16 +203,16 @@ TEST_F(TrayItem, FollowsTheShowInMenuBarPreference) {
 }
 
 TEST_F(TrayItem, ShowZavoroRaisesTheWorkspaceWhenItIsTheOnlyWindow) {
-    ShellServices services = f.services();
+    app::ShellServices services = f.services();
     // A stand-in for the recording side's bar: only its close control, which the shell wires.
-    services.floatingBar = [](FloatingBarHost host, QWidget* parent) -> QWidget* {
+    services.floatingBar = [](app::FloatingBarHost host, QWidget* parent) -> QWidget* {
         auto* barStandIn = new QWidget(parent);
         auto* close = new QPushButton(QStringLiteral("Close"), barStandIn);
         close->setObjectName(QStringLiteral("closeButton"));
         QObject::connect(close, &QPushButton::clicked, barStandIn, [host] { host.close(); });
         return barStandIn;
     };
-    ZavoroApp app(std::move(services));
+    app::ZavoroApp app(std::move(services));
     app.launch();
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     // The bar comes after the main window's permission gate.

@@ -13,16 +13,16 @@
 namespace zavoro {
 namespace {
 
-using Kind = RecordingState::Kind;
+using Kind = recording::RecordingState::Kind;
 
 using ShellOverCoordinator = test::CoordinatorFixture;
 
 TEST_F(ShellOverCoordinator, FollowsItsStatesAndStopsAndCancelsIt) {
-    CoordinatorRecordingControl control(*coordinator);
+    app::CoordinatorRecordingControl control(*coordinator);
     test::FakeCompanions companions;
     platform::NullWindowSystem windowSystem;
-    ShellWindows windows(windowSystem);
-    WindowManager manager(control, companions.all(), windows);
+    app::ShellWindows windows(windowSystem);
+    app::WindowManager manager(control, companions.all(), windows);
 
     recordDisplay();
     ASSERT_TRUE(waitFor(Kind::recording));

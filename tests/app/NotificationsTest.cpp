@@ -100,8 +100,8 @@ protected:
         QFile out(exported);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     }
-    ShellServices services() {
-        ShellServices s = f.services();
+    app::ShellServices services() {
+        app::ShellServices s = f.services();
         s.bus = appBus;
         return s;
     }
@@ -109,7 +109,7 @@ protected:
     // Posts the export notification and waits for the service's id.
     uint postExport(DesktopNotifications& notifications) {
         QSignalSpy posted(&notifications, &DesktopNotifications::posted);
-        postExportCompletedNotification(notifications, exported);
+        app::postExportCompletedNotification(notifications, exported);
         if (!waitUntil([&] { return posted.count() == 1; })) return 0;
         return posted.at(0).at(0).toUInt();
     }
@@ -125,9 +125,9 @@ protected:
 
 TEST_F(Notifications, ExportCompletedShowsTheFileNameAndItsClickRevealsTheFile) {
     DesktopNotifications notifications(appBus);
-    ShellServices services = this->services();
+    app::ShellServices services = this->services();
     services.notifications = &notifications;
-    ZavoroApp app(std::move(services));
+    app::ZavoroApp app(std::move(services));
     app.launch();
 
     const uint id = postExport(notifications);
@@ -174,9 +174,9 @@ TEST_F(Notifications, AClosedNotificationIsForgotten) {
 }
 
 TEST_F(Notifications, AClickRevealsNothingWithoutAnExistingExportedFile) {
-    ZavoroApp app(services());
+    app::ZavoroApp app(services());
     app.launch();
-    QSignalSpy revealed(&app, &ZavoroApp::revealingFile);
+    QSignalSpy revealed(&app, &app::ZavoroApp::revealingFile);
     const QVariantMap nothing[] = {
         {},                                                                     // no user information
         {{QStringLiteral("exportedFilePath"), 42}},                             // not a string

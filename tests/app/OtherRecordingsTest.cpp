@@ -36,12 +36,12 @@ namespace {
 using test::waitUntil;
 
 // Test double for the camera device: the chosen camera opens libavdevice's lavfi test source.
-std::optional<CameraSource> standInCameraDevice(const std::optional<QString>&) {
-    return CameraSource{QStringLiteral("lavfi"), QStringLiteral("testsrc2=s=640x360:r=30,realtime")};
+std::optional<capture::CameraSource> standInCameraDevice(const std::optional<QString>&) {
+    return capture::CameraSource{QStringLiteral("lavfi"), QStringLiteral("testsrc2=s=640x360:r=30,realtime")};
 }
 
 // Test double for the device list: it names the stand-in camera as the chosen one, no microphone.
-class StandInCameraDeviceList final : public CaptureDeviceCatalog {
+class StandInCameraDeviceList final : public recording::CaptureDeviceCatalog {
 public:
     std::optional<QString> selectedCameraId() const override { return QStringLiteral("/dev/video0"); }
     std::optional<QString> selectedMicrophoneId() const override { return std::nullopt; }
@@ -54,7 +54,8 @@ public:
 // holds a picture that decodes.
 bool mainVideoDecodes(const QString& folder) {
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
-        if (file.fileName().startsWith(QLatin1String(".main.")) && recorded_media::isUsable(file.filePath()))
+        if (file.fileName().startsWith(QLatin1String(".main.")) &&
+            recording::recorded_media::isUsable(file.filePath()))
             return true;
     return false;
 }
@@ -64,25 +65,26 @@ protected:
     void SetUp() override {
         f.settings.setMicEnabled(false);
         f.settings.setIsCameraDisabled(true); // the device recording keeps to the iPhone's screen
-        f.store = std::make_unique<ProjectRepository>();
-        DependencyContainer c;
+        f.store = std::make_unique<project::ProjectRepository>();
+        recording::DependencyContainer c;
         c.cameraRecorder = &camera;
         c.microphoneRecorder = &microphone;
         c.devices = &devices;
         c.settings = &f.settings;
         c.thumbnails = &thumbnails;
-        selfie = std::make_unique<SelfieRecordingCoordinator>(c, manager);
-        device = std::make_unique<IOSDeviceRecordingCoordinator>(c, deviceRecorder);
+        selfie = std::make_unique<recording::SelfieRecordingCoordinator>(c, manager);
+        device = std::make_unique<recording::IOSDeviceRecordingCoordinator>(c, deviceRecorder);
         selfie->setRepository(f.store.get());
         device->setRepository(f.store.get());
-        ShellServices s = f.services();
+        app::ShellServices s = f.services();
         s.otherRecorders = {selfie.get(), device.get()};
-        app = std::make_unique<ZavoroApp>(std::move(s));
+        app = std::make_unique<app::ZavoroApp>(std::move(s));
         app->launch();
     }
     void TearDown() override {
-        for (SimpleRecordingCoordinator* r : {static_cast<SimpleRecordingCoordinator*>(selfie.get()),
-                                              static_cast<SimpleRecordingCoordinator*>(device.get())}) {
+        for (recording::SimpleRecordingCoordinator* r :
+             {static_cast<recording::SimpleRecordingCoordinator*>(selfie.get()),
+              static_cast<recording::SimpleRecordingCoordinator*>(device.get())}) {
             r->cancelRecording();
             waitUntil([r] { return !r->isRecording(); }, 30000);
         }
@@ -92,49 +94,49 @@ protected:
     struct Kind {
         const char* name;
         std::function<void(OtherRecordings&)> start;
-        SimpleRecordingCoordinator* (*coordinator)(OtherRecordings&);
+        recording::SimpleRecordingCoordinator* (*coordinator)(OtherRecordings&);
     };
     static std::vector<Kind> kinds() {
         return {
             {"camera-only", [](OtherRecordings& t) { t.selfie->startRecording(); },
-             [](OtherRecordings& t) -> SimpleRecordingCoordinator* { return t.selfie.get(); }},
+             [](OtherRecordings& t) -> recording::SimpleRecordingCoordinator* { return t.selfie.get(); }},
             {"device",
              [](OtherRecordings& t) {
                  t.device->startRecording(QStringLiteral("usb"), QStringLiteral("My iPhone"));
              },
-             [](OtherRecordings& t) -> SimpleRecordingCoordinator* { return t.device.get(); }},
+             [](OtherRecordings& t) -> recording::SimpleRecordingCoordinator* { return t.device.get(); }},
         };
     }
 
     test::ShellFixture f;
-    ThumbnailGeneratorActor thumbnailGenerator;
-    ThumbnailService thumbnails{thumbnailGenerator};
-    CameraHub hub;
-    CameraRecorderService cameraService{hub};
-    CameraRecorderAdapter camera{cameraService, standInCameraDevice};
-    MicrophoneRecorderService microphoneService;
-    MicrophoneRecorderAdapter microphone{microphoneService};
+    media::ThumbnailGeneratorActor thumbnailGenerator;
+    media::ThumbnailService thumbnails{thumbnailGenerator};
+    capture::CameraHub hub;
+    capture::CameraRecorderService cameraService{hub};
+    recording::CameraRecorderAdapter camera{cameraService, standInCameraDevice};
+    capture::MicrophoneRecorderService microphoneService;
+    recording::MicrophoneRecorderAdapter microphone{microphoneService};
     StandInCameraDeviceList devices;
-    SelfieRecordingManager manager;
-    IOSDeviceRecorderService deviceRecorder{
+    recording::SelfieRecordingManager manager;
+    recording::IOSDeviceRecorderService deviceRecorder{
         [] { return std::make_unique<test::SyntheticDeviceSource>(true); }};
-    std::unique_ptr<SelfieRecordingCoordinator> selfie;
-    std::unique_ptr<IOSDeviceRecordingCoordinator> device;
-    std::unique_ptr<ZavoroApp> app;
+    std::unique_ptr<recording::SelfieRecordingCoordinator> selfie;
+    std::unique_ptr<recording::IOSDeviceRecordingCoordinator> device;
+    std::unique_ptr<app::ZavoroApp> app;
 };
 
 TEST_F(OtherRecordings, ClearAllDataWaitsForACameraOnlyOrADeviceRecording) {
     std::unique_ptr<QWidget> tab(app->makeSettingsPage(nullptr));
-    auto* general = qobject_cast<settings::GeneralSection*>(
-        static_cast<settings::SettingsContentView*>(tab.get())->page());
+    auto* general = qobject_cast<ui::settings::GeneralSection*>(
+        static_cast<ui::settings::SettingsContentView*>(tab.get())->page());
     ASSERT_NE(general, nullptr);
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
-        SimpleRecordingCoordinator* recorder = kind.coordinator(*this);
+        recording::SimpleRecordingCoordinator* recorder = kind.coordinator(*this);
         ASSERT_TRUE(general->clearButton()->isEnabled());
         kind.start(*this);
         ASSERT_TRUE(recorder->isRecording()) << recorder->recordingState().message.toStdString();
-        const ProjectPtr project = recorder->currentProject();
+        const project::ProjectPtr project = recorder->currentProject();
         const QString folder = project->folder();
         EXPECT_FALSE(general->clearButton()->isEnabled()) << "held while the recording runs";
         general->clearAllData();
@@ -156,10 +158,10 @@ TEST_F(OtherRecordings, AQuitFinishesACameraOnlyOrADeviceRecordingBeforeTheWindo
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
         const int quitsBefore = f.terminateCalls;
-        SimpleRecordingCoordinator* recorder = kind.coordinator(*this);
+        recording::SimpleRecordingCoordinator* recorder = kind.coordinator(*this);
         kind.start(*this);
         ASSERT_TRUE(recorder->isRecording()) << recorder->recordingState().message.toStdString();
-        const ProjectPtr project = recorder->currentProject();
+        const project::ProjectPtr project = recorder->currentProject();
         ASSERT_TRUE(waitUntil([&] { return mainVideoDecodes(project->folder()); }, 30000));
 
         app->quit();
@@ -167,33 +169,34 @@ TEST_F(OtherRecordings, AQuitFinishesACameraOnlyOrADeviceRecordingBeforeTheWindo
         EXPECT_FALSE(recorder->isRecording());
         EXPECT_TRUE(app->windows().windows().isEmpty());
         EXPECT_TRUE(project->isComplete()) << "finished as a stop finishes it";
-        EXPECT_TRUE(recorded_media::isUsable(project->mainVideoURL().value()));
+        EXPECT_TRUE(recording::recorded_media::isUsable(project->mainVideoURL().value()));
         EXPECT_TRUE(QFileInfo::exists(QDir(project->folder()).filePath(QStringLiteral("project.json"))));
 
         // A quit ends a shell's life: the next kind gets a fresh one.
-        ShellServices s = f.services();
+        app::ShellServices s = f.services();
         s.otherRecorders = {selfie.get(), device.get()};
-        app = std::make_unique<ZavoroApp>(std::move(s));
+        app = std::make_unique<app::ZavoroApp>(std::move(s));
         app->launch();
     }
 }
 
 TEST_F(OtherRecordings, AFullDiskStopsACameraOnlyRecordingByItselfAndKeepsWhatWasWritten) {
-    test::SmallDisk disk(Project::projectsDirectory(), 24 << 20);
+    test::SmallDisk disk(project::Project::projectsDirectory(), 24 << 20);
     if (!disk.problem().isEmpty()) GTEST_SKIP() << disk.problem().toStdString();
     QStringList told;
-    QObject::connect(selfie.get(), &SimpleRecordingCoordinator::recordingCutShort,
+    QObject::connect(selfie.get(), &recording::SimpleRecordingCoordinator::recordingCutShort,
                      [&](const QString& message) { told << message; });
     selfie->startRecording();
     ASSERT_TRUE(selfie->isRecording()) << selfie->recordingState().message.toStdString();
-    const ProjectPtr project = selfie->currentProject();
+    const project::ProjectPtr project = selfie->currentProject();
     ASSERT_TRUE(waitUntil([&] { return mainVideoDecodes(project->folder()); }, 30000));
     disk.fill();
 
     ASSERT_TRUE(waitUntil([&] { return !selfie->isRecording(); }, 30000)) << "it went on with the disk full";
     EXPECT_EQ(told, QStringList{QStringLiteral("Recording stopped: the disk is full")});
     ASSERT_TRUE(project->mainVideoURL());
-    EXPECT_TRUE(recorded_media::isUsable(*project->mainVideoURL())) << "what reached the disk plays";
+    EXPECT_TRUE(recording::recorded_media::isUsable(*project->mainVideoURL()))
+        << "what reached the disk plays";
 }
 
 } // namespace

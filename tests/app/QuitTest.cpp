@@ -44,7 +44,7 @@ protected:
     }
 
     test::ShellFixture f;
-    ZavoroApp app{f.services()};
+    app::ZavoroApp app{f.services()};
     QPointer<QWidget> main;
 };
 
@@ -81,9 +81,9 @@ TEST_F(Quit, CtrlQInAnotherWindowOfOursQuits) {
 TEST_F(Quit, TheWorkspaceSidebarHasAQuitButtonUnderTheGear) {
     QWidget* workspace = app.windows().openWindow(QStringLiteral("workspace"));
     ASSERT_NE(workspace, nullptr);
-    auto* view = workspace->findChild<MainWorkspaceView*>();
+    auto* view = workspace->findChild<ui::workspace::MainWorkspaceView*>();
     ASSERT_NE(view, nullptr);
-    SidebarIconButton* button = view->sidebar()->quitButton();
+    ui::workspace::SidebarIconButton* button = view->sidebar()->quitButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->toolTip(), QStringLiteral("Quit App"));
     EXPECT_GT(button->geometry().top(), view->sidebar()->settingsButton()->geometry().bottom());
@@ -98,36 +98,36 @@ TEST_F(Quit, TheTrayMenusQuitAppTakesTheSamePath) {
 }
 
 TEST_F(Quit, ARunningScreenRecordingIsStoppedAndFinishedBeforeTheWindowsClose) {
-    f.recording.enter({RecordingState::Kind::recording}, true);
+    f.recording.enter({recording::RecordingState::Kind::recording}, true);
     app.quit();
     app.quit(); // a second request joins the first
     ASSERT_TRUE(waitUntil([&] { return !f.recording.calls.isEmpty(); }));
     EXPECT_EQ(f.recording.calls, QStringList{QStringLiteral("stop")});
-    f.recording.enter({RecordingState::Kind::stopping}, true);
+    f.recording.enter({recording::RecordingState::Kind::stopping}, true);
     letEventsRunFor(100);
     EXPECT_EQ(f.terminateCalls, 0) << "the recording is still being finished";
     EXPECT_FALSE(main.isNull()) << "the windows wait for it";
 
-    f.recording.enter(RecordingState::completed(nullptr), false);
+    f.recording.enter(recording::RecordingState::completed(nullptr), false);
     EXPECT_TRUE(quitsWithWindowsClosed());
     EXPECT_EQ(f.recording.calls, QStringList{QStringLiteral("stop")});
 }
 
 TEST_F(Quit, AStartStillCountingDownIsCancelled) {
-    f.recording.enter({RecordingState::Kind::preparing}, false);
+    f.recording.enter({recording::RecordingState::Kind::preparing}, false);
     app.quit();
     ASSERT_TRUE(waitUntil([&] { return !f.recording.calls.isEmpty(); }));
     EXPECT_EQ(f.recording.calls, QStringList{QStringLiteral("cancel")});
-    f.recording.enter(RecordingState::idle(), false);
+    f.recording.enter(recording::RecordingState::idle(), false);
     EXPECT_TRUE(quitsWithWindowsClosed());
 }
 
 TEST(QuitSignals, TermIntAndHupArriveOnTheGuiThreadAndTheProcessLivesOn) {
-    QuitSignals signalsToQuit;
+    app::QuitSignals signalsToQuit;
     ASSERT_TRUE(signalsToQuit.isInstalled());
-    QSignalSpy received(&signalsToQuit, &QuitSignals::received);
+    QSignalSpy received(&signalsToQuit, &app::QuitSignals::received);
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(QuitSignals::nameOf(signalNumber).toStdString());
+        SCOPED_TRACE(app::QuitSignals::nameOf(signalNumber).toStdString());
         received.clear();
         ASSERT_EQ(std::raise(signalNumber), 0);
         ASSERT_TRUE(waitUntil([&] { return received.count() == 1; }));

@@ -17,13 +17,13 @@ namespace {
 
 TEST(RecordingStackBar, TheFirstShowMakesTheDataFoldersWithoutFetchingALargeModelUnasked) {
     test::ShellFixture f;
-    PermissionService permissions;
-    ThumbnailGeneratorActor thumbnails;
-    RecordingStack::Services services{f.settings, f.analytics, UserDefaults::standard(), permissions,
-                                      thumbnails};
+    services::PermissionService permissions;
+    media::ThumbnailGeneratorActor thumbnails;
+    app::RecordingStack::Services services{f.settings, f.analytics, core::UserDefaults::standard(),
+                                           permissions, thumbnails};
     services.theme = &f.theme;
-    RecordingStack recording(services, {});
-    std::unique_ptr<QWidget> bar(recording.floatingBar({}, f.router)(FloatingBarHost{}, nullptr));
+    app::RecordingStack recording(services, {});
+    std::unique_ptr<QWidget> bar(recording.floatingBar({}, f.router)(app::FloatingBarHost{}, nullptr));
     ASSERT_NE(bar, nullptr);
     const QString data = f.home.dataHome() + QStringLiteral("/Zavoro");
     for (const char* folder : {"/Projects", "/Settings"})
@@ -34,8 +34,8 @@ TEST(RecordingStackBar, TheFirstShowMakesTheDataFoldersWithoutFetchingALargeMode
     EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Settings")).isDir());
     // The model is asked for one turn later; a download would be under way at once.
     QCoreApplication::processEvents();
-    EXPECT_FALSE(recording.speechModels().isDownloaded(WhisperModel::medium));
-    EXPECT_FALSE(recording.speechModels().downloadProgress().count(WhisperModel::medium))
+    EXPECT_FALSE(recording.speechModels().isDownloaded(project::WhisperModel::medium));
+    EXPECT_FALSE(recording.speechModels().downloadProgress().count(project::WhisperModel::medium))
         << "the medium model waits for the user";
 }
 

@@ -22,13 +22,13 @@ using test::waitUntil;
 
 TEST(SelectionTeleprompter, ThePanelGoesWhileAPickerIsOpenAndComesBackAfterwards) {
     test::ShellFixture f;
-    PermissionService permissions;
-    ThumbnailGeneratorActor thumbnails;
-    RecordingStack recording({f.settings, f.analytics, UserDefaults::standard(), permissions, thumbnails},
-                             {});
+    services::PermissionService permissions;
+    media::ThumbnailGeneratorActor thumbnails;
+    app::RecordingStack recording(
+        {f.settings, f.analytics, core::UserDefaults::standard(), permissions, thumbnails}, {});
     speech::TeleprompterService& service = recording.teleprompter();
-    RecordingTeleprompterWindowController& panel = recording.teleprompterPanel();
-    SelectionPickers::Teleprompter handOver(panel, service, f.theme);
+    ui::teleprompter::RecordingTeleprompterWindowController& panel = recording.teleprompterPanel();
+    app::SelectionPickers::Teleprompter handOver(panel, service, f.theme);
     EXPECT_EQ(handOver.makeQuickControls(nullptr), nullptr) << "no quick controls without a script";
 
     const QString file = f.home.path() + QStringLiteral("/Talk.txt");
@@ -42,7 +42,7 @@ TEST(SelectionTeleprompter, ThePanelGoesWhileAPickerIsOpenAndComesBackAfterwards
     // With a script the pickers' cards carry the teleprompter's quick controls.
     std::unique_ptr<QWidget> quick(handOver.makeQuickControls(nullptr));
     ASSERT_TRUE(quick);
-    EXPECT_TRUE(dynamic_cast<TeleprompterQuickControls*>(quick.get()));
+    EXPECT_TRUE(dynamic_cast<ui::teleprompter::TeleprompterQuickControls*>(quick.get()));
     quick.reset();
     service.setVisible(true);
     panel.setEnabled(true);

@@ -30,16 +30,16 @@
 namespace zavoro::test {
 
 // Stands in for the recording coordinator: its state is set by the test.
-class FakeRecordingControl final : public RecordingControl {
+class FakeRecordingControl final : public app::RecordingControl {
 public:
-    RecordingState state() const override { return state_; }
+    recording::RecordingState state() const override { return state_; }
     bool isRecording() const override { return recording_; }
     void stopRecording() override { calls.append(QStringLiteral("stop")); }
     void cancelRecording() override { calls.append(QStringLiteral("cancel")); }
     void pauseRecording() override { calls.append(QStringLiteral("pause")); }
     void resumeRecording() override { calls.append(QStringLiteral("resume")); }
 
-    void enter(RecordingState state, bool recording) {
+    void enter(recording::RecordingState state, bool recording) {
         state_ = std::move(state);
         recording_ = recording;
         emit stateChanged(state_);
@@ -48,7 +48,7 @@ public:
     QStringList calls;
 
 private:
-    RecordingState state_;
+    recording::RecordingState state_;
     bool recording_ = false;
 };
 
@@ -64,7 +64,7 @@ public:
 struct FakeCompanions {
     QStringList log;
 
-    struct Bubble final : CameraBubble {
+    struct Bubble final : app::CameraBubble {
         explicit Bubble(QStringList& log) : log(log) {}
         bool hasWindow() const override { return window; }
         void orderOut() override { log << QStringLiteral("bubble.orderOut"); }
@@ -76,32 +76,32 @@ struct FakeCompanions {
         QStringList& log;
         bool window = false;
     } bubble{log};
-    struct Meter final : LevelMeter {
+    struct Meter final : app::LevelMeter {
         explicit Meter(QStringList& log) : log(log) {}
         void startMonitoring() override { log << QStringLiteral("meter.start"); }
         void stopMonitoring() override { log << QStringLiteral("meter.stop"); }
         QStringList& log;
     } meter{log};
-    struct Item final : RecordingStatusItem {
+    struct Item final : recording::RecordingStatusItem {
         explicit Item(QStringList& log) : log(log) {}
         void show() override { log << QStringLiteral("item.show"); }
         void hide() override { log << QStringLiteral("item.hide"); }
         QStringList& log;
     } item{log};
-    struct Border final : RecordingAreaBorder {
+    struct Border final : app::RecordingAreaBorder {
         explicit Border(QStringList& log) : log(log) {}
         void remove() override { log << QStringLiteral("border.remove"); }
         QStringList& log;
     } border{log};
 
-    RecordingCompanions all() { return {&bubble, &meter, &item, &border}; }
+    app::RecordingCompanions all() { return {&bubble, &meter, &item, &border}; }
 };
 
 // Keeps the events the analytics service lets through, as a collector would receive them.
-class CollectingAnalyticsSink final : public AnalyticsSink {
+class CollectingAnalyticsSink final : public services::AnalyticsSink {
 public:
     void setCollectionEnabled(bool enabled) override { collecting.push_back(enabled); }
-    void logEvent(const AnalyticsEvent& event) override { events.append(event.name); }
+    void logEvent(const services::AnalyticsEvent& event) override { events.append(event.name); }
     std::vector<bool> collecting;
     QStringList events;
 };
@@ -109,37 +109,38 @@ public:
 // A shell over private preferences, with every service of its own.
 struct ShellFixture {
     ScopedXdgHome home;
-    bool defaultsReset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    AppSettingsStore settings{UserDefaults::standard()};
+    bool defaultsReset = (core::UserDefaults::resetStandard(core::UserDefaults::defaultFilePath()), true);
+    services::AppSettingsStore settings{core::UserDefaults::standard()};
     CollectingAnalyticsSink sink;
-    AnalyticsService analytics{sink, [this] { return settings.isAnalyticsEnabled(); }};
-    ToastManager toasts;
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
-    WorkspaceRouter router;
-    EditorCommands editor;
+    services::AnalyticsService analytics{sink, [this] { return settings.isAnalyticsEnabled(); }};
+    services::ToastManager toasts;
+    ui::kit::ThemeManager theme{core::UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
+    services::WorkspaceRouter router;
+    services::EditorCommands editor;
     FakeRecordingControl recording;
     FakeWindowSystem windowSystem;
     FakeCompanions companions;
     // The Settings tab's services, as the program makes them; the device folder is an empty
     // one of the test's own, so no camera of the machine shows.
-    PermissionService permissions;
+    services::PermissionService permissions;
     QTemporaryDir deviceFolder;
-    DeviceManager devices{UserDefaults::standard(), deviceEnvironment()};
-    AudioLevelMonitor levelMonitor{
-        [this] { return permissions.checkMicrophonePermission() == PermissionStatus::granted; }};
-    std::unique_ptr<AuthService> auth;        // made when first asked for, over a configuration of no backend
-    std::unique_ptr<ProjectRepository> store; // made when the windows are first built
+    capture::DeviceManager devices{core::UserDefaults::standard(), deviceEnvironment()};
+    capture::AudioLevelMonitor levelMonitor{
+        [this] { return permissions.checkMicrophonePermission() == services::PermissionStatus::granted; }};
+    std::unique_ptr<services::AuthService>
+        auth; // made when first asked for, over a configuration of no backend
+    std::unique_ptr<project::ProjectRepository> store; // made when the windows are first built
     QStringList pickerCalls;
     QStringList launchLog;
     int terminateCalls = 0;
 
     // On the fake window system unless another is given.
-    ShellServices services(platform::WindowSystem* system = nullptr) {
-        ShellServices s{settings, analytics, toasts,    theme,
-                        router,   editor,    recording, system ? *system : windowSystem};
-        s.projectRepository = [this]() -> ProjectRepository& {
+    app::ShellServices services(platform::WindowSystem* system = nullptr) {
+        app::ShellServices s{settings, analytics, toasts,    theme,
+                             router,   editor,    recording, system ? *system : windowSystem};
+        s.projectRepository = [this]() -> project::ProjectRepository& {
             launchLog << QStringLiteral("projectRepository");
-            if (!store) store = std::make_unique<ProjectRepository>();
+            if (!store) store = std::make_unique<project::ProjectRepository>();
             return *store;
         };
         s.obtainSignInService = [this] { launchLog << QStringLiteral("signIn"); };
@@ -151,18 +152,18 @@ struct ShellFixture {
         s.permissions = &permissions;
         s.devices = &devices;
         s.levelMonitor = &levelMonitor;
-        s.signInService = [this]() -> AuthService& {
+        s.signInService = [this]() -> services::AuthService& {
             if (!auth)
-                auth = std::make_unique<AuthService>(
-                    AppConfig(QStringList{home.path() + QStringLiteral("/config.json")}),
-                    UserDefaults::standard(), router);
+                auth = std::make_unique<services::AuthService>(
+                    services::AppConfig(QStringList{home.path() + QStringLiteral("/config.json")}),
+                    core::UserDefaults::standard(), router);
             return *auth;
         };
         return s;
     }
 
-    DeviceManager::Environment deviceEnvironment() const {
-        DeviceManager::Environment e;
+    capture::DeviceManager::Environment deviceEnvironment() const {
+        capture::DeviceManager::Environment e;
         e.deviceFolder = deviceFolder.path();
         e.usbRoot = deviceFolder.path();
         return e;

@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(ShellLaunch, RunsItsStepsInOrderAndSendsAppLaunchedOnce) {
-    ZavoroApp app(f.services());
+    app::ZavoroApp app(f.services());
     EXPECT_TRUE(f.launchLog.isEmpty()) << "the store and the sign-in service wait for later";
     EXPECT_FALSE(app.hasProjectRepository());
 
@@ -47,19 +47,19 @@ TEST_F(ShellLaunch, RunsItsStepsInOrderAndSendsAppLaunchedOnce) {
 }
 
 TEST_F(ShellLaunch, TheSettingsTabBuildsThePageOfEverySectionItOffers) {
-    ZavoroApp app(f.services());
+    app::ZavoroApp app(f.services());
     app.launch();
     std::unique_ptr<QWidget> tab(app.makeSettingsPage(nullptr));
-    auto* view = static_cast<settings::SettingsContentView*>(tab.get());
-    const std::pair<SettingsSection, const char*> pages[] = {
-        {SettingsSection::general, "zavoro::settings::GeneralSection"},
-        {SettingsSection::shortcuts, "zavoro::settings::ShortcutsSection"},
-        {SettingsSection::privacy, "zavoro::settings::PrivacySection"},
-        {SettingsSection::recording, "zavoro::settings::RecordingSection"},
-        {SettingsSection::faq, "zavoro::settings::FAQSection"},
-        {SettingsSection::about, "zavoro::settings::AboutSection"},
+    auto* view = static_cast<ui::settings::SettingsContentView*>(tab.get());
+    const std::pair<services::SettingsSection, const char*> pages[] = {
+        {services::SettingsSection::general, "zavoro::ui::settings::GeneralSection"},
+        {services::SettingsSection::shortcuts, "zavoro::ui::settings::ShortcutsSection"},
+        {services::SettingsSection::privacy, "zavoro::ui::settings::PrivacySection"},
+        {services::SettingsSection::recording, "zavoro::ui::settings::RecordingSection"},
+        {services::SettingsSection::faq, "zavoro::ui::settings::FAQSection"},
+        {services::SettingsSection::about, "zavoro::ui::settings::AboutSection"},
     };
-    EXPECT_EQ(settings::offeredSettingsSections(false).size(), std::size(pages)) << "signed out";
+    EXPECT_EQ(ui::settings::offeredSettingsSections(false).size(), std::size(pages)) << "signed out";
     for (const auto& [section, className] : pages) {
         SCOPED_TRACE(className);
         f.router.setSelectedSettingsSection(section);
@@ -70,15 +70,15 @@ TEST_F(ShellLaunch, TheSettingsTabBuildsThePageOfEverySectionItOffers) {
 }
 
 TEST_F(ShellLaunch, SendsNothingWhenUsageDataIsOff) {
-    UserDefaults::standard().setBool("collectUsageData", false);
-    ZavoroApp app(f.services());
+    core::UserDefaults::standard().setBool("collectUsageData", false);
+    app::ZavoroApp app(f.services());
     app.launch();
     EXPECT_EQ(f.sink.collecting, std::vector<bool>{false});
     EXPECT_TRUE(f.sink.events.isEmpty());
 }
 
 TEST_F(ShellLaunch, StartsWithTheWorkspaceWindowClosed) {
-    ZavoroApp app(f.services());
+    app::ZavoroApp app(f.services());
     app.buildScenes();
     QPointer<QWidget> workspace = app.windows().openWindow(QStringLiteral("workspace"));
     ASSERT_TRUE(workspace);
@@ -90,7 +90,7 @@ TEST_F(ShellLaunch, StartsWithTheWorkspaceWindowClosed) {
 }
 
 TEST_F(ShellLaunch, ReopenBringsForwardTheWorkspaceElseTheMainWindow) {
-    ZavoroApp app(f.services());
+    app::ZavoroApp app(f.services());
     app.launch();
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     ASSERT_NE(main, nullptr);
@@ -105,15 +105,15 @@ TEST_F(ShellLaunch, ReopenBringsForwardTheWorkspaceElseTheMainWindow) {
     app.handleReopen();
     EXPECT_FALSE(workspace->isMinimized());
     ASSERT_FALSE(f.windowSystem.activated.isEmpty());
-    EXPECT_EQ(f.windowSystem.activated.first(), nativeWindowId(workspace))
+    EXPECT_EQ(f.windowSystem.activated.first(), app::nativeWindowId(workspace))
         << "the workspace, not the main window";
-    EXPECT_FALSE(f.windowSystem.activated.contains(nativeWindowId(main)));
+    EXPECT_FALSE(f.windowSystem.activated.contains(app::nativeWindowId(main)));
 }
 
 TEST_F(ShellLaunch, HandsEveryUrlUnchangedToTheSignInEntryPoint) {
-    ZavoroApp app(f.services());
+    app::ZavoroApp app(f.services());
     app.launch();
-    QSignalSpy opened(&app.incomingUrls(), &IncomingUrls::urlOpened);
+    QSignalSpy opened(&app.incomingUrls(), &app::IncomingUrls::urlOpened);
     const QString callback = QStringLiteral("zavoro://auth/callback#access_token=a.b.c&refresh_token=r%20t");
     const QString other = QStringLiteral("zavoro://something-else?x=1");
     app.handleArguments({callback, QStringLiteral("--flag"), QStringLiteral("/tmp/file.mov"), other});
@@ -126,19 +126,19 @@ TEST_F(ShellLaunch, HandsEveryUrlUnchangedToTheSignInEntryPoint) {
 
 TEST_F(ShellLaunch, TheOnboardingViewShowsCentredUntilTheScreenCanBeRecorded) {
     std::function<void(bool)> answer;
-    ShellServices services = f.services();
+    app::ShellServices services = f.services();
     services.screenAccess = [&answer](std::function<void(bool)> done) { answer = std::move(done); };
-    ZavoroApp app(std::move(services));
+    app::ZavoroApp app(std::move(services));
     app.launch();
-    auto* main = qobject_cast<MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
+    auto* main = qobject_cast<app::MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->page(), MainWindowContent::Page::nothing) << "nothing until the answer comes";
+    EXPECT_EQ(main->page(), app::MainWindowContent::Page::nothing) << "nothing until the answer comes";
     letEventsRunFor(100);
     EXPECT_FALSE(answer) << "the permissions are checked only after 0.3 s";
     ASSERT_TRUE(waitUntil([&] { return bool(answer); }));
-    EXPECT_EQ(main->page(), MainWindowContent::Page::nothing) << "nothing until the answer comes";
+    EXPECT_EQ(main->page(), app::MainWindowContent::Page::nothing) << "nothing until the answer comes";
     answer(false);
-    EXPECT_EQ(main->page(), MainWindowContent::Page::onboarding);
+    EXPECT_EQ(main->page(), app::MainWindowContent::Page::onboarding);
     const QRect area = main->screen()->availableGeometry();
     ASSERT_TRUE(waitUntil([&] { return main->size() == QSize(340, 500); }));
     ASSERT_TRUE(waitUntil([&] { return main->frameGeometry().center() == area.center(); }))
@@ -150,7 +150,7 @@ TEST_F(ShellLaunch, TheOnboardingViewShowsCentredUntilTheScreenCanBeRecorded) {
     ASSERT_NE(next, nullptr);
     ASSERT_TRUE(waitUntil([&] { return next->isEnabled(); }, 10000));
     next->click();
-    ASSERT_TRUE(waitUntil([&] { return main->page() == MainWindowContent::Page::floatingBar; }));
+    ASSERT_TRUE(waitUntil([&] { return main->page() == app::MainWindowContent::Page::floatingBar; }));
     ASSERT_TRUE(waitUntil([&] { return main->size() == QSize(714, 72); }))
         << "the window takes its content's size";
     EXPECT_TRUE(main->windowFlags() & Qt::FramelessWindowHint);
@@ -158,47 +158,47 @@ TEST_F(ShellLaunch, TheOnboardingViewShowsCentredUntilTheScreenCanBeRecorded) {
 }
 
 TEST_F(ShellLaunch, BothWindowsShowTheCurrentToast) {
-    ZavoroApp app(f.services());
+    app::ZavoroApp app(f.services());
     app.launch();
     letEventsRunFor(20);
     QWidget* workspace = app.windows().openWindow(QStringLiteral("workspace"));
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
-    f.toasts.show(QStringLiteral("Project saved"), ToastManager::ToastStyle::success);
+    f.toasts.show(QStringLiteral("Project saved"), services::ToastManager::ToastStyle::success);
     for (QWidget* window : {main, workspace}) {
-        auto* overlay = window->findChild<kit::ToastOverlay*>();
+        auto* overlay = window->findChild<ui::kit::ToastOverlay*>();
         ASSERT_NE(overlay, nullptr);
         EXPECT_EQ(overlay->shownMessage(), QStringLiteral("Project saved"));
     }
     f.toasts.dismiss();
-    EXPECT_EQ(main->findChild<kit::ToastOverlay*>()->shownMessage(), QString());
+    EXPECT_EQ(main->findChild<ui::kit::ToastOverlay*>()->shownMessage(), QString());
 }
 
 TEST_F(ShellLaunch, ARecordingThatCompletesWithAWarningShowsItAsAWarningToast) {
-    ZavoroApp app(f.services());
+    app::ZavoroApp app(f.services());
     app.launch();
     letEventsRunFor(20);
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     ASSERT_NE(main, nullptr);
-    f.recording.enter(RecordingState::completed(nullptr), false);
+    f.recording.enter(recording::RecordingState::completed(nullptr), false);
     EXPECT_FALSE(f.toasts.currentToast()) << "a recording with nothing missing completes without a word";
     const QString warning =
         QStringLiteral("The system audio stopped at 0:02: the sound server went away and did not come back.");
-    f.recording.enter(RecordingState::completed(nullptr, warning), false);
+    f.recording.enter(recording::RecordingState::completed(nullptr, warning), false);
     ASSERT_TRUE(f.toasts.currentToast());
-    EXPECT_EQ(f.toasts.currentToast()->style, ToastManager::ToastStyle::warning);
+    EXPECT_EQ(f.toasts.currentToast()->style, services::ToastManager::ToastStyle::warning);
     EXPECT_GE(f.toasts.currentToast()->duration, 8.0) << "long enough to read";
-    EXPECT_EQ(main->findChild<kit::ToastOverlay*>()->shownMessage(), warning);
+    EXPECT_EQ(main->findChild<ui::kit::ToastOverlay*>()->shownMessage(), warning);
 }
 
 // The bar's window (72 high) cannot hold a toast: beside the bar it shows in a window of its own.
 TEST_F(ShellLaunch, BesideTheBarTheToastShowsInAWindowOfItsOwn) {
-    ZavoroApp app(f.services());
+    app::ZavoroApp app(f.services());
     app.launch();
-    auto* main = qobject_cast<MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
+    auto* main = qobject_cast<app::MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return main->page() == MainWindowContent::Page::floatingBar; }));
+    ASSERT_TRUE(waitUntil([&] { return main->page() == app::MainWindowContent::Page::floatingBar; }));
     const QString warning = QStringLiteral("The system audio stopped at 0:02: the sound server went away.");
-    f.toasts.show(warning, ToastManager::ToastStyle::warning, 10);
+    f.toasts.show(warning, services::ToastManager::ToastStyle::warning, 10);
     EXPECT_EQ(main->toastWindow()->shownMessage(), warning);
     EXPECT_EQ(main->toastOverlay()->shownMessage(), QString()) << "not over the bar";
     EXPECT_FALSE(main->toastWindow()->frameGeometry().intersects(main->frameGeometry()));
@@ -207,20 +207,20 @@ TEST_F(ShellLaunch, BesideTheBarTheToastShowsInAWindowOfItsOwn) {
 }
 
 TEST_F(ShellLaunch, TheWorkspaceHidesTheFloatingBarWhileItShows) {
-    ZavoroApp app(f.services());
+    app::ZavoroApp app(f.services());
     app.launch();
     letEventsRunFor(20);
-    auto* main = qobject_cast<MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
-    ASSERT_TRUE(waitUntil([&] { return main->page() == MainWindowContent::Page::floatingBar; }));
+    auto* main = qobject_cast<app::MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
+    ASSERT_TRUE(waitUntil([&] { return main->page() == app::MainWindowContent::Page::floatingBar; }));
     ASSERT_TRUE(main->isVisible());
     QPointer<QWidget> workspace = app.windows().openWindow(QStringLiteral("workspace"));
     EXPECT_FALSE(main->isVisible());
     workspace->close();
     ASSERT_TRUE(waitUntil([&] { return main->isVisible(); })) << "closing the workspace brings the bar back";
 
-    f.recording.enter({RecordingState::Kind::recording}, true);
+    f.recording.enter({recording::RecordingState::Kind::recording}, true);
     ASSERT_TRUE(waitUntil([&] { return !main->isVisible(); })) << "hidden while recording";
-    f.recording.enter({RecordingState::Kind::idle}, false);
+    f.recording.enter({recording::RecordingState::Kind::idle}, false);
     ASSERT_TRUE(waitUntil([&] { return main->isVisible(); }));
 }
 

@@ -21,9 +21,9 @@ using test::waitUntil;
 
 // A later start runs in its own thread, as it would in its own process: it blocks on the socket
 // while the running instance answers from this thread's event loop.
-std::future<SingleInstance::Outcome> laterStart(const QString& socket, QStringList arguments) {
+std::future<app::SingleInstance::Outcome> laterStart(const QString& socket, QStringList arguments) {
     return std::async(std::launch::async, [socket, arguments] {
-        SingleInstance later(socket);
+        app::SingleInstance later(socket);
         return later.start(arguments);
     });
 }
@@ -39,10 +39,10 @@ protected:
 };
 
 TEST_F(SingleInstanceTest, ALaterStartHandsItsCallbackUrlToTheRunningInstance) {
-    SingleInstance running(socket);
-    QSignalSpy received(&running, &SingleInstance::argumentsReceived);
+    app::SingleInstance running(socket);
+    QSignalSpy received(&running, &app::SingleInstance::argumentsReceived);
     const auto role = running.start({});
-    ASSERT_EQ(role.role, SingleInstance::Role::running) << role.problem.toStdString();
+    ASSERT_EQ(role.role, app::SingleInstance::Role::running) << role.problem.toStdString();
     EXPECT_EQ(QFileInfo(socket).permissions() &
                   (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
               QFileDevice::Permissions{})
@@ -52,29 +52,29 @@ TEST_F(SingleInstanceTest, ALaterStartHandsItsCallbackUrlToTheRunningInstance) {
     auto later = laterStart(socket, {url});
     ASSERT_TRUE(finished(later));
     const auto laterRole = later.get();
-    EXPECT_EQ(laterRole.role, SingleInstance::Role::handedOff) << laterRole.problem.toStdString();
+    EXPECT_EQ(laterRole.role, app::SingleInstance::Role::handedOff) << laterRole.problem.toStdString();
     EXPECT_EQ(laterRole.leftOut, 0);
     ASSERT_TRUE(waitUntil([&] { return received.count() == 1; }));
     EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{url});
 
     auto reopen = laterStart(socket, {});
     ASSERT_TRUE(finished(reopen));
-    EXPECT_EQ(reopen.get().role, SingleInstance::Role::handedOff);
+    EXPECT_EQ(reopen.get().role, app::SingleInstance::Role::handedOff);
     ASSERT_TRUE(waitUntil([&] { return received.count() == 2; }));
     EXPECT_TRUE(received.at(1).at(0).toStringList().isEmpty()) << "a start without arguments: reopen";
 }
 
 TEST_F(SingleInstanceTest, AConnectionFromAnotherUserIsRefused) {
-    SingleInstance running(socket);
+    app::SingleInstance running(socket);
     running.setAllowedUser(getuid() + 1); // this process now counts as another user
-    QSignalSpy received(&running, &SingleInstance::argumentsReceived);
-    QSignalSpy refused(&running, &SingleInstance::peerRefused);
-    ASSERT_EQ(running.start({}).role, SingleInstance::Role::running);
+    QSignalSpy received(&running, &app::SingleInstance::argumentsReceived);
+    QSignalSpy refused(&running, &app::SingleInstance::peerRefused);
+    ASSERT_EQ(running.start({}).role, app::SingleInstance::Role::running);
 
     auto later = laterStart(socket, {QStringLiteral("zavoro://auth/callback?token=x")});
     ASSERT_TRUE(finished(later));
     const auto role = later.get();
-    EXPECT_EQ(role.role, SingleInstance::Role::refused)
+    EXPECT_EQ(role.role, app::SingleInstance::Role::refused)
         << "a refused start neither hands over nor takes the socket, and never runs beside the instance";
     EXPECT_FALSE(role.problem.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return refused.count() == 1; }));
@@ -84,21 +84,21 @@ TEST_F(SingleInstanceTest, AConnectionFromAnotherUserIsRefused) {
 
 TEST_F(SingleInstanceTest, AStaleSocketOfACrashedInstanceIsReplaced) {
     {
-        SingleInstance crashed(socket);
-        ASSERT_EQ(crashed.start({}).role, SingleInstance::Role::running);
+        app::SingleInstance crashed(socket);
+        ASSERT_EQ(crashed.start({}).role, app::SingleInstance::Role::running);
     }
     // A socket file nobody listens on, as a killed instance leaves it.
     ASSERT_TRUE(QFile(socket + QStringLiteral(".stale")).open(QIODevice::WriteOnly));
-    SingleInstance next(socket);
+    app::SingleInstance next(socket);
     const auto role = next.start({});
-    EXPECT_EQ(role.role, SingleInstance::Role::running);
+    EXPECT_EQ(role.role, app::SingleInstance::Role::running);
     EXPECT_TRUE(role.problem.isEmpty()) << role.problem.toStdString();
 }
 
 TEST_F(SingleInstanceTest, MalformedMessagesAreDropped) {
-    SingleInstance running(socket);
-    QSignalSpy received(&running, &SingleInstance::argumentsReceived);
-    ASSERT_EQ(running.start({}).role, SingleInstance::Role::running);
+    app::SingleInstance running(socket);
+    QSignalSpy received(&running, &app::SingleInstance::argumentsReceived);
+    ASSERT_EQ(running.start({}).role, app::SingleInstance::Role::running);
     for (const QByteArray& message : {QByteArray("{\"not\":\"a list\"}\n"), QByteArray("[1, 2]\n"),
                                       QByteArray("not json\n"), QByteArray(70 * 1024, 'x')}) {
         auto sent = std::async(std::launch::async, [this, message] {
@@ -117,12 +117,12 @@ TEST_F(SingleInstanceTest, MalformedMessagesAreDropped) {
 }
 
 TEST_F(SingleInstanceTest, AnAddressOverTheMessageLimitIsLeftOutAndTheRestHandedOver) {
-    SingleInstance running(socket);
-    QSignalSpy received(&running, &SingleInstance::argumentsReceived);
-    ASSERT_EQ(running.start({}).role, SingleInstance::Role::running);
+    app::SingleInstance running(socket);
+    QSignalSpy received(&running, &app::SingleInstance::argumentsReceived);
+    ASSERT_EQ(running.start({}).role, app::SingleInstance::Role::running);
 
     const QString tooLong = QStringLiteral("zavoro://auth/callback#access_token=") +
-                            QString(int(SingleInstance::maxMessageBytes), u'a');
+                            QString(int(app::SingleInstance::maxMessageBytes), u'a');
     const QString callback = QStringLiteral("zavoro://auth/callback#access_token=aaa");
     struct Case {
         const char* name;
@@ -139,14 +139,14 @@ TEST_F(SingleInstanceTest, AnAddressOverTheMessageLimitIsLeftOutAndTheRestHanded
         auto later = laterStart(socket, c.arguments);
         ASSERT_TRUE(finished(later));
         const auto outcome = later.get();
-        EXPECT_EQ(outcome.role, SingleInstance::Role::handedOff) << outcome.problem.toStdString();
+        EXPECT_EQ(outcome.role, app::SingleInstance::Role::handedOff) << outcome.problem.toStdString();
         EXPECT_EQ(outcome.leftOut, 1);
         EXPECT_TRUE(outcome.problem.contains(QStringLiteral("too long"))) << outcome.problem.toStdString();
         EXPECT_FALSE(outcome.problem.contains(QStringLiteral("access_token"))) << "arguments are never told";
         ASSERT_TRUE(waitUntil([&] { return received.count() == 1; }));
         EXPECT_EQ(received.at(0).at(0).toStringList(), c.handed);
     }
-    EXPECT_LE(SingleInstance::message({tooLong}).size(), SingleInstance::maxMessageBytes);
+    EXPECT_LE(app::SingleInstance::message({tooLong}).size(), app::SingleInstance::maxMessageBytes);
 }
 
 } // namespace

@@ -32,15 +32,15 @@ TEST(TeleprompterScriptPicker, OpensAmongTheUsersFilesNotInTheWorkingFolder) {
         }
         const QString expected = withDocuments ? f.home.path() + QStringLiteral("/Documents") : f.home.path();
         ASSERT_NE(QDir::currentPath(), expected);
-        PermissionService permissions;
-        ThumbnailGeneratorActor thumbnails;
-        RecordingStack::Services services{f.settings, f.analytics, UserDefaults::standard(), permissions,
-                                          thumbnails};
+        services::PermissionService permissions;
+        media::ThumbnailGeneratorActor thumbnails;
+        app::RecordingStack::Services services{f.settings, f.analytics, core::UserDefaults::standard(),
+                                               permissions, thumbnails};
         services.theme = &f.theme;
-        RecordingStack recording(services, {});
-        std::unique_ptr<QWidget> bar(recording.floatingBar({}, f.router)(FloatingBarHost{}, nullptr));
+        app::RecordingStack recording(services, {});
+        std::unique_ptr<QWidget> bar(recording.floatingBar({}, f.router)(app::FloatingBarHost{}, nullptr));
         ASSERT_NE(bar, nullptr);
-        auto* teleprompter = bar->findChild<BarButton*>(QStringLiteral("teleprompter_menu"));
+        auto* teleprompter = bar->findChild<ui::recording::BarButton*>(QStringLiteral("teleprompter_menu"));
         ASSERT_NE(teleprompter, nullptr);
 
         // The picker runs its own loop: what it shows is read from inside it, then it is closed.

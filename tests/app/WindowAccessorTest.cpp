@@ -18,14 +18,14 @@ using test::waitUntil;
 
 struct Calls {
     std::vector<QWidget*> windows;
-    WindowConfiguration record() {
+    app::WindowConfiguration record() {
         return [this](QWidget* w) { windows.push_back(w); };
     }
 };
 
 TEST(WindowAccessorTest, AnAccessorMadeOffscreenAppliesWhenMovedIntoAWindowOnce) {
     Calls calls;
-    auto* accessor = new WindowAccessor(calls.record());
+    auto* accessor = new app::WindowAccessor(calls.record());
     EXPECT_TRUE(calls.windows.empty()) << "not in a window yet";
     QMainWindow window;
     accessor->setParent(&window);
@@ -44,7 +44,7 @@ TEST(WindowAccessorTest, AnAccessorMadeOffscreenAppliesWhenMovedIntoAWindowOnce)
 TEST(WindowAccessorTest, AReplacedConfigurationNeverRunsAfterTheFirstOneApplied) {
     Calls first, second;
     QMainWindow window;
-    auto* accessor = new WindowAccessor(first.record(), &window);
+    auto* accessor = new app::WindowAccessor(first.record(), &window);
     accessor->setCallback(second.record());
     accessor->setParent(nullptr);
     accessor->setParent(&window);
@@ -57,7 +57,7 @@ TEST(WindowAccessorTest, ContentBuiltAsideAppliesToTheWindowItIsPutInto) {
     Calls calls;
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
-    layout->addWidget(new WindowAccessor(calls.record()));
+    layout->addWidget(new app::WindowAccessor(calls.record()));
     EXPECT_TRUE(calls.windows.empty()) << "content that is not shown is not a window";
 
     QMainWindow window;
@@ -69,7 +69,7 @@ TEST(WindowAccessorTest, ContentBuiltAsideAppliesToTheWindowItIsPutInto) {
 TEST(WindowAccessorTest, APlainWindowIsConfiguredWhenShownAndStaysShown) {
     QWidget window;
     window.resize(300, 80);
-    new WindowAccessor(applyFloatingBarWindowConfiguration, &window);
+    new app::WindowAccessor(app::applyFloatingBarWindowConfiguration, &window);
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
     window.show();
     ASSERT_TRUE(waitUntil([&] { return window.windowFlags().testFlag(Qt::FramelessWindowHint); }));
@@ -78,7 +78,7 @@ TEST(WindowAccessorTest, APlainWindowIsConfiguredWhenShownAndStaysShown) {
 
 TEST(WindowConfigurationTest, FloatingBarIsBorderlessShadowlessAboveAndDraggable) {
     QWidget window;
-    applyFloatingBarWindowConfiguration(&window);
+    app::applyFloatingBarWindowConfiguration(&window);
     const Qt::WindowFlags f = window.windowFlags();
     EXPECT_TRUE(f.testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(f.testFlag(Qt::NoDropShadowWindowHint));
@@ -87,23 +87,23 @@ TEST(WindowConfigurationTest, FloatingBarIsBorderlessShadowlessAboveAndDraggable
     EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
-    EXPECT_TRUE(isMovableByWindowBackground(&window));
-    applyFloatingBarWindowConfiguration(nullptr); // nothing to do
+    EXPECT_TRUE(app::isMovableByWindowBackground(&window));
+    app::applyFloatingBarWindowConfiguration(nullptr); // nothing to do
 }
 
 TEST(WindowConfigurationTest, OnboardingIsTitledClosableShadowedAboveAndCentred) {
     QWidget window;
     window.setWindowTitle("Zavoro");
     window.resize(340, 500);
-    applyFloatingBarWindowConfiguration(&window); // the main window switches between the two
-    applyOnboardingWindowConfiguration(&window);
+    app::applyFloatingBarWindowConfiguration(&window); // the main window switches between the two
+    app::applyOnboardingWindowConfiguration(&window);
     const Qt::WindowFlags f = window.windowFlags();
     EXPECT_FALSE(f.testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(f.testFlag(Qt::NoDropShadowWindowHint));
     EXPECT_TRUE(f.testFlag(Qt::WindowTitleHint));
     EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_TRUE(f.testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(isMovableByWindowBackground(&window));
+    EXPECT_TRUE(app::isMovableByWindowBackground(&window));
     EXPECT_EQ(window.windowTitle(), "Zavoro") << "windows are found by their title";
     ASSERT_TRUE(window.screen());
     EXPECT_EQ(window.frameGeometry().center(), window.screen()->availableGeometry().center());

@@ -12,14 +12,14 @@
 namespace zavoro {
 namespace {
 
-using Kind = RecordingState::Kind;
+using Kind = recording::RecordingState::Kind;
 using test::letEventsRunFor;
 using test::waitUntil;
 
 class WindowManagerStates : public ::testing::Test {
 protected:
     // Sends the states and returns the companions' calls once they have all arrived.
-    QStringList drive(const std::vector<RecordingState>& states) {
+    QStringList drive(const std::vector<recording::RecordingState>& states) {
         for (const auto& s : states)
             recording.enter(s, s.kind == Kind::recording || s.kind == Kind::paused);
         letEventsRunFor(20);
@@ -29,13 +29,13 @@ protected:
     test::FakeRecordingControl recording;
     test::FakeCompanions companions;
     platform::NullWindowSystem windowSystem;
-    ShellWindows windows{windowSystem};
-    WindowManager manager{recording, companions.all(), windows};
+    app::ShellWindows windows{windowSystem};
+    app::WindowManager manager{recording, companions.all(), windows};
 };
 
 TEST_F(WindowManagerStates, EachStateMovesItsCompanionsInOrder) {
     struct Case {
-        RecordingState state;
+        recording::RecordingState state;
         QStringList calls;
     };
     const QStringList ended{QStringLiteral("item.hide"), QStringLiteral("border.remove")};
@@ -45,18 +45,18 @@ TEST_F(WindowManagerStates, EachStateMovesItsCompanionsInOrder) {
         {{Kind::paused}, {}},
         {{Kind::generatingProxies}, {}},
         {{Kind::stopping}, ended},
-        {RecordingState::completed(nullptr), ended},
+        {recording::RecordingState::completed(nullptr), ended},
         {{Kind::idle}, ended},
-        {RecordingState::failed(QStringLiteral("Display not found")),
+        {recording::RecordingState::failed(QStringLiteral("Display not found")),
          ended + QStringList{QStringLiteral("meter.start"), QStringLiteral("bubble.show"),
                              QStringLiteral("bubble.front")}},
     };
     for (const Case& c : cases) {
         companions.log.clear();
-        EXPECT_EQ(drive({c.state}), c.calls) << describe(c.state).toStdString();
+        EXPECT_EQ(drive({c.state}), c.calls) << app::describe(c.state).toStdString();
     }
     companions.log.clear();
-    EXPECT_EQ(drive({RecordingState{Kind::preparing}}),
+    EXPECT_EQ(drive({recording::RecordingState{Kind::preparing}}),
               (QStringList{QStringLiteral("bubble.orderOut"), QStringLiteral("meter.stop")}))
         << "the bubble made after the failure is hidden while preparing";
 }
@@ -79,11 +79,11 @@ TEST(WindowPlacement, BottomCentreAndCentreInsideTheAvailableArea) {
     QWidget bar;
     bar.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     bar.setFixedSize(400, 60);
-    WindowManager::bottomCenter(24)(&bar, available);
+    app::WindowManager::bottomCenter(24)(&bar, available);
     EXPECT_EQ(bar.pos(), QPoint(520, 736)); // 24 above the panel
-    WindowManager::centerInVisibleFrame()(&bar, available);
+    app::WindowManager::centerInVisibleFrame()(&bar, available);
     EXPECT_EQ(bar.pos(), QPoint(520, 380));
-    WindowManager::bottomCenter(24)(&bar, QRect(1440, 30, 1920, 1050)); // a second screen, a top panel
+    app::WindowManager::bottomCenter(24)(&bar, QRect(1440, 30, 1920, 1050)); // a second screen, a top panel
     EXPECT_EQ(bar.pos(), QPoint(1440 + 760, 30 + 1050 - 24 - 60));
 }
 
@@ -106,7 +106,7 @@ protected:
             delete w;
     }
     QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
-    WindowManager::Placement toTopLeft() {
+    app::WindowManager::Placement toTopLeft() {
         return [](QWidget* w, const QRect& area) { w->move(area.topLeft() + QPoint(5, 5)); };
     }
 };

@@ -19,15 +19,15 @@ using namespace zavoro::test;
 namespace {
 
 // Red on the left half, blue on the right, 30 pictures a second.
-const CameraSource standInCamera{
+const zavoro::capture::CameraSource standInCamera{
     QStringLiteral("lavfi"), QStringLiteral("color=c=red:s=320x480:r=30[l];color=c=blue:s=320x480:r=30[r];"
                                             "[l][r]hstack,realtime")};
 
-CameraRecorderService::Options options(const QString& path) {
-    CameraRecorderService::Options o;
+zavoro::capture::CameraRecorderService::Options options(const QString& path) {
+    zavoro::capture::CameraRecorderService::Options o;
     o.outputPath = path;
     o.bitrate = 2000000;
-    o.resolution = CameraResolution::sd;
+    o.resolution = zavoro::core::CameraResolution::sd;
     return o;
 }
 
@@ -35,30 +35,31 @@ CameraRecorderService::Options options(const QString& path) {
 
 TEST(CameraRecorder, RecordsThroughTheHubBesideAPreviewWithLavfiStandInForCamera) {
     QTemporaryDir dir;
-    CameraHub hub;
-    CameraRecorderService recorder(hub);
+    zavoro::capture::CameraHub hub;
+    zavoro::capture::CameraRecorderService recorder(hub);
     const QString file = dir.filePath("camera.mov");
-    const std::int64_t origin = clockNowNs();
+    const std::int64_t origin = zavoro::capture::clockNowNs();
     auto o = options(file);
     o.originNs = origin;
     ASSERT_TRUE(recorder.startRecording(standInCamera, o));
     EXPECT_TRUE(recorder.isRecording());
     // A preview subscribes to the same open device.
     std::atomic<int> previewFrames{0};
-    const int preview = hub.subscribe([&](const av::VideoFrame& f, std::int64_t) {
+    const int preview = hub.subscribe([&](const platform::av::VideoFrame& f, std::int64_t) {
         if (!f.isNull()) ++previewFrames;
     });
     ASSERT_TRUE(hub.acquire(standInCamera, {}, 30));
     EXPECT_FALSE(hub.acquire({QStringLiteral("lavfi"), QStringLiteral("testsrc")}, {}, 30))
         << "one camera at a time: another is refused, not silently swapped for the open one";
     sleepMs(1000);
-    const std::int64_t pauseAt = clockNowNs();
+    const std::int64_t pauseAt = zavoro::capture::clockNowNs();
     recorder.pauseRecording(pauseAt);
     sleepMs(500);
     recorder.resumeRecording(pauseAt + 500000000);
     sleepMs(700);
-    const std::int64_t stopAt = clockNowNs(); // a busy machine oversleeps: the stop's own instant
-    const RecordingResult result = recorder.stopRecording();
+    const std::int64_t stopAt =
+        zavoro::capture::clockNowNs(); // a busy machine oversleeps: the stop's own instant
+    const zavoro::capture::RecordingResult result = recorder.stopRecording();
     ASSERT_TRUE(result.recorded()) << result.error.toStdString();
     EXPECT_TRUE(hub.isOpen()) << "the preview still holds the camera";
     EXPECT_EQ(hub.opens(), 1);
@@ -84,7 +85,7 @@ TEST(CameraRecorder, RecordsThroughTheHubBesideAPreviewWithLavfiStandInForCamera
     for (std::size_t i = 1; i < frames.size(); ++i)
         largestGap = std::max(largestGap, frames[i].time - frames[i - 1].time);
     EXPECT_LT(largestGap, 0.3) << "the paused half second leaves no gap";
-    EXPECT_NEAR(frames.back().time, nsToSeconds(stopAt - origin) - 0.5, 0.2)
+    EXPECT_NEAR(frames.back().time, zavoro::capture::nsToSeconds(stopAt - origin) - 0.5, 0.2)
         << "the paused half second is left out";
     const QImage picture = frameAt(file, 1.0);
     EXPECT_TRUE(near(picture.pixelColor(100, 240), Qt::red));
@@ -92,12 +93,12 @@ TEST(CameraRecorder, RecordsThroughTheHubBesideAPreviewWithLavfiStandInForCamera
 
 TEST(CameraRecorder, MirrorsThePictureWithLavfiStandInForCamera) {
     QTemporaryDir dir;
-    CameraHub hub;
-    CameraRecorderService recorder(hub);
+    zavoro::capture::CameraHub hub;
+    zavoro::capture::CameraRecorderService recorder(hub);
     const QString file = dir.filePath("camera.mp4");
     auto o = options(file);
     o.mirror = true;
-    o.fileType = av::ContainerFormat::mp4;
+    o.fileType = platform::av::ContainerFormat::mp4;
     ASSERT_TRUE(recorder.startRecording(standInCamera, o));
     sleepMs(900);
     ASSERT_TRUE(recorder.stopRecording().recorded());
@@ -110,11 +111,11 @@ TEST(CameraRecorder, MirrorsThePictureWithLavfiStandInForCamera) {
 
 TEST(CameraRecorder, ACameraIdThatIsNoVideoDeviceIsNotFound) {
     QTemporaryDir dir;
-    CameraHub hub;
-    CameraRecorderService recorder(hub);
+    zavoro::capture::CameraHub hub;
+    zavoro::capture::CameraRecorderService recorder(hub);
     for (const QString& id :
          {QStringLiteral("/dev/null"), QStringLiteral("/etc/passwd"), QStringLiteral("usb-only::iPhone")}) {
-        const auto source = CameraSource::fromCameraId(id);
+        const auto source = zavoro::capture::CameraSource::fromCameraId(id);
         EXPECT_EQ(source, std::nullopt);
         auto r = recorder.startRecording(source, options(dir.filePath("camera.mov")));
         ASSERT_FALSE(r);
@@ -122,17 +123,17 @@ TEST(CameraRecorder, ACameraIdThatIsNoVideoDeviceIsNotFound) {
     }
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_FALSE(hub.isOpen());
-    EXPECT_EQ(recorder.stopRecording().status, RecordingResult::Status::noMedia);
+    EXPECT_EQ(recorder.stopRecording().status, zavoro::capture::RecordingResult::Status::noMedia);
 }
 
 TEST(CameraRecorder, AStopBeforeTheWarmUpEndsLeavesNoFileWithLavfiStandInForCamera) {
     QTemporaryDir dir;
-    CameraHub hub;
-    CameraRecorderService recorder(hub);
+    zavoro::capture::CameraHub hub;
+    zavoro::capture::CameraRecorderService recorder(hub);
     const QString file = dir.filePath("camera.mov");
     ASSERT_TRUE(recorder.startRecording(standInCamera, options(file)));
     sleepMs(100); // fewer than ten pictures
-    EXPECT_EQ(recorder.stopRecording().status, RecordingResult::Status::noMedia);
+    EXPECT_EQ(recorder.stopRecording().status, zavoro::capture::RecordingResult::Status::noMedia);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

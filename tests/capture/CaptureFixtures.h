@@ -21,9 +21,9 @@ inline void sleepMs(int ms) {
 
 // The picture of the file at `seconds`, as an RGB image.
 inline QImage frameAt(const QString& path, double seconds) {
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return {};
-    auto frame = reader->frameAt(av::MediaTime::fromSeconds(seconds, 1000));
+    auto frame = reader->frameAt(platform::av::MediaTime::fromSeconds(seconds, 1000));
     if (!frame || !*frame) return {};
     return (*frame)->toImage();
 }
@@ -37,7 +37,7 @@ inline bool near(QColor a, QColor b, int tolerance = 24) {
 // seconds. Tests running at the same time share one sound output, so each test plays its
 // own frequency and measures only that.
 inline double toneAmplitude(const QString& path, double frequency, double from, double to) {
-    auto reader = av::AudioReader::open(path, {48000, 0, av::SampleFormat::f32});
+    auto reader = platform::av::AudioReader::open(path, {48000, 0, platform::av::SampleFormat::f32});
     if (!reader) return -1;
     const int channels = reader->outputFormat().channels;
     double re = 0, im = 0;

@@ -38,18 +38,20 @@ void addUsbDevice(const QString& root, const char* name, const char* vendor, con
 
 struct Fixture {
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath("preferences.json")};
+    zavoro::core::UserDefaults defaults{dir.filePath("preferences.json")};
     QString usbRoot = dir.filePath("usb");
-    std::shared_ptr<std::vector<MediaDevice>> cameras = std::make_shared<std::vector<MediaDevice>>();
-    std::shared_ptr<std::vector<MediaDevice>> microphones = std::make_shared<std::vector<MediaDevice>>();
+    std::shared_ptr<std::vector<capture::MediaDevice>> cameras =
+        std::make_shared<std::vector<capture::MediaDevice>>();
+    std::shared_ptr<std::vector<capture::MediaDevice>> microphones =
+        std::make_shared<std::vector<capture::MediaDevice>>();
     bool video = true;
 
     Fixture() {
         QDir().mkpath(usbRoot);
         QDir().mkpath(dir.filePath("dev"));
     }
-    DeviceManager::Environment environment() {
-        DeviceManager::Environment e;
+    zavoro::capture::DeviceManager::Environment environment() {
+        zavoro::capture::DeviceManager::Environment e;
         e.videoAuthorized = [this] { return video; };
         e.audioAuthorized = [] { return true; };
         e.deviceFolder = dir.filePath("dev");
@@ -60,12 +62,12 @@ struct Fixture {
     }
 };
 
-void refresh(DeviceManager& m) {
+void refresh(capture::DeviceManager& m) {
     QFuture<void> f = m.refreshDevices();
     ASSERT_TRUE(test::waitUntil([&] { return f.isFinished(); }));
 }
 
-std::vector<std::string> names(const std::vector<MediaDevice>& list) {
+std::vector<std::string> names(const std::vector<zavoro::capture::MediaDevice>& list) {
     std::vector<std::string> out;
     for (const auto& d : list)
         out.push_back(d.name.toStdString());
@@ -90,28 +92,32 @@ TEST(IOSDeviceDiscovery, ReadsAppleProductNamesFromTheUsbTree) {
 }
 
 TEST(IOSDeviceDiscovery, SortsScreenSourcesOutOfTheCamerasAndRenamesOnlyFromAnIPhoneOrIPadProduct) {
-    EXPECT_TRUE(isIOSScreenDevice({"id", "Anna's iPad", {}, {}, {}}));
-    EXPECT_TRUE(isIOSScreenDevice({"id", "Living Room", {}, "iPhone15,2", {}}));
-    EXPECT_TRUE(isIOSScreenDevice({"x-Continuity-1", "Desk View", {}, {}, {}}));
-    EXPECT_TRUE(isIOSScreenDevice({"id", "Cam", externalDeviceType, {}, "Apple Inc."}));
-    EXPECT_FALSE(isIOSScreenDevice({"id", "FaceTime HD Camera", "builtIn", {}, "Apple Inc."}));
+    EXPECT_TRUE(zavoro::capture::isIOSScreenDevice({"id", "Anna's iPad", {}, {}, {}}));
+    EXPECT_TRUE(zavoro::capture::isIOSScreenDevice({"id", "Living Room", {}, "iPhone15,2", {}}));
+    EXPECT_TRUE(zavoro::capture::isIOSScreenDevice({"x-Continuity-1", "Desk View", {}, {}, {}}));
+    EXPECT_TRUE(zavoro::capture::isIOSScreenDevice(
+        {"id", "Cam", zavoro::capture::externalDeviceType, {}, "Apple Inc."}));
+    EXPECT_FALSE(
+        zavoro::capture::isIOSScreenDevice({"id", "FaceTime HD Camera", "builtIn", {}, "Apple Inc."}));
 
-    const std::vector<MediaDevice> sorted{{"x-continuity-1", "Desk View", {}, {}, {}},
-                                          {"b", "FaceTime HD Camera", "builtIn", {}, {}},
-                                          {"c", "Living Room", "external", "iPhone15,2", "Apple"},
-                                          {"d", "Work iPad", {}, {}, {}}};
-    std::vector<MediaDevice> ios, cameras;
+    const std::vector<zavoro::capture::MediaDevice> sorted{
+        {"x-continuity-1", "Desk View", {}, {}, {}},
+        {"b", "FaceTime HD Camera", "builtIn", {}, {}},
+        {"c", "Living Room", "external", "iPhone15,2", "Apple"},
+        {"d", "Work iPad", {}, {}, {}}};
+    std::vector<zavoro::capture::MediaDevice> ios, cameras;
     splitIOSDevices(sorted, {"Magic Keyboard", "iPhone"}, ios, cameras);
     EXPECT_EQ(names(cameras), (std::vector<std::string>{"FaceTime HD Camera"}));
     EXPECT_EQ(names(ios), (std::vector<std::string>{"iPhone", "iPhone", "Work iPad"}));
-    EXPECT_EQ(ios[1], (MediaDevice{"c", "iPhone", {}, {}, {}}));
+    EXPECT_EQ(ios[1], (zavoro::capture::MediaDevice{"c", "iPhone", {}, {}, {}}));
     ios.clear(), cameras.clear();
     splitIOSDevices(sorted, {"Magic Keyboard"}, ios, cameras);
     EXPECT_EQ(names(ios), (std::vector<std::string>{"Desk View", "Living Room", "Work iPad"}))
         << "a keyboard's product name never renames an iPhone";
 
-    EXPECT_EQ(placeholderDevices({"iPhone"}),
-              (std::vector<MediaDevice>{{"usb-only::iPhone", "iPhone (USB detected)", {}, {}, {}}}));
+    EXPECT_EQ(zavoro::capture::placeholderDevices({"iPhone"}),
+              (std::vector<zavoro::capture::MediaDevice>{
+                  {"usb-only::iPhone", "iPhone (USB detected)", {}, {}, {}}}));
 }
 
 TEST(DeviceManager, ListsPersistsAndRepairsChoicesWithStandInCameraList) {
@@ -122,7 +128,7 @@ TEST(DeviceManager, ListsPersistsAndRepairsChoicesWithStandInCameraList) {
                    {"cam-a", "FaceTime HD Camera", "builtIn", {}, {}},
                    {"cam-a", "FaceTime HD Camera", "builtIn", {}, {}},
                    {"room", "Living Room", "external", "iPhone15,2", {}}};
-    DeviceManager manager(fx.defaults, fx.environment());
+    zavoro::capture::DeviceManager manager(fx.defaults, fx.environment());
     EXPECT_TRUE(manager.availableCameras().empty());
     EXPECT_FALSE(manager.hasVideoPermission());
     EXPECT_EQ(manager.selectedMicrophoneId(), QStringLiteral("old-mic"))
@@ -167,15 +173,15 @@ TEST(DeviceManager, ANewerScanWinsOverAnOlderOneThatFinishesLaterWithStandInCame
     Fixture fx;
     auto gate = std::make_shared<QSemaphore>(0);
     auto calls = std::make_shared<std::atomic<int>>(0);
-    DeviceManager::Environment env = fx.environment();
+    zavoro::capture::DeviceManager::Environment env = fx.environment();
     env.listCameras = [gate, calls] {
         if ((*calls)++ == 0) {
             gate->acquire(); // the first scan is slow
-            return std::vector<MediaDevice>{{"old", "Old Camera", {}, {}, {}}};
+            return std::vector<zavoro::capture::MediaDevice>{{"old", "Old Camera", {}, {}, {}}};
         }
-        return std::vector<MediaDevice>{{"new", "New Camera", {}, {}, {}}};
+        return std::vector<zavoro::capture::MediaDevice>{{"new", "New Camera", {}, {}, {}}};
     };
-    DeviceManager manager(fx.defaults, env);
+    zavoro::capture::DeviceManager manager(fx.defaults, env);
     QFuture<void> older = manager.refreshDevices();
     ASSERT_TRUE(test::waitUntil([&] { return calls->load() == 1; }));
     refresh(manager);
@@ -195,7 +201,7 @@ TEST(DeviceManager, FindsTheMicrophoneOfTheChosenIPhoneByItsNameWithStandInDevic
     *fx.microphones = {{"m1", "Built-in Microphone", {}, {}, {}},
                        {"m2", "USB Headphones", {}, {}, {}},
                        {"m3", "Work iPhone Microphone", {}, {}, {}}};
-    DeviceManager manager(fx.defaults, fx.environment());
+    zavoro::capture::DeviceManager manager(fx.defaults, fx.environment());
     refresh(manager);
     manager.setSelectedIOSDeviceId(QStringLiteral("phone"));
     EXPECT_EQ(manager.microphoneIdForSelectedIOSDevice(), QStringLiteral("m3"));
@@ -208,12 +214,12 @@ TEST(DeviceManager, FindsTheMicrophoneOfTheChosenIPhoneByItsNameWithStandInDevic
 
 TEST(DeviceManager, ListsTheSoundServerInputsButNotItsOutputMonitors) {
     QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath("preferences.json"));
-    DeviceManager::Environment env;
+    zavoro::core::UserDefaults defaults(dir.filePath("preferences.json"));
+    zavoro::capture::DeviceManager::Environment env;
     env.deviceFolder = dir.path();
     env.usbRoot = dir.filePath("usb");
-    const DeviceScanResult r = DeviceManager::scan(env);
-    for (const MediaDevice& m : r.microphones)
+    const zavoro::capture::DeviceScanResult r = zavoro::capture::DeviceManager::scan(env);
+    for (const zavoro::capture::MediaDevice& m : r.microphones)
         EXPECT_FALSE(m.id.endsWith(".monitor")) << m.id.toStdString();
     EXPECT_TRUE(r.cameras.empty()) << "a folder without video devices lists no camera";
 }
@@ -230,17 +236,17 @@ TEST(CameraDevices, OnlyAVideoDeviceUnderDevIsOpened) {
 
 TEST(DeviceManager, ASoundSourceThatAppearsStartsARefreshWithStandInCameraList) {
     QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath("preferences.json"));
+    zavoro::core::UserDefaults defaults(dir.filePath("preferences.json"));
     auto scans = std::make_shared<std::atomic<int>>(0);
-    DeviceManager::Environment env;
+    zavoro::capture::DeviceManager::Environment env;
     QDir().mkpath(dir.filePath("dev"));
     env.deviceFolder = dir.filePath("dev");
     env.usbRoot = dir.filePath("usb");
     env.listCameras = [scans] {
         ++*scans;
-        return std::vector<MediaDevice>{};
+        return std::vector<zavoro::capture::MediaDevice>{};
     };
-    DeviceManager manager(defaults, env); // the sound server's own inputs, followed
+    zavoro::capture::DeviceManager manager(defaults, env); // the sound server's own inputs, followed
     // An output comes with a source of its own (its monitor); the default output stays.
     QProcess load;
     load.start("pactl", {"load-module", "module-null-sink", "sink_name=zavoro_device_watch"});

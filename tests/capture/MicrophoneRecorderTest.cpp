@@ -24,7 +24,7 @@ namespace {
 
 // The largest difference between the two channels of a file.
 double channelDifference(const QString& path) {
-    auto reader = av::AudioReader::open(path, {48000, 2, av::SampleFormat::f32});
+    auto reader = platform::av::AudioReader::open(path, {48000, 2, platform::av::SampleFormat::f32});
     if (!reader) return -1;
     double d = 0;
     while (auto chunk = reader->next()) {
@@ -50,14 +50,15 @@ TEST(MicrophoneRecorder, RecordsTheDefaultInputWithItsBoostAsAacOrLinearPcm) {
     TonePlayer tone(8, 523);
     sleepMs(400);
     for (const Case& c : cases) {
-        MicrophoneRecorderService recorder;
+        zavoro::capture::MicrophoneRecorderService recorder;
         int changed = 0;
-        QObject::connect(&recorder, &MicrophoneRecorderService::isRecordingChanged, [&] { ++changed; });
+        QObject::connect(&recorder, &zavoro::capture::MicrophoneRecorderService::isRecordingChanged,
+                         [&] { ++changed; });
         const QString file = dir.filePath(c.lpcm ? "microphone.caf" : "microphone.m4a");
         ASSERT_TRUE(recorder.startRecording(file, std::nullopt, 128000, c.lpcm, c.boostDb));
         EXPECT_TRUE(recorder.isRecording());
         sleepMs(1500);
-        const RecordingResult result = recorder.stopRecording();
+        const zavoro::capture::RecordingResult result = recorder.stopRecording();
         ASSERT_TRUE(result.recorded()) << result.error.toStdString();
         EXPECT_EQ(changed, 2);
         const QJsonObject probe = ffprobe(file);
@@ -70,19 +71,19 @@ TEST(MicrophoneRecorder, RecordsTheDefaultInputWithItsBoostAsAacOrLinearPcm) {
         if (c.lpcm) {
             EXPECT_EQ(channelDifference(file), 0.0) << "a mono input gives two identical channels";
         }
-        EXPECT_EQ(recorder.stopRecording().status, RecordingResult::Status::noMedia);
+        EXPECT_EQ(recorder.stopRecording().status, zavoro::capture::RecordingResult::Status::noMedia);
     }
 }
 
 TEST(MicrophoneRecorder, TheFirstSoundSitsAtItsOffsetFromTheRecordingStartAndPausesAreCutOut) {
     QTemporaryDir dir;
-    MicrophoneRecorderService recorder;
+    zavoro::capture::MicrophoneRecorderService recorder;
     const QString file = dir.filePath("microphone.m4a");
     // The recording began half a second before this recorder was started.
-    const std::int64_t origin = clockNowNs() - 500000000;
+    const std::int64_t origin = zavoro::capture::clockNowNs() - 500000000;
     ASSERT_TRUE(recorder.startRecording(file, std::nullopt, 128000, false, 0, origin));
     sleepMs(1000);
-    const std::int64_t pauseAt = clockNowNs();
+    const std::int64_t pauseAt = zavoro::capture::clockNowNs();
     recorder.pauseRecording(pauseAt);
     sleepMs(1000);
     recorder.resumeRecording(pauseAt + 1000000000);
@@ -97,39 +98,39 @@ TEST(MicrophoneRecorder, TheFirstSoundSitsAtItsOffsetFromTheRecordingStartAndPau
 
 TEST(MicrophoneRecorder, AnUnknownMicrophoneIsNotFound) {
     QTemporaryDir dir;
-    MicrophoneRecorderService recorder;
+    zavoro::capture::MicrophoneRecorderService recorder;
     auto r =
         recorder.startRecording(dir.filePath("m.m4a"), QStringLiteral("no-such-source"), 128000, false, 0);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().description, "Microphone not found");
     EXPECT_FALSE(recorder.isRecording());
-    EXPECT_EQ(recorder.stopRecording().status, RecordingResult::Status::noMedia);
+    EXPECT_EQ(recorder.stopRecording().status, zavoro::capture::RecordingResult::Status::noMedia);
 }
 
 TEST(MicrophoneRecorder, GainWorksOnFloatSamples) {
-    EXPECT_EQ(gainForDecibels(0), 1.0f);
-    EXPECT_NEAR(gainForDecibels(6), 1.995f, 0.001f);
-    EXPECT_NEAR(gainForDecibels(-6), 0.501f, 0.001f);
+    EXPECT_EQ(zavoro::capture::gainForDecibels(0), 1.0f);
+    EXPECT_NEAR(zavoro::capture::gainForDecibels(6), 1.995f, 0.001f);
+    EXPECT_NEAR(zavoro::capture::gainForDecibels(-6), 0.501f, 0.001f);
     QByteArray pcm(3 * 4, Qt::Uninitialized);
     auto* s = reinterpret_cast<float*>(pcm.data());
     s[0] = 0.8f, s[1] = -1.0f, s[2] = 0.25f;
-    applyGain(pcm, gainForDecibels(6));
+    zavoro::capture::applyGain(pcm, zavoro::capture::gainForDecibels(6));
     EXPECT_EQ(s[0], 1.0f);
     EXPECT_EQ(s[1], -1.0f);
     EXPECT_NEAR(s[2], 0.4988f, 0.001f);
 }
 
 TEST(AudioLevelMonitor, ReadingsMapOntoTheDisplayedLevel) {
-    EXPECT_NEAR(*AudioLevelMonitor::meterLevel(-30), 0.59239f, 1e-4f);
-    EXPECT_NEAR(*AudioLevelMonitor::bufferLevel(-30), 0.47368f, 1e-4f);
-    EXPECT_EQ(AudioLevelMonitor::meterLevel(-55), std::nullopt);
-    EXPECT_EQ(AudioLevelMonitor::bufferLevel(-70), std::nullopt);
-    EXPECT_NEAR(*AudioLevelMonitor::bufferLevel(-54.9f), 0.03684f, 1e-4f);
-    EXPECT_EQ(*AudioLevelMonitor::meterLevel(3), 1.0f);
+    EXPECT_NEAR(*zavoro::capture::AudioLevelMonitor::meterLevel(-30), 0.59239f, 1e-4f);
+    EXPECT_NEAR(*zavoro::capture::AudioLevelMonitor::bufferLevel(-30), 0.47368f, 1e-4f);
+    EXPECT_EQ(zavoro::capture::AudioLevelMonitor::meterLevel(-55), std::nullopt);
+    EXPECT_EQ(zavoro::capture::AudioLevelMonitor::bufferLevel(-70), std::nullopt);
+    EXPECT_NEAR(*zavoro::capture::AudioLevelMonitor::bufferLevel(-54.9f), 0.03684f, 1e-4f);
+    EXPECT_EQ(*zavoro::capture::AudioLevelMonitor::meterLevel(3), 1.0f);
 }
 
 TEST(AudioLevelMonitor, TheLevelRisesWithAToneAndDropsToZeroWhenStopped) {
-    AudioLevelMonitor monitor([] { return true; });
+    zavoro::capture::AudioLevelMonitor monitor([] { return true; });
     TonePlayer tone(5, 660);
     monitor.startMonitoring(std::nullopt);
     EXPECT_TRUE(monitor.isMonitoring());
@@ -150,13 +151,13 @@ TEST(AudioLevelMonitor, TheLevelRisesWithAToneAndDropsToZeroWhenStopped) {
 }
 
 TEST(AudioLevelMonitor, DoesNothingWithoutMicrophoneAccessAndEndsWhenNoPathRuns) {
-    AudioLevelMonitor denied([] { return false; });
+    zavoro::capture::AudioLevelMonitor denied([] { return false; });
     denied.startMonitoring(std::nullopt);
     EXPECT_FALSE(denied.isMonitoring());
 
     const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:/nonexistent/pulse");
-    AudioLevelMonitor monitor([] { return true; });
+    zavoro::capture::AudioLevelMonitor monitor([] { return true; });
     monitor.startMonitoring(std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return !monitor.isMonitoring(); }, 3000));
     if (server.isEmpty())
@@ -171,7 +172,7 @@ TEST(AudioClock, BuffersAreTimedFromTheFramesCounted) {
     // Reads of 10 ms buffers as they become ready, 15 ms later, with 0 to 3 ms of wobble; a
     // stall of 300 ms at buffer 100 that the reads then catch up with; 500 ms of sound lost at
     // the source after buffer 300.
-    AudioClock clock;
+    zavoro::capture::AudioClock clock;
     std::int64_t lostFrames = 0;
     int backOnTime = -1;
     for (int i = 0; i < 1500; ++i) {
@@ -206,7 +207,7 @@ TEST(MicrophoneRecorder, AContinuousSoundIsRecordedWithoutSeams) {
     player.start(QStringLiteral("paplay"), {wav});
     ASSERT_TRUE(player.waitForStarted());
     sleepMs(1000);
-    MicrophoneRecorderService recorder;
+    zavoro::capture::MicrophoneRecorderService recorder;
     const QString file = dir.filePath("microphone.caf");
     ASSERT_TRUE(recorder.startRecording(file, std::nullopt, 128000, true, 0));
     sleepMs(3000);
@@ -214,7 +215,7 @@ TEST(MicrophoneRecorder, AContinuousSoundIsRecordedWithoutSeams) {
     player.kill();
     player.waitForFinished();
 
-    auto reader = av::AudioReader::open(file, {48000, 1, av::SampleFormat::f32});
+    auto reader = platform::av::AudioReader::open(file, {48000, 1, platform::av::SampleFormat::f32});
     ASSERT_TRUE(reader);
     std::vector<float> s;
     while (auto chunk = reader->next()) {

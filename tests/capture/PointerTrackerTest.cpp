@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using Type = MagicZoomEvent::EventType;
+using Type = zavoro::project::MagicZoomEvent::EventType;
 
 namespace {
 
@@ -25,7 +25,7 @@ void xdotool(const QStringList& args) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
 }
 
-bool hasEvent(const MouseTracker& t, Type type, int count = 1) {
+bool hasEvent(const zavoro::capture::MouseTracker& t, Type type, int count = 1) {
     int n = 0;
     for (const auto& e : t.events())
         if (e.type == type) ++n;
@@ -36,38 +36,43 @@ bool hasEvent(const MouseTracker& t, Type type, int count = 1) {
 
 TEST(TrackingGeometry, MirrorsInsideTheScreenAndTiesToTheRecordedRectangle) {
     const std::vector<QRectF> screens{QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 1280, 1024)};
-    EXPECT_EQ(mirroredDisplayBounds(QRectF(0, 0, 1920, 1080), screens), std::nullopt);
-    EXPECT_EQ(mirroredDisplayBounds(QRectF(100, 100, 200, 100), screens), QRectF(100, 880, 200, 100));
-    EXPECT_EQ(mirroredDisplayBounds(QRectF(2000, 24, 100, 100), screens), QRectF(2000, 900, 100, 100));
-    EXPECT_EQ(mirroredDisplayBounds(QRectF(-50, 100, 100, 100), screens), QRectF(-50, 880, 100, 100))
+    EXPECT_EQ(zavoro::capture::mirroredDisplayBounds(QRectF(0, 0, 1920, 1080), screens), std::nullopt);
+    EXPECT_EQ(zavoro::capture::mirroredDisplayBounds(QRectF(100, 100, 200, 100), screens),
+              QRectF(100, 880, 200, 100));
+    EXPECT_EQ(zavoro::capture::mirroredDisplayBounds(QRectF(2000, 24, 100, 100), screens),
+              QRectF(2000, 900, 100, 100));
+    EXPECT_EQ(zavoro::capture::mirroredDisplayBounds(QRectF(-50, 100, 100, 100), screens),
+              QRectF(-50, 880, 100, 100))
         << "an origin on no screen: the screen it overlaps most";
-    EXPECT_EQ(mirroredDisplayBounds(QRectF(0, 0, 10, 10), {}), std::nullopt);
+    EXPECT_EQ(zavoro::capture::mirroredDisplayBounds(QRectF(0, 0, 10, 10), {}), std::nullopt);
 
     const QRectF a(100, 100, 200, 100), b(100, 880, 200, 100);
-    EXPECT_EQ(effectiveBounds(QPointF(150, 150), a, b), a);
-    EXPECT_EQ(effectiveBounds(QPointF(150, 900), a, b), b);
-    EXPECT_EQ(effectiveBounds(QPointF(150, 540), a, b), a) << "equally far: the recorded rectangle";
-    EXPECT_DOUBLE_EQ(distanceToRect(QPointF(0, 0), QRectF(3, 4, 10, 10)), 5.0);
+    EXPECT_EQ(zavoro::capture::effectiveBounds(QPointF(150, 150), a, b), a);
+    EXPECT_EQ(zavoro::capture::effectiveBounds(QPointF(150, 900), a, b), b);
+    EXPECT_EQ(zavoro::capture::effectiveBounds(QPointF(150, 540), a, b), a)
+        << "equally far: the recorded rectangle";
+    EXPECT_DOUBLE_EQ(zavoro::capture::distanceToRect(QPointF(0, 0), QRectF(3, 4, 10, 10)), 5.0);
 
-    EXPECT_EQ(normalizedPosition(QPointF(150, 175), a), QPointF(0.25, 0.25)) << "y from the top edge";
-    EXPECT_EQ(normalizedPosition(QPointF(-10, 500), a), QPointF(0, 0));
-    EXPECT_EQ(normalizedPosition(QPointF(10, 10), QRectF()), QPointF(0, 0));
+    EXPECT_EQ(zavoro::capture::normalizedPosition(QPointF(150, 175), a), QPointF(0.25, 0.25))
+        << "y from the top edge";
+    EXPECT_EQ(zavoro::capture::normalizedPosition(QPointF(-10, 500), a), QPointF(0, 0));
+    EXPECT_EQ(zavoro::capture::normalizedPosition(QPointF(10, 10), QRectF()), QPointF(0, 0));
 }
 
 TEST(TrackingGeometry, ScreenPixelsBecomeGlobalPointsFromTheBottomLeftOfThePrimary) {
     platform::x11::Desktop desktop;
     desktop.displays = {{1, "A", QRect(0, 0, 3840, 2160), true, 2.0},
                         {2, "B", QRect(3840, 0, 1920, 1080), false, 2.0}};
-    const ScreenCoordinates c(desktop);
+    const zavoro::capture::ScreenCoordinates c(desktop);
     EXPECT_EQ(c.toGlobalPoints(QPoint(0, 2160)), QPointF(0, 0));
     EXPECT_EQ(c.toGlobalPoints(QPoint(200, 160)), QPointF(100, 1000));
     EXPECT_EQ(c.toGlobalPoints(QRect(3840, 0, 1920, 1080)), QRectF(1920, 540, 960, 540));
     EXPECT_EQ(c.areaToGlobalPoints(QRectF(10, 20, 300, 200)), QRectF(10, 860, 300, 200));
-    EXPECT_EQ(cursorIdForName("xterm"), "2");
-    EXPECT_EQ(cursorIdForName("sb_v_double_arrow"), "6");
-    EXPECT_EQ(cursorIdForName("left_ptr"), "0");
+    EXPECT_EQ(zavoro::capture::cursorIdForName("xterm"), "2");
+    EXPECT_EQ(zavoro::capture::cursorIdForName("sb_v_double_arrow"), "6");
+    EXPECT_EQ(zavoro::capture::cursorIdForName("left_ptr"), "0");
     namespace x = platform::x11;
-    EXPECT_EQ(modifierNames(x::shiftMask | x::superMask | x::altMask | x::controlMask),
+    EXPECT_EQ(zavoro::capture::modifierNames(x::shiftMask | x::superMask | x::altMask | x::controlMask),
               (std::vector<std::string>{"command", "option", "control", "shift"}));
 }
 
@@ -100,18 +105,18 @@ TEST(PointerEventClock, EventsKeepTheServersTimeOnOurClockAlsoWhenReadLate) {
 
 TEST(CursorTracker, SmoothingCoversAShareOfTheGapByItsLength) {
     const QPointF start(100, 100);
-    EXPECT_EQ(CursorTracker::smoothStep(std::nullopt, start), start);
-    EXPECT_NEAR(CursorTracker::smoothStep(start, QPointF(120, 100)).x(), 112.4, 1e-9);
-    EXPECT_NEAR(CursorTracker::smoothStep(start, QPointF(105, 100)).x(), 102.1, 1e-9);
-    EXPECT_NEAR(CursorTracker::smoothStep(start, QPointF(101, 100)).x(), 100.28, 1e-9);
-    EXPECT_EQ(CursorTracker::smoothStep(start, QPointF(100.3, 100)), start);
+    EXPECT_EQ(zavoro::capture::CursorTracker::smoothStep(std::nullopt, start), start);
+    EXPECT_NEAR(zavoro::capture::CursorTracker::smoothStep(start, QPointF(120, 100)).x(), 112.4, 1e-9);
+    EXPECT_NEAR(zavoro::capture::CursorTracker::smoothStep(start, QPointF(105, 100)).x(), 102.1, 1e-9);
+    EXPECT_NEAR(zavoro::capture::CursorTracker::smoothStep(start, QPointF(101, 100)).x(), 100.28, 1e-9);
+    EXPECT_EQ(zavoro::capture::CursorTracker::smoothStep(start, QPointF(100.3, 100)), start);
 }
 
 TEST(PointerTrackers, FollowTheClicksMovesAndScrollsSentToTheDesktop) {
-    const ScreenCoordinates coordinates = ScreenCoordinates::current();
+    const zavoro::capture::ScreenCoordinates coordinates = zavoro::capture::ScreenCoordinates::current();
     const QRectF display = coordinates.screenFrames().front();
-    MouseTracker mouse;
-    CursorTracker cursor;
+    zavoro::capture::MouseTracker mouse;
+    zavoro::capture::CursorTracker cursor;
     xdotool({"mousemove", "300", "300"});
     mouse.startTracking(display);
     cursor.startTracking(display);
@@ -139,7 +144,7 @@ TEST(PointerTrackers, FollowTheClicksMovesAndScrollsSentToTheDesktop) {
     ASSERT_TRUE(test::waitUntil([&] { return hasEvent(mouse, Type::leftClick, 3); }));
     xdotool({"keyup", "shift", "mousemove", "1000", "600", "click", "1"});
     // No waiting: the stop itself takes what happened before it.
-    const std::vector<MagicZoomEvent> events = mouse.stopTracking();
+    const std::vector<zavoro::project::MagicZoomEvent> events = mouse.stopTracking();
     const timeline::CursorRecording track = cursor.stopTracking();
     EXPECT_FALSE(mouse.isTracking());
 
@@ -227,12 +232,12 @@ private:
 } // namespace
 
 TEST(PointerTrackers, LeaveOutPressesOnWindowsOfThisProgram) {
-    const ScreenCoordinates coordinates = ScreenCoordinates::current();
+    const zavoro::capture::ScreenCoordinates coordinates = zavoro::capture::ScreenCoordinates::current();
     const QRectF display = coordinates.screenFrames().front();
     const WindowOf ours(QRect(100, 100, 300, 200), std::uint32_t(QCoreApplication::applicationPid()));
     const WindowOf another(QRect(600, 100, 300, 200), 1);
-    MouseTracker mouse;
-    CursorTracker cursor;
+    zavoro::capture::MouseTracker mouse;
+    zavoro::capture::CursorTracker cursor;
     xdotool({"mousemove", "50", "50"});
     mouse.startTracking(display);
     cursor.startTracking(display);
@@ -268,7 +273,7 @@ TEST(PointerTrackers, LeaveOutPressesOnWindowsOfThisProgram) {
     ASSERT_TRUE(test::waitUntil([&] { return hasEvent(mouse, Type::leftClick); }));
     moveTo(200, 200);
     xdotool({"mouseup", "1"}); // ... released on ours: both kept
-    const std::vector<MagicZoomEvent> events = mouse.stopTracking();
+    const std::vector<zavoro::project::MagicZoomEvent> events = mouse.stopTracking();
     const timeline::CursorRecording track = cursor.stopTracking();
 
     std::vector<std::pair<Type, double>> clicks;

@@ -19,16 +19,16 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     auto desktop = zavoro::platform::x11::readDesktop();
     if (!desktop) return 3;
-    zavoro::ScreenRecorderService recorder;
-    zavoro::ScreenRecorderService::Output output;
+    zavoro::capture::ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService::Output output;
     output.path = QString::fromLocal8Bit(argv[1]);
     for (int i = 2; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--audio") output.systemAudio = true;
-        if (QByteArray(argv[i]) == "--hevc") output.codec = zavoro::VideoCodecType::hevc();
+        if (QByteArray(argv[i]) == "--hevc") output.codec = zavoro::capture::VideoCodecType::hevc();
     }
     output.fps = 30;
     output.bitrate = 4000000;
-    output.originNs = zavoro::clockNowNs();
+    output.originNs = zavoro::capture::clockNowNs();
     auto started = recorder.startDisplayRecording(desktop->displays.front().id, output);
     if (!started) {
         std::fprintf(stderr, "%s\n", qPrintable(started.error().description));

@@ -13,7 +13,7 @@ using namespace zavoro;
 namespace {
 
 constexpr std::int64_t ms = 1000000;
-const av::AudioFormat mono{1000, 1, av::SampleFormat::f32}; // a frame a millisecond
+const platform::av::AudioFormat mono{1000, 1, platform::av::SampleFormat::f32}; // a frame a millisecond
 
 QByteArray frames(int count, float value = 0.5f) {
     std::vector<float> s(std::size_t(count), value);
@@ -57,10 +57,10 @@ TEST(RecordedSound, ATrackStartsOnTimeAndLeavesOutWhatCameAfterAPauseBegan) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingTimeline timeline;
+        zavoro::capture::RecordingTimeline timeline;
         timeline.begin(1000 * ms);
-        RecordedSound sound;
-        std::optional<RecordedSound::Piece> last;
+        zavoro::capture::RecordedSound sound;
+        std::optional<zavoro::capture::RecordedSound::Piece> last;
         for (std::size_t i = 0; i < c.buffers.size(); ++i) {
             if (i + 1 == c.buffers.size() && c.pausedAtNs) timeline.pause(*c.pausedAtNs);
             last = sound.take(frames(c.buffers[i].frames), mono, c.buffers[i].capturedNs, timeline);
@@ -77,9 +77,9 @@ TEST(RecordedSound, ATrackStartsOnTimeAndLeavesOutWhatCameAfterAPauseBegan) {
 }
 
 TEST(RecordedSound, AtTheStopSilenceCarriesTheTrackOnToWhereTheRecordingReached) {
-    RecordingTimeline timeline;
+    zavoro::capture::RecordingTimeline timeline;
     timeline.begin(1000 * ms);
-    RecordedSound sound;
+    zavoro::capture::RecordedSound sound;
     EXPECT_FALSE(sound.silenceUntil(500 * ms)) << "no sound came: nothing to carry on";
     ASSERT_TRUE(sound.take(frames(100), mono, 1000 * ms, timeline));
     EXPECT_EQ(sound.endNs(), 100 * ms);

@@ -46,7 +46,7 @@ Killed recordAndKill(const QTemporaryDir& dir, int afterMs, const QStringList& o
     if (said.size() != 2 || said[0] != "recording") return k;
     k.originNs = said[1].toLongLong();
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-    k.killedNs = clockNowNs();
+    k.killedNs = zavoro::capture::clockNowNs();
     ::kill(pid_t(p.processId()), SIGKILL);
     p.waitForFinished();
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -56,8 +56,8 @@ Killed recordAndKill(const QTemporaryDir& dir, int afterMs, const QStringList& o
 
 // The last picture of a cut-off file that decodes, with its file time.
 std::pair<QImage, double> lastPicture(const QString& path) {
-    av::VideoFrame last;
-    auto reader = av::VideoReader::open(path);
+    platform::av::VideoFrame last;
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return {QImage(), -1};
     while (auto frame = reader->next()) {
         if (!*frame) break;
@@ -99,10 +99,11 @@ void expectAllButTheLastSecond(const XTimeCodeWindow& timeCode, int afterMs, con
     const auto [picture, time] = lastPicture(k.left);
     ASSERT_FALSE(picture.isNull()) << "the pictures up to there decode";
     EXPECT_FALSE(probeStream(ffprobe(k.left), QStringLiteral("video")).isEmpty());
-    const double lostByTime = nsToSeconds(k.killedNs - k.originNs) - time;
+    const double lostByTime = zavoro::capture::nsToSeconds(k.killedNs - k.originNs) - time;
     const std::int64_t code = timeCode.read(picture, timeCode.rect().topLeft());
     ASSERT_GE(code, 0) << "the last picture shows a clear time code";
-    const double lostByPicture = nsToSeconds(k.killedNs - timeCode.baseNs()) - double(code) / 1000;
+    const double lostByPicture =
+        zavoro::capture::nsToSeconds(k.killedNs - timeCode.baseNs()) - double(code) / 1000;
     EXPECT_LE(lostByTime, 1.0);
     EXPECT_LE(lostByPicture, 1.0) << "the last picture was drawn " << lostByPicture << " s before the kill";
     testing::Test::RecordProperty(("lost_ms_" + options.join(' ').toStdString()).c_str(),
@@ -119,7 +120,7 @@ TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecondWhileEveryCoreIsBus
     // core and nothing else, but up to two seconds beside the other tests (x265 takes half a
     // second for a 1080p picture of a changing screen at two busy processes per core), so it is
     // killed on a quiet machine only, below; bench_screen_capture measures it under load.
-    XTimeCodeWindow timeCode(QPoint(560, 1030), clockNowNs());
+    XTimeCodeWindow timeCode(QPoint(560, 1030), zavoro::capture::clockNowNs());
     std::random_device seed;
     std::mt19937 rng(seed());
     std::uniform_int_distribution<int> after(1500, 6000);
@@ -142,7 +143,7 @@ double loadPerCore() {
 }
 
 TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecond) {
-    XTimeCodeWindow timeCode(QPoint(560, 1030), clockNowNs());
+    XTimeCodeWindow timeCode(QPoint(560, 1030), zavoro::capture::clockNowNs());
     std::random_device seed;
     std::mt19937 rng(seed());
     std::uniform_int_distribution<int> after(900, 4500);

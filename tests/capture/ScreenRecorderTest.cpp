@@ -36,8 +36,8 @@ std::uint32_t primaryDisplayId() {
     return desktop ? desktop->displays.front().id : 0;
 }
 
-ScreenRecorderService::Output movOutput(const QString& path, int fps = 30) {
-    ScreenRecorderService::Output o;
+zavoro::capture::ScreenRecorderService::Output movOutput(const QString& path, int fps = 30) {
+    zavoro::capture::ScreenRecorderService::Output o;
     o.path = path;
     o.fps = fps;
     o.bitrate = 4000000;
@@ -66,7 +66,7 @@ TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut)
     TonePlayer tone(6);
     sleepMs(500);
 
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     std::atomic<int> thumbnails{0};
     recorder.onThumbnailCaptured = [&](const QImage& image) {
         EXPECT_FALSE(image.isNull());
@@ -78,11 +78,12 @@ TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut)
     ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), output));
     EXPECT_TRUE(recorder.isRecording());
     sleepMs(3000);
-    const RecordingResult result = recorder.stopRecording();
+    const zavoro::capture::RecordingResult result = recorder.stopRecording();
     animate = false;
     animator.join();
 
-    ASSERT_EQ(result.status, RecordingResult::Status::recorded) << result.error.toStdString();
+    ASSERT_EQ(result.status, zavoro::capture::RecordingResult::Status::recorded)
+        << result.error.toStdString();
     EXPECT_EQ(result.path, file);
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(thumbnails, 1);
@@ -131,7 +132,7 @@ TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut)
 }
 
 TEST_F(ScreenRecorderTest, PauseLeavesNoGapInFrameTimes) {
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     const QString file = path("paused.mov");
     ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), movOutput(file)));
     sleepMs(1000);
@@ -143,7 +144,7 @@ TEST_F(ScreenRecorderTest, PauseLeavesNoGapInFrameTimes) {
     recorder.resumeRecording();
     sleepMs(1000);
     EXPECT_NEAR(recorder.recordingDuration(), during + 1.0, 0.3);
-    const RecordingResult result = recorder.stopRecording();
+    const zavoro::capture::RecordingResult result = recorder.stopRecording();
     ASSERT_TRUE(result.recorded()) << result.error.toStdString();
 
     const std::vector<ProbedFrame> frames = probeFrames(file);
@@ -158,7 +159,7 @@ TEST_F(ScreenRecorderTest, PauseLeavesNoGapInFrameTimes) {
 }
 
 TEST_F(ScreenRecorderTest, AFailedStartLeavesNothingBehindAndTheNextStartRecords) {
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     // The writer cannot start: no such folder.
     auto failed = recorder.startDisplayRecording(primaryDisplayId(), movOutput(path("missing/main.mov")));
     ASSERT_FALSE(failed);
@@ -179,7 +180,7 @@ TEST_F(ScreenRecorderTest, AFailedStartLeavesNothingBehindAndTheNextStartRecords
         qputenv("PULSE_SERVER", server);
     ASSERT_FALSE(failed);
     EXPECT_FALSE(recorder.isRecording());
-    EXPECT_EQ(recorder.stopRecording().status, RecordingResult::Status::noMedia);
+    EXPECT_EQ(recorder.stopRecording().status, zavoro::capture::RecordingResult::Status::noMedia);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << "no partial file is left";
 
@@ -190,24 +191,24 @@ TEST_F(ScreenRecorderTest, AFailedStartLeavesNothingBehindAndTheNextStartRecords
     EXPECT_TRUE(recorder.stopRecording().recorded());
     EXPECT_TRUE(QFile::exists(path("main.mov")));
     EXPECT_FALSE(QFile::exists(path("other.mov")));
-    EXPECT_EQ(recorder.stopRecording().status, RecordingResult::Status::noMedia);
+    EXPECT_EQ(recorder.stopRecording().status, zavoro::capture::RecordingResult::Status::noMedia);
 }
 
 TEST_F(ScreenRecorderTest, UnknownSourcesAreNamed) {
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     auto display = recorder.startDisplayRecording(0xdead, movOutput(path("a.mov")));
     ASSERT_FALSE(display);
-    EXPECT_EQ(display.error(), (CaptureError{"Recorder", 1, "Display not found"}));
+    EXPECT_EQ(display.error(), (zavoro::capture::CaptureError{"Recorder", 1, "Display not found"}));
     auto window = recorder.startWindowRecording(0x7ffffff, movOutput(path("b.mov")));
     ASSERT_FALSE(window);
-    EXPECT_EQ(window.error(), (CaptureError{"Recorder", 1, "Window not found"}));
+    EXPECT_EQ(window.error(), (zavoro::capture::CaptureError{"Recorder", 1, "Window not found"}));
     EXPECT_FALSE(recorder.isRecording());
 }
 
 TEST_F(ScreenRecorderTest, AWindowRecordingShowsThatWindowAloneAtAnEvenSize) {
     XTestWindow recorded(QRect(600, 600, 321, 241), QColor(0, 0, 220), false);
     XTestWindow inFront(QRect(650, 650, 100, 100), QColor(220, 0, 0), false);
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     const QString file = path("window.mov");
     ASSERT_TRUE(recorder.startWindowRecording(recorded.id(), movOutput(file)));
     sleepMs(800);
@@ -223,7 +224,7 @@ TEST_F(ScreenRecorderTest, AWindowRecordingShowsThatWindowAloneAtAnEvenSize) {
 TEST_F(ScreenRecorderTest, AnAreaRecordingKeepsTheListedWindowsOfOurs) {
     XTestWindow border(QRect(40, 40, 60, 60), QColor(255, 255, 0), true);
     XTestWindow hidden(QRect(140, 40, 60, 60), QColor(255, 0, 255), true);
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     const QString file = path("area.mov");
     ASSERT_TRUE(recorder.startAreaRecording(QRectF(20, 20, 301.5, 201), movOutput(file), {border.id()}));
     sleepMs(800);
@@ -240,11 +241,11 @@ TEST_F(ScreenRecorderTest, AnAreaRecordingKeepsTheListedWindowsOfOurs) {
 
 TEST_F(ScreenRecorderTest, HighDynamicRangeConvertsThePixelsBeforeTaggingThem) {
     XTestWindow white(QRect(1600, 880, 200, 150), Qt::white, false);
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     const QString file = path("hdr.mov");
     auto o = movOutput(file);
-    o.codec = VideoCodecType::hevc();
-    o.colorMode = VideoColorMode::hdr;
+    o.codec = zavoro::capture::VideoCodecType::hevc();
+    o.colorMode = zavoro::core::VideoColorMode::hdr;
     ASSERT_TRUE(recorder.startAreaRecording(QRectF(1600, 880, 200, 150), o, {}));
     sleepMs(800);
     ASSERT_TRUE(recorder.stopRecording().recorded());
@@ -255,7 +256,7 @@ TEST_F(ScreenRecorderTest, HighDynamicRangeConvertsThePixelsBeforeTaggingThem) {
     EXPECT_EQ(v.value("color_primaries").toString(), "bt2020");
     EXPECT_EQ(v.value("color_transfer").toString(), "arib-std-b67");
     EXPECT_EQ(v.value("color_space").toString(), "bt2020nc");
-    auto reader = av::VideoReader::open(file);
+    auto reader = platform::av::VideoReader::open(file);
     ASSERT_TRUE(reader);
     auto frame = reader->next();
     ASSERT_TRUE(frame && *frame);
@@ -263,7 +264,7 @@ TEST_F(ScreenRecorderTest, HighDynamicRangeConvertsThePixelsBeforeTaggingThem) {
         reinterpret_cast<const std::uint16_t*>((*frame)->planeData(0) + (*frame)->lineSize(0) * 75);
     // The screen's white at the HLG reference level (75 % signal), not at the top of the range.
     EXPECT_NEAR(luma[100], 64 + 0.75 * 876, 8);
-    EXPECT_NEAR(hlgOetf(1.0 / 12.0), 0.5, 1e-9);
+    EXPECT_NEAR(zavoro::capture::hlgOetf(1.0 / 12.0), 0.5, 1e-9);
 }
 
 namespace {
@@ -276,7 +277,7 @@ struct DecodedFrame {
 // Every picture of the file, in order.
 std::vector<DecodedFrame> decodeAll(const QString& path, QRect crop = {}) {
     std::vector<DecodedFrame> out;
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return out;
     while (auto frame = reader->next()) {
         if (!*frame) break;
@@ -290,12 +291,12 @@ std::vector<DecodedFrame> decodeAll(const QString& path, QRect crop = {}) {
 
 TEST_F(ScreenRecorderTest, FrameTimesAreWhenThePicturesWereTakenAndEveryMissingFrameIsCounted) {
     // Each picture shows when it was drawn; a picture is never newer than its frame's time.
-    XTimeCodeWindow timeCode(QPoint(100, 980), clockNowNs());
+    XTimeCodeWindow timeCode(QPoint(100, 980), zavoro::capture::clockNowNs());
     sleepMs(100);
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     const QString file = path("timed.mov");
     auto output = movOutput(file);
-    output.originNs = clockNowNs();
+    output.originNs = zavoro::capture::clockNowNs();
     ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), output));
     sleepMs(3000);
     ASSERT_TRUE(recorder.stopRecording().recorded());
@@ -312,7 +313,8 @@ TEST_F(ScreenRecorderTest, FrameTimesAreWhenThePicturesWereTakenAndEveryMissingF
         const std::int64_t code = timeCode.read(frames[i].picture, QPoint(0, 0));
         if (code < 0) continue; // a picture the encoder blurred
         ++read;
-        const double drawn = nsToSeconds(timeCode.baseNs() + code * 1000000 - *output.originNs);
+        const double drawn =
+            zavoro::capture::nsToSeconds(timeCode.baseNs() + code * 1000000 - *output.originNs);
         // The code counts whole milliseconds and file times whole microseconds.
         worstAhead = std::max(worstAhead, drawn - frames[i].time - 0.001);
         lateSum += frames[i].time - drawn;
@@ -345,11 +347,11 @@ TEST_F(ScreenRecorderTest, OurWindowsAreLeftOutOfEveryFrameWhileTheyAppearAndHid
             }
         });
         sleepMs(100);
-        ScreenRecorderService recorder;
+        zavoro::capture::ScreenRecorderService recorder;
         const QString file = dir.filePath(QStringLiteral("blinking-%1.mov").arg(burst));
         ASSERT_TRUE(recorder.startAreaRecording(QRectF(700, 100, 300, 200), movOutput(file), {}));
         sleepMs(2000);
-        const RecordingResult result = recorder.stopRecording();
+        const zavoro::capture::RecordingResult result = recorder.stopRecording();
         blinking = false;
         blinker.join();
         ASSERT_TRUE(result.recorded());
@@ -379,11 +381,11 @@ TEST_F(ScreenRecorderTest, OurWindowsAreLeftOutOfEveryFrameWhileTheyAreMadeAndDe
             }
         });
         sleepMs(100);
-        ScreenRecorderService recorder;
+        zavoro::capture::ScreenRecorderService recorder;
         const QString file = path("churn.mov");
         ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), movOutput(file)));
         sleepMs(2000);
-        const RecordingResult result = recorder.stopRecording();
+        const zavoro::capture::RecordingResult result = recorder.stopRecording();
         going = false;
         churn.join();
         ASSERT_TRUE(result.recorded());
@@ -448,7 +450,7 @@ TEST_F(ScreenRecorderTest, OurWindowsStayLeftOutUntilTheCompositingManagerHasDra
     XTestWindow beneath(QRect(1100, 600, 300, 200), QColor(0, 200, 0), false);
     auto ours = std::make_unique<XTestWindow>(QRect(1150, 650, 100, 80), QColor(255, 0, 255), true);
     sleepMs(300);
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     const QString file = path("composited.mov");
     ASSERT_TRUE(recorder.startAreaRecording(QRectF(1100, 600, 300, 200), movOutput(file), {}));
     sleepMs(500);
@@ -459,7 +461,7 @@ TEST_F(ScreenRecorderTest, OurWindowsStayLeftOutUntilTheCompositingManagerHasDra
     sleepMs(500);
     compositor.hold(false);
     sleepMs(500);
-    const RecordingResult result = recorder.stopRecording();
+    const zavoro::capture::RecordingResult result = recorder.stopRecording();
     ASSERT_TRUE(result.recorded());
 
     const std::vector<DecodedFrame> frames = decodeAll(file);
@@ -478,7 +480,7 @@ TEST_F(ScreenRecorderTest, OurWindowsStayLeftOutWhenTheCompositingManagerQuits) 
     std::optional<Compositor> compositor;
     compositor.emplace();
     ASSERT_TRUE(waitUntil([&] { return compositor->runs(); }, 5000));
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     std::atomic<bool> pictured{false};
     recorder.onThumbnailCaptured = [&](const QImage&) { pictured = true; };
     const QString file = path("quitting.mov");
@@ -529,7 +531,7 @@ TEST_F(ScreenRecorderTest, WhereOurWindowCoversTheBareDesktopItsBackgroundPictur
     QImage picture;
     {
         XTestWindow ours(QRect(750, 450, 100, 80), QColor(255, 0, 255), true);
-        ScreenRecorderService recorder;
+        zavoro::capture::ScreenRecorderService recorder;
         const QString file = path("desktop.mov");
         ASSERT_TRUE(recorder.startAreaRecording(QRectF(700, 400, 300, 200), movOutput(file), {}));
         sleepMs(800);
@@ -615,7 +617,7 @@ TEST_F(ScreenRecorderTest, WhereOurWindowCoversAPlainDesktopItsColourShows) {
     RootWindow root;
     root.background(teal, area);
     XTestWindow ours(QRect(150, 350, 100, 80), QColor(255, 0, 255), true);
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     const QString file = path("plain.mov");
     ASSERT_TRUE(recorder.startAreaRecording(QRectF(area), movOutput(file), {}));
     sleepMs(800);
@@ -647,7 +649,7 @@ TEST_F(ScreenRecorderTest, OurWindowShowsTheDesktopAsTheRecordingLastSawItThere)
         }
         RootWindow root;
         root.paint(QColor(255, 128, 0), area);
-        ScreenRecorderService recorder;
+        zavoro::capture::ScreenRecorderService recorder;
         std::atomic<bool> pictured{false};
         recorder.onThumbnailCaptured = [&](const QImage&) { pictured = true; };
         const QString file = dir.filePath(QStringLiteral("seen-%1.mov").arg(composited));
@@ -696,7 +698,7 @@ TEST_F(ScreenRecorderTest, UnderACompositingManagerWithoutABackgroundOurWindowSh
         },
         10000))
         << "the manager does not show our window on its desktop";
-    ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService recorder;
     const QString file = path("composited-plain.mov");
     ASSERT_TRUE(recorder.startAreaRecording(QRectF(area), movOutput(file), {}));
     sleepMs(800);

@@ -58,8 +58,8 @@ struct Pcm {
 
 Pcm readPcm(const QString& path) {
     Pcm pcm;
-    auto reader = av::AudioReader::open(path, {rate, 0, av::SampleFormat::f32});
-    if (!reader || !reader->seek(av::MediaTime::zero())) return pcm;
+    auto reader = platform::av::AudioReader::open(path, {rate, 0, platform::av::SampleFormat::f32});
+    if (!reader || !reader->seek(platform::av::MediaTime::zero())) return pcm;
     const int channels = reader->outputFormat().channels;
     while (auto chunk = reader->next()) {
         if (!*chunk) break;
@@ -100,7 +100,7 @@ struct Picture {
 
 std::vector<Picture> readPictures(const QString& path, const XTimeCodeWindow& timeCode, double* end) {
     std::vector<Picture> out;
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return out;
     while (auto frame = reader->next()) {
         if (!*frame) break;
@@ -116,7 +116,7 @@ std::vector<Picture> readPictures(const QString& path, const XTimeCodeWindow& ti
 // after it, less how long after it that picture was taken.
 double pictureOf(const std::vector<Picture>& pictures, std::int64_t atNs) {
     for (const Picture& p : pictures)
-        if (p.shownNs >= atNs) return p.time - nsToSeconds(p.shownNs - atNs);
+        if (p.shownNs >= atNs) return p.time - zavoro::capture::nsToSeconds(p.shownNs - atNs);
     return -1;
 }
 
@@ -128,7 +128,7 @@ TEST(SoundAfterServerReturn, SoundKeepsItsPlaceAgainstThePictureAndTheGapIsAsLon
     ASSERT_TRUE(server.start(true)) << "the test's own sound server did not start";
     auto desktop = platform::x11::readDesktop();
     ASSERT_TRUE(desktop && !desktop->displays.empty());
-    XTimeCodeWindow timeCode(QPoint(100, 980), clockNowNs());
+    XTimeCodeWindow timeCode(QPoint(100, 980), zavoro::capture::clockNowNs());
     auto tone = std::make_unique<TimedTone>();
     ASSERT_TRUE(tone->ok()) << "no playback stream on the test's own sound server";
 
@@ -140,22 +140,22 @@ TEST(SoundAfterServerReturn, SoundKeepsItsPlaceAgainstThePictureAndTheGapIsAsLon
     Track tracks[] = {{"system audio", dir.filePath("main.mov"), {}},
                       {"microphone (the output's monitor)", dir.filePath("monitor.m4a"), {}},
                       {"microphone (late blocks)", dir.filePath("blocky.m4a"), {}}};
-    const std::int64_t origin = clockNowNs();
-    auto seconds = [&](std::int64_t ns) { return nsToSeconds(ns - origin); };
-    ScreenRecorderService screen;
-    ScreenRecorderService::Output output;
+    const std::int64_t origin = zavoro::capture::clockNowNs();
+    auto seconds = [&](std::int64_t ns) { return zavoro::capture::nsToSeconds(ns - origin); };
+    zavoro::capture::ScreenRecorderService screen;
+    zavoro::capture::ScreenRecorderService::Output output;
     output.path = tracks[0].file;
     output.bitrate = 4000000;
     output.systemAudio = true;
     output.originNs = origin;
     ASSERT_TRUE(screen.startDisplayRecording(desktop->displays.front().id, output));
-    MicrophoneRecorderService monitor, blocky;
+    zavoro::capture::MicrophoneRecorderService monitor, blocky;
     ASSERT_TRUE(monitor.startRecording(tracks[1].file, QStringLiteral("zavoro_null.monitor"), 128000, false,
                                        0, origin));
     ASSERT_TRUE(blocky.startRecording(tracks[2].file, QString::fromLatin1(OwnSoundServer::blockySource),
                                       128000, false, 0, origin));
     auto waitFor = [](std::int64_t ns) {
-        while (clockNowNs() < ns)
+        while (zavoro::capture::clockNowNs() < ns)
             sleepMs(5);
     };
 
@@ -178,22 +178,22 @@ TEST(SoundAfterServerReturn, SoundKeepsItsPlaceAgainstThePictureAndTheGapIsAsLon
     waitFor(origin + 2200 * 1000000LL);
     tone.reset();
     server.kill();
-    const std::int64_t gone = clockNowNs();
+    const std::int64_t gone = zavoro::capture::clockNowNs();
     waitFor(gone + 2700 * 1000000LL);
     ASSERT_TRUE(server.start(true)) << "the test's own sound server did not start again";
-    const std::int64_t back = clockNowNs();
+    const std::int64_t back = zavoro::capture::clockNowNs();
     tone = std::make_unique<TimedTone>();
     ASSERT_TRUE(tone->ok());
-    burst(clockNowNs() + 500 * 1000000LL);
-    burst(clockNowNs() + 1000 * 1000000LL);
+    burst(zavoro::capture::clockNowNs() + 500 * 1000000LL);
+    burst(zavoro::capture::clockNowNs() + 1000 * 1000000LL);
     ASSERT_TRUE(settled.back()) << "the output plays a burst when asked for once it runs";
-    const std::int64_t stopAt = clockNowNs();
+    const std::int64_t stopAt = zavoro::capture::clockNowNs();
     screen.pauseRecording(stopAt);
     monitor.pauseRecording(stopAt);
     blocky.pauseRecording(stopAt);
-    const RecordingResult results[] = {screen.stopRecording(), monitor.stopRecording(),
-                                       blocky.stopRecording()};
-    for (const RecordingResult& r : results) {
+    const zavoro::capture::RecordingResult results[] = {screen.stopRecording(), monitor.stopRecording(),
+                                                        blocky.stopRecording()};
+    for (const zavoro::capture::RecordingResult& r : results) {
         ASSERT_TRUE(r.recorded()) << r.error.toStdString();
         EXPECT_EQ(r.warning.toStdString(), "") << "the sound came back: nothing is missing";
     }
@@ -203,7 +203,7 @@ TEST(SoundAfterServerReturn, SoundKeepsItsPlaceAgainstThePictureAndTheGapIsAsLon
     ASSERT_GT(pictures.size(), 60u) << "the time code reads in the pictures";
     EXPECT_NEAR(videoEnd, seconds(stopAt), 0.1);
     std::printf("the server gone from %.3f to %.3f s (%.3f s); the video ends at %.3f s\n", seconds(gone),
-                seconds(back), nsToSeconds(back - gone), videoEnd);
+                seconds(back), zavoro::capture::nsToSeconds(back - gone), videoEnd);
     for (Track& t : tracks) {
         SCOPED_TRACE(t.what);
         t.pcm = readPcm(t.file);
@@ -227,7 +227,7 @@ TEST(SoundAfterServerReturn, SoundKeepsItsPlaceAgainstThePictureAndTheGapIsAsLon
     const Pcm& steady = tracks[2].pcm;
     const auto [gapFrom, gapTo] = silentGap(steady, 0.3, steady.end());
     std::printf("%s: silent from %.3f to %.3f s (%.3f s for an outage of %.3f s)\n", tracks[2].what, gapFrom,
-                gapTo, gapTo - gapFrom, nsToSeconds(back - gone));
+                gapTo, gapTo - gapFrom, zavoro::capture::nsToSeconds(back - gone));
     EXPECT_NEAR(gapFrom, seconds(gone), 0.1) << "the sound goes on until the server goes";
     // It comes back when the recorder finds the server again: it looks every fifth of a second.
     EXPECT_GE(gapTo, seconds(back) - 0.05) << "no sound where the server was gone";

@@ -35,7 +35,7 @@ struct Sound {
 
 Sound readSound(const QString& path, double from, double to) {
     Sound s;
-    auto reader = av::AudioReader::open(path, {48000, 0, av::SampleFormat::f32});
+    auto reader = platform::av::AudioReader::open(path, {48000, 0, platform::av::SampleFormat::f32});
     if (!reader) return s;
     const int channels = reader->outputFormat().channels;
     while (auto chunk = reader->next()) {
@@ -62,8 +62,8 @@ double videoEnd(const QString& path) {
 struct SoundServerLoss : ::testing::Test {
     QTemporaryDir dir;
     OwnSoundServer server;
-    ScreenRecorderService screen;
-    MicrophoneRecorderService microphone;
+    zavoro::capture::ScreenRecorderService screen;
+    zavoro::capture::MicrophoneRecorderService microphone;
     QString screenFile = dir.filePath(QStringLiteral("main.mov"));
     QString microphoneFile = dir.filePath(QStringLiteral("microphone.m4a"));
     std::int64_t originNs = 0;
@@ -74,8 +74,8 @@ struct SoundServerLoss : ::testing::Test {
         sleepMs(500);
         auto desktop = platform::x11::readDesktop();
         ASSERT_TRUE(desktop && !desktop->displays.empty());
-        originNs = clockNowNs();
-        ScreenRecorderService::Output output;
+        originNs = zavoro::capture::clockNowNs();
+        zavoro::capture::ScreenRecorderService::Output output;
         output.path = screenFile;
         output.bitrate = 4000000;
         output.systemAudio = true;
@@ -84,20 +84,21 @@ struct SoundServerLoss : ::testing::Test {
         ASSERT_TRUE(microphone.startRecording(microphoneFile, std::nullopt, 128000, false, 0, originNs));
     }
     // Seconds of recording so far.
-    double now() const { return nsToSeconds(clockNowNs() - originNs); }
+    double now() const { return zavoro::capture::nsToSeconds(zavoro::capture::clockNowNs() - originNs); }
     void recordUntil(double seconds) const {
         while (now() < seconds)
             sleepMs(10);
     }
     // Holds both recorders at one instant, as the coordinator does, and stops them; gives the
     // seconds recorded.
-    double stop(RecordingResult& screenResult, RecordingResult& microphoneResult) {
-        const std::int64_t at = clockNowNs();
+    double stop(zavoro::capture::RecordingResult& screenResult,
+                zavoro::capture::RecordingResult& microphoneResult) {
+        const std::int64_t at = zavoro::capture::clockNowNs();
         screen.pauseRecording(at);
         microphone.pauseRecording(at);
         screenResult = screen.stopRecording();
         microphoneResult = microphone.stopRecording();
-        return nsToSeconds(at - originNs);
+        return zavoro::capture::nsToSeconds(at - originNs);
     }
 };
 
@@ -114,7 +115,7 @@ TEST_F(SoundServerLoss, TheSoundGoesOnWhenTheServerComesBackAndTheGapIsSilent) {
     server.playTone();
     const double toneAgain = now();
     recordUntil(toneAgain + 2.5);
-    RecordingResult screenResult, microphoneResult;
+    zavoro::capture::RecordingResult screenResult, microphoneResult;
     const double stopped = stop(screenResult, microphoneResult);
 
     ASSERT_TRUE(screenResult.recorded()) << screenResult.error.toStdString();
@@ -147,7 +148,7 @@ TEST_F(SoundServerLoss, WhenTheServerDoesNotComeBackTheStopSaysWhenTheSoundStopp
     server.kill();
     const double gone = now();
     recordUntil(4.5);
-    RecordingResult screenResult, microphoneResult;
+    zavoro::capture::RecordingResult screenResult, microphoneResult;
     const double stopped = stop(screenResult, microphoneResult);
 
     ASSERT_TRUE(screenResult.recorded()) << screenResult.error.toStdString();

@@ -31,8 +31,8 @@ constexpr std::int64_t ms = 1000000;
 // Where the first frame of the file's first channel reaching `level` lies, in seconds of
 // file time, as our reader decodes it (−1: none does).
 double firstReaching(const QString& path, float level) {
-    auto reader = av::AudioReader::open(path, {48000, 0, av::SampleFormat::f32});
-    if (!reader || !reader->seek(av::MediaTime::zero())) return -1;
+    auto reader = platform::av::AudioReader::open(path, {48000, 0, platform::av::SampleFormat::f32});
+    if (!reader || !reader->seek(platform::av::MediaTime::zero())) return -1;
     const int channels = reader->outputFormat().channels;
     while (auto chunk = reader->next()) {
         if (!*chunk) break;
@@ -71,7 +71,7 @@ TEST(SoundTiming, CaptureTimesFollowTheServersTimingReport) {
 TEST(SoundTiming, BuffersFollowTheMedianOfTheReports) {
     // 10 ms buffers captured from 5 s on, each report within 0.1 ms but every 37th 4 ms late;
     // after buffer 300, 500 ms of sound are lost at the source.
-    AudioClock clock;
+    zavoro::capture::AudioClock clock;
     const std::int64_t start = 5000 * ms;
     for (int i = 0; i < 600; ++i) {
         const std::int64_t captured = start + (i * 480 + (i >= 300 ? 24000 : 0)) * 1000000000LL / 48000;
@@ -96,20 +96,20 @@ TEST(SoundTiming, AToneLandsInTheFilesAtTheInstantItWasHeard) {
     const Recording recordings[] = {{"system audio", dir.filePath("main.mov")},
                                     {"microphone, AAC", dir.filePath("microphone.m4a")},
                                     {"microphone, linear PCM", dir.filePath("microphone.caf")}};
-    const std::int64_t origin = clockNowNs();
-    ScreenRecorderService screen;
-    ScreenRecorderService::Output output;
+    const std::int64_t origin = zavoro::capture::clockNowNs();
+    zavoro::capture::ScreenRecorderService screen;
+    zavoro::capture::ScreenRecorderService::Output output;
     output.path = recordings[0].file;
     output.bitrate = 4000000;
     output.systemAudio = true;
     output.originNs = origin;
     ASSERT_TRUE(screen.startDisplayRecording(desktop->displays.front().id, output));
-    MicrophoneRecorderService aac, pcm;
+    zavoro::capture::MicrophoneRecorderService aac, pcm;
     ASSERT_TRUE(aac.startRecording(recordings[1].file, std::nullopt, 128000, false, 0, origin));
     ASSERT_TRUE(pcm.startRecording(recordings[2].file, std::nullopt, 128000, true, 0, origin));
     const std::int64_t heard = origin + 1500 * ms;
     tone.burst(heard, 0.3);
-    while (clockNowNs() < heard + 800 * ms)
+    while (zavoro::capture::clockNowNs() < heard + 800 * ms)
         sleepMs(20);
     ASSERT_TRUE(screen.stopRecording().recorded());
     ASSERT_TRUE(aac.stopRecording().recorded());
@@ -117,7 +117,7 @@ TEST(SoundTiming, AToneLandsInTheFilesAtTheInstantItWasHeard) {
     for (const Recording& r : recordings) {
         const double at = firstReaching(r.file, 0.25f);
         std::printf("%s: the tone starts at %.4f s of the file, heard at %.4f s\n", r.what, at,
-                    nsToSeconds(heard - origin));
-        EXPECT_NEAR(at, nsToSeconds(heard - origin), 0.003) << r.what;
+                    zavoro::capture::nsToSeconds(heard - origin));
+        EXPECT_NEAR(at, zavoro::capture::nsToSeconds(heard - origin), 0.003) << r.what;
     }
 }

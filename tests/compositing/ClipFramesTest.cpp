@@ -154,9 +154,10 @@ struct FrameClock {
 };
 const FrameClock clocks[] = {
     {"index / rate", [](std::int64_t k, int r) { return double(k) / r; }},
-    {"time at the rate's timescale", [](std::int64_t k, int r) { return av::MediaTime(k, r).seconds(); }},
+    {"time at the rate's timescale",
+     [](std::int64_t k, int r) { return platform::av::MediaTime(k, r).seconds(); }},
     {"time at timescale 600",
-     [](std::int64_t k, int r) { return av::MediaTime(k * (600 / r), 600).seconds(); }},
+     [](std::int64_t k, int r) { return platform::av::MediaTime(k * (600 / r), 600).seconds(); }},
 };
 
 // How the clip's start and end came out of the arithmetic that made them.

@@ -10,7 +10,7 @@ using namespace zavoro::compositing;
 
 namespace {
 
-std::array<int, 4> bgraAt(const raster::Frame8& f, int x, int y) {
+std::array<int, 4> bgraAt(const platform::raster::Frame8& f, int x, int y) {
     const std::uint8_t* p = f.row(y) + x * 4;
     return {p[0], p[1], p[2], p[3]};
 }
@@ -63,7 +63,7 @@ TEST(CompositingUtilities, ColourAdjustmentsAndCornerRadius) {
     const auto m = colorAdjustmentMatrix(a);
     ASSERT_TRUE(m);
     for (int i = 0; i < 12; ++i)
-        EXPECT_NEAR(m->m[std::size_t(i)], raster::ColorMatrix{}.m[std::size_t(i)], 1e-12);
+        EXPECT_NEAR(m->m[std::size_t(i)], platform::raster::ColorMatrix{}.m[std::size_t(i)], 1e-12);
     a = {};
     a.warmth = 60;
     EXPECT_EQ(temperatureTargetNeutral(a), (std::array<double, 2>{7000, 0}));
@@ -72,7 +72,7 @@ TEST(CompositingUtilities, ColourAdjustmentsAndCornerRadius) {
     EXPECT_EQ(temperatureTargetNeutral(a), (std::array<double, 2>{6500, -20}));
     a = {};
     a.saturation = 0;
-    raster::Frame8 f = makeSolidColorImage({1, 0, 0, 1}, 1, 1);
+    platform::raster::Frame8 f = makeSolidColorImage({1, 0, 0, 1}, 1, 1);
     applyColorAdjustments(f, f.rect(), a);
     EXPECT_NEAR(bgraAt(f, 0, 0)[0], 54, 1); // grey of Rec. 709 luma
     EXPECT_NEAR(bgraAt(f, 0, 0)[2], 54, 1);

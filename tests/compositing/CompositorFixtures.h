@@ -12,7 +12,8 @@
 namespace zavoro::test {
 
 // lavfi's own conversion to YUV would use BT.601; the fixtures are BT.709 throughout.
-inline av::VideoFrame lavfiFrame(const QTemporaryDir& dir, const QString& name, const QString& source) {
+inline platform::av::VideoFrame lavfiFrame(const QTemporaryDir& dir, const QString& name,
+                                           const QString& source) {
     const QString path = dir.filePath(name);
     const QStringList sdr8{
         "-frames:v",    "1",           "-c:v",  "libx264",          "-qp",   "0",          "-pix_fmt",
@@ -21,10 +22,10 @@ inline av::VideoFrame lavfiFrame(const QTemporaryDir& dir, const QString& name, 
     if (!makeLavfi(path, source + QStringLiteral(",scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"),
                    sdr8))
         return {};
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return {};
     auto f = reader->next();
-    return f && *f ? **f : av::VideoFrame();
+    return f && *f ? **f : platform::av::VideoFrame();
 }
 
 // An edit with one main clip covering [0, 10) s, a solid background and no decorations.
@@ -58,7 +59,7 @@ template <class I> std::shared_ptr<I> makeInstruction(const compositing::Composi
 }
 
 // B, G, R, A of one pixel.
-inline std::array<int, 4> pixel(const raster::Frame8& f, int x, int y) {
+inline std::array<int, 4> pixel(const platform::raster::Frame8& f, int x, int y) {
     const auto* p = f.row(y) + 4 * x;
     return {p[0], p[1], p[2], p[3]};
 }

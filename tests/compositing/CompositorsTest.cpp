@@ -21,7 +21,7 @@ using test::pixel;
 namespace {
 
 CompositionRequest request(std::shared_ptr<const CompositionInstruction> ins, double t, QSize size,
-                           const av::VideoFrame& main) {
+                           const platform::av::VideoFrame& main) {
     CompositionRequest r;
     r.instruction = std::move(ins);
     r.compositionTime = t;
@@ -32,7 +32,7 @@ CompositionRequest request(std::shared_ptr<const CompositionInstruction> ins, do
 
 TEST(Compositors, MainVideoFitsOverTheBackgroundInBothProfiles) {
     QTemporaryDir dir;
-    const av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
+    const platform::av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
     ASSERT_FALSE(blue.isNull());
     auto in = test::plainEdit({128, 128}, {64, 36});
     in.transformSettings.videoScale = 0.5;
@@ -45,9 +45,9 @@ TEST(Compositors, MainVideoFitsOverTheBackgroundInBothProfiles) {
     for (const auto* o : {&p, &e}) {
         const int blueTolerance = 3; // the preview's 1:1 quick path converts as the export does
         ASSERT_EQ(o->status, CompositionOutcome::Status::composed);
-        const raster::Frame8& f = o->frame.sdr;
+        const platform::raster::Frame8& f = o->frame.sdr;
         ASSERT_EQ(f.width(), 128);
-        EXPECT_EQ(o->frame.colors, av::ColorTags::sdr());
+        EXPECT_EQ(o->frame.colors, platform::av::ColorTags::sdr());
         // fitted to 128 wide, then halved: 64 × 36 in the middle
         const auto c = pixel(f, 64, 64);
         EXPECT_NEAR(c[0], 0xC0, blueTolerance);
@@ -61,7 +61,7 @@ TEST(Compositors, MainVideoFitsOverTheBackgroundInBothProfiles) {
 
 TEST(Compositors, EveryRequestFinishesOnceAndACancelDoesNotStopLaterOnes) {
     QTemporaryDir dir;
-    const av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
+    const platform::av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
     ASSERT_FALSE(blue.isNull());
     auto ins = test::makeInstruction<PreviewVideoCompositionInstruction>(test::plainEdit({64, 36}, {64, 36}));
     PreviewVideoCompositor preview;
@@ -149,17 +149,17 @@ namespace {
 
 TEST(Compositors, HdrExportConvertsSdrColoursToHlgAndThePreviewStaysSdr) {
     QTemporaryDir dir;
-    const av::VideoFrame white = test::lavfiFrame(dir, "white.mp4", "color=c=white:s=32x18");
+    const platform::av::VideoFrame white = test::lavfiFrame(dir, "white.mp4", "color=c=white:s=32x18");
     ASSERT_FALSE(white.isNull());
     auto in = test::plainEdit({64, 64}, {32, 18});
-    in.colorMode = VideoColorMode::hdr;
+    in.colorMode = zavoro::core::VideoColorMode::hdr;
     in.backgroundSettings.solidColor = timeline::Color{1, 1, 1, 1};
     ExportVideoCompositor exporter;
     const auto e = exporter.renderFrame(
         request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {64, 64}, white));
     ASSERT_EQ(e.status, CompositionOutcome::Status::composed);
     ASSERT_FALSE(e.frame.hdr.isNull());
-    EXPECT_EQ(e.frame.colors, av::ColorTags::hdrHlg());
+    EXPECT_EQ(e.frame.colors, platform::av::ColorTags::hdrHlg());
     // sRGB white, on the background and in the video, at the HLG reference white 0.75
     EXPECT_NEAR(e.frame.hdr.row(2)[2 * 4 + 1] / 65535.0, 0.75, 0.01);
     EXPECT_NEAR(e.frame.hdr.row(32)[32 * 4 + 1] / 65535.0, 0.75, 0.02);
@@ -167,7 +167,7 @@ TEST(Compositors, HdrExportConvertsSdrColoursToHlgAndThePreviewStaysSdr) {
     const auto p = preview.renderFrame(
         request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {64, 64}, white));
     EXPECT_FALSE(p.frame.sdr.isNull());
-    EXPECT_EQ(p.frame.colors, av::ColorTags::sdr());
+    EXPECT_EQ(p.frame.colors, platform::av::ColorTags::sdr());
 }
 
 // A high-range source (HLG as phones record it, or PQ) in a standard-range picture: the
@@ -179,7 +179,7 @@ TEST(Compositors, HighRangeSourcesLookAlikeInThePreviewAndAStandardRangeExport) 
         const QString path =
             test::highRangePatches(dir.filePath(QString(transfer) + ".mov"), transfer, 0xC4793B, 0x30C040);
         ASSERT_FALSE(path.isEmpty()) << transfer;
-        auto reader = av::VideoReader::open(path);
+        auto reader = platform::av::VideoReader::open(path);
         ASSERT_TRUE(reader);
         auto frame = reader->next();
         ASSERT_TRUE(frame && *frame);
@@ -211,7 +211,7 @@ namespace {
 
 TEST(Compositors, UntouchedStretchesPassTheSourceFrameThrough) {
     QTemporaryDir dir;
-    const av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
+    const platform::av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
     ASSERT_FALSE(blue.isNull());
     auto in = test::plainEdit({64, 36}, {64, 36});
     in.backgroundSettings.solidColor = timeline::Color::black();
@@ -223,7 +223,7 @@ TEST(Compositors, UntouchedStretchesPassTheSourceFrameThrough) {
     EXPECT_EQ(same.frame.passthrough.planeData(0), blue.planeData(0)); // the very pixels, no conversion
     // another size, or HDR output from an SDR source, is composed instead
     EXPECT_FALSE(exporter.renderFrame(request(ins, 1, {128, 72}, blue)).frame.isPassthrough());
-    in.colorMode = VideoColorMode::hdr;
+    in.colorMode = zavoro::core::VideoColorMode::hdr;
     auto hdr = test::makeInstruction<ExportVideoCompositionInstruction>(in);
     EXPECT_FALSE(exporter.renderFrame(request(hdr, 1, {64, 36}, blue)).frame.isPassthrough());
 }
@@ -298,31 +298,31 @@ TEST(Compositors, TheExportReadsUndeliveredFramesKeyedOnTheFullPath) {
 TEST(EncoderPictures, ComposedFramesBecomeTheEncodersFormat) {
     struct Case {
         const char* pixelFormat;
-        av::ColorTags colors;
+        platform::av::ColorTags colors;
         double kr, kb;
         int bits;
     };
     const double r = 64 / 255.0, g = 128 / 255.0, b = 192 / 255.0;
-    for (const Case& c : {Case{"yuv420p", av::ColorTags::sdr(), 0.2126, 0.0722, 8},
-                          Case{"yuv420p10le", av::ColorTags::hdrHlg(), 0.2627, 0.0593, 10}}) {
+    for (const Case& c : {Case{"yuv420p", platform::av::ColorTags::sdr(), 0.2126, 0.0722, 8},
+                          Case{"yuv420p10le", platform::av::ColorTags::hdrHlg(), 0.2627, 0.0593, 10}}) {
         ComposedFrame f;
         if (c.bits == 8) {
-            f.sdr = raster::FramePool::shared().frame8(64, 48, false);
+            f.sdr = platform::raster::FramePool::shared().frame8(64, 48, false);
             for (int y = 0; y < 48; ++y)
                 for (int x = 0; x < 64; ++x) {
                     std::uint8_t* p = f.sdr.row(y) + 4 * x;
                     p[0] = 192, p[1] = 128, p[2] = 64, p[3] = 255;
                 }
         } else {
-            f.hdr = raster::FramePool::shared().frame16(64, 48, false);
+            f.hdr = platform::raster::FramePool::shared().frame16(64, 48, false);
             for (int y = 0; y < 48; ++y)
                 for (int x = 0; x < 64; ++x) {
                     std::uint16_t* p = f.hdr.row(y) + 4 * x;
                     p[0] = 64 * 257, p[1] = 128 * 257, p[2] = 192 * 257, p[3] = 65535;
                 }
         }
-        av::VideoFramePool pictures(64, 48, QString::fromLatin1(c.pixelFormat), c.colors);
-        const av::VideoFrame yuv = encoderPicture(f, pictures);
+        platform::av::VideoFramePool pictures(64, 48, QString::fromLatin1(c.pixelFormat), c.colors);
+        const platform::av::VideoFrame yuv = encoderPicture(f, pictures);
         ASSERT_FALSE(yuv.isNull()) << c.pixelFormat;
         EXPECT_EQ(yuv.pixelFormat(), QString::fromLatin1(c.pixelFormat));
         EXPECT_EQ(yuv.colors(), c.colors);
@@ -336,7 +336,7 @@ TEST(EncoderPictures, ComposedFramesBecomeTheEncodersFormat) {
             const int value = c.bits == 8 ? row[5] : reinterpret_cast<const std::uint16_t*>(row)[5];
             EXPECT_NEAR(value, expected[plane], scale) << c.pixelFormat << " plane " << plane;
         }
-        av::VideoFramePool other(32, 24, QString::fromLatin1(c.pixelFormat), c.colors);
+        platform::av::VideoFramePool other(32, 24, QString::fromLatin1(c.pixelFormat), c.colors);
         EXPECT_TRUE(encoderPicture(f, other).isNull()) << c.pixelFormat;
         ComposedFrame handedOn;
         handedOn.passthrough = yuv;
@@ -350,7 +350,7 @@ TEST(EncoderPictures, ComposedFramesBecomeTheEncodersFormat) {
 // a compositor composing it first draws, in both profiles and both depths.
 TEST(Compositors, FramesComposedAfterOthersMatchAFirstFrame) {
     QTemporaryDir dir;
-    const av::VideoFrame main = test::lavfiFrame(dir, "main.mp4", "testsrc2=s=320x180");
+    const platform::av::VideoFrame main = test::lavfiFrame(dir, "main.mp4", "testsrc2=s=320x180");
     ASSERT_FALSE(main.isNull());
     auto in = test::plainEdit({320, 180}, {320, 180});
     in.backgroundSettings.type = timeline::BackgroundType::gradient;
@@ -375,7 +375,7 @@ TEST(Compositors, FramesComposedAfterOthersMatchAFirstFrame) {
     b.videoSettingsOverride = moved;
     in.videoClips = {a, b};
     for (bool hdr : {false, true}) {
-        in.colorMode = hdr ? VideoColorMode::hdr : VideoColorMode::sdr;
+        in.colorMode = hdr ? zavoro::core::VideoColorMode::hdr : zavoro::core::VideoColorMode::sdr;
         const auto exportIns = test::makeInstruction<ExportVideoCompositionInstruction>(in);
         const auto previewIns = test::makeInstruction<PreviewVideoCompositionInstruction>(in);
         ExportVideoCompositor exporter;
@@ -411,7 +411,7 @@ namespace {
 // bytes a compositor composing that frame first draws, in both profiles.
 TEST(Compositors, SubtitleFramesComposedInTurnMatchAFirstFrame) {
     QTemporaryDir dir;
-    const av::VideoFrame main = test::lavfiFrame(dir, "main.mp4", "testsrc2=s=320x180");
+    const platform::av::VideoFrame main = test::lavfiFrame(dir, "main.mp4", "testsrc2=s=320x180");
     ASSERT_FALSE(main.isNull());
     auto in = test::plainEdit({320, 180}, {320, 180});
     using Subtitle = timeline::SubtitleClipData;
@@ -463,7 +463,7 @@ TEST(Compositors, SubtitleFramesComposedInTurnMatchAFirstFrame) {
 // a compositor of its own draws for that edit, in both depths.
 TEST(Compositors, CompositorsSharingTheirPicturesDrawOnlyTheirOwn) {
     QTemporaryDir dir;
-    const av::VideoFrame main = test::lavfiFrame(dir, "main.mp4", "testsrc2=s=320x180");
+    const platform::av::VideoFrame main = test::lavfiFrame(dir, "main.mp4", "testsrc2=s=320x180");
     ASSERT_FALSE(main.isNull());
     auto edit = [](timeline::BackgroundType type, timeline::Color colour, const char* title) {
         auto in = test::plainEdit({320, 180}, {320, 180});
@@ -507,7 +507,8 @@ TEST(Compositors, CompositorsSharingTheirPicturesDrawOnlyTheirOwn) {
         std::vector<std::shared_ptr<ExportVideoCompositionInstruction>> instructions;
         std::vector<std::vector<ComposedFrame>> expected{std::size_t(n)};
         for (int e = 0; e < n; ++e) {
-            edits[std::size_t(e)].colorMode = hdr ? VideoColorMode::hdr : VideoColorMode::sdr;
+            edits[std::size_t(e)].colorMode =
+                hdr ? zavoro::core::VideoColorMode::hdr : zavoro::core::VideoColorMode::sdr;
             instructions.push_back(
                 test::makeInstruction<ExportVideoCompositionInstruction>(edits[std::size_t(e)]));
             for (double t : times) {

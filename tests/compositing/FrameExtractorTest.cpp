@@ -12,11 +12,11 @@ using namespace zavoro;
 namespace {
 
 // The frame a fresh reader gives at `seconds` after a seek there.
-av::VideoFrame seekAnswer(const QString& path, double seconds) {
-    auto reader = av::VideoReader::open(path);
+platform::av::VideoFrame seekAnswer(const QString& path, double seconds) {
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return {};
-    auto f = reader->frameAt(av::MediaTime(std::llround(seconds * 1e6), 1000000));
-    return f && *f ? **f : av::VideoFrame();
+    auto f = reader->frameAt(platform::av::MediaTime(std::llround(seconds * 1e6), 1000000));
+    return f && *f ? **f : platform::av::VideoFrame();
 }
 
 } // namespace
@@ -46,8 +46,8 @@ TEST(FrameExtractor, ReadsForwardAndGivesTheFrameASeekWould) {
     compositing::FrameExtractor extractor;
     for (const Step& s : steps) {
         for (double t = s.from; t <= s.to + 1e-9; t += 1.0 / 30) {
-            const av::VideoFrame got = extractor.frameAt(url, t);
-            const av::VideoFrame want = seekAnswer(path, t);
+            const platform::av::VideoFrame got = extractor.frameAt(url, t);
+            const platform::av::VideoFrame want = seekAnswer(path, t);
             ASSERT_FALSE(got.isNull()) << t;
             ASSERT_FALSE(want.isNull()) << t;
             EXPECT_EQ(got.time(), want.time()) << "at " << t << " s";

@@ -148,15 +148,15 @@ TEST(GoldenFrames, EveryLayerKindInBothProfiles) {
             EXPECT_LE(meanDifference(test::toImage(previewed), e), 6.0) << edit.name;
         }
         // the same edit in HDR: every layer converts into the 16-bit working space
-        in.colorMode = VideoColorMode::hdr;
+        in.colorMode = zavoro::core::VideoColorMode::hdr;
         auto hdrIns = test::makeInstruction<ExportVideoCompositionInstruction>(in);
         hdrIns->cursorEvents = ex->cursorEvents;
         r.instruction = hdrIns;
         const auto deep = exporter.renderFrame(r).frame;
         ASSERT_FALSE(deep.hdr.isNull()) << edit.name;
-        EXPECT_EQ(deep.colors, av::ColorTags::hdrHlg());
+        EXPECT_EQ(deep.colors, platform::av::ColorTags::hdrHlg());
         // sRGB red of the background's corner at its HLG value
-        const raster::Rgba red = raster::hlgFromSrgb({1, 0, 0, 1});
+        const platform::raster::Rgba red = platform::raster::hlgFromSrgb({1, 0, 0, 1});
         const bool cornerIsRed =
             exported.row(0)[0] == 0 && exported.row(0)[1] == 0 && exported.row(0)[2] == 255;
         if (cornerIsRed) {

@@ -17,11 +17,11 @@ using test::pixel;
 namespace {
 
 struct Outputs {
-    raster::Frame8 preview, exported;
+    platform::raster::Frame8 preview, exported;
 };
 
-Outputs renderBoth(const CompositionInstructionInputs& in, QSize size, const av::VideoFrame& main,
-                   const av::VideoFrame& camera = {}, double t = 1) {
+Outputs renderBoth(const CompositionInstructionInputs& in, QSize size, const platform::av::VideoFrame& main,
+                   const platform::av::VideoFrame& camera = {}, double t = 1) {
     CompositionRequest r;
     r.compositionTime = t;
     r.renderSize = size;
@@ -38,7 +38,7 @@ Outputs renderBoth(const CompositionInstructionInputs& in, QSize size, const av:
 }
 
 // The bounding box of the pixels whose green channel is above 200.
-QRect greenBox(const raster::Frame8& f) {
+QRect greenBox(const platform::raster::Frame8& f) {
     QRect box;
     for (int y = 0; y < f.height(); ++y)
         for (int x = 0; x < f.width(); ++x)
@@ -47,7 +47,7 @@ QRect greenBox(const raster::Frame8& f) {
 }
 
 // The mean channel difference (sampling filters differ at sharp edges, so no maximum).
-double meanDiff(const raster::Frame8& a, const raster::Frame8& b) {
+double meanDiff(const platform::raster::Frame8& a, const platform::raster::Frame8& b) {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width() * 4; ++x)
@@ -105,7 +105,7 @@ TEST(Layers, ShadowsScaleWithTheExportsHeightAndNeverShrinkInThePreview) {
             s.videoShadowRadius = 50;
             s.videoShadowOpacity = 1;
         }
-        const Outputs o = renderBoth(in, {192, 108}, main, k.camera ? camera : av::VideoFrame());
+        const Outputs o = renderBoth(in, {192, 108}, main, k.camera ? camera : platform::av::VideoFrame());
         SCOPED_TRACE(k.name);
         const int near = k.edgeX - 2, far = k.edgeX - 18;
         EXPECT_LT(pixel(o.exported, near, k.y)[2], 235); // the export's shadow is there...
@@ -131,7 +131,7 @@ TEST(Layers, AZoomedPictureCoveringTheCanvasLeavesNoBackgroundShowing) {
     in.magicZoomSegments = {zoom};
     PreviewVideoCompositor preview;
     ExportVideoCompositor exporter;
-    auto red = [](const raster::Frame8& f) {
+    auto red = [](const platform::raster::Frame8& f) {
         int n = 0;
         for (int y = 0; y < f.height(); ++y)
             for (int x = 0; x < f.width(); ++x)
@@ -144,9 +144,9 @@ TEST(Layers, AZoomedPictureCoveringTheCanvasLeavesNoBackgroundShowing) {
         r.renderSize = {192, 108};
         r.sourceFrames[1] = green;
         r.instruction = test::makeInstruction<PreviewVideoCompositionInstruction>(in);
-        const raster::Frame8 p = preview.renderFrame(r).frame.sdr;
+        const platform::raster::Frame8 p = preview.renderFrame(r).frame.sdr;
         r.instruction = test::makeInstruction<ExportVideoCompositionInstruction>(in);
-        const raster::Frame8 e = exporter.renderFrame(r).frame.sdr;
+        const platform::raster::Frame8 e = exporter.renderFrame(r).frame.sdr;
         const bool zoomed = t > 2 && t < 8;
         for (const auto* f : {&p, &e}) {
             ASSERT_FALSE(f->isNull());
@@ -265,7 +265,7 @@ TEST(Layers, TextBoxCoversTheSameShareOfTheWidthAtEveryOutputSize) {
     text.backgroundColor = timeline::Color{0, 1, 0, 1};
     text.animation.animation = timeline::TextAnimationType::none;
     // the width of the pixels in the box's row whose green is above 100, over the width
-    auto share = [](const raster::Frame8& f) {
+    auto share = [](const platform::raster::Frame8& f) {
         int first = -1, last = -1;
         const int y = f.height() / 2;
         for (int x = 0; x < f.width(); ++x)
@@ -307,7 +307,7 @@ TEST(Layers, AShapeCoversInThePreviewTheShareOfTheWidthItHasInTheExport) {
     shape.size = {400, 200};
     shape.fillColor = shape.strokeColor = timeline::Color{0, 1, 0, 1};
     // the green run across the middle row, over the width
-    auto share = [](const raster::Frame8& f) {
+    auto share = [](const platform::raster::Frame8& f) {
         const QRect box = greenBox(f);
         return box.isEmpty() ? 0.0 : box.width() / double(f.width());
     };
@@ -332,14 +332,14 @@ TEST(Layers, AShapeCoversInThePreviewTheShareOfTheWidthItHasInTheExport) {
     const QString shots = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
     for (const Case& k : cases) {
         Outputs o = render(k.size);
-        raster::Frame8& frame = k.preview ? o.preview : o.exported;
+        platform::raster::Frame8& frame = k.preview ? o.preview : o.exported;
         const double got = share(frame);
         EXPECT_NEAR(got, k.share, 3.0 / k.size.width() + 0.004) << k.name;
         if (!shots.isEmpty())
-            raster::painterImage(frame).save(shots + QStringLiteral("/shape-%1x%2-%3.png")
-                                                         .arg(k.size.width())
-                                                         .arg(k.size.height())
-                                                         .arg(k.preview ? "preview" : "export"));
+            platform::raster::painterImage(frame).save(shots + QStringLiteral("/shape-%1x%2-%3.png")
+                                                                   .arg(k.size.width())
+                                                                   .arg(k.size.height())
+                                                                   .arg(k.preview ? "preview" : "export"));
     }
 }
 
@@ -384,7 +384,7 @@ TEST(Layers, GlowAndNeonFallOffLikeTheirHalosOutsideTheText) {
             const std::string where =
                 std::string(rawValue(c.effect)) + (f == &o.preview ? " preview" : " export");
             ASSERT_FALSE(f->isNull()) << where;
-            const raster::Frame8& bare = f == &o.preview ? plain.preview : plain.exported;
+            const platform::raster::Frame8& bare = f == &o.preview ? plain.preview : plain.exported;
             int x = 0;
             while (x < 1900 && pixel(bare, x + 1, y)[1] < 128)
                 ++x;
@@ -410,7 +410,7 @@ TEST(Layers, GlowAndNeonFallOffLikeTheirHalosOutsideTheText) {
 
 namespace {
 
-QRect blueBox(const raster::Frame8& f) {
+QRect blueBox(const platform::raster::Frame8& f) {
     QRect box;
     for (int y = 0; y < f.height(); ++y)
         for (int x = 0; x < f.width(); ++x)
@@ -454,7 +454,7 @@ TEST(Layers, SubtitlesSitAtTheTopInBothAndOnlyTheHighlightColoursWords) {
 namespace {
 
 // Pixels brighter than 60 in any channel inside `area`.
-QRect brightBox(const raster::Frame8& f, QRect area) {
+QRect brightBox(const platform::raster::Frame8& f, QRect area) {
     QRect box;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
@@ -501,7 +501,7 @@ TEST(Layers, CursorTipSitsOnTheRecordedPositionInBothProfiles) {
 namespace {
 
 // The pixels that differ between two frames.
-QRect changedBox(const raster::Frame8& a, const raster::Frame8& b) {
+QRect changedBox(const platform::raster::Frame8& a, const platform::raster::Frame8& b) {
     QRect box;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
@@ -624,12 +624,12 @@ TEST(Layers, TransitionsBlendTheIncomingClipInBothProfiles) {
         PreviewVideoCompositor preview;
         ExportVideoCompositor exporter;
         r.instruction = transitionInstruction<PreviewVideoCompositionInstruction>(in, tr);
-        const raster::Frame8 p = preview.renderFrame(r).frame.sdr;
+        const platform::raster::Frame8 p = preview.renderFrame(r).frame.sdr;
         auto exportIns = transitionInstruction<ExportVideoCompositionInstruction>(in, tr);
         EXPECT_EQ(exportIns->renderPathMode(3), RenderPathMode::fullComposite);
         EXPECT_EQ(exportIns->requiredSourceTrackIDs().back(), 4);
         r.instruction = exportIns;
-        const raster::Frame8 e = exporter.renderFrame(r).frame.sdr;
+        const platform::raster::Frame8 e = exporter.renderFrame(r).frame.sdr;
         for (const auto* f : {&p, &e}) {
             ASSERT_FALSE(f->isNull());
             const int tolerance = 4;

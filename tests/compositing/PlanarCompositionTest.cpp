@@ -20,20 +20,20 @@ constexpr QSize output{320, 180};
 
 // A picture of `source` in a file of its own: 8-bit BT.709 limited range unless the
 // arguments say otherwise.
-av::VideoFrame sourceFrame(const QTemporaryDir& dir, const QString& name, const QString& source,
-                           const QStringList& args = {}) {
+platform::av::VideoFrame sourceFrame(const QTemporaryDir& dir, const QString& name, const QString& source,
+                                     const QStringList& args = {}) {
     if (args.isEmpty()) return test::lavfiFrame(dir, name, source);
     const QString path = dir.filePath(name);
     if (!test::makeLavfi(path, source, QStringList{"-frames:v", "1", "-c:v", "libx264", "-qp", "0"} + args))
         return {};
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return {};
     auto f = reader->next();
-    return f && *f ? **f : av::VideoFrame();
+    return f && *f ? **f : platform::av::VideoFrame();
 }
 
 struct Sources {
-    av::VideoFrame main, camera;
+    platform::av::VideoFrame main, camera;
 };
 
 CompositionOutcome render(const CompositionInstructionInputs& in, const Sources& s, double t, bool planar,
@@ -46,14 +46,14 @@ CompositionOutcome render(const CompositionInstructionInputs& in, const Sources&
     r.renderSize = output;
     r.sourceFrames[1] = s.main;
     if (!s.camera.isNull()) r.sourceFrames[2] = s.camera;
-    static av::VideoFramePool pictures(output.width(), output.height(), QStringLiteral("yuv420p"),
-                                       av::ColorTags::sdr());
+    static platform::av::VideoFramePool pictures(output.width(), output.height(), QStringLiteral("yuv420p"),
+                                                 platform::av::ColorTags::sdr());
     if (planar) r.planarPictures = &pictures;
     return compositor.renderFrame(r);
 }
 
 // Peak signal to noise ratio of one plane of two pictures, in dB (99 when equal).
-double psnr(const av::VideoFrame& a, const av::VideoFrame& b, int plane) {
+double psnr(const platform::av::VideoFrame& a, const platform::av::VideoFrame& b, int plane) {
     const int w = plane ? a.width() / 2 : a.width(), h = plane ? a.height() / 2 : a.height();
     double sum = 0;
     for (int y = 0; y < h; ++y)
@@ -133,7 +133,7 @@ TEST(PlanarComposition, LayoutsChooseThePathThatGivesTheSamePicture) {
         plain.camera};
     for (const auto* s : {&squarish, &bt601, &tenBit, &fullRange})
         ASSERT_FALSE(s->main.isNull());
-    ASSERT_EQ(bt601.main.colors().matrix, av::ColorMatrix::bt601);
+    ASSERT_EQ(bt601.main.colors().matrix, platform::av::ColorMatrix::bt601);
     ASSERT_EQ(tenBit.main.bitDepth(), 10);
 
     struct Case {
@@ -197,7 +197,7 @@ TEST(PlanarComposition, LayoutsChooseThePathThatGivesTheSamePicture) {
              in.videoClips[0].outTransition = timeline::VideoTransition{{}, 2};
          },
          false, nullptr, 9.5},
-        {"HDR output", [](In& in) { in.colorMode = VideoColorMode::hdr; }, false},
+        {"HDR output", [](In& in) { in.colorMode = zavoro::core::VideoColorMode::hdr; }, false},
         {"a 4:3 picture fitted between bars", [](In&) {}, false, &squarish},
         {"a 4:3 picture filling the frame", [](In& in) { in.fillToScreen = true; }, true, &squarish},
         {"a BT.601 picture", [](In&) {}, false, &bt601},
@@ -216,7 +216,7 @@ TEST(PlanarComposition, LayoutsChooseThePathThatGivesTheSamePicture) {
         if (c.planar) {
             EXPECT_EQ(out.frame.passthrough.width(), output.width()) << c.name;
             EXPECT_EQ(out.frame.passthrough.pixelFormat(), QStringLiteral("yuv420p")) << c.name;
-            EXPECT_EQ(out.frame.passthrough.colors(), av::ColorTags::sdr()) << c.name;
+            EXPECT_EQ(out.frame.passthrough.colors(), platform::av::ColorTags::sdr()) << c.name;
         }
     }
 }
@@ -250,8 +250,8 @@ TEST(PlanarComposition, GivesTheRgbPathsPictureWithinASmallDifference) {
          &fullRange},
     };
     ExportVideoCompositor compositor;
-    av::VideoFramePool pictures(output.width(), output.height(), QStringLiteral("yuv420p"),
-                                av::ColorTags::sdr());
+    platform::av::VideoFramePool pictures(output.width(), output.height(), QStringLiteral("yuv420p"),
+                                          platform::av::ColorTags::sdr());
     for (const Case& c : cases) {
         CompositionInstructionInputs in = edit();
         c.change(in);
@@ -262,7 +262,7 @@ TEST(PlanarComposition, GivesTheRgbPathsPictureWithinASmallDifference) {
             const CompositionOutcome rgb = render(in, *c.sources, t, false, compositor);
             ASSERT_TRUE(planar.frame.isPassthrough()) << c.name;
             ASSERT_FALSE(rgb.frame.sdr.isNull()) << c.name;
-            const av::VideoFrame reference = encoderPicture(rgb.frame, pictures);
+            const platform::av::VideoFrame reference = encoderPicture(rgb.frame, pictures);
             ASSERT_FALSE(reference.isNull());
             // the same Lanczos on both paths; the RGB path's chroma goes up to full size and
             // down again, and the layers' edges are rounded once more (48–55 dB here)

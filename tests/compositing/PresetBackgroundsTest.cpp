@@ -46,14 +46,14 @@ TEST(PresetBackgrounds, EachOfferedPresetIsDrawnByBothCompositors) {
         previewInstruction->cachedBackgroundImage = picture;
         r.instruction = previewInstruction;
         PreviewVideoCompositor preview;
-        const raster::Frame8 shown = preview.renderFrame(r).frame.sdr;
+        const platform::raster::Frame8 shown = preview.renderFrame(r).frame.sdr;
         r.instruction = test::makeInstruction<ExportVideoCompositionInstruction>(in);
         ExportVideoCompositor exporter;
-        const raster::Frame8 exported = exporter.renderFrame(r).frame.sdr;
+        const platform::raster::Frame8 exported = exporter.renderFrame(r).frame.sdr;
 
         // A corner of the canvas against the same spot of the picture.
         const QColor expected = picture->pixelColor(picture->width() / 32, picture->height() / 18);
-        for (const raster::Frame8* f : {&shown, &exported}) {
+        for (const platform::raster::Frame8* f : {&shown, &exported}) {
             const auto p = test::pixel(*f, 2, 2);
             EXPECT_NEAR(p[2], expected.red(), 24);
             EXPECT_NEAR(p[1], expected.green(), 24);

@@ -88,17 +88,18 @@ TEST(SyntheticCursor, TrailDotsFadeAndShrink) {
 namespace {
 // Each dot laid with a mask of the whole trail's area: what the trail is drawn as, one dot's
 // pixels at a time.
-raster::Frame8 trailWithWholeAreaMasks(const std::vector<QPointF>& points, double opacity, QRectF rect,
-                                       double size, QRect area) {
-    raster::Frame8 out = raster::FramePool::shared().frame8(area.width(), area.height());
+platform::raster::Frame8 trailWithWholeAreaMasks(const std::vector<QPointF>& points, double opacity,
+                                                 QRectF rect, double size, QRect area) {
+    platform::raster::Frame8 out = platform::raster::FramePool::shared().frame8(area.width(), area.height());
     const double n = double(points.size());
     for (std::size_t i = 1; i < points.size(); ++i) {
         const double o = (1 - double(i) / n) * opacity;
         if (o <= 0.01) continue;
         const QPointF c(rect.x() + points[i].x() * rect.width(), rect.y() + points[i].y() * rect.height());
         const double r = 0.3 * size * (1 - 0.5 * double(i) / n);
-        raster::fillMasked(out, *raster::radialMask(area.size(), c - QPointF(area.topLeft()), r), {0, 0},
-                           {1, 1, 1, 1}, o);
+        platform::raster::fillMasked(
+            out, *platform::raster::radialMask(area.size(), c - QPointF(area.topLeft()), r), {0, 0},
+            {1, 1, 1, 1}, o);
     }
     return out;
 }
@@ -117,7 +118,7 @@ TEST(SyntheticCursor, TrailDotsAreTheSameBytesAsWithMasksOfTheWholeArea) {
         for (const auto& pts : trails) {
             const auto trail = CursorOverlayBuilder::renderTrail(pts, s, rect, size);
             ASSERT_TRUE(trail);
-            const raster::Frame8 want = trailWithWholeAreaMasks(
+            const platform::raster::Frame8 want = trailWithWholeAreaMasks(
                 pts, s.trailOpacity, rect, size,
                 QRect(trail->origin, QSize(trail->frame.width(), trail->frame.height())));
             for (int y = 0; y < want.height(); ++y)

@@ -96,7 +96,7 @@ TEST(TextLayerRenderer, RendersOnWorkerThreadsAlike) {
     }
 }
 
-bool sameBytes(const raster::Frame8& a, const raster::Frame8& b) {
+bool sameBytes(const platform::raster::Frame8& a, const platform::raster::Frame8& b) {
     if (a.width() != b.width() || a.height() != b.height()) return false;
     for (int y = 0; y < a.height(); ++y)
         if (std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 4) != 0) return false;

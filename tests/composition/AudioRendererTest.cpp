@@ -45,11 +45,11 @@ protected:
 };
 
 TEST(AudioTempo, ChainsStagesBelowHalfAndAboveDouble) {
-    EXPECT_EQ(av::tempoChain(1.0), QString());
-    EXPECT_EQ(av::tempoChain(0.25), QStringLiteral("atempo=0.5,atempo=0.5"));
-    EXPECT_EQ(av::tempoChain(3.0), QStringLiteral("atempo=2,atempo=1.5"));
-    EXPECT_EQ(av::tempoChain(0.4), QStringLiteral("atempo=0.5,atempo=0.8"));
-    EXPECT_EQ(av::tempoChain(-1), QString());
+    EXPECT_EQ(platform::av::tempoChain(1.0), QString());
+    EXPECT_EQ(platform::av::tempoChain(0.25), QStringLiteral("atempo=0.5,atempo=0.5"));
+    EXPECT_EQ(platform::av::tempoChain(3.0), QStringLiteral("atempo=2,atempo=1.5"));
+    EXPECT_EQ(platform::av::tempoChain(0.4), QStringLiteral("atempo=0.5,atempo=0.8"));
+    EXPECT_EQ(platform::av::tempoChain(-1), QString());
 }
 
 TEST(AudioMixGain, BaseVolumeRampsAndHolds) {
@@ -105,7 +105,7 @@ TEST_F(AudioMixing, AMonoSourceKeepsItsLevelInBothChannels) {
     const QString mono = dir.filePath("mono.wav");
     ASSERT_TRUE(test::makeLavfi(mono, "aevalsrc='0.5*sin(2*PI*440*t)':s=48000:d=1", {"-c:a", "pcm_f32le"}));
     // the file's own level, read as it is (one channel)
-    auto reader = av::AudioReader::open(mono, {rate, 1, av::SampleFormat::f32});
+    auto reader = platform::av::AudioReader::open(mono, {rate, 1, platform::av::SampleFormat::f32});
     ASSERT_TRUE(reader);
     double sum = 0;
     std::int64_t n = 0;
@@ -176,13 +176,13 @@ TEST_F(AudioMixing, WritesTheMixAsAFile) {
     AudioRenderer renderer(c, {});
     const QString out = dir.filePath("mix.caf");
     double last = 0;
-    ASSERT_TRUE(renderer.writeMix(out, {MediaTime(0, 1), MediaTime(1, 1)}, av::ContainerFormat::caf,
-                                  av::AudioCodec::pcmF32, 0, [&](double f) {
+    ASSERT_TRUE(renderer.writeMix(out, {MediaTime(0, 1), MediaTime(1, 1)}, platform::av::ContainerFormat::caf,
+                                  platform::av::AudioCodec::pcmF32, 0, [&](double f) {
                                       last = f;
                                       return true;
                                   }));
     EXPECT_DOUBLE_EQ(last, 1.0);
-    auto reader = av::AudioReader::open(out, {rate, 2, av::SampleFormat::f32});
+    auto reader = platform::av::AudioReader::open(out, {rate, 2, platform::av::SampleFormat::f32});
     ASSERT_TRUE(reader);
     std::vector<float> pcm;
     while (auto chunk = reader->next()) {
@@ -194,8 +194,9 @@ TEST_F(AudioMixing, WritesTheMixAsAFile) {
     EXPECT_NEAR(rms(pcm, 0.1, 0.8), toneRms, 0.005);
     // a cancelled mix leaves nothing behind
     const QString cancelled = dir.filePath("cancelled.caf");
-    EXPECT_FALSE(renderer.writeMix(cancelled, {MediaTime(0, 1), MediaTime(1, 1)}, av::ContainerFormat::caf,
-                                   av::AudioCodec::pcmF32, 0, [](double) { return false; }));
+    EXPECT_FALSE(renderer.writeMix(cancelled, {MediaTime(0, 1), MediaTime(1, 1)},
+                                   platform::av::ContainerFormat::caf, platform::av::AudioCodec::pcmF32, 0,
+                                   [](double) { return false; }));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("cancelled").size(), 0);
 }
 

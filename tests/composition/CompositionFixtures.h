@@ -26,11 +26,11 @@ inline QString makeIndexedVideo(const QTemporaryDir& dir, const QString& name, i
 }
 
 // The frame index a decoded frame carries, -1 for a null frame.
-inline int frameIndexOf(const av::VideoFrame& f) {
+inline int frameIndexOf(const platform::av::VideoFrame& f) {
     if (f.isNull()) return -1;
     return int(std::lround((f.planeData(0)[0] - 16) / 4.0));
 }
-inline int fileCodeOf(const av::VideoFrame& f) {
+inline int fileCodeOf(const platform::av::VideoFrame& f) {
     return f.isNull() ? -1 : f.planeData(1)[0];
 }
 

@@ -132,7 +132,7 @@ TEST_F(CompositionEngine, OnlyLocalRegularFilesAreInserted) {
           QUrl::fromLocalFile(dir.filePath("missing.mp4")), QUrl::fromLocalFile("/dev/zero")}) {
         auto r = t.insertTimeRange(u, {frame(0), frame(1)}, frame(0));
         ASSERT_FALSE(r) << u.toString().toStdString();
-        EXPECT_EQ(r.error().code, av::AvErrorCode::notRegularFile);
+        EXPECT_EQ(r.error().code, platform::av::AvErrorCode::notRegularFile);
     }
     EXPECT_TRUE(t.segments().empty());
 }

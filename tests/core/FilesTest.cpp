@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace zavoro::files;
+using namespace zavoro::core::files;
 
 namespace {
 void writeText(const QString& path, const QByteArray& text) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zavoro::json;
+using namespace zavoro::core::json;
 using nlohmann::json;
 
 TEST(JsonCoding, StrictNumbersRejectWhatWouldBeNarrowedSilently) {
@@ -84,11 +84,11 @@ TEST(JsonCoding, DocumentsNestedTooDeepAreRefusedLikeMalformedText) {
     EXPECT_NO_THROW(parseDocument<nlohmann::ordered_json>(nested(kMaxNestingDepth, "{\"a\":", "}", "0")));
     for (const QByteArray& deep :
          {nested(kMaxNestingDepth + 1), nested(50000, "{\"a\":", "}", "0"), nested(100000)}) {
-        EXPECT_THROW(parseDocument<json>(deep), json::parse_error);
+        EXPECT_THROW(parseDocument<json>(deep), nlohmann::detail::parse_error);
         EXPECT_TRUE(parseDocument<nlohmann::ordered_json>(deep, false).is_discarded());
     }
     // Brackets inside strings, escaped quotes among them, are text and do not count.
     const QByteArray inString = "[\"\\\"" + QByteArray(2000, '[') + "\\\\\", \"]\"]";
     EXPECT_EQ(parseDocument<json>(inString).size(), 2u);
-    EXPECT_THROW(parseDocument<json>("[1,"), json::parse_error);
+    EXPECT_THROW(parseDocument<json>("[1,"), nlohmann::detail::parse_error);
 }

@@ -35,7 +35,7 @@ void* touched(std::size_t bytes) {
 constexpr std::size_t MB = std::size_t(1) << 20;
 
 TEST(Memory, LargeBlocksStayMappedOnTheirOwnAfterABiggerOneWasFreed) {
-    zavoro::memory::mapLargeBlocksOnTheirOwn();
+    zavoro::core::memory::mapLargeBlocksOnTheirOwn();
     // Left to itself, the C library raises its threshold to the size of a mapped block once it
     // is freed, and serves the next blocks below that size from its pools.
     std::free(touched(16 * MB));
@@ -55,7 +55,7 @@ TEST(Memory, WhatARunFreedBetweenLiveBlocksLeavesTheResidentMemory) {
     for (std::size_t i = 0; i < blocks.size(); i += 2)
         std::free(blocks[i]);
     const std::size_t before = residentBytes();
-    zavoro::memory::returnFreedMemory();
+    zavoro::core::memory::returnFreedMemory();
     const std::size_t after = residentBytes();
     EXPECT_LT(after + 50 * MB, before)
         << "resident " << before / MB << " MB before, " << after / MB << " after";

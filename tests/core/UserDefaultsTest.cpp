@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using zavoro::UserDefaults;
+using zavoro::core::UserDefaults;
 
 TEST(UserDefaults, KeepsStoredTypesAcrossReopening) {
     QTemporaryDir dir;

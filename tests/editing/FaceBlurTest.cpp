@@ -8,7 +8,7 @@
 
 using namespace zavoro::editing;
 using namespace zavoro::editing::testing;
-using zavoro::DetectedFaceSequence;
+using zavoro::media::DetectedFaceSequence;
 using zavoro::timeline::FaceBlurClipData;
 
 namespace {

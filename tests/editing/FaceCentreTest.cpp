@@ -5,7 +5,7 @@
 
 using namespace zavoro::editing;
 using namespace zavoro::editing::testing;
-using zavoro::DetectedFaceSequence;
+using zavoro::media::DetectedFaceSequence;
 using zavoro::timeline::FaceCenterClipData;
 
 namespace {

@@ -20,7 +20,7 @@ struct Imported {
     std::optional<QString> error;
 };
 
-Imported added(const EditDocument& document, const zavoro::Expected<ImportedCopy, QString>& copied,
+Imported added(const EditDocument& document, const zavoro::core::Expected<ImportedCopy, QString>& copied,
                bool asAudio, double playhead) {
     if (!copied) return {refuse(document, Refusal::invalidValue), copied.error()};
     const QUrl file = QUrl::fromLocalFile(copied->path);
@@ -114,7 +114,7 @@ TEST(MediaImport, APictureBecomesASilentStillVideo) {
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(image));
     StillVideoSettings settings;
-    settings.codec = zavoro::av::VideoCodec::h264;
+    settings.codec = zavoro::platform::av::VideoCodec::h264;
     settings.bitRateFor = [](int width, int height) {
         return std::int64_t(width) * height * 30 * 3 / 10 + 5000000;
     };
@@ -140,7 +140,7 @@ TEST(MediaImport, APictureBecomesASilentStillVideo) {
 TEST(MediaImport, StillsOfTheUsualKindsAreReadAndOthersAreRefusedBeforeAnythingIsCopied) {
     QTemporaryDir picked, project;
     StillVideoSettings settings;
-    settings.codec = zavoro::av::VideoCodec::h264;
+    settings.codec = zavoro::platform::av::VideoCodec::h264;
     auto document = documentOf({trackOf(TrackType::video, {{0, 4}})});
     const QString imported = QDir(project.path()).filePath("ImportedMedia");
     // Phones and scanners write these; FFmpeg makes them here.

@@ -63,10 +63,10 @@ TEST_F(EditorAudio, NoClipOrNoAudioPayloadChangesNothing) {
 TEST_F(EditorAudio, CleanUpWithinToleranceChangesNothing) {
     auto project = test::sampleProject();
     vm.project.set(project);
-    vm.updateAudioCleanup(project->audioCleanupEnabled(), AudioChannelMode::source,
+    vm.updateAudioCleanup(project->audioCleanupEnabled(), zavoro::media::AudioChannelMode::source,
                           project->audioEchoReduction() + 0.0005, project->audioNoiseReduction());
     EXPECT_FALSE(vm.isProjectSavePending());
-    vm.updateAudioCleanup(true, AudioChannelMode::stereo, 0.3, 0.3);
+    vm.updateAudioCleanup(true, zavoro::media::AudioChannelMode::stereo, 0.3, 0.3);
     EXPECT_EQ(project->audioChannelMode(), "stereo");
     EXPECT_TRUE(vm.isProjectSavePending());
 }

@@ -35,7 +35,7 @@ protected:
 
     test::ManualScheduler scheduler;
     ProjectSaver saver;
-    ToastManager toasts;
+    zavoro::services::ToastManager toasts;
     EditorViewModel vm{EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver, &toasts}};
     QUuid clipId;
     timeline::EditorTimeline original;
@@ -59,7 +59,7 @@ TEST_F(EditorEditing, ARefusedEditAndANoOpTakeNoSnapshot) {
     EXPECT_TRUE(vm.undoStack().empty());
     EXPECT_EQ(vm.timeline(), locked);
     ASSERT_TRUE(toasts.currentToast());
-    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::warning);
+    EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::warning);
     EXPECT_EQ(toasts.currentToast()->message.toStdString(), editing::message(editing::Refusal::lockedTrack));
 
     vm.timeline.modify([](auto& doc) { doc.tracks[0].isLocked = false; });

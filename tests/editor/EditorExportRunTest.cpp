@@ -47,7 +47,7 @@ protected:
         c.outputURL = home.path() + QLatin1Char('/') + name;
         c.quality = exporting::ExportQuality::sd720p;
         c.aspectRatio = exporting::AspectRatio::square1x1;
-        c.bitrateLevel = VideoBitrate::performance;
+        c.bitrateLevel = zavoro::core::VideoBitrate::performance;
         return c;
     }
     bool start(const QString& name) {
@@ -111,9 +111,10 @@ TEST_F(EditorExportRun, ACancelWithNothingRunningDoesNotStopTheNextExport) {
 }
 
 TEST_F(EditorExportRun, EachRunCountsAsExportingUntilItsWorkerHasStopped) {
-    ExportActivity exports;
+    zavoro::services::ExportActivity exports;
     std::vector<bool> changes;
-    QObject::connect(&exports, &ExportActivity::isExportingChanged, [&](bool on) { changes.push_back(on); });
+    QObject::connect(&exports, &zavoro::services::ExportActivity::isExportingChanged,
+                     [&](bool on) { changes.push_back(on); });
     run = std::make_unique<EditorExport>(nullptr, &exports);
     follow(*run);
 

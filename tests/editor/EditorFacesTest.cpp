@@ -32,18 +32,20 @@ class ScriptedFaceDetector final : public FaceDetector {
 public:
     struct Call {
         QString path;
-        std::optional<av::MediaTimeRange> range;
+        std::optional<platform::av::MediaTimeRange> range;
         std::optional<int> fps;
     };
 
-    QFuture<FaceResult> detectFaces(const QString& path, std::optional<av::MediaTimeRange> range,
-                                    std::optional<int> analysisFPS) override {
+    QFuture<zavoro::media::FaceResult> detectFaces(const QString& path,
+                                                   std::optional<platform::av::MediaTimeRange> range,
+                                                   std::optional<int> analysisFPS) override {
         calls.push_back({path, range, analysisFPS});
-        const FaceResult answer =
-            failing ? FaceResult(unexpected(AnalysisError{"FaceDetection", -3, "unreadable"}))
-                    : FaceResult(faces(range));
+        const zavoro::media::FaceResult answer =
+            failing
+                ? media::FaceResult(core::unexpected(media::AnalysisError{"FaceDetection", -3, "unreadable"}))
+                : zavoro::media::FaceResult(faces(range));
         if (hold) {
-            auto promise = std::make_shared<QPromise<FaceResult>>();
+            auto promise = std::make_shared<QPromise<media::FaceResult>>();
             promise->start();
             held.push_back({promise, answer});
             return promise->future();
@@ -61,10 +63,11 @@ public:
     }
 
     // Keyframes every half second of the range (the first 2 s without one).
-    static std::vector<DetectedFaceSequence> faces(std::optional<av::MediaTimeRange> range) {
+    static std::vector<zavoro::media::DetectedFaceSequence>
+    faces(std::optional<platform::av::MediaTimeRange> range) {
         const double from = range ? range->start.seconds() : 0.0;
         const double to = range ? range->end().seconds() : 2.0;
-        DetectedFaceSequence face;
+        zavoro::media::DetectedFaceSequence face;
         face.id = QUuid::createUuid();
         face.startTime = from;
         face.duration = to - from;
@@ -76,7 +79,7 @@ public:
     bool failing = false;
     bool hold = false;
     std::vector<Call> calls;
-    std::vector<std::pair<std::shared_ptr<QPromise<FaceResult>>, FaceResult>> held;
+    std::vector<std::pair<std::shared_ptr<QPromise<media::FaceResult>>, media::FaceResult>> held;
 };
 
 // Every face keyframe must show the file time that the video under it plays at that moment.
@@ -156,7 +159,7 @@ protected:
 
     QTemporaryDir dir;
     test::ManualScheduler scheduler;
-    ToastManager toasts;
+    zavoro::services::ToastManager toasts;
     ScriptedFaceDetector detector;
     std::unique_ptr<EditorViewModel> vm;
     QUuid videoId;
@@ -177,7 +180,8 @@ TEST_F(EditorFaces, DetectionAddsAFaceBlurClipOverTheSelectedClip) {
     EXPECT_EQ(data->originalVideoSize, (timeline::Size{64, 48}));
     expectFacesOnVideo(doc, id);
     ASSERT_EQ(detector.calls.size(), 1u);
-    EXPECT_EQ(detector.calls[0].range, (av::MediaTimeRange{av::MediaTime(0, 600), av::MediaTime(6000, 600)}));
+    EXPECT_EQ(detector.calls[0].range, (platform::av::MediaTimeRange{platform::av::MediaTime(0, 600),
+                                                                     platform::av::MediaTime(6000, 600)}));
     EXPECT_EQ(detector.calls[0].fps, std::nullopt);
     EXPECT_EQ(vm->undoStack().size(), 1u);
     EXPECT_EQ(vm->selectedClipId(), videoId); // the selection stays
@@ -223,7 +227,7 @@ TEST_F(EditorFaces, AFailedRedetectionKeepsTheFacesAndWarns) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(faceBlurClip(vm->timeline())->clipData.get<FaceBlurClipData>()->faces, facesBefore);
     ASSERT_TRUE(toasts.currentToast());
-    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::warning);
+    EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::warning);
     EXPECT_EQ(toasts.currentToast()->message,
               "Faces could not be detected again; the face blur keeps its previous faces");
 }
@@ -234,7 +238,7 @@ TEST_F(EditorFaces, AFailedDetectionIsToldAndAddsNothing) {
     EXPECT_EQ(vm->timeline().tracks.size(), 1u);
     EXPECT_TRUE(vm->undoStack().empty());
     ASSERT_TRUE(toasts.currentToast());
-    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::error);
+    EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::error);
     EXPECT_EQ(toasts.currentToast()->message, "Face detection failed: unreadable");
 }
 
@@ -386,7 +390,7 @@ TEST_F(FaceCentring, OnlyCameraOnlyRecordingsCanSwitchItOn) {
 TEST(EditorFaceDetection, TheFaceDetectionServiceRunsForTheSelectedClip) {
     QTemporaryDir dir;
     test::ManualScheduler scheduler;
-    ToastManager toasts;
+    zavoro::services::ToastManager toasts;
     EditorViewModel vm(EditorServices{&scheduler, nullptr, nullptr, nullptr, nullptr, &toasts});
     auto load = [&](const QString& file, double length) {
         EditorClip take;

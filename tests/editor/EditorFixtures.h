@@ -99,7 +99,7 @@ protected:
 class EditorProjectFixture {
 public:
     EditorProjectFixture() {
-        store = std::make_unique<ProjectRepository>();
+        store = std::make_unique<project::ProjectRepository>();
         project = sampleProject(QStringLiteral("Demo"));
         store->addProject(project);
         folder = project->folder();
@@ -120,16 +120,16 @@ public:
         return vm;
     }
     // The project as a fresh store reads it from disk.
-    ProjectPtr reread() const {
-        ProjectRepository fresh;
+    project::ProjectPtr reread() const {
+        project::ProjectRepository fresh;
         for (const auto& p : fresh.projects())
             if (p->id() == project->id()) return p;
         return nullptr;
     }
 
     ScopedXdgHome home;
-    std::unique_ptr<ProjectRepository> store;
-    ProjectPtr project;
+    std::unique_ptr<project::ProjectRepository> store;
+    project::ProjectPtr project;
     QString folder;
     bool ok = false;
     ManualScheduler scheduler;

@@ -42,7 +42,7 @@ TEST_F(EditorLook, TheLastBackgroundEditReachesDiskAtClose) {
     auto vm = open();
     QTemporaryDir pictures;
     const QString photo = pictures.filePath("photo.jpeg");
-    ASSERT_TRUE(files::writeAtomically(photo, "jpeg bytes"));
+    ASSERT_TRUE(core::files::writeAtomically(photo, "jpeg bytes"));
     vm->backgroundSettings.modify([&](timeline::BackgroundSettings& b) {
         b.type = timeline::BackgroundType::image;
         b.blurRadius = 12.0;
@@ -54,12 +54,12 @@ TEST_F(EditorLook, TheLastBackgroundEditReachesDiskAtClose) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->backgroundBlurRadius(), 12.0);
     EXPECT_EQ(stored->backgroundCustomImagePath(), QStringLiteral("custom_background.jpeg"));
-    EXPECT_EQ(files::readAll(folder + "/custom_background.jpeg").value(), QByteArray("jpeg bytes"));
+    EXPECT_EQ(core::files::readAll(folder + "/custom_background.jpeg").value(), QByteArray("jpeg bytes"));
 }
 
 TEST_F(EditorLook, TheCopyItselfChosenAgainIsNotCopied) {
     const QString copy = folder + "/custom_background.png";
-    ASSERT_TRUE(files::writeAtomically(copy, "png"));
+    ASSERT_TRUE(core::files::writeAtomically(copy, "png"));
     project->setBackgroundCustomImagePath(QStringLiteral("custom_background.png"));
     auto vm = open();
     ASSERT_EQ(vm->backgroundSettings().customImageURL, copy);
@@ -67,13 +67,14 @@ TEST_F(EditorLook, TheCopyItselfChosenAgainIsNotCopied) {
     vm->backgroundSettings.modify([&](auto& b) { b.customImageURL = folder + "/./custom_background.png"; });
     vm->applyBackgroundSettings();
     saver.flush();
-    EXPECT_EQ(files::readAll(copy).value(), QByteArray("png"));
+    EXPECT_EQ(core::files::readAll(copy).value(), QByteArray("png"));
 }
 
 TEST_F(EditorLook, AStoredCursorChoiceIsKept) {
     timeline::CursorRecording recording;
     recording.moves.push_back({});
-    ASSERT_TRUE(files::writeAtomically(folder + "/cursor.json", timeline::encodeCursorRecording(recording)));
+    ASSERT_TRUE(
+        core::files::writeAtomically(folder + "/cursor.json", timeline::encodeCursorRecording(recording)));
     project->setCursorDataPath(QStringLiteral("cursor.json"));
     project->setCursorEnabled(false);
     auto vm = open();

@@ -59,7 +59,7 @@ protected:
     QString importFolder() const { return folder + QStringLiteral("/ImportedMedia"); }
 
     QTemporaryDir picked;
-    ToastManager toasts;
+    zavoro::services::ToastManager toasts;
     ScriptedChooser chooser;
     std::unique_ptr<EditorViewModel> vm;
 };
@@ -171,7 +171,7 @@ TEST_F(EditorMediaRuns, AFileThatIsNoMediaIsToldAndChangesNothing) {
     const auto before = vm->timeline();
     vm->media().importVideoFile(file);
     ASSERT_TRUE(test::waitUntil([&] { return toasts.currentToast().has_value(); }, 20000));
-    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::error);
+    EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::error);
     EXPECT_EQ(toasts.currentToast()->message, "\u201Cnotes.mp4\u201D is not a video Zavoro can read");
     EXPECT_FALSE(QFileInfo::exists(importFolder())); // nothing was copied
     EXPECT_EQ(vm->timeline().tracks, before.tracks);
@@ -189,7 +189,7 @@ TEST_F(EditorMediaRuns, WithoutAProjectImportsGoToThePrivateTemporaryFolder) {
     ASSERT_TRUE(test::waitUntil([&] { return !empty.timeline().tracks.empty(); }, 20000));
     const EditorClip& clip = empty.timeline().tracks.back().clips.at(0);
     const QString copy = clip.clipData.get<AudioClipData>()->url.toLocalFile();
-    const auto temporary = files::privateTempFolder();
+    const auto temporary = core::files::privateTempFolder();
     ASSERT_TRUE(temporary);
     EXPECT_TRUE(copy.startsWith(*temporary + "/ImportedMedia/Loose_")) << copy.toStdString();
     EXPECT_EQ(clip.startTime, 0.0); // no main video: a tenth of a second at the start
@@ -214,11 +214,12 @@ TEST_F(EditorMediaRuns, AnImportOfAClosedEditorCommitsNothing) {
 class CameraReplacement : public EditorMediaRuns {
 protected:
     // Replaces and waits for the answer.
-    Expected<void, QString> replace(const QString& file) {
-        std::optional<Expected<void, QString>> result;
-        vm->media().replaceCameraRecording(file, [&](Expected<void, QString> r) { result = r; });
+    zavoro::core::Expected<void, QString> replace(const QString& file) {
+        std::optional<core::Expected<void, QString>> result;
+        vm->media().replaceCameraRecording(file,
+                                           [&](zavoro::core::Expected<void, QString> r) { result = r; });
         EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }, 30000));
-        return result.value_or(unexpected(QStringLiteral("no answer")));
+        return result.value_or(zavoro::core::unexpected(QStringLiteral("no answer")));
     }
     QString inProject(const char* name) const { return folder + QLatin1Char('/') + QLatin1String(name); }
 };
@@ -275,9 +276,9 @@ TEST_F(CameraReplacement, AVideoWithoutSoundFailsAndKeepsEverything) {
 
 TEST_F(CameraReplacement, WithoutAProjectOrAReadableFileNothingIsReplaced) {
     EditorViewModel empty(services());
-    std::optional<Expected<void, QString>> result;
+    std::optional<core::Expected<void, QString>> result;
     empty.media().replaceCameraRecording(picked.filePath("any.mp4"),
-                                         [&](Expected<void, QString> r) { result = r; });
+                                         [&](zavoro::core::Expected<void, QString> r) { result = r; });
     ASSERT_TRUE(result && !*result);
     EXPECT_EQ(result->error(), "Project is not available.");
 

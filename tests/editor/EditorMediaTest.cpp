@@ -99,7 +99,7 @@ protected:
                                     {"-c:a", "pcm_s16le"}));
         project->setMicrophoneAudioPath(QStringLiteral("mic.wav"));
     }
-    ToastManager toasts;
+    zavoro::services::ToastManager toasts;
 };
 
 TEST_F(CutSilence, SplitsTheMainTracksAsOneUndoStep) {

@@ -21,7 +21,7 @@ protected:
         vm = open();
     }
     // The project as stored on disk once the debounced save has run.
-    ProjectPtr saved() {
+    zavoro::project::ProjectPtr saved() {
         scheduler.advance(EditorViewModel::projectSaveDelay + 0.1);
         saver.flush();
         return reread();
@@ -38,7 +38,7 @@ TEST_F(PanelCommits, EveryCommitPathReachesTheSavedProject) {
     struct Case {
         const char* what;
         std::function<void(EditorViewModel&)> edit;
-        std::function<bool(const Project&)> stored;
+        std::function<bool(const zavoro::project::Project&)> stored;
     };
     const std::vector<Case> cases{
         {"cursor size",
@@ -46,24 +46,26 @@ TEST_F(PanelCommits, EveryCommitPathReachesTheSavedProject) {
              e.transformSettings.modify([](auto& t) { t.cursorSettings.cursorSize = 3.5; });
              e.commitTransformSettings();
          },
-         [](const Project& p) { return p.cursorSize() == 3.5; }},
+         [](const zavoro::project::Project& p) { return p.cursorSize() == 3.5; }},
         {"canvas ratio", [](EditorViewModel& e) { e.setOutputAspectRatio(AspectRatio::square1x1); },
-         [](const Project& p) { return p.outputAspectRatio() == QStringLiteral("1:1"); }},
+         [](const zavoro::project::Project& p) { return p.outputAspectRatio() == QStringLiteral("1:1"); }},
         {"enhancements",
          [](EditorViewModel& e) {
              e.applyEnhancementSettings({false, true, false, false, false}, {0.5, 0.7, 0.5, 0.5, 0.5});
          },
-         [](const Project& p) { return p.denoiseEnabled() && p.denoiseStrength() == 0.7; }},
+         [](const zavoro::project::Project& p) { return p.denoiseEnabled() && p.denoiseStrength() == 0.7; }},
         {"background",
          [](EditorViewModel& e) {
              e.backgroundSettings.modify([](auto& b) { b.presetImageName = QStringLiteral("bg-6.webp"); });
              e.applyBackgroundSettings();
          },
-         [](const Project& p) { return p.backgroundPresetImageName() == QStringLiteral("bg-6.webp"); }},
+         [](const zavoro::project::Project& p) {
+             return p.backgroundPresetImageName() == QStringLiteral("bg-6.webp");
+         }},
     };
     for (const Case& c : cases) {
         c.edit(*vm);
-        const ProjectPtr stored = saved();
+        const zavoro::project::ProjectPtr stored = saved();
         ASSERT_TRUE(stored) << c.what;
         EXPECT_TRUE(c.stored(*stored)) << c.what;
     }
@@ -73,7 +75,7 @@ TEST_F(PanelCommits, TheClipVolumeReachesTheSavedProject) {
     const timeline::EditorClip* audio = firstClipOf(TrackType::audio);
     ASSERT_TRUE(audio);
     vm->setAudioClipVolume(audio->id, 1.6);
-    const ProjectPtr stored = saved();
+    const zavoro::project::ProjectPtr stored = saved();
     ASSERT_TRUE(stored);
     const QByteArray doc = stored->timelineData().value_or(QByteArray());
     EXPECT_TRUE(doc.contains("1.6")) << doc.toStdString();

@@ -132,7 +132,7 @@ TEST_F(EditorWithoutItsVideo, TheLoadingEndsSayingWhichFileIsMissingAndTheRestSt
     vm.seek(1.0);
     ASSERT_TRUE(vm.addTextClipAtPlayhead(QStringLiteral("Still here"), 1.5));
     ASSERT_TRUE(vm.saveProject());
-    const ProjectPtr saved = reread();
+    const zavoro::project::ProjectPtr saved = reread();
     ASSERT_TRUE(saved && saved->timelineData());
     const auto document = timeline::EditorTimeline::decode(*saved->timelineData());
     ASSERT_TRUE(document);

@@ -33,8 +33,8 @@ protected:
         player.answer(0, 2.0);
     }
     // The microphone file of the next build after the settings changed.
-    std::optional<QString> nextBuildsMicrophone(bool enabled, AudioChannelMode mode, double echo,
-                                                double noise) {
+    std::optional<QString> nextBuildsMicrophone(bool enabled, zavoro::media::AudioChannelMode mode,
+                                                double echo, double noise) {
         const std::size_t before = player.calls.size();
         vm->updateAudioCleanup(enabled, mode, echo, noise);
         scheduler.advance(EditorViewModel::rebuildDelay);
@@ -44,13 +44,13 @@ protected:
     }
     QString microphone() const { return folder + "/microphone.wav"; }
 
-    AudioCleanupService cleanup;
+    zavoro::media::AudioCleanupService cleanup;
     std::unique_ptr<EditorViewModel> vm;
 };
 
 TEST_F(PreviewInputs, BuildsRunAtThePreviewFrameRateOfTheSettingsStore) {
     EXPECT_EQ(player.calls.front().request.previewFrameRate, 30) << "no settings store: the default";
-    UserDefaults defaults{home.configHome() + QStringLiteral("/Zavoro/preferences.json")};
+    zavoro::core::UserDefaults defaults{home.configHome() + QStringLiteral("/Zavoro/preferences.json")};
     defaults.setString("previewFPS", "24");
     const struct {
         std::optional<qint64> stored;
@@ -58,7 +58,7 @@ TEST_F(PreviewInputs, BuildsRunAtThePreviewFrameRateOfTheSettingsStore) {
     } cases[] = {{std::nullopt, 30}, {24, 24}, {50, 50}};
     for (const auto& c : cases) {
         if (c.stored) defaults.setInteger("previewFPS", *c.stored);
-        AppSettingsStore settings{defaults};
+        zavoro::services::AppSettingsStore settings{defaults};
         auto s = services();
         s.cleanup = &cleanup;
         s.settings = &settings;
@@ -73,14 +73,14 @@ TEST_F(PreviewInputs, BuildsRunAtThePreviewFrameRateOfTheSettingsStore) {
 TEST_F(PreviewInputs, ACopyIsNeededForAChannelChangeOrAStrongEnoughCleanUp) {
     const struct {
         bool enabled;
-        AudioChannelMode mode;
+        zavoro::media::AudioChannelMode mode;
         double echo, noise;
         bool needed;
     } cases[] = {
-        {false, AudioChannelMode::mono, 0.0, 0.0, true},     // the channel change alone
-        {true, AudioChannelMode::source, 0.001, 0.0, false}, // 0.001 is not more than 0.001
-        {false, AudioChannelMode::source, 0.5, 0.5, false},  // strengths count only while on
-        {true, AudioChannelMode::source, 0.0, 0.3, true},
+        {false, zavoro::media::AudioChannelMode::mono, 0.0, 0.0, true},     // the channel change alone
+        {true, zavoro::media::AudioChannelMode::source, 0.001, 0.0, false}, // 0.001 is not more than 0.001
+        {false, zavoro::media::AudioChannelMode::source, 0.5, 0.5, false},  // strengths count only while on
+        {true, zavoro::media::AudioChannelMode::source, 0.0, 0.3, true},
     };
     for (const auto& c : cases) {
         vm->audioCleanupEnabled.set(c.enabled);
@@ -91,7 +91,7 @@ TEST_F(PreviewInputs, ACopyIsNeededForAChannelChangeOrAStrongEnoughCleanUp) {
         ASSERT_EQ(request.has_value(), c.needed) << c.echo << ' ' << c.noise;
         if (!request) continue;
         EXPECT_EQ(request->source, microphone());
-        EXPECT_EQ(request->keyPrefix, QStringLiteral("preview-") + json::uuidQText(project->id()));
+        EXPECT_EQ(request->keyPrefix, QStringLiteral("preview-") + core::json::uuidQText(project->id()));
         EXPECT_EQ(request->keyPrefix.mid(8), request->keyPrefix.mid(8).toUpper()) << "the id in upper case";
         EXPECT_EQ(request->mode, c.mode);
     }
@@ -102,18 +102,18 @@ TEST_F(PreviewInputs, ACopyIsNeededForAChannelChangeOrAStrongEnoughCleanUp) {
 TEST_F(PreviewInputs, TheBuildPlaysTheCleanedCopyAndTheRecordingOnceCleanUpIsOff) {
     EXPECT_EQ(player.calls.front().request.microphoneAudio, microphone());
 
-    const auto cleaned = nextBuildsMicrophone(true, AudioChannelMode::mono, 0.5, 0.4);
+    const auto cleaned = nextBuildsMicrophone(true, zavoro::media::AudioChannelMode::mono, 0.5, 0.4);
     ASSERT_TRUE(cleaned);
     ASSERT_NE(*cleaned, microphone());
-    EXPECT_TRUE(cleaned->startsWith(*AudioCleanupService::outputFolder() + QLatin1Char('/')));
+    EXPECT_TRUE(cleaned->startsWith(*zavoro::media::AudioCleanupService::outputFolder() + QLatin1Char('/')));
     EXPECT_GT(QFileInfo(*cleaned).size(), 0);
-    const auto copy = av::probeMedia(*cleaned);
+    const auto copy = platform::av::probeMedia(*cleaned);
     ASSERT_TRUE(copy);
     EXPECT_NEAR(copy->duration.seconds(), 1.0, 0.05);
 
     // Changing back and forth: the finished copy of equal settings is used again.
-    EXPECT_EQ(nextBuildsMicrophone(false, AudioChannelMode::source, 0.5, 0.4), microphone());
-    EXPECT_EQ(nextBuildsMicrophone(true, AudioChannelMode::mono, 0.5, 0.4), cleaned);
+    EXPECT_EQ(nextBuildsMicrophone(false, zavoro::media::AudioChannelMode::source, 0.5, 0.4), microphone());
+    EXPECT_EQ(nextBuildsMicrophone(true, zavoro::media::AudioChannelMode::mono, 0.5, 0.4), cleaned);
 }
 
 TEST_F(PreviewInputs, AFailedCleanUpPlaysTheRecordingAsItIs) {
@@ -121,23 +121,24 @@ TEST_F(PreviewInputs, AFailedCleanUpPlaysTheRecordingAsItIs) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("not a sound file");
     broken.close();
-    EXPECT_EQ(nextBuildsMicrophone(false, AudioChannelMode::stereo, 0.5, 0.4), microphone());
+    EXPECT_EQ(nextBuildsMicrophone(false, zavoro::media::AudioChannelMode::stereo, 0.5, 0.4), microphone());
 }
 
 TEST_F(PreviewInputs, OnlyTheNewestOfTwoWaitingRequestsBuilds) {
     const std::size_t before = player.calls.size();
-    vm->updateAudioCleanup(true, AudioChannelMode::mono, 0.7, 0.2);
+    vm->updateAudioCleanup(true, zavoro::media::AudioChannelMode::mono, 0.7, 0.2);
     vm->rebuildComposition(true); // waits for the copy
     vm->rebuildComposition(true); // overtakes it while it waits
     ASSERT_TRUE(test::waitUntil([&] { return player.calls.size() > before; }, 30000));
     // Both heard the copy, the older first: it built nothing.
     EXPECT_EQ(player.calls.size(), before + 1);
-    EXPECT_EQ(player.calls.back().request.microphoneAudio->startsWith(*AudioCleanupService::outputFolder()),
+    EXPECT_EQ(player.calls.back().request.microphoneAudio->startsWith(
+                  *zavoro::media::AudioCleanupService::outputFolder()),
               true);
 }
 
 TEST_F(PreviewInputs, ResolutionLookAndColourRangeReachTheBuild) {
-    vm->setPreviewResolution(PreviewResolution::p540);
+    vm->setPreviewResolution(zavoro::core::PreviewResolution::p540);
     project->setVideoScale(0.8);
     project->setRecordedColorMode(QStringLiteral("hdr"));
     vm->transformSettings.modify([](timeline::TransformSettings& t) {
@@ -152,10 +153,11 @@ TEST_F(PreviewInputs, ResolutionLookAndColourRangeReachTheBuild) {
     EXPECT_EQ(request.transformSettings.cameraPositionX, 0.2) << "the rest is live";
     EXPECT_TRUE(request.highDynamicRange);
 
-    const std::pair<PreviewResolution, double> scales[] = {{PreviewResolution::p360, 0.33},
-                                                           {PreviewResolution::p480, 0.45},
-                                                           {PreviewResolution::p720, 0.67},
-                                                           {PreviewResolution::p1080, 1.0}};
+    const std::pair<zavoro::core::PreviewResolution, double> scales[] = {
+        {zavoro::core::PreviewResolution::p360, 0.33},
+        {zavoro::core::PreviewResolution::p480, 0.45},
+        {zavoro::core::PreviewResolution::p720, 0.67},
+        {zavoro::core::PreviewResolution::p1080, 1.0}};
     for (const auto& [resolution, scale] : scales)
         EXPECT_EQ(EditorViewModel::previewRenderScale(resolution), scale);
 

@@ -67,13 +67,13 @@ TEST_F(EditorProject, EditSaveReopenGivesTheSameDocument) {
     const QUuid audioClip = vm->timeline().tracks[1].clips[0].id;
     vm->setAudioFadeIn(audioClip, 0.5);
     vm->setOutputAspectRatio(AspectRatio::square1x1);
-    vm->setPreviewResolution(PreviewResolution::p1080);
-    vm->updateAudioCleanup(true, AudioChannelMode::mono, 1.4, -0.2);
+    vm->setPreviewResolution(zavoro::core::PreviewResolution::p1080);
+    vm->updateAudioCleanup(true, zavoro::media::AudioChannelMode::mono, 1.4, -0.2);
     const auto edited = vm->timeline();
     vm->cleanup();
     EXPECT_FALSE(vm->project());
 
-    const ProjectPtr stored = reread();
+    const zavoro::project::ProjectPtr stored = reread();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->outputAspectRatio(), "1:1");
     EXPECT_EQ(stored->previewResolutionRaw(), "1080p (Full)");
@@ -87,8 +87,8 @@ TEST_F(EditorProject, EditSaveReopenGivesTheSameDocument) {
     again.loadProject(stored, store.get());
     EXPECT_EQ(again.timeline(), edited);
     EXPECT_EQ(again.outputAspectRatio(), AspectRatio::square1x1);
-    EXPECT_EQ(again.previewResolution(), PreviewResolution::p1080);
-    EXPECT_EQ(again.audioChannelMode(), AudioChannelMode::mono);
+    EXPECT_EQ(again.previewResolution(), zavoro::core::PreviewResolution::p1080);
+    EXPECT_EQ(again.audioChannelMode(), zavoro::media::AudioChannelMode::mono);
 }
 
 TEST_F(EditorProject, UndoRedoAcrossASave) {
@@ -197,9 +197,9 @@ TEST_F(EditorProject, SavesDuringLoadingAreDropped) {
 }
 
 TEST_F(EditorProject, TheStoredCursorEventsStayAsRecorded) {
-    MagicZoomEvent recorded;
+    zavoro::project::MagicZoomEvent recorded;
     recorded.timestamp = 0.5;
-    recorded.type = MagicZoomEvent::EventType::leftClick;
+    recorded.type = zavoro::project::MagicZoomEvent::EventType::leftClick;
     recorded.positionX = 812;
     recorded.positionY = 300;
     recorded.boundsWidth = 1920;
@@ -207,7 +207,7 @@ TEST_F(EditorProject, TheStoredCursorEventsStayAsRecorded) {
     ASSERT_TRUE(project->saveZoomEvents({recorded}));
     auto vm = open();
     vm->cleanup();
-    const auto data = decodeZoomData(files::readAll(folder + "/zooms.json").value());
+    const auto data = zavoro::project::decodeZoomData(core::files::readAll(folder + "/zooms.json").value());
     ASSERT_TRUE(data);
     ASSERT_EQ(data->cursorEvents.size(), 1u);
     EXPECT_EQ(data->cursorEvents[0], recorded);
@@ -354,7 +354,7 @@ TEST(ProjectSaverTest, AnOlderSnapshotNeverOverwritesANewerOne) {
     saver.submit({{path, "third"}});
     release.set_value();
     saver.flush();
-    EXPECT_EQ(files::readAll(path).value(), QByteArray("third"));
+    EXPECT_EQ(core::files::readAll(path).value(), QByteArray("third"));
     EXPECT_EQ(saver.lastWritten(), 3u);
     std::lock_guard guard(lock);
     ASSERT_FALSE(written.empty());
@@ -378,7 +378,8 @@ TEST(ProjectSaverTest, AFileThatCouldNotBeWrittenGoesAgainWithTheNextSave) {
     EXPECT_FALSE(saver.flush());
     EXPECT_TRUE(saver.failure().has_value());
     EXPECT_EQ(saver.lastWritten(), 0u);
-    EXPECT_EQ(files::readAll(other).value(), QByteArray("zooms 1")); // the others are written all the same
+    EXPECT_EQ(core::files::readAll(other).value(),
+              QByteArray("zooms 1")); // the others are written all the same
 
     // The next save brings only the other file; the pending one goes with it.
     ASSERT_TRUE(QDir().rmdir(blocked));
@@ -386,8 +387,8 @@ TEST(ProjectSaverTest, AFileThatCouldNotBeWrittenGoesAgainWithTheNextSave) {
     EXPECT_TRUE(saver.flush());
     EXPECT_FALSE(saver.failure().has_value());
     EXPECT_EQ(saver.lastWritten(), second);
-    EXPECT_EQ(files::readAll(blocked).value(), QByteArray("edited"));
-    EXPECT_EQ(files::readAll(other).value(), QByteArray("zooms 2"));
+    EXPECT_EQ(core::files::readAll(blocked).value(), QByteArray("edited"));
+    EXPECT_EQ(core::files::readAll(other).value(), QByteArray("zooms 2"));
     std::lock_guard guard(lock);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].first, first);

@@ -114,7 +114,7 @@ protected:
     void select(const QUuid& id) { vm->selectedClipIds.set({id}); }
 
     test::EditorProjectFixture fx;
-    ToastManager toasts;
+    zavoro::services::ToastManager toasts;
     std::unique_ptr<EditorViewModel> vm;
     Clips ids;
     timeline::EditorTimeline base;
@@ -652,7 +652,7 @@ TEST_F(EditorSetters, SubtitlesExportedAndImportedBackThroughTheEditorKeepTheirT
     EXPECT_EQ(saveTo.proposed, fx.project->name() + QStringLiteral(".srt"));
     ASSERT_TRUE(toasts.currentToast());
     EXPECT_EQ(toasts.currentToast()->message, QStringLiteral("Subtitles exported"));
-    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::success);
+    EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::success);
     EXPECT_TRUE(vm->undoStack().empty());
     EXPECT_EQ(vm->timeline(), base);
 
@@ -686,7 +686,7 @@ TEST_F(EditorSetters, SubtitlesExportedAndImportedBackThroughTheEditorKeepTheirT
     ScriptedChooser openLatin(latin);
     vm->subtitleEditing().importSubtitles(target, openLatin);
     EXPECT_EQ(toasts.currentToast()->message, QStringLiteral("Subtitle import failed"));
-    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::error);
+    EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::error);
     EXPECT_EQ(vm->timeline(), before);
     EXPECT_EQ(vm->undoStack().size(), undoSteps);
     // A WebVTT file without hours imports; the cue it cannot read is named in the toast.
@@ -698,7 +698,7 @@ TEST_F(EditorSetters, SubtitlesExportedAndImportedBackThroughTheEditorKeepTheirT
     ScriptedChooser openVtt(vtt);
     vm->subtitleEditing().importSubtitles(target, openVtt);
     EXPECT_EQ(toasts.currentToast()->message, QStringLiteral("Subtitles imported; 1 cue could not be read"));
-    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::warning);
+    EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::warning);
     ASSERT_EQ(vm->timeline().tracks[4].clips.size(), 1u);
     EXPECT_EQ(vm->timeline().tracks[4].clips[0].startTime, 1.0);
     toasts.dismiss();
@@ -710,7 +710,7 @@ TEST_F(EditorSetters, SubtitlesExportedAndImportedBackThroughTheEditorKeepTheirT
 
 TEST_F(EditorSetters, TheVideoClipsOwnLookIsShownInTransformSettingsAndStoredOnTheClip) {
     const timeline::TransformSettings projectLook =
-        transformSettingsFromProject(*fx.project, CameraFallbacks{});
+        transformSettingsFromProject(*fx.project, project::CameraFallbacks{});
     select(ids.video);
     EXPECT_EQ(vm->selectedVideoClipLocation()->track, 0u);
     vm->loadVideoSettingsForSelection();
@@ -727,7 +727,7 @@ TEST_F(EditorSetters, TheVideoClipsOwnLookIsShownInTransformSettingsAndStoredOnT
     vm->commitTransformSettings();
     ASSERT_TRUE(clip(ids.video).videoSettingsOverride);
     EXPECT_EQ(clip(ids.video).videoSettingsOverride->videoScale, 0.5);
-    EXPECT_EQ(transformSettingsFromProject(*fx.project, CameraFallbacks{}).videoScale,
+    EXPECT_EQ(transformSettingsFromProject(*fx.project, project::CameraFallbacks{}).videoScale,
               projectLook.videoScale);
     EXPECT_EQ(vm->undoStack().size(), 1u);
 

@@ -64,7 +64,7 @@ protected:
     QString path(const QString& name) const { return home.path() + QLatin1Char('/') + name; }
     // The chosen model on disk and the stand-in answering with these sentences (or failing).
     void modelAnswers(const QString& segments, int exitCode = 0) {
-        QFile model(stack->models.modelPath(WhisperModel::base));
+        QFile model(stack->models.modelPath(zavoro::project::WhisperModel::base));
         ASSERT_TRUE(model.open(QIODevice::WriteOnly));
         program = test::whisperStandInWriting(path(QStringLiteral("whisper")), path(QStringLiteral("args")),
                                               QStringLiteral(R"({"segments":%1})").arg(segments), exitCode);
@@ -87,8 +87,8 @@ protected:
     const timeline::EditorTrack& lastTrack() const { return vm->timeline().tracks.back(); }
 
     test::ScopedRuntimeDir runtime;
-    UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
-    AppSettingsStore settings{defaults};
+    zavoro::core::UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
+    zavoro::services::AppSettingsStore settings{defaults};
     test::ScriptedHttpServer modelHost;
     test::ScriptedHttpServer api;
     QString program; // none: the speech-model program is absent
@@ -102,9 +102,9 @@ TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWai
     // The model host sends half the file and then stalls: the download runs on.
     modelHost.answerNext(test::respond(200, QByteArray(4096, 'm'), HttpResponse::Framing::stallHalfway));
     vm->subtitles().generateSubtitles();
-    EXPECT_TRUE(stack->models.downloading().count(WhisperModel::tiny));
+    EXPECT_TRUE(stack->models.downloading().count(zavoro::project::WhisperModel::tiny));
     ASSERT_TRUE(transcriptionEnded());
-    EXPECT_TRUE(stack->models.downloading().count(WhisperModel::tiny))
+    EXPECT_TRUE(stack->models.downloading().count(zavoro::project::WhisperModel::tiny))
         << "the transcription ran without the model";
     ASSERT_TRUE(test::waitUntil([this] { return !modelHost.requests.empty(); }));
     EXPECT_EQ(modelHost.requests[0].path(), QByteArray("/models/ggml-tiny.bin"));
@@ -123,7 +123,7 @@ TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWai
     settings.setWhisperModelPath(own.fileName()); // the user's own file: nothing fetched
     vm->subtitles().generateSubtitles();
     ASSERT_TRUE(transcriptionEnded());
-    EXPECT_FALSE(stack->models.downloading().count(WhisperModel::small));
+    EXPECT_FALSE(stack->models.downloading().count(zavoro::project::WhisperModel::small));
     EXPECT_EQ(modelHost.requests.size(), 1u);
     scheduler.advance(1.0);
 
@@ -131,11 +131,11 @@ TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWai
     ASSERT_TRUE(QFile::remove(own.fileName()));
     modelHost.answerNext(test::respond(200, QByteArray(4096, 'm'), HttpResponse::Framing::stallHalfway));
     vm->subtitles().generateSubtitles();
-    EXPECT_TRUE(stack->models.downloading().count(WhisperModel::small));
+    EXPECT_TRUE(stack->models.downloading().count(zavoro::project::WhisperModel::small));
     ASSERT_TRUE(transcriptionEnded());
     ASSERT_TRUE(test::waitUntil([this] { return modelHost.requests.size() == 2; }));
     EXPECT_EQ(modelHost.requests[1].path(), QByteArray("/models/ggml-small.bin"));
-    stack->models.cancelDownload(WhisperModel::small);
+    stack->models.cancelDownload(zavoro::project::WhisperModel::small);
     EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
 }
 

@@ -36,7 +36,7 @@ TEST_F(EditorState, StartsEmptyWithItsDefaults) {
     EXPECT_TRUE(vm.timeline().tracks.empty());
     EXPECT_EQ(vm.timeline().zoom, 1.0);
     EXPECT_EQ(vm.playbackState(), timeline::PlaybackState::stopped);
-    EXPECT_EQ(vm.previewResolution(), PreviewResolution::p480);
+    EXPECT_EQ(vm.previewResolution(), zavoro::core::PreviewResolution::p480);
     EXPECT_EQ(vm.outputAspectRatio(), AspectRatio::landscape16x9);
     EXPECT_EQ(vm.backgroundSettings().presetImageName, "bg-1.webp");
     EXPECT_FALSE(vm.cropSettings().isEnabled);
@@ -55,7 +55,7 @@ TEST_F(EditorState, EqualValuesNotifyNobodyButDocumentsAlwaysNotify) {
     // A different object with the same id replaces the reference silently.
     auto a = test::sampleProject();
     vm.project.set(a);
-    auto b = Project::make(a->backup());
+    auto b = project::Project::make(a->backup());
     vm.project.set(b);
     EXPECT_EQ(changes["project"], 1);
     EXPECT_EQ(vm.project().get(), b.get());
@@ -196,7 +196,7 @@ TEST_F(EditorState, AnEditAfterUndoClearsRedoAndUndoKeepsPlayheadAndSelection) {
 }
 
 TEST_F(EditorState, CommandsReachEveryLiveEditorMadeWithThem) {
-    zavoro::EditorCommands commands;
+    zavoro::services::EditorCommands commands;
     EditorServices services{&scheduler, nullptr, nullptr, nullptr, &saver};
     services.commands = &commands;
     EditorViewModel one{services};
@@ -204,16 +204,16 @@ TEST_F(EditorState, CommandsReachEveryLiveEditorMadeWithThem) {
     edit(vm, 1);
     edit(one, 1);
     edit(other, 1);
-    commands.post(QString::fromLatin1(zavoro::EditorCommands::undoName));
+    commands.post(QString::fromLatin1(zavoro::services::EditorCommands::undoName));
     EXPECT_TRUE(one.timeline().tracks.empty());
     EXPECT_TRUE(other.timeline().tracks.empty());
     EXPECT_EQ(vm.timeline().tracks.size(), 1u) << "made without the commands";
-    commands.post(QString::fromLatin1(zavoro::EditorCommands::redoName));
+    commands.post(QString::fromLatin1(zavoro::services::EditorCommands::redoName));
     EXPECT_EQ(one.timeline().tracks.size(), 1u);
 }
 
 TEST_F(EditorState, PreviewChoicesWithoutAProject) {
-    vm.setPreviewResolution(PreviewResolution::p1080);
+    vm.setPreviewResolution(zavoro::core::PreviewResolution::p1080);
     vm.setOutputAspectRatio(AspectRatio::portrait9x16);
     const int rebuilds = static_cast<int>(vm.compositionRebuildRequestID());
     vm.setOutputAspectRatio(AspectRatio::portrait9x16); // already set: no rebuild

@@ -31,9 +31,9 @@ protected:
 TEST_F(StoredNames, OneEntryOfTheFolderOnly) {
     const QString base = home.path() + "/p";
     QDir().mkpath(base);
-    EXPECT_EQ(files::resolveEntryInside(base, "main.mov"), base + "/main.mov");
+    EXPECT_EQ(core::files::resolveEntryInside(base, "main.mov"), base + "/main.mov");
     for (const char* bad : {"sub/main.mov", "sub/", "/main.mov", "..", ".", "", "a/../main.mov"})
-        EXPECT_FALSE(files::resolveEntryInside(base, bad)) << bad;
+        EXPECT_FALSE(core::files::resolveEntryInside(base, bad)) << bad;
 }
 
 TEST_F(StoredNames, NamesInSubfoldersAreNeitherReadNorDeletedWhenTheEditorOpens) {

@@ -55,7 +55,7 @@ protected:
     const timeline::EditorTrack& lastTrack() const { return vm->timeline().tracks.back(); }
 
     ScriptedSpeechFake speech;
-    ToastManager toasts;
+    zavoro::services::ToastManager toasts;
     std::unique_ptr<EditorViewModel> vm;
 };
 
@@ -110,7 +110,7 @@ TEST_F(EditorSubtitles, RecordingTimesAreMappedThroughTheMainTrack) {
 TEST_F(EditorSubtitles, AFailedTranscriptionReportsAndChangesNothing) {
     const auto before = vm->timeline();
     vm->subtitles().generateSubtitles();
-    speech.transcriptions[0](unexpected(QStringLiteral("Whisper transcription failed")));
+    speech.transcriptions[0](zavoro::core::unexpected(QStringLiteral("Whisper transcription failed")));
     EXPECT_EQ(vm->subtitles().transcriptionError(), QStringLiteral("Whisper transcription failed"));
     EXPECT_FALSE(vm->subtitles().isTranscribing());
     EXPECT_EQ(vm->timeline(), before);

@@ -27,8 +27,9 @@ const timeline::EditorTrack* zoomTrackOf(const EditorViewModel& vm) {
     return nullptr;
 }
 
-MagicZoomEvent recorded(double t, MagicZoomEvent::EventType type, double x, double y) {
-    MagicZoomEvent e;
+zavoro::project::MagicZoomEvent recorded(double t, zavoro::project::MagicZoomEvent::EventType type, double x,
+                                         double y) {
+    zavoro::project::MagicZoomEvent e;
     e.timestamp = t;
     e.type = type;
     e.positionX = x;
@@ -59,9 +60,9 @@ EditorZoomEvent trigger(double t) {
 // --- the pure conversions ------------------------------------------------------------------
 
 TEST(ZoomTriggers, RecordedClicksBecomeTriggersInFramePoints) {
-    using T = MagicZoomEvent::EventType;
+    using T = zavoro::project::MagicZoomEvent::EventType;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    MagicZoomEvent noBounds = recorded(2.5, T::leftClick, 300, 300);
+    zavoro::project::MagicZoomEvent noBounds = recorded(2.5, T::leftClick, 300, 300);
     noBounds.boundsWidth = 0;
     const auto triggers = EditorZoomRegeneration::zoomEventsFromRecordedEvents({
         recorded(0.5, T::leftClick, 350, 600), // y grows upwards on screen
@@ -309,12 +310,14 @@ class ZoomDataLoading : public ::testing::Test, protected test::EditorProjectFix
 protected:
     void SetUp() override {
         ASSERT_TRUE(ok) << "lavfi fixture";
-        UserDefaults::resetStandard(UserDefaults::defaultFilePath());
+        zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath());
         project->setDuration(8.0); // the recording's length as stored: room for a zoom after each click
     }
-    void TearDown() override { UserDefaults::resetStandard(UserDefaults::defaultFilePath()); }
+    void TearDown() override {
+        zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath());
+    }
     QString zoomsPath() const { return folder + QStringLiteral("/zooms.json"); }
-    ojson zoomsFile() const { return ojson::parse(files::readAll(zoomsPath()).value().toStdString()); }
+    ojson zoomsFile() const { return ojson::parse(core::files::readAll(zoomsPath()).value().toStdString()); }
     std::unique_ptr<EditorViewModel> reopen() {
         auto vm = std::make_unique<EditorViewModel>(services());
         vm->loadProject(reread(), store.get());
@@ -323,8 +326,8 @@ protected:
 };
 
 TEST_F(ZoomDataLoading, RecordedClicksAreTurnedIntoSegmentsOnceAndKeptAsRecorded) {
-    using T = MagicZoomEvent::EventType;
-    const std::vector<MagicZoomEvent> mouse{
+    using T = zavoro::project::MagicZoomEvent::EventType;
+    const std::vector<zavoro::project::MagicZoomEvent> mouse{
         recorded(0.4, T::mouseMove, 612.345678901, 400.1), recorded(0.5, T::leftClick, 612.345678901, 400.1),
         recorded(0.8, T::scroll, 650, 380), recorded(1.1, T::rightClick, 640.5, 390.25)};
     ASSERT_TRUE(project->saveZoomEvents(mouse)); // as the recorder leaves it: no segments yet
@@ -350,7 +353,8 @@ TEST_F(ZoomDataLoading, RecordedClicksAreTurnedIntoSegmentsOnceAndKeptAsRecorded
     vm->cleanup();
     written = zoomsFile();
     EXPECT_EQ(written["cursorEvents"].dump(), recordedJson.dump());
-    EXPECT_EQ(decodeZoomData(files::readAll(zoomsPath()).value())->cursorEvents, mouse);
+    EXPECT_EQ(zavoro::project::decodeZoomData(core::files::readAll(zoomsPath()).value())->cursorEvents,
+              mouse);
 
     auto again = reopen();
     EXPECT_EQ(again->magicZoomEvents(), triggers);   // kind, place, scale and duration
@@ -359,7 +363,7 @@ TEST_F(ZoomDataLoading, RecordedClicksAreTurnedIntoSegmentsOnceAndKeptAsRecorded
 }
 
 TEST_F(ZoomDataLoading, WithoutRecordedClicksTheCursorRecordingsClicksAreUsed) {
-    using T = MagicZoomEvent::EventType;
+    using T = zavoro::project::MagicZoomEvent::EventType;
     ASSERT_TRUE(
         project->saveZoomEvents({recorded(0.2, T::mouseMove, 500, 400), recorded(0.3, T::scroll, 500, 400)}));
     timeline::CursorRecording cursor;
@@ -380,36 +384,37 @@ TEST_F(ZoomDataLoading, WithoutRecordedClicksTheCursorRecordingsClicksAreUsed) {
 
 TEST_F(ZoomDataLoading, StoredDataIsTakenWithoutGeneratingAgain) {
     // Resolved with no segments left: nothing generated, nothing written.
-    ZoomData resolved;
-    resolved.cursorEvents = {recorded(0.5, MagicZoomEvent::EventType::leftClick, 600, 400)};
+    zavoro::project::ZoomData resolved;
+    resolved.cursorEvents = {recorded(0.5, zavoro::project::MagicZoomEvent::EventType::leftClick, 600, 400)};
     resolved.didResolveCursorToSegments = true;
     ASSERT_TRUE(writeZoomDataFile(zoomsPath(), resolved));
     project->setZoomsDataPath(QStringLiteral("zooms.json"));
-    const QByteArray stored = files::readAll(zoomsPath()).value();
+    const QByteArray stored = core::files::readAll(zoomsPath()).value();
     {
         auto vm = open();
         EXPECT_TRUE(vm->magicZoomSegments().empty());
         EXPECT_FALSE(zoomTrackOf(*vm));
         EXPECT_EQ(vm->magicZoomEvents().size(), 1u); // an older file: triggers from the clicks
-        EXPECT_EQ(files::readAll(zoomsPath()).value(), stored);
+        EXPECT_EQ(core::files::readAll(zoomsPath()).value(), stored);
     }
 
     // An unreadable zooms.json: the segments kept in the project, and a fresh file.
-    ASSERT_TRUE(files::writeAtomically(zoomsPath(), "{ not json"));
+    ASSERT_TRUE(core::files::writeAtomically(zoomsPath(), "{ not json"));
     const MagicZoomSegment kept = segmentWithPeak(0.2, 1.6, {0.3, 0.3}, 1.7);
     project->setMagicZoomSegmentsData(QByteArray::fromStdString(timeline::segmentsToJson({kept}).dump()));
     auto vm = open();
     ASSERT_EQ(vm->magicZoomSegments().size(), 1u);
     EXPECT_EQ(vm->magicZoomSegments()[0], kept);
     ASSERT_TRUE(zoomTrackOf(*vm));
-    const auto fresh = decodeZoomData(files::readAll(zoomsPath()).value());
+    const auto fresh = zavoro::project::decodeZoomData(core::files::readAll(zoomsPath()).value());
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->segments, std::vector<MagicZoomSegment>{kept});
     EXPECT_TRUE(fresh->didResolveCursorToSegments);
     // the unreadable file is kept beside it, as it was
     const QStringList aside = QDir(project->folder()).entryList({QStringLiteral("zooms.json.unreadable-*")});
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(files::readAll(QDir(project->folder()).filePath(aside[0])).value(), QByteArray("{ not json"));
+    EXPECT_EQ(core::files::readAll(QDir(project->folder()).filePath(aside[0])).value(),
+              QByteArray("{ not json"));
 }
 
 } // namespace

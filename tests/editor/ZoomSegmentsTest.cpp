@@ -109,11 +109,13 @@ TEST_F(ZoomSegments, DeleteAndUndoBringBackSegmentAndTrackTogether) {
 class ZoomEffectPreference : public ::testing::Test {
 protected:
     void SetUp() override {
-        UserDefaults::resetStandard(home.configHome() + QStringLiteral("/standard.json"));
-        UserDefaults::standard().setString("magicZoomDefaultEffect", "Cinematic");
+        zavoro::core::UserDefaults::resetStandard(home.configHome() + QStringLiteral("/standard.json"));
+        zavoro::core::UserDefaults::standard().setString("magicZoomDefaultEffect", "Cinematic");
         vm.duration.set(10.0);
     }
-    void TearDown() override { UserDefaults::resetStandard(UserDefaults::defaultFilePath()); }
+    void TearDown() override {
+        zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath());
+    }
     EditorServices services() {
         EditorServices s{&scheduler, nullptr, nullptr, nullptr, &saver};
         s.preferences = &preferences;
@@ -124,7 +126,7 @@ protected:
         return vm.magicZoomSegments().back().effect;
     }
     test::ScopedXdgHome home;
-    UserDefaults preferences{home.configHome() + QStringLiteral("/preferences.json")};
+    zavoro::core::UserDefaults preferences{home.configHome() + QStringLiteral("/preferences.json")};
     test::ManualScheduler scheduler;
     ProjectSaver saver;
     EditorViewModel vm{services()};
@@ -138,9 +140,10 @@ TEST_F(ZoomEffectPreference, NewSegmentsTakeTheHandedPreferenceAndAChoiceIsKeptT
     EXPECT_EQ(addedEffect(), MagicZoomEffect::smooth) << "not a text";
 
     vm.zoomSegments().setSelectedMagicZoomEffect(MagicZoomEffect::lightSpeed);
-    EXPECT_EQ(UserDefaults(preferences.filePath()).stringValue("magicZoomDefaultEffect"), "Light Speed");
+    EXPECT_EQ(zavoro::core::UserDefaults(preferences.filePath()).stringValue("magicZoomDefaultEffect"),
+              "Light Speed");
     EXPECT_EQ(addedEffect(), MagicZoomEffect::lightSpeed);
-    EXPECT_EQ(UserDefaults::standard().stringValue("magicZoomDefaultEffect"), "Cinematic");
+    EXPECT_EQ(zavoro::core::UserDefaults::standard().stringValue("magicZoomDefaultEffect"), "Cinematic");
 }
 
 TEST_F(ZoomEffectPreference, WithoutPreferencesNothingIsRemembered) {
@@ -150,7 +153,7 @@ TEST_F(ZoomEffectPreference, WithoutPreferencesNothingIsRemembered) {
     alone.zoomSegments().setSelectedMagicZoomEffect(MagicZoomEffect::silky);
     alone.zoomSegments().addMagicZoomSegment(std::nullopt, 2.0, 1.5, 0.5);
     EXPECT_EQ(alone.magicZoomSegments().back().effect, MagicZoomEffect::smooth);
-    EXPECT_EQ(UserDefaults::standard().stringValue("magicZoomDefaultEffect"), "Cinematic");
+    EXPECT_EQ(zavoro::core::UserDefaults::standard().stringValue("magicZoomDefaultEffect"), "Cinematic");
 }
 
 } // namespace

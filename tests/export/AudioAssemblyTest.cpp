@@ -24,7 +24,7 @@ QString makeVideo(const QTemporaryDir& dir, const QString& name, double seconds)
 
 // RMS of the first channel over [from, to) seconds.
 double rms(const QString& path, double from, double to) {
-    auto r = av::AudioReader::open(path, {48000, 2, av::SampleFormat::f32});
+    auto r = platform::av::AudioReader::open(path, {48000, 2, platform::av::SampleFormat::f32});
     if (!r) return -1;
     double sum = 0;
     std::int64_t n = 0, at = 0;
@@ -59,7 +59,7 @@ TEST(AudioAssemblyTest, JoinedAudioIsCutAtTheVideosEnd) {
         const QString m4a = dir.filePath(QStringLiteral("mic%1.m4a").arg(seconds));
         ASSERT_TRUE(test::runFfmpeg({"-i", tone, "-c:a", "aac", m4a}));
         const QString out = dir.filePath(QStringLiteral("joined%1.mp4").arg(seconds));
-        ASSERT_TRUE(muxVideoWithAudioTrack(video, m4a, out, av::ContainerFormat::mp4));
+        ASSERT_TRUE(muxVideoWithAudioTrack(video, m4a, out, platform::av::ContainerFormat::mp4));
         const QJsonObject probe = ffprobe(out);
         EXPECT_NEAR(test::streamSeconds(probeStream(probe, "audio")), expected, 0.05) << seconds;
         EXPECT_NEAR(test::streamSeconds(probeStream(probe, "video")), 10, 0.05);
@@ -150,7 +150,7 @@ TEST(RenderCompositionTest, SpedUpClipShowsTheRightSourceFrames) {
         ASSERT_TRUE(f);
         EXPECT_EQ(test::frameIndexOf(*f), index) << t; // after the clips the last frame holds
     }
-    EXPECT_EQ(rc->instruction->edit().colorMode, VideoColorMode::sdr);
+    EXPECT_EQ(rc->instruction->edit().colorMode, core::VideoColorMode::sdr);
 }
 
 } // namespace

@@ -15,7 +15,8 @@
 namespace zavoro::exporting {
 namespace {
 
-ExportConfiguration config(ExportQuality q, AspectRatio a, VideoBitrate level, int fps, VideoCodec codec) {
+ExportConfiguration config(ExportQuality q, AspectRatio a, core::VideoBitrate level, int fps,
+                           core::VideoCodec codec) {
     ExportConfiguration c;
     c.quality = q;
     c.aspectRatio = a;
@@ -28,19 +29,19 @@ ExportConfiguration config(ExportQuality q, AspectRatio a, VideoBitrate level, i
 TEST(ExportConfigurationTest, BitrateFollowsTheRuleTable) {
     struct Case {
         ExportQuality q;
-        VideoBitrate level;
+        core::VideoBitrate level;
         int fps;
-        VideoCodec codec;
+        core::VideoCodec codec;
         std::int64_t expected;
     };
     const Case cases[] = {
-        {ExportQuality::sd720p, VideoBitrate::performance, 30, VideoCodec::h264, 4'000'000},
-        {ExportQuality::sd720p, VideoBitrate::performance, 30, VideoCodec::h265, 4'000'000},
-        {ExportQuality::hd1080p, VideoBitrate::ultra, 30, VideoCodec::h264, 14'929'920},
-        {ExportQuality::hd1080p, VideoBitrate::ultra, 30, VideoCodec::h265, 13'735'526},
-        {ExportQuality::hd1080p, VideoBitrate::normal, 60, VideoCodec::h264, 16'796'160},
-        {ExportQuality::uhd4k, VideoBitrate::ultra, 60, VideoCodec::h264, 119'439'360},
-        {ExportQuality::uhd4k, VideoBitrate::ultra, 60, VideoCodec::h265, 109'884'211},
+        {ExportQuality::sd720p, core::VideoBitrate::performance, 30, core::VideoCodec::h264, 4'000'000},
+        {ExportQuality::sd720p, core::VideoBitrate::performance, 30, core::VideoCodec::h265, 4'000'000},
+        {ExportQuality::hd1080p, core::VideoBitrate::ultra, 30, core::VideoCodec::h264, 14'929'920},
+        {ExportQuality::hd1080p, core::VideoBitrate::ultra, 30, core::VideoCodec::h265, 13'735'526},
+        {ExportQuality::hd1080p, core::VideoBitrate::normal, 60, core::VideoCodec::h264, 16'796'160},
+        {ExportQuality::uhd4k, core::VideoBitrate::ultra, 60, core::VideoCodec::h264, 119'439'360},
+        {ExportQuality::uhd4k, core::VideoBitrate::ultra, 60, core::VideoCodec::h265, 109'884'211},
     };
     for (const Case& k : cases) {
         const ExportConfiguration c = config(k.q, AspectRatio::landscape16x9, k.level, k.fps, k.codec);
@@ -50,8 +51,8 @@ TEST(ExportConfigurationTest, BitrateFollowsTheRuleTable) {
 }
 
 TEST(ExportConfigurationTest, OverrideOnlyRaisesTheBitrate) {
-    ExportConfiguration c =
-        config(ExportQuality::hd1080p, AspectRatio::landscape16x9, VideoBitrate::ultra, 30, VideoCodec::h264);
+    ExportConfiguration c = config(ExportQuality::hd1080p, AspectRatio::landscape16x9,
+                                   core::VideoBitrate::ultra, 30, core::VideoCodec::h264);
     for (auto [override, expected] : {std::pair<std::int64_t, std::int64_t>{20'000'000, 20'000'000},
                                       {1'000'000, 14'929'920},
                                       {0, 14'929'920},
@@ -85,16 +86,16 @@ TEST(ExportConfigurationTest, RawValuesMatchExactly) {
 
 TEST(ExportConfigurationTest, HdrOnlyWithHevc) {
     ExportConfiguration c;
-    c.colorMode = VideoColorMode::hdr;
-    c.codec = VideoCodec::h264;
-    EXPECT_EQ(c.effectiveColorMode(), VideoColorMode::sdr);
-    EXPECT_EQ(c.encoderSettings({1280, 720}, 5'000'000).profile, av::VideoProfile::h264High);
-    EXPECT_EQ(c.encoderSettings({1280, 720}, 5'000'000).colors, av::ColorTags::sdr());
-    c.codec = VideoCodec::h265;
-    EXPECT_EQ(c.effectiveColorMode(), VideoColorMode::hdr);
-    EXPECT_EQ(c.encoderSettings({1280, 720}, 5'000'000).profile, av::VideoProfile::hevcMain10);
-    c.colorMode = VideoColorMode::sdr;
-    EXPECT_EQ(c.encoderSettings({1280, 720}, 5'000'000).profile, av::VideoProfile::hevcMain);
+    c.colorMode = core::VideoColorMode::hdr;
+    c.codec = core::VideoCodec::h264;
+    EXPECT_EQ(c.effectiveColorMode(), core::VideoColorMode::sdr);
+    EXPECT_EQ(c.encoderSettings({1280, 720}, 5'000'000).profile, platform::av::VideoProfile::h264High);
+    EXPECT_EQ(c.encoderSettings({1280, 720}, 5'000'000).colors, platform::av::ColorTags::sdr());
+    c.codec = core::VideoCodec::h265;
+    EXPECT_EQ(c.effectiveColorMode(), core::VideoColorMode::hdr);
+    EXPECT_EQ(c.encoderSettings({1280, 720}, 5'000'000).profile, platform::av::VideoProfile::hevcMain10);
+    c.colorMode = core::VideoColorMode::sdr;
+    EXPECT_EQ(c.encoderSettings({1280, 720}, 5'000'000).profile, platform::av::VideoProfile::hevcMain);
 }
 
 TEST(ExportErrorTest, DescriptionsAndEquality) {
@@ -109,20 +110,20 @@ TEST(ExportErrorTest, DescriptionsAndEquality) {
 TEST(NormalizationTest, DecidesByEncodedAndDisplaySize) {
     struct Case {
         int w, h;
-        av::DisplayTransform m;
+        platform::av::DisplayTransform m;
         bool expected;
     };
-    const av::DisplayTransform id;
-    const av::DisplayTransform quarter{0, 1, -1, 0, 0, 0};
-    const av::DisplayTransform stretch{1, 0, 0, 1088.0 / 1080.0, 0, 0};
-    const av::DisplayTransform stretchFar{1, 0, 0, 1090.0 / 1080.0, 0, 0};
+    const platform::av::DisplayTransform id;
+    const platform::av::DisplayTransform quarter{0, 1, -1, 0, 0, 0};
+    const platform::av::DisplayTransform stretch{1, 0, 0, 1088.0 / 1080.0, 0, 0};
+    const platform::av::DisplayTransform stretchFar{1, 0, 0, 1090.0 / 1080.0, 0, 0};
     const Case cases[] = {{1920, 1080, id, false},
                           {1921, 1080, id, true},
                           {1080, 1920, quarter, true},
                           {1920, 1080, stretch, false},
                           {1920, 1080, stretchFar, true}};
     for (const Case& k : cases) {
-        av::VideoStreamInfo v;
+        platform::av::VideoStreamInfo v;
         v.width = k.w;
         v.height = k.h;
         v.transform = k.m;

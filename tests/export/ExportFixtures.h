@@ -58,7 +58,7 @@ inline exporting::ExportConfiguration smallConfig(const QString& out) {
     c.outputURL = out;
     c.quality = exporting::ExportQuality::sd720p;
     c.aspectRatio = exporting::AspectRatio::square1x1;
-    c.bitrateLevel = VideoBitrate::performance;
+    c.bitrateLevel = core::VideoBitrate::performance;
     c.frameRate = 30;
     return c;
 }

@@ -71,9 +71,9 @@ protected:
 struct TableCase {
     ExportQuality quality;
     AspectRatio aspect;
-    VideoCodec codec;
-    VideoColorMode color;
-    VideoFormat format;
+    core::VideoCodec codec;
+    core::VideoColorMode color;
+    core::VideoFormat format;
 };
 
 void checkFile(const QString& path, const TableCase& k, const ExportConfiguration& c) {
@@ -82,21 +82,23 @@ void checkFile(const QString& path, const TableCase& k, const ExportConfiguratio
     const QSize size = c.outputSize();
     EXPECT_EQ(v.value("width").toInt(), size.width());
     EXPECT_EQ(v.value("height").toInt(), size.height());
-    const bool hdr = k.codec == VideoCodec::h265 && k.color == VideoColorMode::hdr;
-    EXPECT_EQ(v.value("codec_name").toString(), k.codec == VideoCodec::h265 ? "hevc" : "h264");
-    EXPECT_EQ(v.value("profile").toString(), k.codec == VideoCodec::h264 ? "High" : hdr ? "Main 10" : "Main");
+    const bool hdr = k.codec == core::VideoCodec::h265 && k.color == core::VideoColorMode::hdr;
+    EXPECT_EQ(v.value("codec_name").toString(), k.codec == core::VideoCodec::h265 ? "hevc" : "h264");
+    EXPECT_EQ(v.value("profile").toString(), k.codec == core::VideoCodec::h264 ? "High"
+                                             : hdr                             ? "Main 10"
+                                                                               : "Main");
     EXPECT_EQ(v.value("pix_fmt").toString(), hdr ? "yuv420p10le" : "yuv420p");
     EXPECT_EQ(v.value("color_primaries").toString(), hdr ? "bt2020" : "bt709");
     EXPECT_EQ(v.value("color_transfer").toString(), hdr ? "arib-std-b67" : "bt709");
     EXPECT_EQ(v.value("color_space").toString(), hdr ? "bt2020nc" : "bt709");
     const QString brand =
         probe.value("format").toObject().value("tags").toObject().value("major_brand").toString();
-    EXPECT_EQ(brand, k.format == VideoFormat::mov ? "qt  " : "isom");
+    EXPECT_EQ(brand, k.format == core::VideoFormat::mov ? "qt  " : "isom");
     // 90 frames at 30 per second: the last one keeps its duration through the join
-    auto info = av::probeMedia(path);
+    auto info = platform::av::probeMedia(path);
     ASSERT_TRUE(info && info->firstVideo());
     EXPECT_DOUBLE_EQ(info->firstVideo()->duration.seconds(), 3.0);
-    EXPECT_EQ(info->firstVideo()->video->averageFrameRate, (av::Rational{30, 1}));
+    EXPECT_EQ(info->firstVideo()->video->averageFrameRate, (platform::av::Rational{30, 1}));
     // the recording's picture is in it (a test pattern of many colours, not an empty canvas)
     const QString still = path + ".png";
     ASSERT_TRUE(test::runFfmpeg({"-ss", "1", "-i", path, "-frames:v", "1", still}));
@@ -119,34 +121,34 @@ void checkFile(const QString& path, const TableCase& k, const ExportConfiguratio
     };
     EXPECT_EQ(setting("bitrate"), c.exportBitrate(size.width(), size.height()) / 1000);
     EXPECT_EQ(setting("bframes"), 2);
-    EXPECT_EQ(setting("subme"), k.codec == VideoCodec::h264 ? 2 : 1);
+    EXPECT_EQ(setting("subme"), k.codec == core::VideoCodec::h264 ? 2 : 1);
     EXPECT_GT(v.value("has_b_frames").toInt(), 0) << "frames are reordered";
 }
 
 TEST_F(ExportJobTest, FilesMatchTheTableOfChoices) {
     std::vector<TableCase> cases = {
-        {ExportQuality::sd720p, AspectRatio::square1x1, VideoCodec::h264, VideoColorMode::sdr,
-         VideoFormat::mp4},
-        {ExportQuality::sd720p, AspectRatio::portrait9x16, VideoCodec::h264, VideoColorMode::hdr,
-         VideoFormat::mov},
-        {ExportQuality::sd720p, AspectRatio::classic4x3, VideoCodec::h265, VideoColorMode::hdr,
-         VideoFormat::mov},
-        {ExportQuality::sd720p, AspectRatio::landscape16x9, VideoCodec::h265, VideoColorMode::sdr,
-         VideoFormat::mp4},
+        {ExportQuality::sd720p, AspectRatio::square1x1, core::VideoCodec::h264, core::VideoColorMode::sdr,
+         core::VideoFormat::mp4},
+        {ExportQuality::sd720p, AspectRatio::portrait9x16, core::VideoCodec::h264, core::VideoColorMode::hdr,
+         core::VideoFormat::mov},
+        {ExportQuality::sd720p, AspectRatio::classic4x3, core::VideoCodec::h265, core::VideoColorMode::hdr,
+         core::VideoFormat::mov},
+        {ExportQuality::sd720p, AspectRatio::landscape16x9, core::VideoCodec::h265, core::VideoColorMode::sdr,
+         core::VideoFormat::mp4},
     };
     if (qEnvironmentVariableIsSet("ZAVORO_EXPORT_FULL_TABLE")) {
         cases.clear();
         for (ExportQuality q : allExportQualities)
             for (AspectRatio a : allAspectRatios)
-                for (VideoCodec codec : {VideoCodec::h264, VideoCodec::h265})
-                    for (VideoColorMode color : {VideoColorMode::sdr, VideoColorMode::hdr})
-                        for (VideoFormat format : {VideoFormat::mp4, VideoFormat::mov})
+                for (core::VideoCodec codec : {core::VideoCodec::h264, core::VideoCodec::h265})
+                    for (core::VideoColorMode color : {core::VideoColorMode::sdr, core::VideoColorMode::hdr})
+                        for (core::VideoFormat format : {core::VideoFormat::mp4, core::VideoFormat::mov})
                             cases.push_back({q, a, codec, color, format});
     }
     int n = 0;
     for (const TableCase& k : cases) {
         ExportConfiguration c = test::smallConfig(dir.filePath(
-            QStringLiteral("out%1.%2").arg(n++).arg(k.format == VideoFormat::mov ? "mov" : "mp4")));
+            QStringLiteral("out%1.%2").arg(n++).arg(k.format == core::VideoFormat::mov ? "mov" : "mp4")));
         c.quality = k.quality;
         c.aspectRatio = k.aspect;
         c.codec = k.codec;
@@ -177,14 +179,14 @@ TEST_F(ExportJobTest, EveryFrameIsTheOneComposedForItsTime) {
     c.includeAudio = false;
     const ExportResult r = service.run(ExportContext::make(in), c);
     ASSERT_TRUE(r) << r.error().description().toStdString();
-    auto reader = av::VideoReader::open(r->url);
+    auto reader = platform::av::VideoReader::open(r->url);
     ASSERT_TRUE(reader);
     int n = 0;
     for (;; ++n) {
         auto frame = reader->next();
         ASSERT_TRUE(frame);
         if (!*frame) break;
-        const av::VideoFrame& f = **frame;
+        const platform::av::VideoFrame& f = **frame;
         const int y = f.planeData(0)[std::ptrdiff_t(f.lineSize(0)) * (f.height() / 2) + f.width() / 2];
         EXPECT_NEAR(y, 16 + 7 * n, 3) << "frame " << n;
     }
@@ -238,7 +240,7 @@ TEST_F(ExportJobTest, EndStates) {
         f.write("old export");
     }
     int frames = 0;
-    const FrameRenderer compositor = exportCompositorRenderer();
+    const exporting::FrameRenderer compositor = exportCompositorRenderer();
     service.setFrameRenderer([&](const auto& instruction, const composition::PumpedFrame& f, QSize size) {
         if (++frames == 10) service.cancelExport();
         return compositor(instruction, f, size);
@@ -423,19 +425,19 @@ TEST_F(ExportJobTest, TheAudioIsWrittenAsChosen) {
     untouched.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(aac)});
     struct Case {
         std::optional<timeline::EditorClip> clip; // none: no audio track, the recording's own sound
-        AudioCodec codec;
+        core::AudioCodec codec;
         int bitrate;
-        VideoFormat format;
+        core::VideoFormat format;
         QString codecName;
         int expectedBitrate; // 0: not checked
     };
     const Case cases[] = {
-        {faded, AudioCodec::aac, 128000, VideoFormat::mp4, "aac", 128000},
-        {faded, AudioCodec::aac, 256000, VideoFormat::mov, "aac", 256000},
-        {faded, AudioCodec::lpcm, 192000, VideoFormat::mov, "pcm_s24le", 0},
-        {faded, AudioCodec::lpcm, 96000, VideoFormat::mp4, "aac", 96000}, // MP4 holds no PCM
-        {untouched, AudioCodec::lpcm, 192000, VideoFormat::mov, "pcm_s24le", 0},
-        {std::nullopt, AudioCodec::lpcm, 192000, VideoFormat::mov, "pcm_s24le", 0},
+        {faded, core::AudioCodec::aac, 128000, core::VideoFormat::mp4, "aac", 128000},
+        {faded, core::AudioCodec::aac, 256000, core::VideoFormat::mov, "aac", 256000},
+        {faded, core::AudioCodec::lpcm, 192000, core::VideoFormat::mov, "pcm_s24le", 0},
+        {faded, core::AudioCodec::lpcm, 96000, core::VideoFormat::mp4, "aac", 96000}, // MP4 holds no PCM
+        {untouched, core::AudioCodec::lpcm, 192000, core::VideoFormat::mov, "pcm_s24le", 0},
+        {std::nullopt, core::AudioCodec::lpcm, 192000, core::VideoFormat::mov, "pcm_s24le", 0},
     };
     int n = 0;
     for (const Case& k : cases) {
@@ -443,7 +445,7 @@ TEST_F(ExportJobTest, TheAudioIsWrittenAsChosen) {
         c.hasAudioTracks = bool(k.clip);
         if (k.clip) c.allAudioTracks = {{*k.clip}};
         ExportConfiguration cfg = test::smallConfig(dir.filePath(
-            QStringLiteral("sound%1.%2").arg(n++).arg(k.format == VideoFormat::mov ? "mov" : "mp4")));
+            QStringLiteral("sound%1.%2").arg(n++).arg(k.format == core::VideoFormat::mov ? "mov" : "mp4")));
         cfg.format = k.format;
         cfg.audioCodec = k.codec;
         cfg.audioBitrate = k.bitrate;
@@ -465,7 +467,7 @@ TEST_F(ExportJobTest, TheAudioIsWrittenAsChosen) {
 TEST_F(ExportJobTest, ATurnedRecordingIsNormalisedFirst) {
     const QString turned = dir.filePath("turned.mp4");
     ASSERT_TRUE(test::runFfmpeg({"-i", recording, "-c", "copy", "-metadata:s:v:0", "rotate=90", turned}));
-    auto info = av::probeMedia(turned);
+    auto info = platform::av::probeMedia(turned);
     ASSERT_TRUE(info && info->firstVideo());
     ASSERT_TRUE(needsNormalization(*info->firstVideo()->video));
     ExportContext c = context();
@@ -478,7 +480,7 @@ TEST_F(ExportJobTest, ATurnedRecordingIsNormalisedFirst) {
 
 // The first frame of an export as an RGB picture.
 QImage exportedPicture(const QString& path) {
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return {};
     auto f = reader->next();
     return f && *f ? (*f)->toImage() : QImage();
@@ -550,12 +552,12 @@ TEST_F(ExportJobTest, AFailedMicrophoneCleanUpIsReported) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not audio");
     }
-    AudioCleanupService cleanup;
+    media::AudioCleanupService cleanup;
     service.setCleanupService(&cleanup);
     ExportContext c = context();
     c.microphoneAudioURL = junk;
     ExportConfiguration cfg = test::smallConfig(dir.filePath("raw.mp4"));
-    cfg.audioChannelMode = AudioChannelMode::mono;
+    cfg.audioChannelMode = media::AudioChannelMode::mono;
     const ExportResult r = service.run(c, cfg);
     ASSERT_TRUE(r) << r.error().description().toStdString();
     EXPECT_TRUE(r->withRawMicrophone);

@@ -127,13 +127,13 @@ protected:
     // The file imported as a project, and the editor's timeline of it: the whole video on the
     // video track and its sound (or `sound` at `soundAt`) on the audio track.
     struct Imported {
-        ProjectPtr project;
+        project::ProjectPtr project;
         timeline::EditorTimeline timeline;
     };
     Imported import(const QString& path, std::optional<QString> sound = std::nullopt, double soundAt = 0) {
-        QFuture<ImportResult> f = createImportedProject(path, std::nullopt);
+        QFuture<media::ImportResult> f = media::createImportedProject(path, std::nullopt);
         EXPECT_TRUE(test::waitUntil([&] { return f.isFinished(); }, 30000));
-        ImportResult r = f.result();
+        media::ImportResult r = f.result();
         EXPECT_TRUE(r) << (r ? "" : r.error().toStdString());
         if (!r) return {};
         Imported out{*r, {}};
@@ -148,7 +148,7 @@ protected:
         timeline::EditorTrack audio;
         audio.type = timeline::TrackType::audio;
         const QString heard = sound.value_or(path);
-        if (auto info = av::probeMedia(heard); info && info->firstAudio()) {
+        if (auto info = platform::av::probeMedia(heard); info && info->firstAudio()) {
             timeline::EditorClip a;
             a.name = "Audio";
             a.startTime = soundAt;

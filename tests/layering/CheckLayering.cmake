@@ -6,6 +6,9 @@
 # LayersBelowServicesReachNoService: the layers below the services (and editing, beside them)
 #   neither include services/ nor link, even indirectly, the services library or what only the
 #   layers above use (Qt Network, D-Bus, Bluetooth, the keyring, libarchive, libsodium).
+# EachLibraryCodesInTheNamespaceOfItsFolder: a library's files open only the namespace of its folder
+#   (src/ui/kit: zavoro::ui::kit; src/export: zavoro::exporting) or ones nested in it; another library's
+#   namespace only to declare some of its classes ahead.
 cmake_minimum_required(VERSION 3.25)
 include(${MAP})
 
@@ -109,6 +112,36 @@ elseif(CHECK STREQUAL "LayersBelowServicesReachNoService")
       if(l IN_LIST linked)
         list(APPEND faults "${t} links ${l}")
       endif()
+    endforeach()
+  endforeach()
+elseif(CHECK STREQUAL "EachLibraryCodesInTheNamespaceOfItsFolder")
+  foreach(t IN LISTS targets)
+    foreach(f IN LISTS ${t}_files)
+      # a header listed outside its library's folder (the window-system interfaces) keeps to its own
+      string(REGEX REPLACE "^.*/src/" "" rel "${f}")
+      get_filename_component(folder "${rel}" DIRECTORY)
+      if(folder STREQUAL "export")
+        set(own "zavoro::exporting")
+      else()
+        string(REPLACE "/" "::" own "zavoro::${folder}")
+      endif()
+      file(READ "${f}" text)
+      # list separators and brackets out of the way of the list commands
+      string(REPLACE ";" "@s@" text "\n${text}")
+      string(REPLACE "[" "@l@" text "${text}")
+      string(REPLACE "]" "@r@" text "${text}")
+      string(REGEX MATCHALL "\nnamespace zavoro[A-Za-z0-9_:]* {\n" opens "${text}")
+      foreach(o IN LISTS opens)
+        string(REGEX REPLACE "^\nnamespace ([A-Za-z0-9_:]+) {\n$" "\\1" ns "${o}")
+        if(ns STREQUAL own OR ns MATCHES "^${own}::")
+          continue()
+        endif()
+        set(decl "(class|struct|enum class|enum struct) [A-Za-z0-9_]+( : [A-Za-z0-9_:]+)?@s@[^\n]*\n")
+        string(REGEX MATCH "\nnamespace ${ns} {\n(${decl})+}[^\n]*\n" ahead "${text}")
+        if(NOT ahead)
+          list(APPEND faults "${rel} codes in ${ns}, not in ${own} (or only declares classes ahead)")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 else()

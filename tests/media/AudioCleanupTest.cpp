@@ -27,7 +27,7 @@ struct Pcm {
 
 Pcm readAll(const QString& path) {
     Pcm out;
-    auto r = av::AudioReader::open(path, {0, 0, av::SampleFormat::f32});
+    auto r = platform::av::AudioReader::open(path, {0, 0, platform::av::SampleFormat::f32});
     if (!r) return out;
     out.channels = r->outputFormat().channels;
     while (auto c = r->next()) {
@@ -51,12 +51,12 @@ QString filtered(const QTemporaryDir& dir, const QString& name, const QString& g
     return test::runFfmpeg({"-filter_complex", graph, "-c:a", "pcm_f32le", path}) ? path : QString();
 }
 
-CleanupRequest request(const QString& source, AudioChannelMode mode, bool on = false, double echo = 0,
-                       double noise = 0) {
+zavoro::media::CleanupRequest request(const QString& source, zavoro::media::AudioChannelMode mode,
+                                      bool on = false, double echo = 0, double noise = 0) {
     return {source, QStringLiteral("preview-test"), on, mode, echo, noise};
 }
 
-CleanupResult run(AudioCleanupService& s, const CleanupRequest& r) {
+zavoro::media::CleanupResult run(media::AudioCleanupService& s, const zavoro::media::CleanupRequest& r) {
     auto f = s.cleanedAudioURL(r);
     f.waitForFinished();
     return f.result();
@@ -66,48 +66,52 @@ CleanupResult run(AudioCleanupService& s, const CleanupRequest& r) {
 
 TEST(AudioCleanup, WhenItRunsAndItsKey) {
     struct Case {
-        AudioChannelMode mode;
+        zavoro::media::AudioChannelMode mode;
         bool on;
         double echo, noise;
         bool needed;
     };
-    for (Case c :
-         {Case{AudioChannelMode::source, false, 1, 1, false},
-          Case{AudioChannelMode::source, true, 0.001, 0.001, false},
-          Case{AudioChannelMode::source, true, 0.002, 0, true},
-          Case{AudioChannelMode::source, true, NAN, 0, true}, Case{AudioChannelMode::mono, false, 0, 0, true},
-          Case{AudioChannelMode::stereo, false, 0, 0, true}})
-        EXPECT_EQ(AudioCleanupService::needsProcessing(request("a.wav", c.mode, c.on, c.echo, c.noise)),
+    for (Case c : {Case{zavoro::media::AudioChannelMode::source, false, 1, 1, false},
+                   Case{zavoro::media::AudioChannelMode::source, true, 0.001, 0.001, false},
+                   Case{zavoro::media::AudioChannelMode::source, true, 0.002, 0, true},
+                   Case{zavoro::media::AudioChannelMode::source, true, NAN, 0, true},
+                   Case{zavoro::media::AudioChannelMode::mono, false, 0, 0, true},
+                   Case{zavoro::media::AudioChannelMode::stereo, false, 0, 0, true}})
+        EXPECT_EQ(zavoro::media::AudioCleanupService::needsProcessing(
+                      request("a.wav", c.mode, c.on, c.echo, c.noise)),
                   c.needed);
 
-    const QString key =
-        AudioCleanupService::requestKey(request("/x/../a.wav", AudioChannelMode::mono, true, 0.5, 0.25));
+    const QString key = zavoro::media::AudioCleanupService::requestKey(
+        request("/x/../a.wav", zavoro::media::AudioChannelMode::mono, true, 0.5, 0.25));
     EXPECT_EQ(key, "preview-test|v2|/a.wav|e500|n250|cmono|on");
     for (auto [echo, e] : std::vector<std::pair<double, QString>>{
              {1.7, "|e1000|"}, {-0.2, "|e0|"}, {0.3339, "|e333|"}, {NAN, "|e1000|"}})
-        EXPECT_TRUE(AudioCleanupService::requestKey(request("/a.wav", AudioChannelMode::mono, true, echo, 0))
+        EXPECT_TRUE(zavoro::media::AudioCleanupService::requestKey(
+                        request("/a.wav", zavoro::media::AudioChannelMode::mono, true, echo, 0))
                         .contains(e))
             << e.toStdString();
-    EXPECT_NE(AudioCleanupService::requestKey(request("/a.wav", AudioChannelMode::mono, true)),
-              AudioCleanupService::requestKey(request("/a.wav", AudioChannelMode::mono, false)));
+    EXPECT_NE(zavoro::media::AudioCleanupService::requestKey(
+                  request("/a.wav", zavoro::media::AudioChannelMode::mono, true)),
+              zavoro::media::AudioCleanupService::requestKey(
+                  request("/a.wav", zavoro::media::AudioChannelMode::mono, false)));
     // FNV-1a of the empty text is its offset basis.
-    EXPECT_EQ(AudioCleanupService::outputFileName(""), "audio_cleanup_cbf29ce484222325.caf");
-    EXPECT_EQ(audioChannelModeFromRaw("stereo"), AudioChannelMode::stereo);
-    EXPECT_FALSE(audioChannelModeFromRaw("Stereo"));
+    EXPECT_EQ(zavoro::media::AudioCleanupService::outputFileName(""), "audio_cleanup_cbf29ce484222325.caf");
+    EXPECT_EQ(zavoro::media::audioChannelModeFromRaw("stereo"), zavoro::media::AudioChannelMode::stereo);
+    EXPECT_FALSE(zavoro::media::audioChannelModeFromRaw("Stereo"));
 
-    const auto b = AudioCleanupService::bands(true, 1, 1);
+    const auto b = zavoro::media::AudioCleanupService::bands(true, 1, 1);
     ASSERT_EQ(b.size(), 4u);
     EXPECT_DOUBLE_EQ(b[0].frequency, 210);
     EXPECT_DOUBLE_EQ(b[1].gainDb, -10);
     EXPECT_DOUBLE_EQ(b[2].gainDb, -7);
     EXPECT_DOUBLE_EQ(b[3].gainDb, 2.5);
-    EXPECT_TRUE(AudioCleanupService::bands(false, 1, 1).empty());
+    EXPECT_TRUE(zavoro::media::AudioCleanupService::bands(false, 1, 1).empty());
 }
 
 TEST(AudioCleanup, ChannelConversions) {
     test::ScopedXdgHome home;
     QTemporaryDir dir;
-    AudioCleanupService service;
+    zavoro::media::AudioCleanupService service;
     // Left a tone, right silent for the first second, then a different tone.
     const QString stereo = filtered(dir, "lr.wav",
                                     "sine=frequency=440:sample_rate=48000:duration=2[l];"
@@ -117,12 +121,12 @@ TEST(AudioCleanup, ChannelConversions) {
     const Pcm source = readAll(stereo);
     ASSERT_EQ(source.channels, 2);
 
-    const auto same = run(service, request(stereo, AudioChannelMode::source));
+    const auto same = run(service, request(stereo, zavoro::media::AudioChannelMode::source));
     ASSERT_TRUE(same);
     EXPECT_EQ(*same, stereo);
-    EXPECT_TRUE(QDir(*AudioCleanupService::outputFolder()).isEmpty());
+    EXPECT_TRUE(QDir(*zavoro::media::AudioCleanupService::outputFolder()).isEmpty());
 
-    const auto mono = run(service, request(stereo, AudioChannelMode::mono));
+    const auto mono = run(service, request(stereo, zavoro::media::AudioChannelMode::mono));
     ASSERT_TRUE(mono) << mono.error().message.toStdString();
     EXPECT_TRUE(mono->endsWith(".caf"));
     const Pcm m = readAll(*mono);
@@ -131,7 +135,7 @@ TEST(AudioCleanup, ChannelConversions) {
     for (size_t i = 0; i < m.frames(); i += 997)
         EXPECT_NEAR(m.at(i, 0), (source.at(i, 0) + source.at(i, 1)) / 2, 1e-6) << i;
 
-    const auto both = run(service, request(stereo, AudioChannelMode::stereo));
+    const auto both = run(service, request(stereo, zavoro::media::AudioChannelMode::stereo));
     ASSERT_TRUE(both);
     const Pcm s = readAll(*both);
     ASSERT_EQ(s.channels, 2);
@@ -143,7 +147,7 @@ TEST(AudioCleanup, ChannelConversions) {
 
     // A mono file in stereo mode has the same samples on both sides.
     const QString single = filtered(dir, "one.wav", "sine=frequency=300:sample_rate=44100:duration=0.5");
-    const auto doubled = run(service, request(single, AudioChannelMode::stereo));
+    const auto doubled = run(service, request(single, zavoro::media::AudioChannelMode::stereo));
     ASSERT_TRUE(doubled);
     const Pcm d = readAll(*doubled), one = readAll(single);
     ASSERT_EQ(d.channels, 2);
@@ -156,13 +160,13 @@ TEST(AudioCleanup, ChannelConversions) {
 TEST(AudioCleanup, NoiseReductionCutsLowHumAndKeepsTheVoiceBand) {
     test::ScopedXdgHome home;
     QTemporaryDir dir;
-    AudioCleanupService service;
+    zavoro::media::AudioCleanupService service;
     double ratio[2] = {0, 0};
     const int tones[2] = {100, 1000};
     for (int i = 0; i < 2; ++i) {
         const QString src = filtered(dir, QString("tone%1.wav").arg(tones[i]),
                                      QString("sine=frequency=%1:sample_rate=48000:duration=1").arg(tones[i]));
-        const auto out = run(service, request(src, AudioChannelMode::source, true, 0, 1));
+        const auto out = run(service, request(src, zavoro::media::AudioChannelMode::source, true, 0, 1));
         ASSERT_TRUE(out) << out.error().message.toStdString();
         ratio[i] = rms(readAll(*out), 0, 4800) / rms(readAll(src), 0, 4800);
     }
@@ -174,10 +178,10 @@ TEST(AudioCleanup, ReusesFinishedFilesAndLeavesNothingOnFailure) {
     test::ScopedXdgHome home;
     QTemporaryDir dir;
     const QString src = filtered(dir, "voice.wav", "sine=frequency=500:sample_rate=48000:duration=0.5");
-    CleanupRequest r = request(src, AudioChannelMode::mono, true, 0.4, 0.4);
+    zavoro::media::CleanupRequest r = request(src, zavoro::media::AudioChannelMode::mono, true, 0.4, 0.4);
     QString first;
     {
-        AudioCleanupService service;
+        zavoro::media::AudioCleanupService service;
         auto a = service.cleanedAudioURL(r), b = service.cleanedAudioURL(r); // one render, shared
         a.waitForFinished();
         b.waitForFinished();
@@ -185,10 +189,13 @@ TEST(AudioCleanup, ReusesFinishedFilesAndLeavesNothingOnFailure) {
         ASSERT_TRUE(b.result());
         EXPECT_EQ(*a.result(), *b.result());
         first = *a.result();
-        EXPECT_EQ(QDir(*AudioCleanupService::outputFolder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_EQ(QDir(*zavoro::media::AudioCleanupService::outputFolder())
+                      .entryList(QDir::Files | QDir::Hidden)
+                      .size(),
+                  1);
     }
     const QDateTime made = QFileInfo(first).lastModified();
-    AudioCleanupService laterRun;
+    zavoro::media::AudioCleanupService laterRun;
     const auto again = run(laterRun, r);
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, first);
@@ -203,8 +210,11 @@ TEST(AudioCleanup, ReusesFinishedFilesAndLeavesNothingOnFailure) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not audio");
     f.close();
-    const auto failed = run(laterRun, request(text, AudioChannelMode::mono));
+    const auto failed = run(laterRun, request(text, zavoro::media::AudioChannelMode::mono));
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().domain, "MediaFile");
-    EXPECT_EQ(QDir(*AudioCleanupService::outputFolder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(QDir(*zavoro::media::AudioCleanupService::outputFolder())
+                  .entryList(QDir::Files | QDir::Hidden)
+                  .size(),
+              1);
 }

@@ -56,8 +56,8 @@ double meanSaturation(const QImage& img) {
     return sum / (double(img.width()) * img.height());
 }
 
-vision::BandPool& pool() {
-    static vision::BandPool p(3);
+platform::vision::BandPool& pool() {
+    static platform::vision::BandPool p(3);
     return p;
 }
 
@@ -72,29 +72,31 @@ TEST(EnhancementRegistration, MeasuresTheContentShiftWithItsSign) {
     for (const Case& c :
          {Case{6, 3, {6, 3}}, Case{-5, 8, {-5, 8}}, Case{0, 0, {0, 0}}, Case{40, -30, {20, -20}}}) {
         const QImage after = texture(320, 180, c.dx, c.dy);
-        const auto d = measureFrameTranslation(vision::greyFrame(after, 480), vision::greyFrame(before, 480));
+        const auto d = zavoro::media::measureFrameTranslation(platform::vision::greyFrame(after, 480),
+                                                              platform::vision::greyFrame(before, 480));
         ASSERT_TRUE(d) << c.dx << "," << c.dy;
         EXPECT_NEAR(d->x(), c.expected.x(), 0.6) << c.dx << "," << c.dy;
         EXPECT_NEAR(d->y(), c.expected.y(), 0.6) << c.dx << "," << c.dy;
     }
     // Measured on a scaled-down copy, the shift is still in picture pixels.
-    const auto big = measureFrameTranslation(vision::greyFrame(texture(960, 540, 8, 0), 240),
-                                             vision::greyFrame(texture(960, 540), 240));
+    const auto big =
+        zavoro::media::measureFrameTranslation(platform::vision::greyFrame(texture(960, 540, 8, 0), 240),
+                                               platform::vision::greyFrame(texture(960, 540), 240));
     ASSERT_TRUE(big);
     EXPECT_NEAR(big->x(), 8, 1.0);
-    EXPECT_FALSE(
-        measureFrameTranslation(vision::greyFrame(before, 480), vision::greyFrame(texture(100, 60), 480)));
+    EXPECT_FALSE(zavoro::media::measureFrameTranslation(platform::vision::greyFrame(before, 480),
+                                                        platform::vision::greyFrame(texture(100, 60), 480)));
 }
 
 TEST(EnhancementStabilization, WeightedMeanZoomAndMargins) {
-    EXPECT_EQ(weightedMeanTranslation({}), QPointF(0, 0));
-    EXPECT_EQ(weightedMeanTranslation({{5, -1}}), QPointF(5, -1));
-    EXPECT_EQ(weightedMeanTranslation({{0, 0}, {3, 0}}), QPointF(2, 0));
-    EXPECT_DOUBLE_EQ(stabilizationZoom(0), 1.08);
-    EXPECT_DOUBLE_EQ(stabilizationZoom(0.5), 1.14);
-    EXPECT_DOUBLE_EQ(stabilizationZoom(1), 1.2);
+    EXPECT_EQ(zavoro::media::weightedMeanTranslation({}), QPointF(0, 0));
+    EXPECT_EQ(zavoro::media::weightedMeanTranslation({{5, -1}}), QPointF(5, -1));
+    EXPECT_EQ(zavoro::media::weightedMeanTranslation({{0, 0}, {3, 0}}), QPointF(2, 0));
+    EXPECT_DOUBLE_EQ(zavoro::media::stabilizationZoom(0), 1.08);
+    EXPECT_DOUBLE_EQ(zavoro::media::stabilizationZoom(0.5), 1.14);
+    EXPECT_DOUBLE_EQ(zavoro::media::stabilizationZoom(1), 1.2);
 
-    VideoProcessingState s;
+    zavoro::media::VideoProcessingState s;
     EXPECT_EQ(stabilizationCorrection(s, 1, {1920, 1080}), QPointF(0, 0)); // no history yet
     s.translationHistory = {{0, 0}};
     for (QPointF drift : {QPointF(5000, -5000), QPointF(-5000, 5000)}) {
@@ -117,7 +119,7 @@ TEST(EnhancementStabilization, TheEnlargementCoversTheLargestShift) {
     QImage img(320, 180, QImage::Format_RGBA8888);
     img.fill(QColor(255, 0, 0));
     QPainter(&img).fillRect(1, 1, 318, 178, QColor(0, 0, 255));
-    VideoProcessingState s;
+    zavoro::media::VideoProcessingState s;
     s.translationHistory = {{0, 0}};
     for (QPointF drift : {QPointF(1e6, 1e6), QPointF(-1e6, -1e6), QPointF(1e6, -1e6)}) {
         s.cumulativeTranslation = drift;
@@ -129,15 +131,15 @@ TEST(EnhancementStabilization, TheEnlargementCoversTheLargestShift) {
 }
 
 TEST(EnhancementPipeline, StateFollowsTimeJumpsAndKeepsTenEntries) {
-    EnhancementPipeline pipe(pool());
-    EnhancementOptions off;
+    zavoro::media::EnhancementPipeline pipe(pool());
+    zavoro::media::EnhancementOptions off;
     off.denoiseStrength = 1;
     const QImage a = texture(160, 90);
     EXPECT_EQ(pipe.process(a, 0, off).constBits(), a.constBits());
     EXPECT_TRUE(pipe.state().previousBuffer.isNull());
     EXPECT_EQ(pipe.state().lastTimeSeconds, -INFINITY);
 
-    EnhancementOptions stab;
+    zavoro::media::EnhancementOptions stab;
     stab.stabilizationEnabled = true;
     stab.stabilizationStrength = 7; // counts as 1
     double t = 0;
@@ -152,7 +154,7 @@ TEST(EnhancementPipeline, StateFollowsTimeJumpsAndKeepsTenEntries) {
         bool resets;
     };
     for (Jump j : {Jump{0.5, false}, Jump{0.625, true}, Jump{-0.125, true}}) {
-        EnhancementPipeline p(pool());
+        zavoro::media::EnhancementPipeline p(pool());
         p.process(a, 10, stab);
         p.process(texture(160, 90, 2, 0), 10.25, stab);
         ASSERT_EQ(p.state().translationHistory.size(), 1u);
@@ -164,7 +166,7 @@ TEST(EnhancementPipeline, StateFollowsTimeJumpsAndKeepsTenEntries) {
 
 TEST(EnhancementFilters, NeutralAtZeroAndGrowingWithStrength) {
     const QImage img = texture(200, 120);
-    vision::PinchRemap maps;
+    platform::vision::PinchRemap maps;
     struct Filter {
         const char* name;
         std::function<QImage(double)> run;
@@ -173,10 +175,12 @@ TEST(EnhancementFilters, NeutralAtZeroAndGrowingWithStrength) {
     };
     const auto change = [&](const QImage& out) { return meanAbsDiff(out, img); };
     const std::vector<Filter> filters{
-        {"denoise", [&](double x) { return denoiseFrame(img, pool(), x); }, change, 0.0},
-        {"sharpen", [&](double x) { return sharpenFrame(img, x, pool()); }, change, 0.0},
-        {"lens", [&](double x) { return correctLensDistortion(img, x, maps, pool()); }, change, 0.5},
-        {"colour", [&](double x) { return enhanceFrameColors(img, x, pool()); }, meanSaturation, 0.0},
+        {"denoise", [&](double x) { return zavoro::media::denoiseFrame(img, pool(), x); }, change, 0.0},
+        {"sharpen", [&](double x) { return zavoro::media::sharpenFrame(img, x, pool()); }, change, 0.0},
+        {"lens", [&](double x) { return zavoro::media::correctLensDistortion(img, x, maps, pool()); }, change,
+         0.5},
+        {"colour", [&](double x) { return zavoro::media::enhanceFrameColors(img, x, pool()); },
+         meanSaturation, 0.0},
     };
     for (const Filter& f : filters) {
         const QImage neutral = f.run(0);
@@ -200,23 +204,26 @@ TEST(EnhancementFilters, NeutralAtZeroAndGrowingWithStrength) {
 
 TEST(EnhancementFilters, BandsJoinWithoutSeams) {
     const QImage img = texture(257, 131);
-    vision::BandPool one(1), four(4);
-    EXPECT_EQ(vision::gaussianBlur(img, 6, one), vision::gaussianBlur(img, 6, four));
-    EXPECT_EQ(sharpenFrame(img, 0.8, one), sharpenFrame(img, 0.8, four));
-    VideoProcessingState s;
+    platform::vision::BandPool one(1), four(4);
+    EXPECT_EQ(platform::vision::gaussianBlur(img, 6, one), platform::vision::gaussianBlur(img, 6, four));
+    EXPECT_EQ(zavoro::media::sharpenFrame(img, 0.8, one), zavoro::media::sharpenFrame(img, 0.8, four));
+    zavoro::media::VideoProcessingState s;
     s.translationHistory = {{0, 0}};
     s.cumulativeTranslation = {7, -3};
     EXPECT_EQ(stabilizeFrame(img, s, 1, one), stabilizeFrame(img, s, 1, four));
-    vision::PinchRemap a, b;
-    EXPECT_EQ(correctLensDistortion(img, 1, a, one), correctLensDistortion(img, 1, b, four));
+    platform::vision::PinchRemap a, b;
+    EXPECT_EQ(zavoro::media::correctLensDistortion(img, 1, a, one),
+              zavoro::media::correctLensDistortion(img, 1, b, four));
 }
 
 TEST(EnhancementProcessor, PublishesChangesAndIsReleasedOnItsOwnThread) {
-    auto processor = EnhancementProcessor::create(ColorCorrectionEngine::create(pool()));
+    auto processor =
+        zavoro::media::EnhancementProcessor::create(zavoro::media::ColorCorrectionEngine::create(pool()));
     ASSERT_TRUE(processor->colorEngine());
     EXPECT_EQ(&processor->colorEngine()->context(), &pool());
     int changes = 0;
-    QObject::connect(processor.get(), &EnhancementProcessor::settingsChanged, [&] { ++changes; });
+    QObject::connect(processor.get(), &zavoro::media::EnhancementProcessor::settingsChanged,
+                     [&] { ++changes; });
     timeline::EnhancementSettings s;
     s.grainSize = 2;
     processor->setSettings(s);
@@ -224,7 +231,7 @@ TEST(EnhancementProcessor, PublishesChangesAndIsReleasedOnItsOwnThread) {
     EXPECT_EQ(processor->settings(), s);
 
     // The last reference dropped on a worker: the object goes on the GUI thread.
-    QPointer<EnhancementProcessor> watch(processor.get());
+    QPointer<zavoro::media::EnhancementProcessor> watch(processor.get());
     std::thread([p = std::move(processor)]() mutable { p.reset(); }).join();
     EXPECT_FALSE(watch.isNull());
     EXPECT_TRUE(test::waitUntil([&] {

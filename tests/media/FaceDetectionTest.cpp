@@ -16,8 +16,9 @@ namespace {
 
 const QRectF kFace(0.4, 0.4, 0.1, 0.1);
 
-std::vector<DetectedFaceSequence> track(const std::vector<std::pair<double, std::vector<QRectF>>>& frames) {
-    FaceTracker t;
+std::vector<zavoro::media::DetectedFaceSequence>
+track(const std::vector<std::pair<double, std::vector<QRectF>>>& frames) {
+    zavoro::media::FaceTracker t;
     for (const auto& [time, boxes] : frames)
         t.update(boxes, time);
     return t.finish();
@@ -33,10 +34,10 @@ void expectRect(const QRectF& a, const QRectF& b) {
 } // namespace
 
 TEST(FaceTracker, PaddingStaysInsideTheUnitSquare) {
-    expectRect(FaceTracker::padded({0.4, 0.4, 0.2, 0.2}), {0.355, 0.355, 0.29, 0.29});
-    expectRect(FaceTracker::padded({0.0, 0.01, 0.2, 0.2}), {0, 0, 0.29, 0.29});
-    expectRect(FaceTracker::padded({0.9, 0.9, 0.2, 0.2}), {0.855, 0.855, 0.145, 0.145});
-    expectRect(FaceTracker::padded({NAN, 0.5, 0.1, 0.1}), {0, 0.4775, 0.145, 0.145});
+    expectRect(zavoro::media::FaceTracker::padded({0.4, 0.4, 0.2, 0.2}), {0.355, 0.355, 0.29, 0.29});
+    expectRect(zavoro::media::FaceTracker::padded({0.0, 0.01, 0.2, 0.2}), {0, 0, 0.29, 0.29});
+    expectRect(zavoro::media::FaceTracker::padded({0.9, 0.9, 0.2, 0.2}), {0.855, 0.855, 0.145, 0.145});
+    expectRect(zavoro::media::FaceTracker::padded({NAN, 0.5, 0.1, 0.1}), {0, 0.4775, 0.145, 0.145});
 }
 
 TEST(FaceTracker, SequencesNeedTwoKeyframesOverAFifthOfASecond) {
@@ -47,7 +48,8 @@ TEST(FaceTracker, SequencesNeedTwoKeyframesOverAFifthOfASecond) {
     EXPECT_DOUBLE_EQ(seqs[0].startTime, 1.0);
     EXPECT_DOUBLE_EQ(seqs[0].duration, 0.5);
     ASSERT_EQ(seqs[0].keyframes.size(), 3u);
-    expectRect(seqs[0].keyframes[0].bounds, FaceTracker::padded(kFace)); // the first box is not smoothed
+    expectRect(seqs[0].keyframes[0].bounds,
+               zavoro::media::FaceTracker::padded(kFace)); // the first box is not smoothed
     // The last one moves 0.28 of the way towards the new box.
     EXPECT_NEAR(seqs[0].keyframes[2].bounds.x() - seqs[0].keyframes[1].bounds.x(), 0.02 * 0.28, 1e-9);
     EXPECT_FALSE(seqs[0].id.isNull());
@@ -75,7 +77,7 @@ TEST(FaceTracker, LostFacesCoastUpToTheTimeoutAndThenClose) {
 TEST(FaceTracker, TheTrackVisitedFirstTakesASharedDetection) {
     // Two faces, then only one box between them: the older track takes it, the other coasts.
     const QRectF left(0.30, 0.4, 0.1, 0.1), right(0.36, 0.4, 0.1, 0.1), middle(0.345, 0.4, 0.1, 0.1);
-    FaceTracker t;
+    zavoro::media::FaceTracker t;
     t.update({left, right}, 0);
     t.update({middle}, 0.1);
     t.update({left, right}, 0.4);
@@ -88,7 +90,7 @@ TEST(FaceTracker, TheTrackVisitedFirstTakesASharedDetection) {
 TEST(FaceDetection, ReadPlan) {
     struct Case {
         int w, h;
-        av::Rational rate;
+        platform::av::Rational rate;
         int rotation;
         int fps, stride;
         QSize size;
@@ -100,12 +102,12 @@ TEST(FaceDetection, ReadPlan) {
           Case{1280, 720, {0, 1}, 0, 20, 1, {1280, 720}}, Case{1920, 1080, {30, 1}, 90, 20, 1, {540, 960}},
           Case{1920, 1080, {30, 1}, 180, 20, 1, {1706, 960}},
           Case{1280, 720, {60, 1}, 0, 0, 3, {1280, 720}}}) {
-        av::VideoStreamInfo v;
+        platform::av::VideoStreamInfo v;
         v.width = c.w;
         v.height = c.h;
         v.nominalFrameRate = c.rate;
         v.rotationDegrees = c.rotation;
-        const auto plan = FaceDetectionService::readPlan(v, c.fps);
+        const auto plan = zavoro::media::FaceDetectionService::readPlan(v, c.fps);
         EXPECT_EQ(plan.stride, c.stride) << c.rate.num;
         EXPECT_EQ(plan.decodeSize, c.size) << c.w << " turned " << c.rotation;
     }
@@ -115,7 +117,7 @@ TEST(FaceDetection, FilesWithoutVideoOrFacesAndAMissingModel) {
     QTemporaryDir dir;
     const QString sound = dir.filePath("sound.m4a");
     ASSERT_TRUE(test::makeLavfi(sound, "sine=duration=1", {"-c:a", "aac"}));
-    FaceDetectionService service;
+    zavoro::media::FaceDetectionService service;
     auto none = service.detectFaces(sound);
     none.waitForFinished();
     ASSERT_FALSE(none.result());
@@ -126,13 +128,14 @@ TEST(FaceDetection, FilesWithoutVideoOrFacesAndAMissingModel) {
     const QString plain = dir.filePath("plain.mp4");
     ASSERT_TRUE(test::makeLavfi(plain, "testsrc=size=320x240:rate=30:duration=2",
                                 {"-c:v", "libx264", "-preset", "ultrafast"}));
-    const auto faces = FaceDetectionService::detectNow(
-        plain, av::MediaTimeRange{av::MediaTime(600, 600), av::MediaTime(300, 600)});
+    const auto faces = zavoro::media::FaceDetectionService::detectNow(
+        plain,
+        platform::av::MediaTimeRange{platform::av::MediaTime(600, 600), platform::av::MediaTime(300, 600)});
     ASSERT_TRUE(faces) << faces.error().message.toStdString();
     EXPECT_TRUE(faces->empty());
 
-    EXPECT_FALSE(vision::FaceDetector::open(dir.path()));
-    EXPECT_FALSE(FaceDetectionService::detectNow(dir.filePath("missing.mp4")));
+    EXPECT_FALSE(platform::vision::FaceDetector::open(dir.path()));
+    EXPECT_FALSE(zavoro::media::FaceDetectionService::detectNow(dir.filePath("missing.mp4")));
 }
 
 TEST(FaceDetection, FindsThePeopleOfAPackagedPhotoUprightTurnedAndMirrored) {
@@ -160,13 +163,14 @@ TEST(FaceDetection, FindsThePeopleOfAPackagedPhotoUprightTurnedAndMirrored) {
         if (v.mirrored) {
             ASSERT_TRUE(test::setDisplayMatrix(path, -1, 0, 0, 1));
         }
-        const auto faces = FaceDetectionService::detectNow(path);
+        const auto faces = zavoro::media::FaceDetectionService::detectNow(path);
         ASSERT_TRUE(faces) << faces.error().message.toStdString();
         for (const QPointF& c : centres) {
             const QPointF normalised(c.x() / 500, 1 - c.y() / 374); // lower-left origin
-            const bool found = std::any_of(faces->begin(), faces->end(), [&](const DetectedFaceSequence& s) {
-                return s.keyframes.size() == 6 && s.keyframes.back().bounds.contains(normalised);
-            });
+            const bool found =
+                std::any_of(faces->begin(), faces->end(), [&](const zavoro::media::DetectedFaceSequence& s) {
+                    return s.keyframes.size() == 6 && s.keyframes.back().bounds.contains(normalised);
+                });
             EXPECT_TRUE(found) << v.name << " face at " << c.x() << "," << c.y();
         }
         for (const auto& s : *faces)

@@ -14,8 +14,8 @@
 using namespace zavoro;
 
 namespace {
-ImportResult import(const QString& path, std::optional<QString> name = std::nullopt) {
-    QFuture<ImportResult> f = createImportedProject(path, name);
+zavoro::media::ImportResult import(const QString& path, std::optional<QString> name = std::nullopt) {
+    QFuture<zavoro::media::ImportResult> f = zavoro::media::createImportedProject(path, name);
     EXPECT_TRUE(test::waitUntil([&] { return f.isFinished(); }, 20000));
     return f.result();
 }
@@ -27,9 +27,9 @@ TEST(ImportedProject, ReadsARotatedVideo) {
     const QString path = test::writeVideo(
         dir.filePath("demo.final.mov"), 64, 32, 45, 30, [](int) { return test::halves(64, 32); }, 90);
     ASSERT_FALSE(path.isEmpty());
-    ImportResult r = import(path);
+    zavoro::media::ImportResult r = import(path);
     ASSERT_TRUE(r) << r.error().toStdString();
-    const Project& p = **r;
+    const zavoro::project::Project& p = **r;
     EXPECT_EQ(p.name(), "demo.final");
     EXPECT_EQ(p.displayName(), "Imported");
     EXPECT_EQ(p.displayId(), 0u);
@@ -52,7 +52,7 @@ TEST(ImportedProject, ReadsARotatedVideo) {
     EXPECT_TRUE(test::isRed(thumb.pixelColor(28, 32)));
 
     // A second import of the same file is a second project.
-    ImportResult again = import(path, QStringLiteral("Named"));
+    zavoro::media::ImportResult again = import(path, QStringLiteral("Named"));
     ASSERT_TRUE(again);
     EXPECT_EQ((*again)->name(), "Named");
     EXPECT_NE((*again)->id(), p.id());
@@ -64,9 +64,9 @@ TEST(ImportedProject, HdrAndFrameRates) {
     QTemporaryDir dir;
     const QString hdr = test::writeVideo(
         dir.filePath("hdr.mov"), 64, 64, 3, 30, [](int i) { return test::numberedFrame(64, 64, i); }, 0,
-        av::VideoCodec::hevc, av::ColorTags::hdrHlg(), 10);
+        platform::av::VideoCodec::hevc, platform::av::ColorTags::hdrHlg(), 10);
     ASSERT_FALSE(hdr.isEmpty());
-    ImportResult h = import(hdr);
+    zavoro::media::ImportResult h = import(hdr);
     ASSERT_TRUE(h);
     EXPECT_EQ((*h)->recordedColorMode(), "hdr");
 
@@ -75,38 +75,38 @@ TEST(ImportedProject, HdrAndFrameRates) {
         const QString path = dir.filePath(QStringLiteral("rate%1.mp4").arg(want));
         ASSERT_TRUE(test::makeLavfi(path, QStringLiteral("testsrc=size=32x32:rate=%1:duration=1").arg(rate),
                                     {"-c:v", "libx264", "-preset", "ultrafast"}));
-        ImportResult r = import(path);
+        zavoro::media::ImportResult r = import(path);
         ASSERT_TRUE(r);
         EXPECT_EQ((*r)->fps(), want) << rate;
     }
 }
 
 TEST(ImportedProject, HdrTest) {
-    av::VideoStreamInfo v;
+    platform::av::VideoStreamInfo v;
     v.codecTag = "hvc1";
     v.bitDepth = 10;
-    EXPECT_TRUE(isHDRFormat(v));
+    EXPECT_TRUE(zavoro::media::isHDRFormat(v));
     v.codecTag = "hev1";
-    EXPECT_FALSE(isHDRFormat(v));
-    v.colors.transfer = av::TransferFunction::hlg;
+    EXPECT_FALSE(zavoro::media::isHDRFormat(v));
+    v.colors.transfer = platform::av::TransferFunction::hlg;
     v.bitDepth = 8;
     v.codecTag = "avc1";
-    EXPECT_TRUE(isHDRFormat(v));
+    EXPECT_TRUE(zavoro::media::isHDRFormat(v));
     v.colors = {};
-    v.colors.primaries = av::ColorPrimaries::bt2020;
-    EXPECT_TRUE(isHDRFormat(v));
+    v.colors.primaries = platform::av::ColorPrimaries::bt2020;
+    EXPECT_TRUE(zavoro::media::isHDRFormat(v));
     v.colors = {};
-    v.colors.transfer = av::TransferFunction::pq;
-    EXPECT_TRUE(isHDRFormat(v));
+    v.colors.transfer = platform::av::TransferFunction::pq;
+    EXPECT_TRUE(zavoro::media::isHDRFormat(v));
 }
 
 TEST(ImportedProject, UnreadableFileMakesNoProject) {
     test::ScopedXdgHome home;
     QTemporaryDir dir;
-    const QString before = Project::projectsDirectory();
+    const QString before = project::Project::projectsDirectory();
     const int count = QDir(before).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
     for (const QString& path : {dir.filePath("missing.mov"), dir.path(), QStringLiteral("/dev/zero")}) {
-        ImportResult r = import(path);
+        zavoro::media::ImportResult r = import(path);
         ASSERT_FALSE(r) << path.toStdString();
         EXPECT_TRUE(r.error().contains(QFileInfo(path).fileName())) << r.error().toStdString();
     }
@@ -145,11 +145,12 @@ TEST(ImportedProject, ARefusalSaysWhatTheUserCanDoAndMakesNoProject) {
          "editor"},
     };
     for (const auto& c : cases) {
-        ImportResult r = import(dir.filePath(QLatin1String(c.file)));
+        zavoro::media::ImportResult r = import(dir.filePath(QLatin1String(c.file)));
         ASSERT_FALSE(r) << c.file;
         EXPECT_EQ(r.error(), QString::fromUtf8(c.text));
     }
-    EXPECT_TRUE(QDir(Project::projectsDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(
+        QDir(project::Project::projectsDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(ImportedProject, APictureWithoutAUsableSizeMakesNoProject) {
@@ -159,18 +160,19 @@ TEST(ImportedProject, APictureWithoutAUsableSizeMakesNoProject) {
         SCOPED_TRACE(kind);
         const QString path = dir.filePath(QStringLiteral("huge.") + kind);
         ASSERT_TRUE(test::makeOversizedPicture(path, kind));
-        ImportResult r = import(path);
+        zavoro::media::ImportResult r = import(path);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error(),
                   QStringLiteral("The file \u201Chuge.%1\u201D cannot be imported: its picture size is "
                                  "not supported")
                       .arg(kind));
     }
-    EXPECT_TRUE(QDir(Project::projectsDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(
+        QDir(project::Project::projectsDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(ImportedProject, DefaultName) {
-    const QString name = defaultProjectName();
+    const QString name = zavoro::media::defaultProjectName();
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$").match(name).hasMatch())
         << name.toStdString();
 }

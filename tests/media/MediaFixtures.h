@@ -14,9 +14,9 @@ namespace zavoro::test {
 // `frames` pictures of w × h at `fps`, each drawn by `paint(index)`; an empty string on failure.
 inline QString writeVideo(const QString& path, int w, int h, int frames, int fps,
                           const std::function<QImage(int)>& paint, int rotation = 0,
-                          av::VideoCodec codec = av::VideoCodec::h264,
-                          av::ColorTags colors = av::ColorTags::sdr(), int bitDepth = 8) {
-    av::VideoEncoderSettings v;
+                          platform::av::VideoCodec codec = platform::av::VideoCodec::h264,
+                          platform::av::ColorTags colors = platform::av::ColorTags::sdr(), int bitDepth = 8) {
+    platform::av::VideoEncoderSettings v;
     v.codec = codec;
     v.width = w;
     v.height = h;
@@ -27,10 +27,11 @@ inline QString writeVideo(const QString& path, int w, int h, int frames, int fps
     v.rotationDegrees = rotation;
     v.colors = colors;
     v.bitDepth = bitDepth;
-    auto writer = av::MediaWriter::create({path, av::ContainerFormat::mov, false, v, std::nullopt});
+    auto writer =
+        platform::av::MediaWriter::create({path, platform::av::ContainerFormat::mov, false, v, std::nullopt});
     if (!writer) return {};
     for (int i = 0; i < frames; ++i)
-        if (!writer->writeVideo(paint(i), av::MediaTime(i, fps))) return {};
+        if (!writer->writeVideo(paint(i), platform::av::MediaTime(i, fps))) return {};
     return writer->finish() ? path : QString();
 }
 

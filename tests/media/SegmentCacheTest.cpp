@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 
 using namespace zavoro;
-using Cache = SegmentCacheService;
+using Cache = zavoro::media::SegmentCacheService;
 
 namespace {
 
@@ -71,15 +71,16 @@ TEST(SegmentCache, MakesReusesAndNeverLeavesAPartialSegment) {
                                  "ultrafast", "-g", "50", "-c:a", "aac", source}));
     const QString cache = Cache::cacheDirectoryIn(dir.filePath("project"));
     ASSERT_TRUE(QFileInfo(cache).isDir());
-    auto cancelled = std::make_shared<ProxyCancellationToken>();
+    auto cancelled = std::make_shared<zavoro::media::ProxyCancellationToken>();
     cancelled->cancel();
 
-    EXPECT_FALSE(Cache::cachedSegmentNow(cache, false, 12, source, VideoColorMode::sdr, cancelled));
     EXPECT_FALSE(
-        Cache::cachedSegmentNow(cache, false, 12, dir.filePath("gone.mp4"), VideoColorMode::sdr, {}));
+        Cache::cachedSegmentNow(cache, false, 12, source, zavoro::core::VideoColorMode::sdr, cancelled));
+    EXPECT_FALSE(Cache::cachedSegmentNow(cache, false, 12, dir.filePath("gone.mp4"),
+                                         zavoro::core::VideoColorMode::sdr, {}));
     EXPECT_TRUE(names(cache).isEmpty());
 
-    ASSERT_TRUE(Cache::cachedSegmentNow(cache, false, 12, source, VideoColorMode::sdr, {}));
+    ASSERT_TRUE(Cache::cachedSegmentNow(cache, false, 12, source, zavoro::core::VideoColorMode::sdr, {}));
     EXPECT_EQ(names(cache), QStringList{"main_000012.mp4"});
     const QString segment = cache + "/main_000012.mp4";
     const QJsonObject probe = test::ffprobe(segment);
@@ -93,15 +94,17 @@ TEST(SegmentCache, MakesReusesAndNeverLeavesAPartialSegment) {
     // A present segment answers yes even with the token cancelled, and is marked as used.
     const timespec old[2] = {{1000, 0}, {1000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(segment).constData(), old, 0), 0);
-    EXPECT_TRUE(Cache::cachedSegmentNow(cache, false, 12, source, VideoColorMode::sdr, cancelled));
+    EXPECT_TRUE(
+        Cache::cachedSegmentNow(cache, false, 12, source, zavoro::core::VideoColorMode::sdr, cancelled));
     EXPECT_GT(mtimeOf(segment), 1000);
 
     // A leftover part file is not a segment; a job that fails removes its own.
     makeFile(cache + "/main_000013.mp4.part", 10, 1000);
-    EXPECT_FALSE(Cache::cachedSegmentNow(cache, false, 13, dir.filePath("project"), VideoColorMode::sdr, {}));
+    EXPECT_FALSE(Cache::cachedSegmentNow(cache, false, 13, dir.filePath("project"),
+                                         zavoro::core::VideoColorMode::sdr, {}));
     const QString soundOnly = dir.filePath("sound.m4a");
     ASSERT_TRUE(test::makeLavfi(soundOnly, "sine=duration=1", {"-c:a", "aac"}));
-    EXPECT_FALSE(Cache::cachedSegmentNow(cache, false, 13, soundOnly, VideoColorMode::sdr, {}));
+    EXPECT_FALSE(Cache::cachedSegmentNow(cache, false, 13, soundOnly, zavoro::core::VideoColorMode::sdr, {}));
     EXPECT_EQ(names(cache), (QStringList{"main_000012.mp4", "main_000013.mp4.part"}));
 }
 
@@ -147,15 +150,16 @@ TEST(SegmentCache, TrimsTheLeastRecentlyUsedSegmentsOnly) {
 
 TEST(SegmentCache, AProjectsCacheLivesInItsFolder) {
     test::ScopedXdgHome home;
-    Project project(QStringLiteral("Rec"), 1, QStringLiteral("Screen"), 1920, 1080, 30, false,
-                    QStringLiteral("Vuzev Adaz"));
+    project::Project project(QStringLiteral("Rec"), 1, QStringLiteral("Screen"), 1920, 1080, 30, false,
+                             QStringLiteral("Vuzev Adaz"));
     const QString cache = Cache::cacheDirectory(project);
     EXPECT_EQ(cache, project.folder() + "/cache");
     EXPECT_TRUE(project.folder().endsWith(project.id().toString(QUuid::WithoutBraces).toUpper()));
     EXPECT_TRUE(QFileInfo(cache).isDir());
     // A missing source answers no through the asynchronous call as well.
     Cache service;
-    auto answer = service.cachedSegmentURL(project, true, 0, home.path() + "/none.mov", VideoColorMode::sdr);
+    auto answer = service.cachedSegmentURL(project, true, 0, home.path() + "/none.mov",
+                                           zavoro::core::VideoColorMode::sdr);
     answer.waitForFinished();
     EXPECT_FALSE(answer.result());
 }

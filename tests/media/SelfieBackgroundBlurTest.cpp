@@ -27,7 +27,7 @@ int greyAt(const QImage& out, int x, int y) {
 }
 
 // Says a face is where the test put it: the pictures are synthetic.
-class InjectedFaceDetector final : public vision::FaceDetector {
+class InjectedFaceDetector final : public platform::vision::FaceDetector {
 public:
     explicit InjectedFaceDetector(std::vector<std::vector<QRectF>> answers) : answers_(std::move(answers)) {}
     std::vector<QRectF> detect(const QImage& picture) override {
@@ -46,12 +46,13 @@ private:
 } // namespace
 
 TEST(SelfieBackgroundBlur, SharpBlendedAndBlurredZonesMirrored) {
-    raster::BandPool pool(2);
+    platform::raster::BandPool pool(2);
     const QImage frame = checkerboard(640, 360);
-    const SharpCircle circle{{200.5, 180.5}, 100};
+    const zavoro::media::SharpCircle circle{{200.5, 180.5}, 100};
     const QImage out = blurBackground(frame, circle, pool);
     ASSERT_EQ(out.size(), frame.size());
-    EXPECT_EQ(blurBackground(frame, circle, raster::BandPool::shared()), out) << "the same bytes on any pool";
+    EXPECT_EQ(blurBackground(frame, circle, platform::raster::BandPool::shared()), out)
+        << "the same bytes on any pool";
     struct Case {
         const char* zone;
         int x, y;
@@ -68,19 +69,19 @@ TEST(SelfieBackgroundBlur, SharpBlendedAndBlurredZonesMirrored) {
         EXPECT_NEAR(greyAt(out, c.x, c.y), expected, c.sharpShare == 1 ? 0 : 12);
     }
     // Without a face everything is blurred.
-    const QImage all = blurBackground(frame, std::nullopt, pool);
+    const QImage all = zavoro::media::blurBackground(frame, std::nullopt, pool);
     for (QPoint p : {QPoint(200, 180), QPoint(10, 10), QPoint(630, 350)})
         EXPECT_NEAR(greyAt(all, p.x(), p.y()), 127.5, 12);
 }
 
 TEST(SelfieBackgroundBlur, TheFaceIsLookedForEveryFewPicturesOnASmallCopy) {
-    raster::BandPool pool(2);
+    platform::raster::BandPool pool(2);
     auto detector = std::make_unique<InjectedFaceDetector>(
         std::vector<std::vector<QRectF>>{{QRectF(0.25, 0.25, 0.1, 0.2)}, {}});
     auto* seen = detector.get();
-    SelfieBlurProcessor blur(std::move(detector), pool, 3);
+    zavoro::media::SelfieBlurProcessor blur(std::move(detector), pool, 3);
     const QImage frame = checkerboard(1280, 720);
-    EXPECT_EQ(sharpCircleAround(QRectF(0.25, 0.25, 0.1, 0.2), frame.size()).radius, 1.5 * 144);
+    EXPECT_EQ(zavoro::media::sharpCircleAround(QRectF(0.25, 0.25, 0.1, 0.2), frame.size()).radius, 1.5 * 144);
     for (int i = 0; i < 3; ++i) {
         const QImage out = blur.process(frame);
         // The face's centre (384, 252) stays sharp in each of them.

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using av::MediaTime;
+using platform::av::MediaTime;
 
 namespace {
 
@@ -26,14 +26,14 @@ QString tone(const QTemporaryDir& dir, const QString& name, int rate, int channe
                                                                                                : QString();
 }
 
-std::vector<std::pair<double, double>> seconds(const SilenceResult& r) {
+std::vector<std::pair<double, double>> seconds(const zavoro::media::SilenceResult& r) {
     std::vector<std::pair<double, double>> out;
     for (const auto& range : r.value())
         out.emplace_back(range.start.seconds(), range.end().seconds());
     return out;
 }
 
-void expectRanges(const SilenceResult& r, const std::vector<std::pair<double, double>>& want,
+void expectRanges(const zavoro::media::SilenceResult& r, const std::vector<std::pair<double, double>>& want,
                   const char* what) {
     ASSERT_TRUE(r) << what << " " << r.error().message.toStdString();
     const auto got = seconds(r);
@@ -54,40 +54,44 @@ TEST(SilenceDetector, FindsPausesAtAnyRateAndChannelCount) {
                                         std::tuple{"s44.wav", 44100, 2}}) {
         const QString path = tone(dir, name, rate, channels);
         ASSERT_FALSE(path.isEmpty());
-        expectRanges(SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.1), want, name);
+        expectRanges(zavoro::media::SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.1), want,
+                     name);
     }
 }
 
 TEST(SilenceDetector, PeakLevelsAtTheThreshold) {
     QTemporaryDir dir;
     const QString path = dir.filePath("levels.mov");
-    auto w = av::MediaWriter::create({path, av::ContainerFormat::mov, false, std::nullopt,
-                                      av::AudioEncoderSettings{av::AudioCodec::pcmS16, 48000, 1, 0}});
+    auto w = platform::av::MediaWriter::create(
+        {path, platform::av::ContainerFormat::mov, false, std::nullopt,
+         platform::av::AudioEncoderSettings{platform::av::AudioCodec::pcmS16, 48000, 1, 0}});
     ASSERT_TRUE(w);
     // One second each: 328 (just loud at -40 dB), 327 (just quiet), -32768 (0 dB), 0 (digital silence).
     for (int value : {328, 327, -32768, 0}) {
         std::vector<std::int16_t> s(48000, static_cast<std::int16_t>(value));
-        ASSERT_TRUE(w->writeAudio(s.data(), 48000, {48000, 1, av::SampleFormat::s16},
+        ASSERT_TRUE(w->writeAudio(s.data(), 48000, {48000, 1, platform::av::SampleFormat::s16},
                                   value == 328 ? MediaTime::zero() : MediaTime()));
     }
     ASSERT_TRUE(w->finish());
-    expectRanges(SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.0), {{1.0, 2.0}, {3.0, 4.0}},
-                 "levels");
+    expectRanges(zavoro::media::SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.0),
+                 {{1.0, 2.0}, {3.0, 4.0}}, "levels");
 }
 
 TEST(SilenceDetector, SilentFileNoAudioAndErrors) {
     QTemporaryDir dir;
     const QString quiet = dir.filePath("quiet.wav");
     ASSERT_TRUE(test::makeLavfi(quiet, "anullsrc=r=48000:cl=mono:d=3", {"-c:a", "pcm_s16le"}));
-    expectRanges(SilenceDetectorActor::detectSilenceNow(quiet, -40.0f, 0.5, 0.1), {{0.1, 2.9}}, "quiet");
+    expectRanges(zavoro::media::SilenceDetectorActor::detectSilenceNow(quiet, -40.0f, 0.5, 0.1), {{0.1, 2.9}},
+                 "quiet");
 
     const QString video = dir.filePath("video.mp4");
     ASSERT_TRUE(test::makeLavfi(video, "testsrc=size=32x32:rate=5:duration=1", {"-c:v", "libx264"}));
-    auto none = SilenceDetectorActor::detectSilenceNow(video, -40.0f, 0.5, 0.1);
+    auto none = zavoro::media::SilenceDetectorActor::detectSilenceNow(video, -40.0f, 0.5, 0.1);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
 
-    auto missing = SilenceDetectorActor::detectSilenceNow(dir.filePath("missing.m4a"), -40.0f, 0.5, 0.1);
+    auto missing =
+        zavoro::media::SilenceDetectorActor::detectSilenceNow(dir.filePath("missing.m4a"), -40.0f, 0.5, 0.1);
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().message.contains("missing.m4a"));
 }
@@ -107,7 +111,7 @@ TEST(SilenceDetector, DecodeErrorFailsTheDetection) {
         junk[i] = char((i * 7919 + 13) % 251);
     f.write(junk);
     f.close();
-    auto r = SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.1);
+    auto r = zavoro::media::SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.1);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().domain, "SilenceDetector");
 
@@ -136,7 +140,7 @@ TEST(SilenceDetector, DecodeErrorFailsTheDetection) {
     for (const auto& [path, size] : {std::pair{cut, movCut}, std::pair{wav, wavCut}}) {
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(QFile::resize(path, size));
-        auto shortened = SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.1);
+        auto shortened = zavoro::media::SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.1);
         ASSERT_FALSE(shortened);
         EXPECT_EQ(shortened.error().domain, "SilenceDetector");
         EXPECT_TRUE(shortened.error().message.contains(QFileInfo(path).fileName() + "\u201D ends at"))
@@ -146,11 +150,11 @@ TEST(SilenceDetector, DecodeErrorFailsTheDetection) {
 
 TEST(SilenceDetector, ShrinkKeepsRangesInsideTheFile) {
     const MediaTime d(10, 1);
-    auto r = shrinkSilenceRanges({{MediaTime(2, 1), MediaTime(1, 1)},
-                                  {MediaTime(200, 100), MediaTime(15, 100)},
-                                  {MediaTime(-1, 1), MediaTime(2, 1)},
-                                  {MediaTime(9, 1), MediaTime(3, 1)}},
-                                 d, 0.1);
+    auto r = zavoro::media::shrinkSilenceRanges({{MediaTime(2, 1), MediaTime(1, 1)},
+                                                 {MediaTime(200, 100), MediaTime(15, 100)},
+                                                 {MediaTime(-1, 1), MediaTime(2, 1)},
+                                                 {MediaTime(9, 1), MediaTime(3, 1)}},
+                                                d, 0.1);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_NEAR(r[0].start.seconds(), 2.1, 1e-9);
     EXPECT_NEAR(r[0].end().seconds(), 2.9, 1e-9);
@@ -158,13 +162,13 @@ TEST(SilenceDetector, ShrinkKeepsRangesInsideTheFile) {
     EXPECT_NEAR(r[1].end().seconds(), 0.9, 1e-9);
     EXPECT_NEAR(r[2].start.seconds(), 9.1, 1e-9);
     EXPECT_EQ(r[2].end(), d);
-    EXPECT_TRUE(shrinkSilenceRanges({}, d, 0.1).empty());
+    EXPECT_TRUE(zavoro::media::shrinkSilenceRanges({}, d, 0.1).empty());
 }
 
 TEST(SilenceDetector, RunsOffTheCallingThread) {
     QTemporaryDir dir;
     const QString path = tone(dir, "t.wav", 48000, 1);
-    SilenceDetectorActor detector;
+    zavoro::media::SilenceDetectorActor detector;
     auto future = detector.detectSilence(path, -40.0f, 0.5, 0.1);
     ASSERT_TRUE(test::waitUntil([&] { return future.isFinished(); }, 20000));
     ASSERT_TRUE(future.result());

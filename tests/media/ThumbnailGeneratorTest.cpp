@@ -14,7 +14,7 @@
 #include <cmath>
 
 using namespace zavoro;
-using TG = ThumbnailGeneratorActor;
+using TG = zavoro::media::ThumbnailGeneratorActor;
 
 TEST(ThumbnailGenerator, FrameTimeAndOrientationRules) {
     struct T {
@@ -98,8 +98,8 @@ TEST(ThumbnailGenerator, NoVideoNoThumbnailNoFrameRate) {
     const QString audio = dir.filePath("a.wav");
     ASSERT_TRUE(test::makeLavfi(audio, "sine=d=1", {}));
     EXPECT_TRUE(TG::generateThumbnailNow(audio).isNull());
-    EXPECT_FALSE(VideoAnalysisActor::measureFrameRateNow(audio));
-    EXPECT_FALSE(VideoAnalysisActor::measureFrameRateNow(dir.filePath("missing.mov")));
+    EXPECT_FALSE(zavoro::media::VideoAnalysisActor::measureFrameRateNow(audio));
+    EXPECT_FALSE(zavoro::media::VideoAnalysisActor::measureFrameRateNow(dir.filePath("missing.mov")));
 }
 
 TEST(VideoAnalysis, MeasuresTheFrameRateInTheBackground) {
@@ -107,8 +107,8 @@ TEST(VideoAnalysis, MeasuresTheFrameRateInTheBackground) {
     const QString path = dir.filePath("ntsc.mp4");
     ASSERT_TRUE(test::makeLavfi(path, "testsrc=size=32x32:rate=30000/1001:duration=1",
                                 {"-c:v", "libx264", "-preset", "ultrafast"}));
-    VideoAnalysisActor analysis;
-    ThumbnailGeneratorActor generator;
+    zavoro::media::VideoAnalysisActor analysis;
+    zavoro::media::ThumbnailGeneratorActor generator;
     auto future = analysis.measureFrameRate(path);
     auto thumb = generator.generateThumbnail(path);
     ASSERT_TRUE(test::waitUntil([&] { return future.isFinished() && thumb.isFinished(); }, 20000));
@@ -145,33 +145,35 @@ TEST(VideoAnalysis, TheRateIsThePicturesWrittenOverTheTimeTheyCover) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = dir.filePath(QStringLiteral("%1.mov").arg(n++));
-        av::VideoEncoderSettings video;
+        platform::av::VideoEncoderSettings video;
         video.width = 64;
         video.height = 64;
         video.frameRate = {60, 1};
         video.bitRate = 500000;
         video.preset = QStringLiteral("ultrafast");
         video.tune = QStringLiteral("zerolatency");
-        av::WriterSettings settings{path, av::ContainerFormat::mov, true, video, std::nullopt};
+        platform::av::WriterSettings settings{path, platform::av::ContainerFormat::mov, true, video,
+                                              std::nullopt};
         settings.maxFragmentMs = 500;
         settings.keepOnFailure = true;
-        auto writer = av::MediaWriter::create(settings);
+        auto writer = platform::av::MediaWriter::create(settings);
         ASSERT_TRUE(writer);
         QImage picture(64, 64, QImage::Format_RGB32);
         for (std::size_t i = 0; i < c.times.size(); ++i) {
             picture.fill(QColor::fromHsv(int(i * 37 % 360), 200, 200));
-            ASSERT_TRUE(writer->writeVideo(picture, av::MediaTime::fromSeconds(c.times[i], 1000000)));
+            ASSERT_TRUE(
+                writer->writeVideo(picture, platform::av::MediaTime::fromSeconds(c.times[i], 1000000)));
         }
         if (c.kept)
             ASSERT_TRUE(writer->keepWritten());
         else
             ASSERT_TRUE(writer->finish());
-        const auto rate = VideoAnalysisActor::measureFrameRateNow(path);
+        const auto rate = zavoro::media::VideoAnalysisActor::measureFrameRateNow(path);
         ASSERT_TRUE(rate);
-        const auto pictures = av::countPictures(path);
+        const auto pictures = platform::av::countPictures(path);
         ASSERT_TRUE(pictures && *pictures);
         // The time the file says its pictures cover (a kept file ends with its last fragment).
-        const auto info = av::probeMedia(path);
+        const auto info = platform::av::probeMedia(path);
         ASSERT_TRUE(info && info->firstVideo() && info->firstVideo()->duration.isValid());
         const double covered = c.kept ? info->firstVideo()->duration.seconds() : c.end;
         const double expected = double((*pictures)->count) / covered;

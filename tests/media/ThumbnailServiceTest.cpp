@@ -14,9 +14,10 @@ using namespace zavoro;
 
 namespace {
 
-ProjectPtr newProject() {
-    ProjectPtr p = Project::make(QStringLiteral("p"), 1, QStringLiteral("Display"), 1920, 1080, 30, false,
-                                 QStringLiteral("Vuzev Adaz"));
+zavoro::project::ProjectPtr newProject() {
+    zavoro::project::ProjectPtr p =
+        project::Project::make(QStringLiteral("p"), 1, QStringLiteral("Display"), 1920, 1080, 30, false,
+                               QStringLiteral("Vuzev Adaz"));
     EXPECT_TRUE(p->createProjectFolder());
     return p;
 }
@@ -41,9 +42,9 @@ bool near(QColor a, QColor b) {
 
 TEST(ThumbnailService, NothingToShowGivesNoImage) {
     test::ScopedXdgHome home;
-    ThumbnailGeneratorActor generator;
-    ThumbnailService service(generator);
-    ProjectPtr p = newProject();
+    zavoro::media::ThumbnailGeneratorActor generator;
+    zavoro::media::ThumbnailService service(generator);
+    zavoro::project::ProjectPtr p = newProject();
     EXPECT_TRUE(wait(service.loadThumbnail(p)).isNull());
     EXPECT_TRUE(wait(service.loadThumbnail(p)).isNull());
     EXPECT_FALSE(QFileInfo::exists(service.thumbnailURL(*p)));
@@ -51,9 +52,9 @@ TEST(ThumbnailService, NothingToShowGivesNoImage) {
 
 TEST(ThumbnailService, GeneratesFromAFrameAndFromTheMainVideo) {
     test::ScopedXdgHome home;
-    ThumbnailGeneratorActor generator;
-    ThumbnailService service(generator);
-    ProjectPtr p = newProject();
+    zavoro::media::ThumbnailGeneratorActor generator;
+    zavoro::media::ThumbnailService service(generator);
+    zavoro::project::ProjectPtr p = newProject();
     const QImage made = wait(service.generateThumbnail(p, filled({640, 360}, Qt::red)));
     ASSERT_EQ(made.size(), QSize(300, 300));
     QImageReader reader(service.thumbnailURL(*p));
@@ -76,10 +77,10 @@ TEST(ThumbnailService, GeneratesFromAFrameAndFromTheMainVideo) {
 
 TEST(ThumbnailService, LoadsTheStoredFileOnceAndAgainAfterInvalidation) {
     test::ScopedXdgHome home;
-    ThumbnailGeneratorActor generator;
-    ThumbnailService service(generator);
-    ProjectPtr p = newProject();
-    ASSERT_TRUE(writeThumbnailJpeg(filled({300, 300}, Qt::green), service.thumbnailURL(*p)));
+    zavoro::media::ThumbnailGeneratorActor generator;
+    zavoro::media::ThumbnailService service(generator);
+    zavoro::project::ProjectPtr p = newProject();
+    ASSERT_TRUE(zavoro::media::writeThumbnailJpeg(filled({300, 300}, Qt::green), service.thumbnailURL(*p)));
     // Two loads at once share one task.
     QFuture<QImage> a = service.loadThumbnail(p);
     QFuture<QImage> b = service.loadThumbnail(p);
@@ -87,7 +88,7 @@ TEST(ThumbnailService, LoadsTheStoredFileOnceAndAgainAfterInvalidation) {
     EXPECT_EQ(first, wait(b));
     EXPECT_TRUE(near(first.pixelColor(10, 10), Qt::green));
 
-    ASSERT_TRUE(writeThumbnailJpeg(filled({300, 300}, Qt::blue), service.thumbnailURL(*p)));
+    ASSERT_TRUE(zavoro::media::writeThumbnailJpeg(filled({300, 300}, Qt::blue), service.thumbnailURL(*p)));
     EXPECT_TRUE(near(wait(service.loadThumbnail(p)).pixelColor(10, 10), Qt::green)); // cached
     service.invalidateThumbnail(p->id());
     EXPECT_TRUE(near(wait(service.loadThumbnail(p)).pixelColor(10, 10), Qt::blue));
@@ -95,12 +96,12 @@ TEST(ThumbnailService, LoadsTheStoredFileOnceAndAgainAfterInvalidation) {
 
 TEST(ThumbnailService, AtMostFourGenerationsFromVideoAtOnce) {
     test::ScopedXdgHome home;
-    ThumbnailGeneratorActor generator;
-    ThumbnailService service(generator);
-    std::vector<ProjectPtr> projects;
+    zavoro::media::ThumbnailGeneratorActor generator;
+    zavoro::media::ThumbnailService service(generator);
+    std::vector<zavoro::project::ProjectPtr> projects;
     std::vector<QFuture<QImage>> futures;
     for (int i = 0; i < 5; ++i) {
-        ProjectPtr p = newProject();
+        zavoro::project::ProjectPtr p = newProject();
         ASSERT_FALSE(test::writeVideo(p->folder() + "/main.mov", 32, 32, 3, 30, [](int) {
                          return filled({32, 32}, Qt::white);
                      }).isEmpty());
@@ -111,7 +112,7 @@ TEST(ThumbnailService, AtMostFourGenerationsFromVideoAtOnce) {
         futures.push_back(service.generateThumbnail(p));
     EXPECT_EQ(service.currentGenerations(), 4);
     // A supplied frame does not wait for a slot.
-    ProjectPtr extra = newProject();
+    zavoro::project::ProjectPtr extra = newProject();
     EXPECT_EQ(wait(service.generateThumbnail(extra, filled({300, 300}, Qt::red))).size(), QSize(300, 300));
     for (auto& f : futures)
         EXPECT_EQ(wait(f).size(), QSize(300, 300));

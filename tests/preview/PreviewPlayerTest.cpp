@@ -48,7 +48,7 @@ protected:
         build = *r;
         // the compositor's step, noting which source frame of track 1 each composed time used
         auto compose = compositorFrameStep(build);
-        step = [this, compose](double t, const std::map<std::int32_t, av::VideoFrame>& frames) {
+        step = [this, compose](double t, const std::map<std::int32_t, platform::av::VideoFrame>& frames) {
             {
                 std::lock_guard lock(m);
                 auto it = frames.find(1);
@@ -60,7 +60,7 @@ protected:
     static inline QTemporaryDir* dir = nullptr;
     static inline QString mainPath;
     PreviewBuildResult build;
-    FrameStep step;
+    preview::FrameStep step;
     std::mutex m;
     std::vector<std::pair<double, int>> sourceFrames;
 };
@@ -210,19 +210,19 @@ TEST_F(Player, ClockStartsOnlyOnceTheFirstFrameIsQueued) {
         std::mutex gateMutex;
         std::condition_variable gate;
         bool armed = false, entered = false, open = false;
-        FrameStep slowFirst = [&, inner = step](double t,
-                                                const std::map<std::int32_t, av::VideoFrame>& frames) {
-            {
-                std::unique_lock lock(gateMutex);
-                if (armed) {
-                    armed = false;
-                    entered = true;
-                    gate.notify_all();
-                    gate.wait_for(lock, std::chrono::seconds(10), [&] { return open; });
+        preview::FrameStep slowFirst =
+            [&, inner = step](double t, const std::map<std::int32_t, platform::av::VideoFrame>& frames) {
+                {
+                    std::unique_lock lock(gateMutex);
+                    if (armed) {
+                        armed = false;
+                        entered = true;
+                        gate.notify_all();
+                        gate.wait_for(lock, std::chrono::seconds(10), [&] { return open; });
+                    }
                 }
-            }
-            return inner(t, frames);
-        };
+                return inner(t, frames);
+            };
         PreviewPlayer player;
         player.setBuild(build, 0.5, slowFirst);
         if (saved.isEmpty())

@@ -56,10 +56,10 @@ TEST(ProjectBackup, WrittenDocumentReadsBackToEveryValue) {
     p->setMainVideoPath(QStringLiteral("/media/imported clip.mov"));
     auto text = p->backup().encode();
     ASSERT_TRUE(text);
-    auto read = ProjectBackup::decode(*text);
+    auto read = zavoro::project::ProjectBackup::decode(*text);
     ASSERT_TRUE(read) << read.error().toStdString();
     EXPECT_EQ(*read, p->backup());
-    Project copy(*read);
+    project::Project copy(*read);
     test::expectSameProperties(*p, copy);
 }
 
@@ -74,7 +74,7 @@ TEST(ProjectBackup, WriterSortsKeysPrettyPrintsAndLeavesOutMissingValues) {
     EXPECT_EQ((--doc.end()).key(), "zoomMode");
     EXPECT_EQ((--fullDocument().end()).key(), "zoomsDataPath");
     EXPECT_LT(text.indexOf("\"audioChannelMode\""), text.indexOf("\"audioCleanupEnabled\""));
-    EXPECT_EQ(doc["id"], zavoro::json::uuidText(p->id()));
+    EXPECT_EQ(doc["id"], zavoro::core::json::uuidText(p->id()));
     EXPECT_EQ(doc["audioChannelMode"], "source");
 }
 
@@ -83,7 +83,7 @@ TEST(ProjectBackup, DatesAreWrittenInWholeSecondsUtc) {
     p->setCreatedAt(QDateTime::fromMSecsSinceEpoch(1714555800123, Qt::UTC));
     const Json doc = Json::parse(p->backup().encode()->toStdString());
     EXPECT_EQ(doc["createdAt"], "2024-05-01T09:30:00Z");
-    Project copy(*ProjectBackup::decode(bytes(doc)));
+    project::Project copy(*project::ProjectBackup::decode(bytes(doc)));
     EXPECT_EQ(copy.createdAt(), QDateTime::fromSecsSinceEpoch(1714555800, Qt::UTC));
 }
 
@@ -96,9 +96,9 @@ TEST(ProjectBackup, MissingAndNullOptionalMembersReadAlike) {
             else
                 doc.erase(key);
         }
-        auto read = ProjectBackup::decode(bytes(doc));
+        auto read = zavoro::project::ProjectBackup::decode(bytes(doc));
         ASSERT_TRUE(read) << read.error().toStdString();
-        Project p(*read);
+        project::Project p(*read);
         EXPECT_FALSE(p.audioCleanupEnabled());
         EXPECT_EQ(p.audioEchoReduction(), 0.5);
         EXPECT_EQ(p.audioNoiseReduction(), 0.4);
@@ -122,10 +122,10 @@ TEST(ProjectBackup, LenientWhereTheLayoutAllowsIt) {
     doc["audioEchoReduction"] = 0.9;
     doc["audioNoiseReduction"] = nullptr;
     doc["createdAt"] = "2024-05-01T11:30:00+02:00";
-    auto read = ProjectBackup::decode(bytes(doc));
+    auto read = zavoro::project::ProjectBackup::decode(bytes(doc));
     ASSERT_TRUE(read) << read.error().toStdString();
-    Project p(*read);
-    EXPECT_EQ(zavoro::json::uuidText(p.id()), upper);
+    project::Project p(*read);
+    EXPECT_EQ(zavoro::core::json::uuidText(p.id()), upper);
     EXPECT_EQ(p.resolutionWidth(), 1920.0);
     EXPECT_EQ(p.fps(), 60);
     EXPECT_EQ(p.audioEchoReduction(), 0.9);
@@ -137,9 +137,9 @@ TEST(ProjectBackup, LenientWhereTheLayoutAllowsIt) {
 TEST(ProjectBackup, IdThatIsNoUuidStillReadsWithANewId) {
     Json doc = fullDocument();
     doc["id"] = "";
-    auto read = ProjectBackup::decode(bytes(doc));
+    auto read = zavoro::project::ProjectBackup::decode(bytes(doc));
     ASSERT_TRUE(read);
-    Project p(*read);
+    project::Project p(*read);
     EXPECT_FALSE(p.id().isNull());
 }
 
@@ -169,13 +169,13 @@ TEST(ProjectBackup, DamagedDocumentsAreRejectedWhole) {
     for (const auto& c : cases) {
         Json doc = fullDocument();
         c.damage(doc);
-        auto read = ProjectBackup::decode(bytes(doc));
+        auto read = zavoro::project::ProjectBackup::decode(bytes(doc));
         ASSERT_FALSE(read) << c.what;
         EXPECT_TRUE(read.error().contains(QLatin1String(c.member)))
             << c.what << ": " << read.error().toStdString();
     }
     for (const char* text : {"", "not Json", "[1, 2]", "\"text\"", "{\"id\": "}) {
-        EXPECT_FALSE(ProjectBackup::decode(QByteArray(text))) << text;
+        EXPECT_FALSE(zavoro::project::ProjectBackup::decode(QByteArray(text))) << text;
     }
 }
 
@@ -183,7 +183,7 @@ TEST(ProjectBackup, FirstDeviationInDocumentOrderIsReported) {
     Json doc = fullDocument();
     doc.erase("cropAspectRatio");
     doc["name"] = 5;
-    auto read = ProjectBackup::decode(bytes(doc));
+    auto read = zavoro::project::ProjectBackup::decode(bytes(doc));
     ASSERT_FALSE(read);
     EXPECT_TRUE(read.error().startsWith(QLatin1String("name"))) << read.error().toStdString();
 }

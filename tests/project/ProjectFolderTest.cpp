@@ -25,15 +25,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 QByteArray readFile(const QString& path) {
-    return files::readAll(path).hasValue() ? *files::readAll(path) : QByteArray();
+    return core::files::readAll(path).hasValue() ? *core::files::readAll(path) : QByteArray();
 }
 
 // The same event for the same time, so lists of them compare equal.
-MagicZoomEvent click(double t) {
-    MagicZoomEvent e;
+zavoro::project::MagicZoomEvent click(double t) {
+    zavoro::project::MagicZoomEvent e;
     e.id = QUuid::createUuidV5(QUuid(), QString::number(t));
     e.timestamp = t;
-    e.type = MagicZoomEvent::EventType::leftClick;
+    e.type = zavoro::project::MagicZoomEvent::EventType::leftClick;
     e.positionX = 100;
     e.positionY = 200;
     e.boundsWidth = 1920;
@@ -44,7 +44,7 @@ MagicZoomEvent click(double t) {
 class ProjectFolder : public ::testing::Test {
 protected:
     test::ScopedXdgHome home;
-    ProjectPtr project = test::sampleProject();
+    zavoro::project::ProjectPtr project = test::sampleProject();
     QString dir;
 
     void SetUp() override {
@@ -56,8 +56,8 @@ protected:
 } // namespace
 
 TEST_F(ProjectFolder, LivesInTheDataHomeNamedByTheUpperCaseId) {
-    EXPECT_EQ(Project::projectsDirectory(), home.dataHome() + "/Zavoro/Projects");
-    EXPECT_EQ(dir, home.dataHome() + "/Zavoro/Projects/" + json::uuidQText(project->id()));
+    EXPECT_EQ(project::Project::projectsDirectory(), home.dataHome() + "/Zavoro/Projects");
+    EXPECT_EQ(dir, home.dataHome() + "/Zavoro/Projects/" + core::json::uuidQText(project->id()));
     EXPECT_EQ(QFileInfo(dir).fileName(), QFileInfo(dir).fileName().toUpper());
     EXPECT_TRUE(QFileInfo(dir).isDir());
     EXPECT_TRUE(project->createProjectFolder()); // an existing folder is no error
@@ -215,7 +215,7 @@ TEST_F(ProjectFolder, SavesNeverWriteThroughALinkOutOfTheFolder) {
 }
 
 TEST_F(ProjectFolder, ZoomEventsAndSegmentsShareOneFile) {
-    project->setMagicZoomEventsData(*encodeMagicZoomEvents({click(9.0)}));
+    project->setMagicZoomEventsData(*zavoro::project::encodeMagicZoomEvents({click(9.0)}));
     EXPECT_EQ(project->loadZoomEvents(), std::vector{click(9.0)}); // older projects' events
 
     ASSERT_TRUE(project->saveZoomEvents({click(1.0), click(2.0)}));
@@ -227,7 +227,7 @@ TEST_F(ProjectFolder, ZoomEventsAndSegmentsShareOneFile) {
     segment.endTime = 3.0;
     segment.keyframes = {{1.5, {0.25, 0.75}, 2.0}};
     ASSERT_TRUE(project->saveZoomSegments({segment}));
-    auto stored = readZoomDataFile(dir + "/zooms.json");
+    auto stored = zavoro::project::readZoomDataFile(dir + "/zooms.json");
     ASSERT_TRUE(stored && stored->has_value());
     EXPECT_EQ((*stored)->cursorEvents, (std::vector{click(1.0), click(2.0)}));
     EXPECT_EQ((*stored)->segments, std::vector{segment});
@@ -242,7 +242,7 @@ TEST_F(ProjectFolder, ZoomEventsAndSegmentsShareOneFile) {
 TEST_F(ProjectFolder, SegmentsNeverOverwriteAZoomFileThatFailedToRead) {
     const QByteArray damaged = "{\"cursorEvents\": [{\"id\": \"recorded mouse events\"}]";
     writeFile(dir + "/zooms.json", damaged);
-    project->setMagicZoomEventsData(*encodeMagicZoomEvents({click(4.0)}));
+    project->setMagicZoomEventsData(*zavoro::project::encodeMagicZoomEvents({click(4.0)}));
     EXPECT_EQ(project->loadZoomEvents(), std::vector{click(4.0)}); // falls back silently
 
     testing::internal::CaptureStdout();

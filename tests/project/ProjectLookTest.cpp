@@ -11,9 +11,9 @@ using namespace zavoro::timeline;
 
 namespace {
 
-ProjectPtr newProject() {
-    return Project::make(QStringLiteral("Look"), 1, QStringLiteral("Display 1"), 1920, 1080, 60, false,
-                         QStringLiteral("auto"));
+zavoro::project::ProjectPtr newProject() {
+    return project::Project::make(QStringLiteral("Look"), 1, QStringLiteral("Display 1"), 1920, 1080, 60,
+                                  false, QStringLiteral("auto"));
 }
 
 Color byteColor(int r, int g, int b, int a = 255) {
@@ -76,9 +76,9 @@ TEST(ProjectLook, WrittenLookReadsBackWhole) {
     // Through project.json as well: the cursor's highlight and trail survive a reload.
     const auto bytes = p->backup().encode();
     ASSERT_TRUE(bytes) << bytes.error().toStdString();
-    const auto backup = ProjectBackup::decode(*bytes);
+    const auto backup = zavoro::project::ProjectBackup::decode(*bytes);
     ASSERT_TRUE(backup) << backup.error().toStdString();
-    const auto reloaded = Project::make(*backup);
+    const auto reloaded = project::Project::make(*backup);
     EXPECT_EQ(transformSettingsFromProject(*reloaded, {}), t);
 }
 
@@ -100,45 +100,47 @@ TEST(ProjectLook, CameraPlaceSnapsAndNearNeutralAdjustmentsStoreNothing) {
 }
 
 TEST(ProjectLook, UnreadableFieldsFallBack) {
-    const CameraFallbacks prefs{QStringLiteral("mobile"), 1.25, 22.0, 7};
+    const zavoro::project::CameraFallbacks prefs{QStringLiteral("mobile"), 1.25, 22.0, 7};
     struct Case {
         const char* name;
-        void (*change)(Project&);
+        void (*change)(zavoro::project::Project&);
         bool (*check)(const TransformSettings&);
     };
     const Case cases[] = {
-        {"bad shadow hex", [](Project& p) { p.setVideoShadowColorHex("nothex"); },
+        {"bad shadow hex", [](zavoro::project::Project& p) { p.setVideoShadowColorHex("nothex"); },
          [](const TransformSettings& t) { return t.videoShadowColor == Color::black(); }},
-        {"empty border hex", [](Project& p) { p.setVideoBorderColorHex(""); },
+        {"empty border hex", [](zavoro::project::Project& p) { p.setVideoBorderColorHex(""); },
          [](const TransformSettings& t) { return t.videoBorderColor == Color::white(); }},
         {"camera colours",
-         [](Project& p) {
+         [](zavoro::project::Project& p) {
              p.setCameraBorderColorHex("#12");
              p.setCameraShadowColorHex("zz");
          },
          [](const TransformSettings& t) {
              return t.cameraBorderColor == Color::white() && t.cameraShadowColor == Color::black();
          }},
-        {"adjustments an empty object", [](Project& p) { p.setVideoColorAdjustmentsData(QByteArray("{}")); },
+        {"adjustments an empty object",
+         [](zavoro::project::Project& p) { p.setVideoColorAdjustmentsData(QByteArray("{}")); },
          [](const TransformSettings& t) { return t.videoColorAdjustments == ColorAdjustments{}; }},
-        {"adjustments not JSON", [](Project& p) { p.setCameraColorAdjustmentsData(QByteArray("{exposure")); },
+        {"adjustments not JSON",
+         [](zavoro::project::Project& p) { p.setCameraColorAdjustmentsData(QByteArray("{exposure")); },
          [](const TransformSettings& t) { return t.cameraColorAdjustments == ColorAdjustments{}; }},
-        {"shape in capitals", [](Project& p) { p.setCameraShape("Square"); },
+        {"shape in capitals", [](zavoro::project::Project& p) { p.setCameraShape("Square"); },
          [](const TransformSettings& t) { return t.cameraShape == CameraShape::circle; }},
-        {"no shape takes the preference", [](Project& p) { p.setCameraShape(""); },
+        {"no shape takes the preference", [](zavoro::project::Project& p) { p.setCameraShape(""); },
          [](const TransformSettings& t) { return t.cameraShape == CameraShape::mobile; }},
-        {"position 0", [](Project& p) { p.setCameraPosition(0); },
+        {"position 0", [](zavoro::project::Project& p) { p.setCameraPosition(0); },
          [](const TransformSettings& t) { return t.cameraPositionX == 0.0 && t.cameraPositionY == 0.0; }},
-        {"position 12", [](Project& p) { p.setCameraPosition(12); },
+        {"position 12", [](zavoro::project::Project& p) { p.setCameraPosition(12); },
          [](const TransformSettings& t) { return t.cameraPositionX == 0.0 && t.cameraPositionY == 0.0; }},
-        {"scale 0", [](Project& p) { p.setCameraScale(0); },
+        {"scale 0", [](zavoro::project::Project& p) { p.setCameraScale(0); },
          [](const TransformSettings& t) { return t.cameraScale == 1.25; }},
-        {"corner radius 0 is kept", [](Project& p) { p.setCameraCornerRadius(0); },
+        {"corner radius 0 is kept", [](zavoro::project::Project& p) { p.setCameraCornerRadius(0); },
          [](const TransformSettings& t) { return t.cameraCornerRadius == 0.0; }},
-        {"negative corner radius", [](Project& p) { p.setCameraCornerRadius(-1); },
+        {"negative corner radius", [](zavoro::project::Project& p) { p.setCameraCornerRadius(-1); },
          [](const TransformSettings& t) { return t.cameraCornerRadius == 22.0; }},
         {"cursor words in lower case",
-         [](Project& p) {
+         [](zavoro::project::Project& p) {
              p.setCursorType("hand");
              p.setCursorMovementStyle("easy");
          },
@@ -147,7 +149,7 @@ TEST(ProjectLook, UnreadableFieldsFallBack) {
                     t.cursorSettings.movementStyle == CursorMovementStyle::normal;
          }},
         {"no stored cursor extras",
-         [](Project& p) {
+         [](zavoro::project::Project& p) {
              p.setCursorEnabled(true);
              p.setCursorSize(3);
          },
@@ -158,7 +160,9 @@ TEST(ProjectLook, UnreadableFieldsFallBack) {
              return t.cursorSettings == expected;
          }},
         {"huge trail length",
-         [](Project& p) { p.setCursorTrailLength(std::numeric_limits<std::int64_t>::max()); },
+         [](zavoro::project::Project& p) {
+             p.setCursorTrailLength(std::numeric_limits<std::int64_t>::max());
+         },
          [](const TransformSettings& t) {
              return t.cursorSettings.trailLength == std::numeric_limits<int>::max();
          }},
@@ -206,10 +210,11 @@ TEST(ProjectLook, AspectRatioOfCameraOnlyRecordings) {
     }
 
     // The stored type read as its kind: a type this version does not know is a screen recording.
-    for (const auto& [stored, kind] :
-         {std::pair{"me", RecordingType::cameraOnly}, std::pair{"ios_device", RecordingType::iosDevice},
-          std::pair{"screen", RecordingType::screen}, std::pair{"Me", RecordingType::screen},
-          std::pair{"", RecordingType::screen}}) {
+    for (const auto& [stored, kind] : {std::pair{"me", zavoro::core::RecordingType::cameraOnly},
+                                       std::pair{"ios_device", zavoro::core::RecordingType::iosDevice},
+                                       std::pair{"screen", zavoro::core::RecordingType::screen},
+                                       std::pair{"Me", zavoro::core::RecordingType::screen},
+                                       std::pair{"", zavoro::core::RecordingType::screen}}) {
         auto p = newProject();
         p->setRecordingType(stored);
         EXPECT_EQ(p->recordingKind(), kind) << stored;
@@ -230,7 +235,7 @@ TEST(ProjectLook, CameraWriterLeavesTheMainVideoAlone) {
     auto p = newProject();
     const auto before = p->backup();
     int changes = 0;
-    QObject::connect(p.get(), &Project::objectWillChange, [&] { ++changes; });
+    QObject::connect(p.get(), &project::Project::objectWillChange, [&] { ++changes; });
     writeCameraToProject(unusualLook(), *p);
     EXPECT_EQ(changes, 26); // one per camera and cursor field
     const auto after = p->backup();

@@ -38,14 +38,14 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-ProjectPtr projectCreatedAt(qint64 secs, const QString& name) {
+zavoro::project::ProjectPtr projectCreatedAt(qint64 secs, const QString& name) {
     auto p = test::sampleProject(name);
     p->setCreatedAt(QDateTime::fromSecsSinceEpoch(secs, Qt::UTC));
     p->setUpdatedAt(p->createdAt());
     return p;
 }
 
-QStringList names(const ProjectRepository& store) {
+QStringList names(const zavoro::project::ProjectRepository& store) {
     QStringList out;
     for (const auto& p : store.projects())
         out << p->name();
@@ -58,8 +58,9 @@ protected:
     QString projectsDir() const { return home.dataHome() + "/Zavoro/Projects"; }
 
     // Writes a project's document into a folder of the projects folder.
-    void writeProject(const ProjectPtr& p, const QString& folderName = {}) {
-        writeFile(projectsDir() + "/" + (folderName.isEmpty() ? json::uuidQText(p->id()) : folderName) +
+    void writeProject(const zavoro::project::ProjectPtr& p, const QString& folderName = {}) {
+        writeFile(projectsDir() + "/" +
+                      (folderName.isEmpty() ? zavoro::core::json::uuidQText(p->id()) : folderName) +
                       "/project.json",
                   *p->backup().encode());
     }
@@ -72,18 +73,18 @@ TEST_F(Store, SavedProjectReadsBackWithEveryValue) {
     test::setEveryProperty(*original);
     original->setMainVideoPath(QStringLiteral("/media/imported.mov"));
     {
-        ProjectRepository store;
+        zavoro::project::ProjectRepository store;
         EXPECT_TRUE(store.projects().isEmpty());
         store.addProject(original);
         ASSERT_EQ(store.projects().size(), 1);
         EXPECT_EQ(store.projects().front().get(), original.get());
     }
-    ProjectRepository reloaded;
+    zavoro::project::ProjectRepository reloaded;
     ASSERT_EQ(reloaded.projects().size(), 1);
-    const ProjectPtr& back = reloaded.projects().front();
+    const zavoro::project::ProjectPtr& back = reloaded.projects().front();
     EXPECT_NE(back.get(), original.get());
     test::expectSameProperties(*original, *back);
-    EXPECT_EQ(back->folder(), projectsDir() + "/" + json::uuidQText(original->id()));
+    EXPECT_EQ(back->folder(), projectsDir() + "/" + zavoro::core::json::uuidQText(original->id()));
     EXPECT_FALSE(reloaded.isLoading());
 }
 
@@ -105,7 +106,8 @@ TEST_F(Store, DamagedDocumentsAreSkippedWhileTheOthersLoad) {
         test::ScopedXdgHome caseHome;
         const QString dir = caseHome.dataHome() + "/Zavoro/Projects";
         for (auto p : {projectCreatedAt(1000, "old"), projectCreatedAt(3000, "new")})
-            writeFile(dir + "/" + json::uuidQText(p->id()) + "/project.json", *p->backup().encode());
+            writeFile(dir + "/" + zavoro::core::json::uuidQText(p->id()) + "/project.json",
+                      *p->backup().encode());
         auto damaged = projectCreatedAt(2000, "damaged");
         Json doc = Json::parse(damaged->backup().encode()->toStdString());
         c.damage(doc);
@@ -114,7 +116,7 @@ TEST_F(Store, DamagedDocumentsAreSkippedWhileTheOthersLoad) {
         writeFile(dir + "/Damaged/project.json", bytes);
 
         testing::internal::CaptureStdout();
-        ProjectRepository store;
+        zavoro::project::ProjectRepository store;
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(names(store), (QStringList{"new", "old"})) << c.what;
         EXPECT_EQ(out.rfind("Failed to load project from Damaged: ", 0), 0u) << c.what << ": " << out;
@@ -127,11 +129,11 @@ TEST_F(Store, DamagedDocumentsAreSkippedWhileTheOthersLoad) {
 TEST_F(Store, LoadingAFolderRemovesTemporaryFilesOfSavesThatDied) {
     auto p = projectCreatedAt(1000, "saved");
     writeProject(p);
-    const QString folder = projectsDir() + "/" + json::uuidQText(p->id());
+    const QString folder = projectsDir() + "/" + zavoro::core::json::uuidQText(p->id());
     const QString stale = folder + "/.project.json.saving-6F9619FF-8B86-D011-B42D-00C04FC964FF";
     writeFile(stale, "{\"half");
     writeFile(folder + "/notes.txt", "mine");
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     EXPECT_EQ(names(store), QStringList{"saved"});
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"notes.txt", "project.json"}));
 }
@@ -146,7 +148,7 @@ TEST_F(Store, OtherEntriesAreSkippedSilently) {
     writeFile(elsewhere + "/project.json", *projectCreatedAt(1000, "linked")->backup().encode());
     QFile::link(elsewhere, projectsDir() + "/linked");
     testing::internal::CaptureStdout();
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(store.projects().isEmpty());
     EXPECT_FALSE(store.isLoading());
@@ -164,7 +166,7 @@ TEST_F(Store, AFolderThatMayNotBeReadIsNamedInTheLogWithWhy) {
     QStringList listed;
     const QString problem = test::runWherePermissionsBind([&] {
         testing::internal::CaptureStdout();
-        ProjectRepository store;
+        zavoro::project::ProjectRepository store;
         out = testing::internal::GetCapturedStdout();
         listed = names(store);
     });
@@ -181,7 +183,7 @@ TEST_F(Store, ListsNewestFirstAndKeepsEqualDatesInListingOrder) {
     writeProject(projectCreatedAt(3000, "newest"), "C");
     writeProject(projectCreatedAt(1000, "oldest"), "A");
     writeProject(projectCreatedAt(2000, "middle too"), "D");
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     EXPECT_EQ(names(store), (QStringList{"newest", "middle", "middle too", "oldest"}));
 
     store.addProject(projectCreatedAt(2000, "added"));
@@ -193,18 +195,19 @@ TEST_F(Store, ListsNewestFirstAndKeepsEqualDatesInListingOrder) {
 
 TEST_F(Store, AddingAListedIdRewritesTheFileButKeepsTheEntry) {
     auto first = projectCreatedAt(1000, "first");
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     store.addProject(first);
 
-    auto twin = Project::make(first->backup());
+    auto twin = project::Project::make(first->backup());
     twin->setName(QStringLiteral("twin"));
     int announced = 0;
-    QObject::connect(&store, &ProjectRepository::objectWillChange, [&] { ++announced; });
+    QObject::connect(&store, &zavoro::project::ProjectRepository::objectWillChange, [&] { ++announced; });
     store.addProject(twin);
     EXPECT_GE(announced, 1);
     ASSERT_EQ(store.projects().size(), 1);
     EXPECT_EQ(store.projects().front().get(), first.get());
-    auto onDisk = ProjectBackup::decode(*files::readAll(first->folder() + "/project.json"));
+    auto onDisk =
+        zavoro::project::ProjectBackup::decode(*core::files::readAll(first->folder() + "/project.json"));
     EXPECT_EQ(onDisk->name, "twin");
 }
 
@@ -212,8 +215,8 @@ TEST_F(Store, SavingStampsTheDateAndReplacesTheEntryInPlace) {
     writeProject(projectCreatedAt(3000, "a"));
     writeProject(projectCreatedAt(2000, "b"));
     writeProject(projectCreatedAt(1000, "c"));
-    ProjectRepository store;
-    auto edited = Project::make(store.projects()[1]->backup()); // as an editor would hold it
+    zavoro::project::ProjectRepository store;
+    auto edited = project::Project::make(store.projects()[1]->backup()); // as an editor would hold it
     edited->setCreatedAt(QDateTime::fromSecsSinceEpoch(5000, Qt::UTC));
     edited->setName(QStringLiteral("b edited"));
     const QDateTime before = edited->updatedAt();
@@ -222,17 +225,18 @@ TEST_F(Store, SavingStampsTheDateAndReplacesTheEntryInPlace) {
     EXPECT_EQ(names(store), (QStringList{"a", "b edited", "c"})); // not re-ordered
     EXPECT_EQ(store.projects()[1].get(), edited.get());
     EXPECT_GT(edited->updatedAt(), before);
-    auto onDisk = ProjectBackup::decode(*files::readAll(edited->folder() + "/project.json"));
+    auto onDisk =
+        zavoro::project::ProjectBackup::decode(*core::files::readAll(edited->folder() + "/project.json"));
     EXPECT_EQ(onDisk->name, "b edited");
 }
 
 TEST_F(Store, ABurstOfRefreshRequestsGivesOneReload) {
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     writeProject(projectCreatedAt(1000, "appeared later"));
 
     // A load announces three writes: isLoading set, the list, isLoading cleared.
     int announcedWhileLoading = 0;
-    QObject::connect(&store, &ProjectRepository::objectWillChange, [&] {
+    QObject::connect(&store, &zavoro::project::ProjectRepository::objectWillChange, [&] {
         if (store.isLoading()) ++announcedWhileLoading;
     });
     for (int i = 0; i < 5; ++i)
@@ -247,7 +251,7 @@ TEST_F(Store, ABurstOfRefreshRequestsGivesOneReload) {
 TEST_F(Store, DeleteAllRemovesOnlyTheListedFolders) {
     writeProject(projectCreatedAt(1000, "listed"));
     writeFile(projectsDir() + "/Unlisted/project.json", "{}");
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     ASSERT_EQ(store.projects().size(), 1);
     const QString listedFolder = store.projects().front()->folder();
     store.deleteAllProjects();
@@ -259,9 +263,9 @@ TEST_F(Store, DeleteAllRemovesOnlyTheListedFolders) {
 TEST_F(Store, AReloadUpdatesTheListedObjectsInPlace) {
     writeProject(projectCreatedAt(2000, "kept"));
     writeProject(projectCreatedAt(1000, "renamed"));
-    ProjectRepository store;
-    const ProjectPtr held = store.projects()[1]; // as the open editor holds it
-    auto renamed = Project::make(held->backup());
+    zavoro::project::ProjectRepository store;
+    const zavoro::project::ProjectPtr held = store.projects()[1]; // as the open editor holds it
+    auto renamed = project::Project::make(held->backup());
     renamed->setName(QStringLiteral("renamed on disk"));
     writeProject(renamed);
     auto added = projectCreatedAt(3000, "added");
@@ -274,21 +278,21 @@ TEST_F(Store, AReloadUpdatesTheListedObjectsInPlace) {
 }
 
 TEST_F(Store, AReloadReadsOnlyTheFoldersThatChanged) {
-    std::vector<ProjectPtr> onDisk;
+    std::vector<zavoro::project::ProjectPtr> onDisk;
     for (int i = 0; i < 5; ++i) {
         onDisk.push_back(projectCreatedAt(1000 + i, QStringLiteral("p%1").arg(i)));
         writeProject(onDisk.back());
     }
     writeFile(projectsDir() + "/Damaged/project.json", "{\"half");
     testing::internal::CaptureStdout();
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     ASSERT_EQ(store.projects().size(), 5);
     EXPECT_EQ(store.documentsRead(), 6);
-    const QList<ProjectPtr> first = store.projects();
+    const QList<zavoro::project::ProjectPtr> first = store.projects();
 
     // Nothing changed: nothing is read, the damaged one is not reported again, nobody is told.
     int announcedLists = 0;
-    QObject::connect(&store, &ProjectRepository::objectWillChange, [&] {
+    QObject::connect(&store, &zavoro::project::ProjectRepository::objectWillChange, [&] {
         if (store.isLoading()) ++announcedLists;
     });
     store.loadProjects();
@@ -305,8 +309,8 @@ TEST_F(Store, AReloadReadsOnlyTheFoldersThatChanged) {
 
     // Changed on disk by someone else: one rewritten, one new, one removed, one whose save
     // was cut short (its folder changed, its document did not).
-    const ProjectPtr held = first[3]; // p1, as an open editor holds it
-    auto rewritten = Project::make(held->backup());
+    const zavoro::project::ProjectPtr held = first[3]; // p1, as an open editor holds it
+    auto rewritten = project::Project::make(held->backup());
     rewritten->setName(QStringLiteral("p1 renamed elsewhere"));
     writeProject(rewritten);
     writeProject(projectCreatedAt(5000, "new elsewhere"));
@@ -325,14 +329,14 @@ TEST_F(Store, AReloadReadsOnlyTheFoldersThatChanged) {
     EXPECT_FALSE(QFileInfo::exists(stale));
 
     // A new store reads everything.
-    ProjectRepository fresh;
+    zavoro::project::ProjectRepository fresh;
     EXPECT_EQ(fresh.documentsRead(), 7);
 }
 
 TEST_F(Store, ABackgroundLoadFillsTheListFromTheWorker) {
     for (int i = 0; i < 20; ++i)
         writeProject(projectCreatedAt(1000 + i, QStringLiteral("p%1").arg(i)));
-    ProjectRepository store(ProjectRepository::Loading::inBackground);
+    zavoro::project::ProjectRepository store(zavoro::project::ProjectRepository::Loading::inBackground);
     // The constructor read nothing; the list is filled on a later turn of the event loop.
     EXPECT_EQ(store.documentsRead(), 0);
     EXPECT_TRUE(store.projects().isEmpty());
@@ -346,13 +350,13 @@ TEST_F(Store, ABackgroundLoadFillsTheListFromTheWorker) {
     ASSERT_EQ(store.projects().size(), 21);
     EXPECT_EQ(store.projects().front().get(), recorded.get());
     EXPECT_EQ(store.projects().back()->name(), "p0");
-    for (const ProjectPtr& p : store.projects())
+    for (const zavoro::project::ProjectPtr& p : store.projects())
         EXPECT_EQ(p->thread(), store.thread()) << p->name().toStdString();
 
     // Asked again while one runs: one more follows it; only the new folder is read.
     const int readBefore = store.documentsRead();
     int loads = 0;
-    QObject::connect(&store, &ProjectRepository::loaded, [&] { ++loads; });
+    QObject::connect(&store, &zavoro::project::ProjectRepository::loaded, [&] { ++loads; });
     writeProject(projectCreatedAt(9500, "written meanwhile"));
     store.loadProjectsInBackground();
     store.loadProjectsInBackground();
@@ -368,10 +372,10 @@ TEST_F(Store, AStoreGoneWhileItsLoadRunsStopsIt) {
     for (int i = 0; i < 50; ++i)
         writeProject(projectCreatedAt(1000 + i, QStringLiteral("p%1").arg(i)));
     for (int run = 0; run < 5; ++run) {
-        ProjectRepository store(ProjectRepository::Loading::inBackground);
+        zavoro::project::ProjectRepository store(zavoro::project::ProjectRepository::Loading::inBackground);
         store.scheduleRefresh();
     }
-    ProjectRepository after;
+    zavoro::project::ProjectRepository after;
     EXPECT_EQ(after.projects().size(), 50);
 }
 
@@ -379,19 +383,20 @@ TEST_F(Store, ACopiedFolderNeverTouchesTheOriginal) {
     auto original = projectCreatedAt(1000, "original");
     writeProject(original);
     writeProject(original, "Copy of project");
-    const QString originalDoc = projectsDir() + "/" + json::uuidQText(original->id()) + "/project.json";
-    const QByteArray originalBytes = *files::readAll(originalDoc);
+    const QString originalDoc =
+        projectsDir() + "/" + zavoro::core::json::uuidQText(original->id()) + "/project.json";
+    const QByteArray originalBytes = *core::files::readAll(originalDoc);
 
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     ASSERT_EQ(store.projects().size(), 2); // the same id twice: both are listed
-    ProjectPtr copy;
+    zavoro::project::ProjectPtr copy;
     for (const auto& p : store.projects())
         if (p->folder().endsWith("/Copy of project")) copy = p;
     ASSERT_TRUE(copy);
     copy->setName(QStringLiteral("the copy"));
     EXPECT_TRUE(copy->saveJSONBackup());
     EXPECT_TRUE(copy->deleteProjectFolder());
-    EXPECT_EQ(*files::readAll(originalDoc), originalBytes);
+    EXPECT_EQ(*core::files::readAll(originalDoc), originalBytes);
 }
 
 namespace {
@@ -452,7 +457,7 @@ TEST_F(StoreWithRawNames, AProjectFolderWhoseNameIsNotUtf8IsRenamedListedSavedAn
     ASSERT_TRUE(writeRaw(raw + "/main.mov", "not really a film"));
 
     testing::internal::CaptureStdout();
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_EQ(names(store), QStringList{"from elsewhere"});
     EXPECT_EQ(
@@ -461,16 +466,16 @@ TEST_F(StoreWithRawNames, AProjectFolderWhoseNameIsNotUtf8IsRenamedListedSavedAn
     EXPECT_EQ(rawEntries(root()), std::vector<QByteArray>{"%FF%FE-project"});
 
     // Opened: its files are found where the project names them.
-    const ProjectPtr listed = store.projects().front();
+    const zavoro::project::ProjectPtr listed = store.projects().front();
     EXPECT_EQ(listed->folder(), projectsDir() + "/%FF%FE-project");
     ASSERT_TRUE(listed->mainVideoURL());
-    EXPECT_EQ(*files::readAll(*listed->mainVideoURL()), "not really a film");
+    EXPECT_EQ(*core::files::readAll(*listed->mainVideoURL()), "not really a film");
 
     // Saved, and read back by the next start without another rename.
     listed->setName(QStringLiteral("saved here"));
     store.saveProject(listed);
     testing::internal::CaptureStdout();
-    ProjectRepository next;
+    zavoro::project::ProjectRepository next;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_EQ(names(next), QStringList{"saved here"});
 
@@ -494,7 +499,7 @@ TEST_F(StoreWithRawNames, AProjectFolderNotUtf8NamedThatCannotTakeItsNewNameIsRe
     ASSERT_EQ(::symlink("../elsewhere", (root() + "/\xfd-link").constData()), 0);
 
     testing::internal::CaptureStdout();
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(names(store), QStringList{"in the way"});
     EXPECT_EQ(out,
@@ -502,5 +507,5 @@ TEST_F(StoreWithRawNames, AProjectFolderNotUtf8NamedThatCannotTakeItsNewNameIsRe
               "renamed: an entry named %FF-project is there already\n");
     EXPECT_EQ(rawEntries(root()),
               (std::vector<QByteArray>{"%FF-project", "\xfd-link", "\xfe-empty", "\xff-project"}));
-    EXPECT_EQ(*files::readAll(projectsDir() + "/%FF-project/project.json"), *p->backup().encode());
+    EXPECT_EQ(*core::files::readAll(projectsDir() + "/%FF-project/project.json"), *p->backup().encode());
 }

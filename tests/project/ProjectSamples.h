@@ -44,7 +44,7 @@ template <class T> std::optional<T> changed(const std::optional<T>& v, int n) {
 }
 
 // Sets every stored property to a value unlike its initial one.
-inline void setEveryProperty(Project& p) {
+inline void setEveryProperty(project::Project& p) {
     int n = 0;
 #define ZAVORO_SET_SAMPLE(name, setter, kind, presence, signal, initial, docIndex)                           \
     p.setter(changed(p.name(), ++n));
@@ -52,16 +52,16 @@ inline void setEveryProperty(Project& p) {
 #undef ZAVORO_SET_SAMPLE
 }
 
-inline void expectSameProperties(const Project& a, const Project& b) {
+inline void expectSameProperties(const project::Project& a, const project::Project& b) {
 #define ZAVORO_EXPECT_SAME(name, setter, kind, presence, signal, initial, docIndex)                          \
     EXPECT_TRUE(a.name() == b.name()) << #name;
     ZAVORO_PROJECT_FIELDS(ZAVORO_EXPECT_SAME)
 #undef ZAVORO_EXPECT_SAME
 }
 
-inline ProjectPtr sampleProject(const QString& name = QStringLiteral("Sample")) {
-    return Project::make(name, 1, QStringLiteral("Display 1"), 1920, 1080, 60, true,
-                         QStringLiteral("Vuzev Adaz"));
+inline project::ProjectPtr sampleProject(const QString& name = QStringLiteral("Sample")) {
+    return project::Project::make(name, 1, QStringLiteral("Display 1"), 1920, 1080, 60, true,
+                                  QStringLiteral("Vuzev Adaz"));
 }
 
 } // namespace zavoro::test

@@ -35,7 +35,7 @@ void write(const QString& path, int bytes) {
 
 TEST(ProjectStorage, SumsWhatDuSeesAndClearAllDataEmptiesTheProjectsFolderOnly) {
     test::ScopedXdgHome home;
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     const QString root = store.projectsDirectory();
     write(root + "/A/main.mov", 4000);
     write(root + "/A/deep/more/cursor.json", 1500);
@@ -58,20 +58,20 @@ TEST(ProjectStorage, SumsWhatDuSeesAndClearAllDataEmptiesTheProjectsFolderOnly) 
     ASSERT_TRUE(find.waitForFinished());
     const qint64 expected = find.readAllStandardOutput().trimmed().toLongLong();
     EXPECT_EQ(expected, 8010);
-    EXPECT_EQ(storage::measureFolder(root).bytes, expected);
-    EXPECT_EQ(storage::measureFolder(root).unreadable, 0);
-    EXPECT_EQ(storage::measureFolderOnWorker(root).result().bytes, expected);
-    EXPECT_EQ(storage::measureFolder(root + "/missing").bytes, 0);
+    EXPECT_EQ(zavoro::project::storage::measureFolder(root).bytes, expected);
+    EXPECT_EQ(zavoro::project::storage::measureFolder(root).unreadable, 0);
+    EXPECT_EQ(zavoro::project::storage::measureFolderOnWorker(root).result().bytes, expected);
+    EXPECT_EQ(zavoro::project::storage::measureFolder(root + "/missing").bytes, 0);
 
-    const ProjectPtr listed = test::sampleProject(QStringLiteral("listed"));
+    const zavoro::project::ProjectPtr listed = test::sampleProject(QStringLiteral("listed"));
     store.addProject(listed);
     ASSERT_TRUE(QFileInfo(listed->folder()).isDir());
     QList<QUuid> announced;
-    QObject::connect(&store, &ProjectRepository::projectDeleted, [&](const QUuid& id) {
+    QObject::connect(&store, &zavoro::project::ProjectRepository::projectDeleted, [&](const QUuid& id) {
         announced << id;
         EXPECT_TRUE(QFileInfo(listed->folder()).isDir()) << "announced before its folder goes";
     });
-    QFuture<QStringList> clearing = storage::clearAllData(store);
+    QFuture<QStringList> clearing = zavoro::project::storage::clearAllData(store);
     EXPECT_EQ(announced, QList<QUuid>{listed->id()}) << "announced at once, on the store's thread";
     EXPECT_TRUE(store.projects().isEmpty());
     EXPECT_TRUE(clearing.result().isEmpty());
@@ -88,7 +88,7 @@ TEST(ProjectStorage, SumsWhatDuSeesAndClearAllDataEmptiesTheProjectsFolderOnly) 
 // own) is held busy until the new folder is there, so the clear's work surely runs after it.
 TEST(ProjectStorage, ClearAllDataLeavesAFolderMadeWhileItsFilesGo) {
     test::ScopedXdgHome home;
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     const QString root = store.projectsDirectory();
     write(root + "/Old/main.mov", 100);
     QThreadPool pool;
@@ -100,7 +100,7 @@ TEST(ProjectStorage, ClearAllDataLeavesAFolderMadeWhileItsFilesGo) {
         release.acquire();
     });
     started.acquire();
-    QFuture<QStringList> clearing = storage::clearAllData(store, &pool);
+    QFuture<QStringList> clearing = zavoro::project::storage::clearAllData(store, &pool);
     write(root + "/New/main.mov", 100);
     release.release();
     EXPECT_TRUE(clearing.result().isEmpty());

@@ -15,8 +15,8 @@ using namespace zavoro;
 
 TEST(Project, DesignatedInitialiserGivesTheInitialValues) {
     const auto before = QDateTime::currentDateTimeUtc();
-    Project p(QStringLiteral("Rec"), 7, QStringLiteral("Area"), 1280, 720, 30, false,
-              QStringLiteral("Vuzev Adaz"));
+    project::Project p(QStringLiteral("Rec"), 7, QStringLiteral("Area"), 1280, 720, 30, false,
+                       QStringLiteral("Vuzev Adaz"));
     const auto after = QDateTime::currentDateTimeUtc();
 
     EXPECT_FALSE(p.id().isNull());
@@ -42,7 +42,7 @@ TEST(Project, EveryWriteIsAnnouncedBeforeTheValueChangesEvenWhenEqual) {
     auto p = test::sampleProject();
     int announced = 0;
     QString nameSeen;
-    QObject::connect(p.get(), &Project::objectWillChange, [&] {
+    QObject::connect(p.get(), &project::Project::objectWillChange, [&] {
         ++announced;
         nameSeen = p->name();
     });
@@ -56,11 +56,13 @@ TEST(Project, EveryWriteIsAnnouncedBeforeTheValueChangesEvenWhenEqual) {
     int expected = 0;
 #define ZAVORO_WRITE_SAME(name, setter, kind, presence, signal, initial, docIndex)                           \
     p->setter(p->name());                                                                                    \
-    if (::zavoro::project_fields::Signal::signal == ::zavoro::project_fields::Signal::Announced) ++expected; \
+    if (::zavoro::project::project_fields::Signal::signal ==                                                 \
+        ::zavoro::project::project_fields::Signal::Announced)                                                \
+        ++expected;                                                                                          \
     EXPECT_EQ(announced, expected) << #name;
     ZAVORO_PROJECT_FIELDS(ZAVORO_WRITE_SAME)
 #undef ZAVORO_WRITE_SAME
-    EXPECT_EQ(expected, project_fields::kFieldCount - 1); // all but magicZoomSegmentsData
+    EXPECT_EQ(expected, zavoro::project::project_fields::kFieldCount - 1); // all but magicZoomSegmentsData
 
     announced = 0;
     p->setMagicZoomSegmentsData(QByteArray("[]"));
@@ -70,9 +72,9 @@ TEST(Project, EveryWriteIsAnnouncedBeforeTheValueChangesEvenWhenEqual) {
 
 TEST(Project, EqualityIsByIdAlone) {
     auto a = test::sampleProject(QStringLiteral("A"));
-    const ProjectBackup doc = a->backup();
-    auto b = Project::make(doc);
-    auto c = Project::make(doc);
+    const zavoro::project::ProjectBackup doc = a->backup();
+    auto b = project::Project::make(doc);
+    auto c = project::Project::make(doc);
     b->setName(QStringLiteral("Different"));
     EXPECT_NE(b.get(), c.get());
     EXPECT_TRUE(*b == *c);
@@ -100,7 +102,7 @@ TEST(Project, FormattedDurationHasNoHourField) {
 
 TEST(Project, LastOwnerOnAnotherThreadLeavesTheDeletionToTheProjectsThread) {
     auto p = test::sampleProject();
-    QPointer<Project> watch(p.get());
+    QPointer<project::Project> watch(p.get());
     QThread* worker = QThread::create([owned = std::move(p)]() mutable { owned.reset(); });
     worker->start();
     worker->wait();

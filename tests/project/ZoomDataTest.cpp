@@ -17,10 +17,10 @@ using zavoro::test::keysOf;
 
 namespace {
 
-MagicZoomEvent click(double t) {
-    MagicZoomEvent e;
+zavoro::project::MagicZoomEvent click(double t) {
+    zavoro::project::MagicZoomEvent e;
     e.timestamp = t;
-    e.type = MagicZoomEvent::EventType::leftClick;
+    e.type = zavoro::project::MagicZoomEvent::EventType::leftClick;
     e.positionX = 640.5;
     e.positionY = 360.25;
     e.boundsWidth = 1920;
@@ -37,8 +37,8 @@ timeline::MagicZoomSegment oneSegment() {
     return s;
 }
 
-ZoomData fullData() {
-    ZoomData d;
+zavoro::project::ZoomData fullData() {
+    zavoro::project::ZoomData d;
     d.cursorEvents = {click(0.5), click(1.25)};
     d.faceEvents = {{0.5, {0.5, 0.5}, {{0.25, 0.25}, {0.5, 0.5}}}};
     d.segments = {oneSegment()};
@@ -59,7 +59,7 @@ const char* const kValidDocument = R"({
 } // namespace
 
 TEST(ZoomDataDocument, RoundTripPrettyInMemberOrder) {
-    const ZoomData d = fullData();
+    const zavoro::project::ZoomData d = fullData();
     auto text = encodeZoomData(d);
     ASSERT_TRUE(text) << text.error().toStdString();
     EXPECT_TRUE(text->contains("\n  \"cursorEvents\": ["));
@@ -73,18 +73,18 @@ TEST(ZoomDataDocument, RoundTripPrettyInMemberOrder) {
     EXPECT_EQ(j["faceEvents"][0]["normalizedFaceRect"].dump(), "[[0.25,0.25],[0.5,0.5]]");
     EXPECT_EQ(j["cursorEvents"][0]["type"], "leftClick");
 
-    auto back = decodeZoomData(*text);
+    auto back = zavoro::project::decodeZoomData(*text);
     ASSERT_TRUE(back) << back.error().toStdString();
     EXPECT_EQ(*back, d);
 
     // The document written at the end of a recording without mouse activity.
-    auto empty = decodeZoomData(*encodeZoomData(ZoomData{}));
+    auto empty = project::decodeZoomData(*encodeZoomData(project::ZoomData{}));
     ASSERT_TRUE(empty);
-    EXPECT_EQ(*empty, ZoomData{});
+    EXPECT_EQ(*empty, project::ZoomData{});
 }
 
 TEST(ZoomDataDocument, LowerCaseIdsReadAndWriteBackUpperCase) {
-    auto d = decodeZoomData(kValidDocument);
+    auto d = zavoro::project::decodeZoomData(kValidDocument);
     ASSERT_TRUE(d) << d.error().toStdString();
     ASSERT_EQ(d->cursorEvents.size(), 1u);
     const auto again = ojson::parse(encodeZoomData(*d)->toStdString());
@@ -122,19 +122,19 @@ TEST(ZoomDataDocument, RejectedWhole) {
         SCOPED_TRACE(name);
         ojson j = good;
         breakIt(j);
-        auto d = decodeZoomData(QByteArray::fromStdString(j.dump()));
+        auto d = zavoro::project::decodeZoomData(QByteArray::fromStdString(j.dump()));
         EXPECT_FALSE(d);
     }
     ojson wrongKind = good;
     wrongKind["cursorEvents"][0]["type"] = "middleClick";
-    auto failed = decodeZoomData(QByteArray::fromStdString(wrongKind.dump()));
+    auto failed = zavoro::project::decodeZoomData(QByteArray::fromStdString(wrongKind.dump()));
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), QStringLiteral("cursorEvents[0]: type: unknown mouse event kind"));
-    EXPECT_FALSE(decodeZoomData("{\"cursorEvents\": ["));
-    EXPECT_FALSE(decodeZoomData(""));
+    EXPECT_FALSE(zavoro::project::decodeZoomData("{\"cursorEvents\": ["));
+    EXPECT_FALSE(zavoro::project::decodeZoomData(""));
     const QByteArray deep = "{\"cursorEvents\": " + QByteArray(50000, '[') + QByteArray(50000, ']') +
                             R"(, "faceEvents": [], "segments": [], "didResolveCursorToSegments": true})";
-    auto tooDeep = decodeZoomData(deep);
+    auto tooDeep = zavoro::project::decodeZoomData(deep);
     ASSERT_FALSE(tooDeep);
     EXPECT_TRUE(tooDeep.error().startsWith("not valid JSON")) << tooDeep.error().toStdString();
 }
@@ -143,7 +143,7 @@ TEST(ZoomDataDocument, ExtraKeysAreIgnoredAndDropped) {
     ojson j = ojson::parse(kValidDocument);
     j["cursorEvents"][0]["pressure"] = 0.5;
     j["version"] = 2;
-    auto d = decodeZoomData(QByteArray::fromStdString(j.dump()));
+    auto d = zavoro::project::decodeZoomData(QByteArray::fromStdString(j.dump()));
     ASSERT_TRUE(d) << d.error().toStdString();
     const auto again = ojson::parse(encodeZoomData(*d)->toStdString());
     EXPECT_FALSE(again.contains("version"));
@@ -151,53 +151,55 @@ TEST(ZoomDataDocument, ExtraKeysAreIgnoredAndDropped) {
 }
 
 TEST(ZoomDataDocument, NonFiniteNumberFailsTheWrite) {
-    ZoomData d = fullData();
+    zavoro::project::ZoomData d = fullData();
     d.cursorEvents[1].positionY = std::numeric_limits<double>::infinity();
     auto text = encodeZoomData(d);
     ASSERT_FALSE(text);
     EXPECT_TRUE(text.error().contains("cursorEvents[1].positionY")) << text.error().toStdString();
-    EXPECT_FALSE(encodeMagicZoomEvents({click(std::numeric_limits<double>::quiet_NaN())}));
+    EXPECT_FALSE(zavoro::project::encodeMagicZoomEvents({click(std::numeric_limits<double>::quiet_NaN())}));
 }
 
 TEST(ZoomDataDocument, OlderEventDataIsAnArrayOfEvents) {
-    const std::vector<MagicZoomEvent> events = {click(0.1), click(0.2)};
+    const std::vector<zavoro::project::MagicZoomEvent> events = {click(0.1), click(0.2)};
     auto text = encodeMagicZoomEvents(events);
     ASSERT_TRUE(text);
-    auto back = decodeMagicZoomEvents(*text);
+    auto back = zavoro::project::decodeMagicZoomEvents(*text);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, events);
-    EXPECT_FALSE(decodeMagicZoomEvents("{}"));
-    EXPECT_FALSE(decodeMagicZoomEvents(R"([{"id": "x"}])"));
+    EXPECT_FALSE(zavoro::project::decodeMagicZoomEvents("{}"));
+    EXPECT_FALSE(zavoro::project::decodeMagicZoomEvents(R"([{"id": "x"}])"));
 }
 
 TEST(ZoomDataEventType, OnlyTheFiveRawValues) {
-    for (auto type : {MagicZoomEvent::EventType::mouseMove, MagicZoomEvent::EventType::leftClick,
-                      MagicZoomEvent::EventType::rightClick, MagicZoomEvent::EventType::doubleClick,
-                      MagicZoomEvent::EventType::scroll})
-        EXPECT_EQ(magicZoomEventTypeFromRaw(rawValue(type)), type);
+    for (auto type : {zavoro::project::MagicZoomEvent::EventType::mouseMove,
+                      zavoro::project::MagicZoomEvent::EventType::leftClick,
+                      zavoro::project::MagicZoomEvent::EventType::rightClick,
+                      zavoro::project::MagicZoomEvent::EventType::doubleClick,
+                      zavoro::project::MagicZoomEvent::EventType::scroll})
+        EXPECT_EQ(zavoro::project::magicZoomEventTypeFromRaw(rawValue(type)), type);
     for (const char* text : {"MouseMove", "scroll ", "", "click"})
-        EXPECT_EQ(magicZoomEventTypeFromRaw(text), std::nullopt);
+        EXPECT_EQ(zavoro::project::magicZoomEventTypeFromRaw(text), std::nullopt);
 }
 
 class ZoomDataFile : public ::testing::Test {
 protected:
     test::ScopedXdgHome home;
     QString path = home.path() + QStringLiteral("/zooms.json");
-    const ZoomData data = fullData(); // fresh ids on every call, so made once
+    const zavoro::project::ZoomData data = fullData(); // fresh ids on every call, so made once
     const timeline::MagicZoomSegment segment = oneSegment();
 
-    QByteArray contents() const { return *files::readAll(path); }
+    QByteArray contents() const { return *core::files::readAll(path); }
 };
 
 TEST_F(ZoomDataFile, MissingFileReadsAsNone) {
-    auto read = readZoomDataFile(path);
+    auto read = zavoro::project::readZoomDataFile(path);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->has_value());
 }
 
 TEST_F(ZoomDataFile, WriteThenReadBack) {
     ASSERT_TRUE(writeZoomDataFile(path, data));
-    auto read = readZoomDataFile(path);
+    auto read = zavoro::project::readZoomDataFile(path);
     ASSERT_TRUE(read);
     ASSERT_TRUE(read->has_value());
     EXPECT_EQ(**read, data);
@@ -207,31 +209,31 @@ TEST_F(ZoomDataFile, ReplacingSegmentsKeepsEventsFacesAndFlag) {
     ASSERT_TRUE(writeZoomDataFile(path, data));
     timeline::MagicZoomSegment other = segment;
     other.effect = timeline::MagicZoomEffect::cinematic;
-    ASSERT_TRUE(replaceZoomSegmentsInFile(path, {other, other}));
-    ZoomData expected = data;
+    ASSERT_TRUE(zavoro::project::replaceZoomSegmentsInFile(path, {other, other}));
+    zavoro::project::ZoomData expected = data;
     expected.segments = {other, other};
-    EXPECT_EQ(**readZoomDataFile(path), expected);
+    EXPECT_EQ(**zavoro::project::readZoomDataFile(path), expected);
 }
 
 TEST_F(ZoomDataFile, ReplacingSegmentsWithoutAFileStartsANewDocument) {
-    ASSERT_TRUE(replaceZoomSegmentsInFile(path, {segment}));
-    ZoomData expected;
+    ASSERT_TRUE(zavoro::project::replaceZoomSegmentsInFile(path, {segment}));
+    zavoro::project::ZoomData expected;
     expected.segments = {segment};
-    EXPECT_EQ(**readZoomDataFile(path), expected);
+    EXPECT_EQ(**zavoro::project::readZoomDataFile(path), expected);
 }
 
 TEST_F(ZoomDataFile, AnUnreadableFileIsNeverOverwritten) {
     QByteArray damaged = *encodeZoomData(data);
     damaged.replace("\"leftClick\"", "\"middleClick\"");
-    ASSERT_TRUE(files::writeAtomically(path, damaged));
+    ASSERT_TRUE(core::files::writeAtomically(path, damaged));
 
-    auto read = readZoomDataFile(path);
+    auto read = zavoro::project::readZoomDataFile(path);
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().kind, ZoomFileError::Kind::unreadable);
+    EXPECT_EQ(read.error().kind, zavoro::project::ZoomFileError::Kind::unreadable);
 
-    auto saved = replaceZoomSegmentsInFile(path, {segment});
+    auto saved = zavoro::project::replaceZoomSegmentsInFile(path, {segment});
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().kind, ZoomFileError::Kind::unreadable);
+    EXPECT_EQ(saved.error().kind, zavoro::project::ZoomFileError::Kind::unreadable);
     EXPECT_FALSE(saved.error().message.isEmpty());
     EXPECT_EQ(contents(), damaged);
 }
@@ -239,14 +241,14 @@ TEST_F(ZoomDataFile, AnUnreadableFileIsNeverOverwritten) {
 TEST_F(ZoomDataFile, AFailedWriteLeavesTheOldFile) {
     ASSERT_TRUE(writeZoomDataFile(path, data));
     const QByteArray before = contents();
-    ZoomData bad = data;
+    zavoro::project::ZoomData bad = data;
     bad.faceEvents[0].time = std::numeric_limits<double>::quiet_NaN();
     auto written = writeZoomDataFile(path, bad);
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().kind, ZoomFileError::Kind::writeFailed);
+    EXPECT_EQ(written.error().kind, zavoro::project::ZoomFileError::Kind::writeFailed);
     EXPECT_EQ(contents(), before);
 
     auto elsewhere = writeZoomDataFile(home.path() + QStringLiteral("/missing/zooms.json"), data);
     ASSERT_FALSE(elsewhere);
-    EXPECT_EQ(elsewhere.error().kind, ZoomFileError::Kind::writeFailed);
+    EXPECT_EQ(elsewhere.error().kind, zavoro::project::ZoomFileError::Kind::writeFailed);
 }

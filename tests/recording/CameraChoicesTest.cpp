@@ -5,7 +5,7 @@
 
 using namespace zavoro;
 using namespace zavoro::test;
-using Kind = RecordingState::Kind;
+using Kind = zavoro::recording::RecordingState::Kind;
 
 TEST_F(CoordinatorFixture, CameraRecordsAtTheBitRateThePageShows) {
     for (const auto& [stored, recorded] : {std::pair<qint64, qint64>{6'000'000, 6'000'000},

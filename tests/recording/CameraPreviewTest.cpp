@@ -18,16 +18,17 @@ using test::waitUntil;
 
 namespace {
 
-CameraSource lavfi() {
+zavoro::capture::CameraSource lavfi() {
     return {QStringLiteral("lavfi"), QStringLiteral("testsrc2=s=640x360:r=30,realtime")};
 }
 
 struct CameraPreviewOnHub : ::testing::Test {
-    CameraHub hub;
-    std::unique_ptr<CameraPreview> preview =
-        std::make_unique<CameraPreview>(CameraPreview::Camera{hub, [] { return std::optional(lavfi()); },
-                                                              [] { return true; }, QSize(640, 360), 30},
-                                        [] { return std::unique_ptr<vision::FaceDetector>(); });
+    zavoro::capture::CameraHub hub;
+    std::unique_ptr<zavoro::recording::CameraPreview> preview =
+        std::make_unique<zavoro::recording::CameraPreview>(
+            zavoro::recording::CameraPreview::Camera{hub, [] { return std::optional(lavfi()); },
+                                                     [] { return true; }, QSize(640, 360), 30},
+            [] { return std::unique_ptr<platform::vision::FaceDetector>(); });
     void TearDown() override {
         preview.reset();
         QCoreApplication::processEvents();

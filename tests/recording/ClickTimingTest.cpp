@@ -18,21 +18,21 @@
 
 using namespace zavoro;
 using namespace zavoro::test;
-using Type = MagicZoomEvent::EventType;
+using Type = zavoro::project::MagicZoomEvent::EventType;
 
 namespace {
 
 struct ClickTiming : CoordinatorFixture {
-    MouseTracker mouseService;
-    MouseTrackerAdapter realMouse{mouseService};
-    CursorTracker cursorService;
-    CursorTrackerAdapter realCursor{cursorService};
+    zavoro::capture::MouseTracker mouseService;
+    zavoro::recording::MouseTrackerAdapter realMouse{mouseService};
+    zavoro::capture::CursorTracker cursorService;
+    zavoro::recording::CursorTrackerAdapter realCursor{cursorService};
 
     void SetUp() override {
         settings.setRecordingCountdown(3);
         settings.setShowCursor(true);
         countdown.holdUntilFinished = true;
-        DependencyContainer c = container();
+        zavoro::recording::DependencyContainer c = container();
         c.mouseTracker = &realMouse;
         c.cursorTracker = &realCursor;
         makeCoordinator(c);
@@ -42,15 +42,16 @@ struct ClickTiming : CoordinatorFixture {
     QPointF point(QPoint pixel) const { return {double(pixel.x()), display.frame.height() - pixel.y()}; }
 
     std::size_t mouseClicks() const {
-        return std::count_if(mouseService.events().begin(), mouseService.events().end(),
-                             [](const MagicZoomEvent& e) { return e.type != Type::mouseMove; });
+        return std::count_if(
+            mouseService.events().begin(), mouseService.events().end(),
+            [](const zavoro::project::MagicZoomEvent& e) { return e.type != Type::mouseMove; });
     }
 
     // Clicks at `pixel` and returns the clock times between which both trackers took the
     // click; `recorded` false: a click the trackers drop (they only see the pointer move).
     std::pair<double, double> clickAt(QPoint pixel, bool recorded = true) {
         const std::size_t mouse = mouseClicks(), cursor = cursorService.recording().clicks.size();
-        const double before = recordingClockNow();
+        const double before = zavoro::recording::recordingClockNow();
         QProcess xdotool;
         xdotool.start(QStringLiteral("xdotool"),
                       {QStringLiteral("mousemove"), QString::number(pixel.x()), QString::number(pixel.y()),
@@ -67,7 +68,7 @@ struct ClickTiming : CoordinatorFixture {
                 waitUntil([&] { return mouseService.currentMousePosition() == point(pixel); }, 20000));
             pass(0.3);
         }
-        return {before, recordingClockNow()};
+        return {before, zavoro::recording::recordingClockNow()};
     }
 };
 
@@ -81,24 +82,24 @@ TEST_F(ClickTiming, AClickIsStoredAtItsTimeInTheVideo) {
     clickAt({300, 300}); // during the countdown
     pass(1.0);
     countdown.finish();
-    ASSERT_TRUE(waitFor(RecordingState::Kind::recording));
+    ASSERT_TRUE(waitFor(zavoro::recording::RecordingState::Kind::recording));
     ASSERT_TRUE(screen.lastSettings && screen.lastSettings->origin);
     const double origin = *screen.lastSettings->origin;
 
     pass(0.3);
     const auto [a0, a1] = clickAt({500, 500});
-    const double p0 = recordingClockNow();
+    const double p0 = zavoro::recording::recordingClockNow();
     coordinator->pauseRecording();
-    const double p1 = recordingClockNow();
+    const double p1 = zavoro::recording::recordingClockNow();
     clickAt({700, 700}, false); // while paused
-    const double r0 = recordingClockNow();
+    const double r0 = zavoro::recording::recordingClockNow();
     coordinator->resumeRecording();
-    const double r1 = recordingClockNow();
+    const double r1 = zavoro::recording::recordingClockNow();
     pass(0.3);
     const auto [b0, b1] = clickAt({900, 600});
     coordinator->stopRecording();
-    ASSERT_TRUE(waitFor(RecordingState::Kind::completed));
-    const ProjectPtr project = states.back().project;
+    ASSERT_TRUE(waitFor(zavoro::recording::RecordingState::Kind::completed));
+    const zavoro::project::ProjectPtr project = states.back().project;
     ASSERT_TRUE(project);
     const QDir folder(project->folder());
 
@@ -106,13 +107,14 @@ TEST_F(ClickTiming, AClickIsStoredAtItsTimeInTheVideo) {
     const double earliestA = a0 - origin, latestA = a1 - origin;
     const double earliestB = b0 - origin - (r1 - p0), latestB = b1 - origin - (r0 - p1);
 
-    const auto zooms = readZoomDataFile(folder.filePath(QString::fromLatin1(zoomsDocumentName)));
+    const auto zooms =
+        project::readZoomDataFile(folder.filePath(QString::fromLatin1(project::zoomsDocumentName)));
     ASSERT_TRUE(zooms && *zooms);
     const auto& events = (*zooms)->cursorEvents;
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().type, Type::mouseMove);
     EXPECT_EQ(events.front().timestamp, 0.0);
-    std::vector<MagicZoomEvent> clicks;
+    std::vector<zavoro::project::MagicZoomEvent> clicks;
     for (const auto& e : events)
         if (e.type == Type::leftClick || e.type == Type::doubleClick) clicks.push_back(e);
     ASSERT_EQ(clicks.size(), 2u) << "the countdown's and the pause's clicks are dropped";
@@ -137,7 +139,7 @@ TEST_F(ClickTiming, AClickIsStoredAtItsTimeInTheVideo) {
     ASSERT_FALSE(track->moves.empty());
     EXPECT_EQ(track->moves.front().time_ms, 0.0);
 
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromLatin1(mouseJournalName))))
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromLatin1(zavoro::capture::mouseJournalName))))
         << "a completed recording keeps its documents, not the journals";
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromLatin1(cursorJournalName))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromLatin1(zavoro::capture::cursorJournalName))));
 }

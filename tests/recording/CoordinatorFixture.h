@@ -26,11 +26,11 @@
 
 namespace zavoro::test {
 
-struct CollectingSink final : AnalyticsSink {
-    std::vector<AnalyticsEvent> events;
+struct CollectingSink final : services::AnalyticsSink {
+    std::vector<services::AnalyticsEvent> events;
     void setCollectionEnabled(bool) override {}
-    void logEvent(const AnalyticsEvent& e) override { events.push_back(e); }
-    const AnalyticsEvent* find(const QString& name) const {
+    void logEvent(const services::AnalyticsEvent& e) override { events.push_back(e); }
+    const services::AnalyticsEvent* find(const QString& name) const {
         for (const auto& e : events)
             if (e.name == name) return &e;
         return nullptr;
@@ -50,17 +50,17 @@ inline double probedDuration(const QString& path) {
 struct CoordinatorFixture : ::testing::Test {
     ScopedXdgHome home;
     DesktopSchemas schemas{home.path()};
-    UserDefaults defaults{home.configHome() + QStringLiteral("/Zavoro/preferences.json")};
-    AppSettingsStore settings{defaults};
-    desktop::GSettingsDesktopSettings desktopSettings;
-    SystemElementsService systemElements{settings, desktopSettings,
-                                         home.path() + QStringLiteral("/desktop.json")};
+    core::UserDefaults defaults{home.configHome() + QStringLiteral("/Zavoro/preferences.json")};
+    services::AppSettingsStore settings{defaults};
+    platform::desktop::GSettingsDesktopSettings desktopSettings;
+    recording::SystemElementsService systemElements{settings, desktopSettings,
+                                                    home.path() + QStringLiteral("/desktop.json")};
     CollectingSink sink;
-    AnalyticsService analytics{sink, [] { return true; }};
-    ProjectRepository repository;
-    ThumbnailGeneratorActor thumbnailGenerator;
-    ThumbnailService thumbnails{thumbnailGenerator};
-    VideoAnalysisActor videoAnalysis;
+    services::AnalyticsService analytics{sink, [] { return true; }};
+    project::ProjectRepository repository;
+    media::ThumbnailGeneratorActor thumbnailGenerator;
+    media::ThumbnailService thumbnails{thumbnailGenerator};
+    media::VideoAnalysisActor videoAnalysis;
     StandInScreenRecorder screen;
     StandInCameraRecorder camera;
     StandInMicrophoneRecorder microphone;
@@ -69,14 +69,14 @@ struct CoordinatorFixture : ::testing::Test {
     StandInDevices devices;
     StandInCountdown countdown;
     StandInStatusItem statusItem;
-    std::unique_ptr<RecordingCoordinator> coordinator;
-    std::vector<RecordingState> states;
+    std::unique_ptr<recording::RecordingCoordinator> coordinator;
+    std::vector<recording::RecordingState> states;
 
-    DisplayInfo display{0, QStringLiteral("Xvfb"), {1920, 1080}, {0, 0, 1920, 1080}, true};
+    recording::DisplayInfo display{0, QStringLiteral("Xvfb"), {1920, 1080}, {0, 0, 1920, 1080}, true};
 
     // The fixture's own sources and services.
-    DependencyContainer container() {
-        DependencyContainer c;
+    recording::DependencyContainer container() {
+        recording::DependencyContainer c;
         c.screenRecorder = &screen;
         c.cameraRecorder = &camera;
         c.microphoneRecorder = &microphone;
@@ -92,11 +92,11 @@ struct CoordinatorFixture : ::testing::Test {
         c.statusItem = &statusItem;
         return c;
     }
-    void makeCoordinator(const DependencyContainer& c) {
-        coordinator = std::make_unique<RecordingCoordinator>(c);
+    void makeCoordinator(const recording::DependencyContainer& c) {
+        coordinator = std::make_unique<recording::RecordingCoordinator>(c);
         coordinator->setRepository(&repository);
-        QObject::connect(coordinator.get(), &RecordingCoordinator::stateChanged,
-                         [this](const RecordingState& s) { states.push_back(s); });
+        QObject::connect(coordinator.get(), &recording::RecordingCoordinator::stateChanged,
+                         [this](const recording::RecordingState& s) { states.push_back(s); });
     }
 
     void SetUp() override {
@@ -105,10 +105,10 @@ struct CoordinatorFixture : ::testing::Test {
         makeCoordinator(container());
     }
 
-    RecordingState::Kind kind() const { return coordinator->recordingState().kind; }
+    recording::RecordingState::Kind kind() const { return coordinator->recordingState().kind; }
     // Waits until the coordinator is in `k` or has passed through it since the call (a state
     // such as completed lasts only a moment and a busy machine may turn the loop too late).
-    bool waitFor(RecordingState::Kind k, int ms = 30000) {
+    bool waitFor(recording::RecordingState::Kind k, int ms = 30000) {
         const std::size_t from = states.size();
         return waitUntil(
             [&] {
@@ -124,7 +124,7 @@ struct CoordinatorFixture : ::testing::Test {
         t.start();
         waitUntil([&] { return t.elapsed() >= seconds * 1000; }, int(seconds * 1000) + 1000);
     }
-    QString projectsFolder() const { return Project::projectsDirectory(); }
+    QString projectsFolder() const { return project::Project::projectsDirectory(); }
     int projectFolders() const {
         return QDir(projectsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
     }

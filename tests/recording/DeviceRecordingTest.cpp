@@ -40,23 +40,23 @@ bool bluish(QColor c) {
 
 // A movie of `seconds` with a tone, written by our writer.
 QString movieWithSound(const QString& path, double seconds, bool withSound = true) {
-    av::VideoEncoderSettings v;
+    platform::av::VideoEncoderSettings v;
     v.width = 160;
     v.height = 90;
     v.preset = QStringLiteral("ultrafast");
-    std::optional<av::AudioEncoderSettings> a;
-    if (withSound) a = av::AudioEncoderSettings{};
-    auto w = av::MediaWriter::create({path, av::ContainerFormat::mov, false, v, a});
+    std::optional<platform::av::AudioEncoderSettings> a;
+    if (withSound) a = platform::av::AudioEncoderSettings{};
+    auto w = platform::av::MediaWriter::create({path, platform::av::ContainerFormat::mov, false, v, a});
     if (!w) return {};
     const int frames = int(seconds * 30);
     for (int i = 0; i < frames; ++i) {
-        if (!w->writeVideo(sides(160, 90), av::MediaTime(i, 30))) return {};
+        if (!w->writeVideo(sides(160, 90), platform::av::MediaTime(i, 30))) return {};
         if (withSound) {
             std::vector<float> tone(1600 * 2);
             for (int s = 0; s < 1600; ++s)
                 tone[2 * s] = tone[2 * s + 1] = float(0.2 * std::sin(s * 0.1));
-            if (!w->writeAudio(tone.data(), 1600, {48000, 2, av::SampleFormat::f32},
-                               av::MediaTime(i * 1600, 48000)))
+            if (!w->writeAudio(tone.data(), 1600, {48000, 2, platform::av::SampleFormat::f32},
+                               platform::av::MediaTime(i * 1600, 48000)))
                 return {};
         }
     }
@@ -71,12 +71,12 @@ TEST(DeviceCanvas, TheCanvasIsPortraitEvenAndFixedByTheFirstFrame) {
     };
     for (Case c : {Case{1170, 2532, 1170, 2532}, Case{2532, 1170, 1170, 2532}, Case{1179, 2556, 1178, 2556},
                    Case{1, 1, 2, 2}}) {
-        EXPECT_EQ(deviceCanvasSize(c.w, c.h), QSize(c.cw, c.ch)) << c.w << "x" << c.h;
+        EXPECT_EQ(zavoro::recording::deviceCanvasSize(c.w, c.h), QSize(c.cw, c.ch)) << c.w << "x" << c.h;
     }
 }
 
 TEST(DeviceCanvas, ALandscapeFrameIsTurnedToFillThePortraitCanvas) {
-    const QImage out = drawOnDeviceCanvas(sides(2532, 1170), {1170, 2532});
+    const QImage out = zavoro::recording::drawOnDeviceCanvas(sides(2532, 1170), {1170, 2532});
     ASSERT_EQ(out.size(), QSize(1170, 2532));
     // Turned a quarter counter-clockwise: the left (red) side is now at the bottom.
     EXPECT_TRUE(reddish(out.pixelColor(585, 2400)));
@@ -85,7 +85,7 @@ TEST(DeviceCanvas, ALandscapeFrameIsTurnedToFillThePortraitCanvas) {
     EXPECT_TRUE(bluish(out.pixelColor(1165, 10)));
 
     // A portrait frame of another size is fitted and centred on black.
-    const QImage fitted = drawOnDeviceCanvas(sides(1080, 1920), {1170, 2532});
+    const QImage fitted = zavoro::recording::drawOnDeviceCanvas(sides(1080, 1920), {1170, 2532});
     EXPECT_EQ(fitted.pixelColor(585, 5), QColor(Qt::black));
     EXPECT_TRUE(reddish(fitted.pixelColor(100, 1266)));
     EXPECT_TRUE(bluish(fitted.pixelColor(1070, 1266)));
@@ -94,16 +94,16 @@ TEST(DeviceCanvas, ALandscapeFrameIsTurnedToFillThePortraitCanvas) {
 TEST(DeviceScreenWriter, SyntheticFramesMakeAPortraitMovieWithThePauseClosedUp) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("main.mov"));
-    DeviceScreenWriter writer(
-        {path, av::ContainerFormat::mov, 2'000'000, VideoCodecType::h264(), 30, 128000});
+    zavoro::recording::DeviceScreenWriter writer({path, platform::av::ContainerFormat::mov, 2'000'000,
+                                                  zavoro::capture::VideoCodecType::h264(), 30, 128000});
     std::vector<float> sound(480 * 2, 0.1f);
-    writer.appendAudio(sound.data(), 480, {48000, 2, av::SampleFormat::f32},
+    writer.appendAudio(sound.data(), 480, {48000, 2, platform::av::SampleFormat::f32},
                        99.9); // before any frame: dropped
     const QImage frame = sides(2532, 1170);
     double t = 100;
     for (int i = 0; i < 15; ++i, t += 1.0 / 30) {
         writer.appendVideo(frame, t);
-        writer.appendAudio(sound.data(), 480, {48000, 2, av::SampleFormat::f32}, t);
+        writer.appendAudio(sound.data(), 480, {48000, 2, platform::av::SampleFormat::f32}, t);
     }
     writer.setPaused(true, t);
     writer.appendVideo(frame, t + 0.5); // while paused: dropped
@@ -113,18 +113,18 @@ TEST(DeviceScreenWriter, SyntheticFramesMakeAPortraitMovieWithThePauseClosedUp) 
         writer.appendVideo(frame, t);
     EXPECT_EQ(writer.canvas(), QSize(1170, 2532));
     EXPECT_EQ(writer.framesWritten(), 30);
-    const RecorderStopResult r = writer.finish();
-    ASSERT_EQ(r.status, RecorderStopResult::Status::recorded);
+    const zavoro::recording::RecorderStopResult r = writer.finish();
+    ASSERT_EQ(r.status, zavoro::recording::RecorderStopResult::Status::recorded);
     EXPECT_DOUBLE_EQ(r.fileTimeZero.value(), 100);
 
-    auto info = av::probeMedia(path);
+    auto info = platform::av::probeMedia(path);
     ASSERT_TRUE(info);
     ASSERT_TRUE(info->firstVideo());
     EXPECT_EQ(info->firstVideo()->video->width, 1170);
     EXPECT_EQ(info->firstVideo()->video->height, 2532);
     EXPECT_TRUE(info->firstAudio());
     EXPECT_LT(info->firstVideo()->duration.seconds(), 1.3); // 30 frames at 30 fps, no 2 s gap
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     ASSERT_TRUE(reader);
     auto first = reader->next();
     ASSERT_TRUE(first && first->has_value());
@@ -135,8 +135,8 @@ TEST(DeviceScreenWriter, SyntheticFramesMakeAPortraitMovieWithThePauseClosedUp) 
 
 TEST(DeviceScreenWriter, AStopBeforeAnyFrameHasNoMedia) {
     QTemporaryDir dir;
-    DeviceScreenWriter writer({dir.filePath(QStringLiteral("main.mov"))});
-    EXPECT_EQ(writer.finish().status, RecorderStopResult::Status::noMedia);
+    zavoro::recording::DeviceScreenWriter writer({dir.filePath(QStringLiteral("main.mov"))});
+    EXPECT_EQ(writer.finish().status, zavoro::recording::RecorderStopResult::Status::noMedia);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("main.mov"))));
 }
 
@@ -151,8 +151,8 @@ TEST(DeviceAudioExtraction, TheSoundTrackBecomesTheMicrophoneFileInEitherFormat)
     };
     for (Case c : {Case{true, "microphone.caf", "pcm_s16le"}, Case{false, "microphone.m4a", "aac"}}) {
         const QString out = dir.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(extractAudioTrack(source, out, c.lpcm, 128000)) << c.name;
-        auto info = av::probeMedia(out);
+        ASSERT_TRUE(zavoro::recording::extractAudioTrack(source, out, c.lpcm, 128000)) << c.name;
+        auto info = platform::av::probeMedia(out);
         ASSERT_TRUE(info && info->firstAudio()) << c.name;
         EXPECT_EQ(info->firstAudio()->audio->codecName, c.codec);
         EXPECT_EQ(info->firstAudio()->audio->sampleRate, 48000);
@@ -166,7 +166,7 @@ TEST(DeviceAudioExtraction, NoSoundAndATruncatedSourceAreFailuresThatLeaveNoFile
     const QString silent = movieWithSound(dir.filePath(QStringLiteral("silent.mov")), 0.5, false);
     ASSERT_FALSE(silent.isEmpty());
     const QString out = dir.filePath(QStringLiteral("microphone.caf"));
-    auto none = extractAudioTrack(silent, out, true, 0);
+    auto none = zavoro::recording::extractAudioTrack(silent, out, true, 0);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().code, -3001);
     EXPECT_EQ(none.error().message, "No audio track found in iOS recording");
@@ -191,7 +191,7 @@ TEST(DeviceAudioExtraction, NoSoundAndATruncatedSourceAreFailuresThatLeaveNoFile
         f.resize(bytes.size() * 2 / 3);
     }
     f.close();
-    auto truncated = extractAudioTrack(whole, out, true, 0);
+    auto truncated = zavoro::recording::extractAudioTrack(whole, out, true, 0);
     EXPECT_FALSE(truncated);
     EXPECT_FALSE(QFile::exists(out));
     QDir d(dir.path());

@@ -32,7 +32,7 @@ namespace {
 // The unfinished files of the projects folder that hold at least `fragments` fragments.
 int filesWithFragments(int fragments) {
     int files = 0;
-    QDirIterator it(Project::projectsDirectory(), {QStringLiteral(".*.partial-*")},
+    QDirIterator it(project::Project::projectsDirectory(), {QStringLiteral(".*.partial-*")},
                     QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
@@ -58,11 +58,11 @@ double picturesIn(const QString& path) {
 TEST(FullDiskRecording, TheRecordingStopsByItselfKeepsWhatWasWrittenAndTheNextStartCompletesIt) {
     ScopedXdgHome home;
     DesktopSchemas schemas(home.path());
-    SmallDisk disk(Project::projectsDirectory(), 32 << 20);
+    SmallDisk disk(project::Project::projectsDirectory(), 32 << 20);
     if (!disk.problem().isEmpty()) GTEST_SKIP() << disk.problem().toStdString();
     {
-        UserDefaults defaults(UserDefaults::defaultFilePath());
-        AppSettingsStore settings(defaults);
+        zavoro::core::UserDefaults defaults(zavoro::core::UserDefaults::defaultFilePath());
+        zavoro::services::AppSettingsStore settings(defaults);
         settings.setRecordingCountdown(0);
         settings.setShowCursor(true);
     }
@@ -70,7 +70,7 @@ TEST(FullDiskRecording, TheRecordingStopsByItselfKeepsWhatWasWrittenAndTheNextSt
     {
         RealRecorders s;
         QStringList told;
-        QObject::connect(s.coordinator.get(), &RecordingCoordinator::recordingCutShort,
+        QObject::connect(s.coordinator.get(), &zavoro::recording::RecordingCoordinator::recordingCutShort,
                          [&](const QString& message) { told << message; });
         s.recordDisplay(true, true);
         ASSERT_TRUE(waitUntil([&] { return s.coordinator->isRecording(); }, 20000));
@@ -85,18 +85,18 @@ TEST(FullDiskRecording, TheRecordingStopsByItselfKeepsWhatWasWrittenAndTheNextSt
         ASSERT_TRUE(waitUntil([&] { return !s.coordinator->isRecording(); }, 30000))
             << "the recording went on with the disk full";
         ASSERT_FALSE(s.states.empty());
-        const RecordingState& end = s.states.back();
-        ASSERT_EQ(end.kind, RecordingState::Kind::completed) << end.message.toStdString();
+        const zavoro::recording::RecordingState& end = s.states.back();
+        ASSERT_EQ(end.kind, zavoro::recording::RecordingState::Kind::completed) << end.message.toStdString();
         EXPECT_EQ(told, QStringList{QStringLiteral("Recording stopped: the disk is full")});
-        const ProjectPtr project = end.project;
+        const zavoro::project::ProjectPtr project = end.project;
         ASSERT_TRUE(project);
 
         // The video and the sound end where the disk filled, and play.
         const QDir dir(folder);
         ASSERT_EQ(project->mainVideoPath(), QStringLiteral("main.mov"));
         const QString main = dir.filePath(QStringLiteral("main.mov"));
-        ASSERT_TRUE(recorded_media::isUsable(main));
-        const double plays = recorded_media::durationSeconds(main).value_or(0);
+        ASSERT_TRUE(zavoro::recording::recorded_media::isUsable(main));
+        const double plays = zavoro::recording::recorded_media::durationSeconds(main).value_or(0);
         std::cout << "the disk filled " << filledAt << " s into the recording; main.mov plays to " << plays
                   << " s" << std::endl;
         EXPECT_GE(plays, 1.0);
@@ -109,7 +109,8 @@ TEST(FullDiskRecording, TheRecordingStopsByItselfKeepsWhatWasWrittenAndTheNextSt
                   << project->actualRecordedFPS() << " per second" << std::endl;
         EXPECT_NEAR(project->actualRecordedFPS(), written / plays, written / plays * 0.05 + 0.1);
         ASSERT_EQ(project->microphoneAudioPath(), QStringLiteral("microphone.m4a"));
-        EXPECT_TRUE(recorded_media::isUsable(dir.filePath(QStringLiteral("microphone.m4a"))));
+        EXPECT_TRUE(
+            zavoro::recording::recorded_media::isUsable(dir.filePath(QStringLiteral("microphone.m4a"))));
         EXPECT_TRUE(dir.entryList({QStringLiteral(".*.partial-*")}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
@@ -117,20 +118,21 @@ TEST(FullDiskRecording, TheRecordingStopsByItselfKeepsWhatWasWrittenAndTheNextSt
     disk.empty();
     RealRecorders next;
     ASSERT_EQ(next.repository.projects().size(), 1);
-    const ProjectPtr project = next.repository.projects().front();
+    const zavoro::project::ProjectPtr project = next.repository.projects().front();
     ASSERT_TRUE(waitUntil([&] { return project->isComplete(); }, 30000));
     const QDir dir(folder);
     EXPECT_EQ(project->mainVideoPath(), QStringLiteral("main.mov"));
     EXPECT_EQ(project->microphoneAudioPath(), QStringLiteral("microphone.m4a"));
-    EXPECT_EQ(project->zoomsDataPath(), QString::fromLatin1(zoomsDocumentName));
+    EXPECT_EQ(project->zoomsDataPath(), QString::fromLatin1(zavoro::project::zoomsDocumentName));
     EXPECT_EQ(project->cursorDataPath(), QString::fromLatin1(timeline::cursorRecordingFileName));
     EXPECT_TRUE(
         timeline::readCursorRecording(dir.filePath(QString::fromLatin1(timeline::cursorRecordingFileName))));
-    const auto zooms = readZoomDataFile(dir.filePath(QString::fromLatin1(zoomsDocumentName)));
+    const auto zooms =
+        project::readZoomDataFile(dir.filePath(QString::fromLatin1(project::zoomsDocumentName)));
     EXPECT_TRUE(zooms && *zooms);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(cursorJournalName))));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(mouseJournalName))));
-    ProjectRepository reloaded;
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(zavoro::capture::cursorJournalName))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(zavoro::capture::mouseJournalName))));
+    zavoro::project::ProjectRepository reloaded;
     ASSERT_EQ(reloaded.projects().size(), 1);
     EXPECT_TRUE(reloaded.projects().front()->isComplete());
 }

@@ -12,19 +12,19 @@
 namespace zavoro::test {
 
 struct OtherCoordinatorsFixture : CoordinatorFixture {
-    SelfieRecordingManager manager;
-    std::unique_ptr<SelfieRecordingCoordinator> selfie;
-    IOSDeviceRecorderService deviceRecorder;
-    std::unique_ptr<IOSDeviceRecordingCoordinator> device;
+    recording::SelfieRecordingManager manager;
+    std::unique_ptr<recording::SelfieRecordingCoordinator> selfie;
+    recording::IOSDeviceRecorderService deviceRecorder;
+    std::unique_ptr<recording::IOSDeviceRecordingCoordinator> device;
 
     void SetUp() override {
         CoordinatorFixture::SetUp();
-        DependencyContainer c = container();
+        recording::DependencyContainer c = container();
         c.screenRecorder = nullptr;
         c.countdown = nullptr;
-        selfie = std::make_unique<SelfieRecordingCoordinator>(c, manager);
+        selfie = std::make_unique<recording::SelfieRecordingCoordinator>(c, manager);
         selfie->setRepository(&repository);
-        device = std::make_unique<IOSDeviceRecordingCoordinator>(c, deviceRecorder);
+        device = std::make_unique<recording::IOSDeviceRecordingCoordinator>(c, deviceRecorder);
         device->setRepository(&repository);
     }
 };

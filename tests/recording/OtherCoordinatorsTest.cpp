@@ -12,7 +12,7 @@
 
 using namespace zavoro;
 using namespace zavoro::test;
-using SKind = SimpleRecordingState::Kind;
+using SKind = zavoro::recording::SimpleRecordingState::Kind;
 
 namespace {
 
@@ -28,12 +28,12 @@ TEST_F(OtherCoordinators, ACameraOnlyRecordingBecomesAProjectWithItsPausesLeftOu
     settings.setMicEnabled(true);
     settings.setRecordingFormat(QStringLiteral("mp4"));
     settings.setAudioCodec(QStringLiteral("lpcm"));
-    manager.setSelectedAspectRatio(CameraAspectRatio::mobile);
+    manager.setSelectedAspectRatio(zavoro::core::CameraAspectRatio::mobile);
 
     selfie->startRecording();
     ASSERT_TRUE(selfie->isRecording());
     EXPECT_EQ(statusItem.shows, 1);
-    const ProjectPtr project = selfie->currentProject();
+    const zavoro::project::ProjectPtr project = selfie->currentProject();
     EXPECT_EQ(project->recordingType(), "me");
     EXPECT_EQ(project->fps(), 30);
     EXPECT_EQ(project->cameraShape(), "mobile");
@@ -57,26 +57,29 @@ TEST_F(OtherCoordinators, ACameraOnlyRecordingBecomesAProjectWithItsPausesLeftOu
     EXPECT_GT(project->duration(), 1.0);
     EXPECT_LT(project->duration(), 2.4); // the 1.5 s spent paused is not counted
     EXPECT_TRUE(project->isComplete());
-    EXPECT_TRUE(recorded_media::isUsable(project->mainVideoURL().value()));
+    EXPECT_TRUE(zavoro::recording::recorded_media::isUsable(project->mainVideoURL().value()));
     EXPECT_NEAR(probedDuration(project->mainVideoURL().value()), project->duration(), 0.5);
-    ProjectRepository reloaded;
+    zavoro::project::ProjectRepository reloaded;
     ASSERT_EQ(reloaded.projects().size(), 1);
     EXPECT_TRUE(reloaded.projects().front()->isComplete());
 }
 
 TEST_F(OtherCoordinators, CameraOnlyStartsThatCannotRunLeaveNothing) {
     selfie->startRecording();
-    EXPECT_EQ(selfie->recordingState(), SimpleRecordingState::failed(QStringLiteral("No camera selected")));
+    EXPECT_EQ(selfie->recordingState(),
+              zavoro::recording::SimpleRecordingState::failed(QStringLiteral("No camera selected")));
     devices.camera = QStringLiteral("gone");
     camera.refuse = true;
     selfie->startRecording();
-    EXPECT_EQ(selfie->recordingState(), SimpleRecordingState::failed(QStringLiteral("Camera not found")));
+    EXPECT_EQ(selfie->recordingState(),
+              zavoro::recording::SimpleRecordingState::failed(QStringLiteral("Camera not found")));
     EXPECT_FALSE(selfie->isRecording());
     EXPECT_EQ(projectFolders(), 0);
     EXPECT_TRUE(repository.projects().isEmpty());
     EXPECT_EQ(statusItem.shows, 0);
 
-    SelfieRecordingCoordinator unconfigured(DependencyContainer{}, manager);
+    zavoro::recording::SelfieRecordingCoordinator unconfigured(zavoro::recording::DependencyContainer{},
+                                                               manager);
     unconfigured.startRecording();
     EXPECT_EQ(unconfigured.recordingState().message, "Repository not configured");
 }
@@ -97,8 +100,8 @@ TEST_F(OtherCoordinators, CancelDiscardsCameraOnlyAndDeviceRecordingsAlike) {
 TEST_F(OtherCoordinators, ADeviceRecordingIsNotAvailableHereAndLeavesNothing) {
     devices.camera = QStringLiteral("cam");
     device->startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPhone"));
-    EXPECT_EQ(device->recordingState(),
-              SimpleRecordingState::failed(recording_errors::notAvailable().message));
+    EXPECT_EQ(device->recordingState(), zavoro::recording::SimpleRecordingState::failed(
+                                            zavoro::recording::recording_errors::notAvailable().message));
     EXPECT_TRUE(device->recordingState().message.contains(QStringLiteral("not available on this system")));
     EXPECT_FALSE(device->isRecording());
     EXPECT_FALSE(camera.isRecording());
@@ -114,16 +117,17 @@ TEST_F(OtherCoordinators, ADeviceRecordingFromASyntheticSourceCopiesTheDeviceSou
         settings.setMicEnabled(true);
         settings.setIsCameraDisabled(true);
         devices.microphone = QStringLiteral("mic");
-        IOSDeviceRecorderService withSource([] { return std::make_unique<SyntheticDeviceSource>(true); });
-        DependencyContainer c = container();
-        IOSDeviceRecordingCoordinator coordinatorWithSource(c, withSource);
+        zavoro::recording::IOSDeviceRecorderService withSource(
+            [] { return std::make_unique<SyntheticDeviceSource>(true); });
+        zavoro::recording::DependencyContainer c = container();
+        zavoro::recording::IOSDeviceRecordingCoordinator coordinatorWithSource(c, withSource);
         coordinatorWithSource.setRepository(&repository);
         coordinatorWithSource.startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPhone"));
         ASSERT_TRUE(coordinatorWithSource.isRecording())
             << coordinatorWithSource.recordingState().message.toStdString();
         EXPECT_TRUE(coordinatorWithSource.usingIOSDeviceAudio());
         EXPECT_FALSE(microphone.isRecording()); // the device brings its own sound
-        const ProjectPtr project = coordinatorWithSource.currentProject();
+        const zavoro::project::ProjectPtr project = coordinatorWithSource.currentProject();
         EXPECT_EQ(project->recordingType(), "ios_device");
         EXPECT_EQ(project->displayName(), "My iPhone");
         pass(1.0);
@@ -131,19 +135,20 @@ TEST_F(OtherCoordinators, ADeviceRecordingFromASyntheticSourceCopiesTheDeviceSou
         ASSERT_TRUE(waitUntil([&] { return !coordinatorWithSource.isRecording(); }, 30000));
         EXPECT_EQ(coordinatorWithSource.recordingState().kind, SKind::idle);
         EXPECT_TRUE(project->isComplete());
-        auto info = av::probeMedia(project->mainVideoURL().value());
+        auto info = platform::av::probeMedia(project->mainVideoURL().value());
         ASSERT_TRUE(info && info->firstVideo());
         EXPECT_EQ(info->firstVideo()->video->width, 592); // portrait
         EXPECT_EQ(info->firstVideo()->video->height, 1280);
         const QString mic = lpcm ? QStringLiteral("microphone.caf") : QStringLiteral("microphone.m4a");
         EXPECT_EQ(project->microphoneAudioPath(), mic);
-        EXPECT_TRUE(recorded_media::isUsable(QDir(project->folder()).filePath(mic)));
+        EXPECT_TRUE(zavoro::recording::recorded_media::isUsable(QDir(project->folder()).filePath(mic)));
     }
 }
 
 TEST_F(OtherCoordinators, CancelDiscardsADeviceRecordingToo) {
-    IOSDeviceRecorderService withSource([] { return std::make_unique<SyntheticDeviceSource>(false); });
-    IOSDeviceRecordingCoordinator coordinatorWithSource(container(), withSource);
+    zavoro::recording::IOSDeviceRecorderService withSource(
+        [] { return std::make_unique<SyntheticDeviceSource>(false); });
+    zavoro::recording::IOSDeviceRecordingCoordinator coordinatorWithSource(container(), withSource);
     coordinatorWithSource.setRepository(&repository);
     coordinatorWithSource.startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPad"));
     ASSERT_TRUE(coordinatorWithSource.isRecording());
@@ -163,13 +168,14 @@ TEST_F(OtherCoordinators, AMirroredCameraIsMirroredOnceInEveryKindOfRecording) {
     settings.setIsCameraDisabled(false);
     devices.camera = QStringLiteral("cam");
     devices.cameraRate = 30;
-    IOSDeviceRecorderService withSource([] { return std::make_unique<SyntheticDeviceSource>(false); });
-    IOSDeviceRecordingCoordinator deviceWithSource(container(), withSource);
+    zavoro::recording::IOSDeviceRecorderService withSource(
+        [] { return std::make_unique<SyntheticDeviceSource>(false); });
+    zavoro::recording::IOSDeviceRecordingCoordinator deviceWithSource(container(), withSource);
     deviceWithSource.setRepository(&repository);
     struct Case {
         const char* kind;
         std::function<void()> start;
-        std::function<ProjectPtr()> project;
+        std::function<zavoro::project::ProjectPtr()> project;
         std::function<bool()> recording;
         std::function<void()> stop;
         bool fileMirrored, flippedWhenDrawn;

@@ -29,30 +29,31 @@
 namespace zavoro::test {
 
 struct RealRecorders {
-    UserDefaults defaults{UserDefaults::defaultFilePath()};
-    AppSettingsStore settings{defaults};
-    desktop::GSettingsDesktopSettings desktop;
-    SystemElementsService systemElements{settings, desktop};
-    ProjectRepository repository;
-    ThumbnailGeneratorActor thumbnailGenerator;
-    ThumbnailService thumbnails{thumbnailGenerator};
-    VideoAnalysisActor videoAnalysis;
-    ScreenRecorderService screenService;
-    ScreenRecorderAdapter screen{screenService, settings};
+    core::UserDefaults defaults{core::UserDefaults::defaultFilePath()};
+    services::AppSettingsStore settings{defaults};
+    platform::desktop::GSettingsDesktopSettings desktop;
+    recording::SystemElementsService systemElements{settings, desktop};
+    project::ProjectRepository repository;
+    media::ThumbnailGeneratorActor thumbnailGenerator;
+    media::ThumbnailService thumbnails{thumbnailGenerator};
+    media::VideoAnalysisActor videoAnalysis;
+    capture::ScreenRecorderService screenService;
+    recording::ScreenRecorderAdapter screen{screenService, settings};
     StandInCameraRecorder camera; // no camera here
-    MicrophoneRecorderService microphoneService;
-    MicrophoneRecorderAdapter microphone{microphoneService};
-    MouseTracker mouseService;
-    MouseTrackerAdapter mouse{mouseService};
-    CursorTracker cursorService;
-    CursorTrackerAdapter cursor{cursorService};
-    std::unique_ptr<RecordingCoordinator> coordinator;
-    std::vector<RecordingState> states;
+    capture::MicrophoneRecorderService microphoneService;
+    recording::MicrophoneRecorderAdapter microphone{microphoneService};
+    capture::MouseTracker mouseService;
+    recording::MouseTrackerAdapter mouse{mouseService};
+    capture::CursorTracker cursorService;
+    recording::CursorTrackerAdapter cursor{cursorService};
+    std::unique_ptr<recording::RecordingCoordinator> coordinator;
+    std::vector<recording::RecordingState> states;
 
     // `loading`: how the store loads, at once or (as the application's does) on its worker.
-    explicit RealRecorders(ProjectRepository::Loading loading = ProjectRepository::Loading::now)
+    explicit RealRecorders(
+        project::ProjectRepository::Loading loading = project::ProjectRepository::Loading::now)
         : repository(loading) {
-        DependencyContainer c;
+        recording::DependencyContainer c;
         c.screenRecorder = &screen;
         c.cameraRecorder = &camera;
         c.microphoneRecorder = &microphone;
@@ -62,9 +63,9 @@ struct RealRecorders {
         c.thumbnails = &thumbnails;
         c.videoAnalysis = &videoAnalysis;
         c.systemElements = &systemElements;
-        coordinator = std::make_unique<RecordingCoordinator>(c);
-        QObject::connect(coordinator.get(), &RecordingCoordinator::stateChanged,
-                         [this](const RecordingState& s) { states.push_back(s); });
+        coordinator = std::make_unique<recording::RecordingCoordinator>(c);
+        QObject::connect(coordinator.get(), &recording::RecordingCoordinator::stateChanged,
+                         [this](const recording::RecordingState& s) { states.push_back(s); });
         coordinator->setRepository(&repository);
     }
 

@@ -12,7 +12,7 @@
 
 using namespace zavoro;
 using namespace zavoro::test;
-using Kind = RecordingState::Kind;
+using Kind = zavoro::recording::RecordingState::Kind;
 
 namespace {
 
@@ -34,14 +34,14 @@ TEST_F(CoordinatorFixture, ADisplayRecordingPausedAndResumedLeavesACompleteProje
     settings.setHideDock(true);
     cursor.track = twoClicks();
     bool completedCalled = false;
-    coordinator->setOnRecordingCompleted([&](const ProjectPtr&) { completedCalled = true; });
+    coordinator->setOnRecordingCompleted([&](const zavoro::project::ProjectPtr&) { completedCalled = true; });
 
     recordDisplay(/*camera=*/true, /*mic=*/true);
     ASSERT_TRUE(waitFor(Kind::recording));
     EXPECT_EQ(countdown.asked, std::vector<int>{1});
     EXPECT_EQ(cursor.bounds, display.frame);
     EXPECT_EQ(DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")), "false");
-    const ProjectPtr project = coordinator->currentProject();
+    const zavoro::project::ProjectPtr project = coordinator->currentProject();
     ASSERT_TRUE(project);
     EXPECT_EQ(project->cameraVideoPath(), QStringLiteral("camera.mov"));
     EXPECT_EQ(project->microphoneAudioPath(), QStringLiteral("microphone.m4a"));
@@ -72,22 +72,22 @@ TEST_F(CoordinatorFixture, ADisplayRecordingPausedAndResumedLeavesACompleteProje
     EXPECT_EQ(DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")), "true");
 
     // Clicks derived from the cursor track sit on the display, at the moves before them.
-    auto zooms = readZoomDataFile(folder.filePath(QStringLiteral("zooms.json")));
+    auto zooms = zavoro::project::readZoomDataFile(folder.filePath(QStringLiteral("zooms.json")));
     ASSERT_TRUE(zooms && zooms->has_value());
     const auto& events = (*zooms)->cursorEvents;
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].type, MagicZoomEvent::EventType::leftClick);
+    EXPECT_EQ(events[0].type, zavoro::project::MagicZoomEvent::EventType::leftClick);
     EXPECT_DOUBLE_EQ(events[0].timestamp, 0.2);
     EXPECT_DOUBLE_EQ(events[0].positionX, 480);
     EXPECT_DOUBLE_EQ(events[0].positionY, 540);
-    EXPECT_EQ(events[1].type, MagicZoomEvent::EventType::rightClick);
+    EXPECT_EQ(events[1].type, zavoro::project::MagicZoomEvent::EventType::rightClick);
     EXPECT_DOUBLE_EQ(events[1].boundsWidth, 1920);
 
     // The store lists the project; a fresh store loads it complete, offsets included.
     ASSERT_EQ(repository.projects().size(), 1);
-    ProjectRepository reloaded;
+    zavoro::project::ProjectRepository reloaded;
     ASSERT_EQ(reloaded.projects().size(), 1);
-    const ProjectPtr stored = reloaded.projects().front();
+    const zavoro::project::ProjectPtr stored = reloaded.projects().front();
     EXPECT_TRUE(stored->isComplete());
     EXPECT_EQ(stored->mainVideoPath(), QStringLiteral("main.mov"));
     EXPECT_EQ(stored->cursorDataPath(), QStringLiteral("cursor.json"));
@@ -112,7 +112,7 @@ TEST_F(CoordinatorFixture, ADisplayRecordingPausedAndResumedLeavesACompleteProje
     // The measured frame rate reaches project.json.
     EXPECT_TRUE(waitUntil(
         [&] {
-            ProjectRepository again;
+            zavoro::project::ProjectRepository again;
             return !again.projects().empty() && again.projects().front()->actualRecordedFPS() > 0;
         },
         10000));
@@ -165,7 +165,7 @@ TEST_F(CoordinatorFixture, ACancelRemovesTheFolderOnlyAfterTheThumbnailOnItsWayI
 TEST_F(CoordinatorFixture, AFailedStartLeavesNothingBehindAndTheNextStartRecords) {
     settings.setShowCursor(true);
     settings.setHideDock(true);
-    DisplayInfo unknown = display;
+    zavoro::recording::DisplayInfo unknown = display;
     unknown.id = screen.unknownDisplay;
     coordinator->startDisplayRecording(unknown, true, 30, false, false, std::nullopt, std::nullopt);
     ASSERT_TRUE(waitFor(Kind::failed));
@@ -183,12 +183,13 @@ TEST_F(CoordinatorFixture, AFailedStartLeavesNothingBehindAndTheNextStartRecords
 
     // The same failure again is sent again, but observers of the state hear of no change.
     int changes = 0;
-    QObject::connect(coordinator.get(), &RecordingCoordinator::recordingStateChanged, [&] { ++changes; });
+    QObject::connect(coordinator.get(), &zavoro::recording::RecordingCoordinator::recordingStateChanged,
+                     [&] { ++changes; });
     states.clear();
     coordinator->startDisplayRecording(unknown, false, 30, false, false, std::nullopt, std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return states.size() == 2; }));
     EXPECT_EQ(states[0].kind, Kind::preparing);
-    EXPECT_EQ(states[1], RecordingState::failed(QStringLiteral("Display not found")));
+    EXPECT_EQ(states[1], zavoro::recording::RecordingState::failed(QStringLiteral("Display not found")));
     EXPECT_EQ(changes, 2); // failed -> preparing -> failed
 
     recordDisplay();
@@ -198,7 +199,7 @@ TEST_F(CoordinatorFixture, AFailedStartLeavesNothingBehindAndTheNextStartRecords
     ASSERT_TRUE(waitFor(Kind::completed));
     const auto main = coordinator->currentProject()->mainVideoURL();
     ASSERT_TRUE(main);
-    EXPECT_TRUE(recorded_media::isUsable(*main));
+    EXPECT_TRUE(zavoro::recording::recorded_media::isUsable(*main));
 }
 
 TEST_F(CoordinatorFixture, StopAndCancelSentTogetherLeaveOneOutcome) {
@@ -259,7 +260,7 @@ TEST_F(CoordinatorFixture, AnAreaRecordingTiesItsClicksToTheArea) {
     settings.setShowCursor(true);
     cursor.track = twoClicks();
     const QRectF area(200, 100, 640, 360); // points of the main display, origin top left
-    const QRectF global = ScreenCoordinates::current().areaToGlobalPoints(area);
+    const QRectF global = zavoro::capture::ScreenCoordinates::current().areaToGlobalPoints(area);
     coordinator->startAreaRecording(area, false, 60, false, false, std::nullopt, std::nullopt, 7u);
     ASSERT_TRUE(waitFor(Kind::recording));
     EXPECT_EQ(cursor.bounds, global);
@@ -269,7 +270,7 @@ TEST_F(CoordinatorFixture, AnAreaRecordingTiesItsClicksToTheArea) {
     pass(0.3);
     coordinator->stopRecording();
     ASSERT_TRUE(waitFor(Kind::completed));
-    auto zooms = readZoomDataFile(coordinator->currentProject()->zoomsDataURL().value());
+    auto zooms = zavoro::project::readZoomDataFile(coordinator->currentProject()->zoomsDataURL().value());
     ASSERT_TRUE(zooms && zooms->has_value());
     const auto& events = (*zooms)->cursorEvents;
     ASSERT_EQ(events.size(), 2u);
@@ -283,17 +284,18 @@ TEST_F(CoordinatorFixture, AnUnusableMainVideoIsNeverSavedAsComplete) {
     screen.damageOnStop = true;
     recordDisplay(false, true);
     ASSERT_TRUE(waitFor(Kind::recording));
-    const ProjectPtr project = coordinator->currentProject();
+    const zavoro::project::ProjectPtr project = coordinator->currentProject();
     pass(0.3);
     coordinator->stopRecording();
     ASSERT_TRUE(waitFor(Kind::failed));
-    EXPECT_EQ(coordinator->recordingState().message, recording_errors::mainVideoUnusable().message);
+    EXPECT_EQ(coordinator->recordingState().message,
+              zavoro::recording::recording_errors::mainVideoUnusable().message);
     EXPECT_FALSE(coordinator->isRecording());
     EXPECT_FALSE(project->isComplete());
     EXPECT_FALSE(project->mainVideoPath().has_value());
     EXPECT_EQ(project->microphoneAudioPath(), QStringLiteral("microphone.m4a")); // the usable file is kept
     EXPECT_FALSE(sink.find(QStringLiteral("project_created")));
-    ProjectRepository reloaded;
+    zavoro::project::ProjectRepository reloaded;
     ASSERT_EQ(reloaded.projects().size(), 1);
     EXPECT_FALSE(reloaded.projects().front()->isComplete());
 }
@@ -301,24 +303,24 @@ TEST_F(CoordinatorFixture, AnUnusableMainVideoIsNeverSavedAsComplete) {
 TEST_F(CoordinatorFixture, AWindowRecordingIsAlwaysStandardRangeAndNamedAfterItsApplication) {
     settings.setRecordingColorMode(QStringLiteral("hdr"));
     settings.setRecordingCodec(QStringLiteral("vp9"));
-    const WindowInfo window{42,
-                            QStringLiteral("Notes"),
-                            QStringLiteral("Editor"),
-                            std::nullopt,
-                            1234,
-                            std::nullopt,
-                            QRectF(100, 200, 800, 600),
-                            0};
+    const zavoro::recording::WindowInfo window{42,
+                                               QStringLiteral("Notes"),
+                                               QStringLiteral("Editor"),
+                                               std::nullopt,
+                                               1234,
+                                               std::nullopt,
+                                               QRectF(100, 200, 800, 600),
+                                               0};
     coordinator->startWindowRecording(window, false, 60, false, true, std::nullopt, std::nullopt);
     ASSERT_TRUE(waitFor(Kind::recording));
-    const ProjectPtr project = coordinator->currentProject();
+    const zavoro::project::ProjectPtr project = coordinator->currentProject();
     EXPECT_EQ(project->recordedColorMode(), "sdr");
     EXPECT_EQ(project->displayName(), "Editor");
     EXPECT_EQ(project->resolutionWidth(), 800);
     EXPECT_FALSE(project->microphoneAudioPath().has_value()); // no microphone chosen: none recorded
     ASSERT_TRUE(screen.lastSettings);
-    EXPECT_EQ(screen.lastSettings->colorMode, VideoColorMode::sdr);
-    EXPECT_EQ(screen.lastSettings->codec, VideoCodecType::hevc());
+    EXPECT_EQ(screen.lastSettings->colorMode, zavoro::core::VideoColorMode::sdr);
+    EXPECT_EQ(screen.lastSettings->codec, zavoro::capture::VideoCodecType::hevc());
     EXPECT_EQ(screen.lastSettings->fps, 60);
     EXPECT_EQ(coordinator->windowInfo(), window);
     EXPECT_FALSE(coordinator->displayInfo());

@@ -29,7 +29,7 @@ namespace {
 
 // The one file in the projects folder named `name` holds `text`.
 bool projectFileHolds(const char* name, const QByteArray& text) {
-    QDirIterator it(Project::projectsDirectory(), {QString::fromLatin1(name)}, QDir::Files,
+    QDirIterator it(project::Project::projectsDirectory(), {QString::fromLatin1(name)}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
@@ -54,8 +54,8 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
     ScopedXdgHome home;
     DesktopSchemas schemas(home.path());
     {
-        UserDefaults defaults(UserDefaults::defaultFilePath());
-        AppSettingsStore settings(defaults);
+        zavoro::core::UserDefaults defaults(zavoro::core::UserDefaults::defaultFilePath());
+        zavoro::services::AppSettingsStore settings(defaults);
         settings.setHideDock(true);
         settings.setRecordingCountdown(0);
         settings.setShowCursor(true);
@@ -81,7 +81,7 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
     // Once both unfinished files hold three fragments (half a second each), kill it outright.
     auto fragmentsWritten = [] {
         int files = 0;
-        QDirIterator it(Project::projectsDirectory(), {QStringLiteral(".*.partial-*")},
+        QDirIterator it(project::Project::projectsDirectory(), {QStringLiteral(".*.partial-*")},
                         QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
@@ -95,8 +95,8 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
                        QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil(
         [] {
-            return projectFileHolds(mouseJournalName, "leftClick") &&
-                   projectFileHolds(cursorJournalName, "\"click\"");
+            return projectFileHolds(zavoro::capture::mouseJournalName, "leftClick") &&
+                   projectFileHolds(zavoro::capture::cursorJournalName, "\"click\"");
         },
         20000));
     ASSERT_TRUE(waitUntil(fragmentsWritten, 20000));
@@ -107,28 +107,30 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
 
     // The next start loads the library on the store's worker, as the application does: the
     // recovery follows the load.
-    RealRecorders next(ProjectRepository::Loading::inBackground);
+    RealRecorders next(zavoro::project::ProjectRepository::Loading::inBackground);
     ASSERT_TRUE(waitUntil([&] { return next.repository.hasLoaded(); }, 30000));
     ASSERT_EQ(next.repository.projects().size(), 1);
-    const ProjectPtr project = next.repository.projects().front();
+    const zavoro::project::ProjectPtr project = next.repository.projects().front();
     ASSERT_TRUE(waitUntil([&] { return project->isComplete(); }, 30000));
     const QDir folder(project->folder());
     EXPECT_EQ(project->mainVideoPath(), QStringLiteral("main.mov"));
-    EXPECT_TRUE(recorded_media::isUsable(folder.filePath(QStringLiteral("main.mov"))));
+    EXPECT_TRUE(zavoro::recording::recorded_media::isUsable(folder.filePath(QStringLiteral("main.mov"))));
     // The pictures of the fragments on disk come back (fewer per fragment on a busy machine).
     EXPECT_GT(project->duration(), 0.3);
     EXPECT_EQ(project->microphoneAudioPath(), QStringLiteral("microphone.m4a"));
     EXPECT_TRUE(folder.entryList({QStringLiteral(".*.partial-*")}, QDir::Hidden | QDir::Files).isEmpty());
 
     // The clicks come back from the journals, which are then gone; the rate is measured.
-    EXPECT_EQ(project->zoomsDataPath(), QString::fromLatin1(zoomsDocumentName));
+    EXPECT_EQ(project->zoomsDataPath(), QString::fromLatin1(zavoro::project::zoomsDocumentName));
     EXPECT_EQ(project->cursorDataPath(), QString::fromLatin1(timeline::cursorRecordingFileName));
-    const auto zooms = readZoomDataFile(folder.filePath(QString::fromLatin1(zoomsDocumentName)));
+    const auto zooms =
+        project::readZoomDataFile(folder.filePath(QString::fromLatin1(project::zoomsDocumentName)));
     ASSERT_TRUE(zooms && *zooms);
     const auto& events = (*zooms)->cursorEvents;
-    const auto click = std::find_if(events.begin(), events.end(), [](const MagicZoomEvent& e) {
-        return e.type == MagicZoomEvent::EventType::leftClick;
-    });
+    const auto click =
+        std::find_if(events.begin(), events.end(), [](const zavoro::project::MagicZoomEvent& e) {
+            return e.type == zavoro::project::MagicZoomEvent::EventType::leftClick;
+        });
     ASSERT_NE(click, events.end());
     EXPECT_EQ(click->positionX, 640.0);
     const auto cursor = timeline::readCursorRecording(
@@ -136,14 +138,14 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
     ASSERT_TRUE(cursor);
     ASSERT_FALSE(cursor->clicks.empty());
     EXPECT_TRUE(cursor->clicks.front().down);
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromLatin1(mouseJournalName))));
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromLatin1(cursorJournalName))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromLatin1(zavoro::capture::mouseJournalName))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromLatin1(zavoro::capture::cursorJournalName))));
     ASSERT_TRUE(waitUntil([&] { return project->actualRecordedFPS() > 0; }, 30000));
     EXPECT_GT(project->actualRecordedFPS(), 1.0);
     EXPECT_LE(project->actualRecordedFPS(), 31.0);
     EXPECT_TRUE(waitUntil(
         [] { return DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")) == "true"; }));
-    ProjectRepository reloaded;
+    zavoro::project::ProjectRepository reloaded;
     ASSERT_EQ(reloaded.projects().size(), 1);
     EXPECT_TRUE(reloaded.projects().front()->isComplete());
 }

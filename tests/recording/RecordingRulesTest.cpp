@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-namespace rules = zavoro::recording_rules;
+namespace rules = zavoro::recording::recording_rules;
 
 TEST(RecordingRules, TheFrameRateIsCappedThenSnappedTo30_50Or60) {
     struct Case {
@@ -22,18 +22,20 @@ TEST(RecordingRules, TheFrameRateIsCappedThenSnappedTo30_50Or60) {
 }
 
 TEST(RecordingRules, PreferenceTextsMapExactlyWithTheirFallbacks) {
-    EXPECT_EQ(rules::videoCodec(QStringLiteral("h264")), VideoCodecType::h264());
-    EXPECT_EQ(rules::videoCodec(QStringLiteral("H264")), VideoCodecType::hevc());
-    EXPECT_EQ(rules::bitrateLevel(QStringLiteral("ultra")), VideoBitrate::ultra);
+    EXPECT_EQ(rules::videoCodec(QStringLiteral("h264")), zavoro::capture::VideoCodecType::h264());
+    EXPECT_EQ(rules::videoCodec(QStringLiteral("H264")), zavoro::capture::VideoCodecType::hevc());
+    EXPECT_EQ(rules::bitrateLevel(QStringLiteral("ultra")), zavoro::core::VideoBitrate::ultra);
     // As the settings page shows it.
-    EXPECT_EQ(rules::bitrateLevel(QStringLiteral("max")), VideoBitrate::ultra);
+    EXPECT_EQ(rules::bitrateLevel(QStringLiteral("max")), zavoro::core::VideoBitrate::ultra);
     EXPECT_EQ(rules::microphoneFileName(rules::isLinearPCM(QStringLiteral("lpcm"))), "microphone.caf");
     EXPECT_EQ(rules::microphoneFileName(rules::isLinearPCM(QStringLiteral("flac"))), "microphone.m4a");
     EXPECT_EQ(rules::videoFileKind(QStringLiteral("mp4")).extension, "mp4");
-    EXPECT_EQ(rules::videoFileKind(QStringLiteral("webm")).container, av::ContainerFormat::mov);
-    EXPECT_EQ(rules::nominalSize(rules::cameraResolution(QStringLiteral("480p"), CameraResolution::fullHD)),
+    EXPECT_EQ(rules::videoFileKind(QStringLiteral("webm")).container, platform::av::ContainerFormat::mov);
+    EXPECT_EQ(rules::nominalSize(
+                  rules::cameraResolution(QStringLiteral("480p"), zavoro::core::CameraResolution::fullHD)),
               QSize(854, 480));
-    EXPECT_EQ(rules::cameraResolution(QStringLiteral("4k"), CameraResolution::hd), CameraResolution::hd);
+    EXPECT_EQ(rules::cameraResolution(QStringLiteral("4k"), zavoro::core::CameraResolution::hd),
+              zavoro::core::CameraResolution::hd);
 }
 
 TEST(RecordingRules, ClicksTakeThePositionOfTheLastMoveAtOrBeforeThePress) {
@@ -46,11 +48,11 @@ TEST(RecordingRules, ClicksTakeThePositionOfTheLastMoveAtOrBeforeThePress) {
     const QRectF bounds(100, 50, 200, 100);
     const auto events = rules::deriveClickEvents(t, bounds);
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].type, MagicZoomEvent::EventType::leftClick);
+    EXPECT_EQ(events[0].type, zavoro::project::MagicZoomEvent::EventType::leftClick);
     EXPECT_DOUBLE_EQ(events[0].timestamp, 0.1);
     EXPECT_DOUBLE_EQ(events[0].positionX, 200);
     EXPECT_DOUBLE_EQ(events[0].positionY, 100);
-    EXPECT_EQ(events[1].type, MagicZoomEvent::EventType::rightClick);
+    EXPECT_EQ(events[1].type, zavoro::project::MagicZoomEvent::EventType::rightClick);
     EXPECT_DOUBLE_EQ(events[1].positionX, 100);
     EXPECT_DOUBLE_EQ(events[1].positionY, 50); // y = 1 at the top edge becomes the bottom in screen points
     EXPECT_DOUBLE_EQ(events[1].boundsHeight, 100);

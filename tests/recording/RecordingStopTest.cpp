@@ -28,8 +28,8 @@ TEST(RecordingStop, TheEventLoopTurnsWhileTheRecordersCompleteTheirFiles) {
     ScopedXdgHome home;
     DesktopSchemas schemas(home.path());
     {
-        UserDefaults defaults(UserDefaults::defaultFilePath());
-        AppSettingsStore settings(defaults);
+        zavoro::core::UserDefaults defaults(zavoro::core::UserDefaults::defaultFilePath());
+        zavoro::services::AppSettingsStore settings(defaults);
         settings.setRecordingCountdown(0);
         settings.setShowCursor(false);
     }
@@ -37,7 +37,7 @@ TEST(RecordingStop, TheEventLoopTurnsWhileTheRecordersCompleteTheirFiles) {
     r.recordDisplay(false, true);
     ASSERT_TRUE(waitUntil([&] { return r.coordinator->isRecording(); }, 20000));
     letEventsRunFor(2000);
-    const ProjectPtr project = r.coordinator->currentProject();
+    const zavoro::project::ProjectPtr project = r.coordinator->currentProject();
     ASSERT_TRUE(project);
     const QString main = QDir(project->folder()).filePath(QStringLiteral("main.mov"));
     const QString microphone = QDir(project->folder()).filePath(QStringLiteral("microphone.m4a"));
@@ -54,30 +54,33 @@ TEST(RecordingStop, TheEventLoopTurnsWhileTheRecordersCompleteTheirFiles) {
     clock.start();
     r.coordinator->stopRecording();
     const qint64 returnedAfter = clock.elapsed();
-    EXPECT_EQ(r.coordinator->recordingState().kind, RecordingState::Kind::stopping);
+    EXPECT_EQ(r.coordinator->recordingState().kind, zavoro::recording::RecordingState::Kind::stopping);
     EXPECT_FALSE(QFileInfo::exists(main)) << "the stop returns before the video is complete";
     EXPECT_FALSE(QFileInfo::exists(microphone)) << "and before the sound is";
 
     ASSERT_TRUE(waitUntil(
-        [&] { return r.coordinator->recordingState().kind == RecordingState::Kind::completed; }, 60000));
+        [&] {
+            return r.coordinator->recordingState().kind == zavoro::recording::RecordingState::Kind::completed;
+        },
+        60000));
     std::cout << "stop returned after " << returnedAfter << " ms; completed after " << clock.elapsed()
               << " ms; " << turnsWhileFinishing << " event-loop turns meanwhile" << std::endl;
     EXPECT_GT(turnsWhileFinishing, 0) << "the GUI thread's event loop kept turning";
     ASSERT_GE(r.states.size(), 2u);
-    EXPECT_EQ(r.states.front().kind, RecordingState::Kind::stopping);
-    EXPECT_EQ(r.states.back().kind, RecordingState::Kind::completed);
+    EXPECT_EQ(r.states.front().kind, zavoro::recording::RecordingState::Kind::stopping);
+    EXPECT_EQ(r.states.back().kind, zavoro::recording::RecordingState::Kind::completed);
     EXPECT_EQ(r.states.back().project, project);
     EXPECT_TRUE(project->isComplete());
-    EXPECT_TRUE(recorded_media::isUsable(main));
-    EXPECT_TRUE(recorded_media::isUsable(microphone));
+    EXPECT_TRUE(zavoro::recording::recorded_media::isUsable(main));
+    EXPECT_TRUE(zavoro::recording::recorded_media::isUsable(microphone));
 }
 
 TEST(RecordingStop, ASoundServerGoneUntilTheStopIsToldWithTheCompletedRecording) {
     ScopedXdgHome home;
     DesktopSchemas schemas(home.path());
     {
-        UserDefaults defaults(UserDefaults::defaultFilePath());
-        AppSettingsStore settings(defaults);
+        zavoro::core::UserDefaults defaults(zavoro::core::UserDefaults::defaultFilePath());
+        zavoro::services::AppSettingsStore settings(defaults);
         settings.setRecordingCountdown(0);
         settings.setShowCursor(false);
         settings.setRecordSystemAudio(true);
@@ -92,7 +95,10 @@ TEST(RecordingStop, ASoundServerGoneUntilTheStopIsToldWithTheCompletedRecording)
     letEventsRunFor(1000);
     r.coordinator->stopRecording();
     ASSERT_TRUE(waitUntil(
-        [&] { return r.coordinator->recordingState().kind == RecordingState::Kind::completed; }, 60000));
+        [&] {
+            return r.coordinator->recordingState().kind == zavoro::recording::RecordingState::Kind::completed;
+        },
+        60000));
 
     const QString told = r.states.back().message;
     const QRegularExpression expected(QStringLiteral(

@@ -34,7 +34,7 @@ class PauseClock {
 public:
     void start() {
         std::lock_guard l(m_);
-        start_ = recordingClockNow();
+        start_ = recording::recordingClockNow();
         paused_ = 0;
         pausedAt_.reset();
     }
@@ -76,11 +76,13 @@ public:
         stopAndFinish();
     }
 
-    std::optional<RecordingError>
-    start(av::WriterSettings settings, double step,
-          std::function<Expected<void, av::AvError>(av::MediaWriter&, double t)> produce) {
-        auto writer = av::MediaWriter::create(settings);
-        if (!writer) return RecordingError{QStringLiteral("StandIn"), -1, writer.error().description()};
+    std::optional<recording::RecordingError>
+    start(platform::av::WriterSettings settings, double step,
+          std::function<core::Expected<void, platform::av::AvError>(platform::av::MediaWriter&, double t)>
+              produce) {
+        auto writer = platform::av::MediaWriter::create(settings);
+        if (!writer)
+            return recording::RecordingError{QStringLiteral("StandIn"), -1, writer.error().description()};
         writer_.emplace(std::move(*writer));
         path_ = settings.path;
         clock.start();
@@ -88,7 +90,7 @@ public:
         thread_ = std::thread([this, step, produce] {
             double next = 0;
             while (running_) {
-                const double t = clock.recorded(recordingClockNow());
+                const double t = clock.recorded(recording::recordingClockNow());
                 if (!clock.isPaused() && t >= next) {
                     if (!produce(*writer_, next)) failed_ = true;
                     next += step;
@@ -100,25 +102,26 @@ public:
     }
     bool isRunning() const { return running_; }
 
-    RecorderStopResult stopAndFinish() {
+    recording::RecorderStopResult stopAndFinish() {
         if (!running_) return {};
         running_ = false;
         thread_.join();
-        RecorderStopResult r;
+        recording::RecorderStopResult r;
         auto finished = writer_->finish();
         writer_.reset();
         if (!finished || failed_) {
-            r.status = RecorderStopResult::Status::failed;
-            r.error = RecordingError{QStringLiteral("StandIn"), -2, QStringLiteral("write failed")};
+            r.status = recording::RecorderStopResult::Status::failed;
+            r.error =
+                recording::RecordingError{QStringLiteral("StandIn"), -2, QStringLiteral("write failed")};
             return r;
         }
-        r.status = RecorderStopResult::Status::recorded;
+        r.status = recording::RecorderStopResult::Status::recorded;
         r.url = path_;
         r.fileTimeZero = clock.startTime();
         return r;
     }
     // Stops and finishes on a thread of its own, answering on the GUI thread.
-    void stopAsync(StopCompletion done) {
+    void stopAsync(recording::StopCompletion done) {
         if (finisher_.joinable()) finisher_.join();
         finisher_ = std::thread([this, done] {
             auto r = stopAndFinish();
@@ -129,7 +132,7 @@ public:
     PauseClock clock;
 
 private:
-    std::optional<av::MediaWriter> writer_;
+    std::optional<platform::av::MediaWriter> writer_;
     QString path_;
     std::thread thread_, finisher_;
     std::atomic<bool> running_{false}, failed_{false};
@@ -141,8 +144,8 @@ inline QImage standInPicture(int w, int h, double t) {
     return img;
 }
 
-inline av::WriterSettings standInVideoSettings(const QString& path, int fps) {
-    av::VideoEncoderSettings v;
+inline platform::av::WriterSettings standInVideoSettings(const QString& path, int fps) {
+    platform::av::VideoEncoderSettings v;
     v.width = 320;
     v.height = 180;
     v.frameRate = {fps, 1};
@@ -150,21 +153,21 @@ inline av::WriterSettings standInVideoSettings(const QString& path, int fps) {
     v.keyFrameInterval = std::max(1, fps / 2); // a fragment every half second
     v.preset = QStringLiteral("ultrafast");
     v.tune = QStringLiteral("zerolatency");
-    return {path, av::ContainerFormat::mov, true, v, std::nullopt};
+    return {path, platform::av::ContainerFormat::mov, true, v, std::nullopt};
 }
 
-class StandInScreenRecorder final : public ScreenRecorderProtocol {
+class StandInScreenRecorder final : public recording::ScreenRecorderProtocol {
 public:
     std::uint32_t unknownDisplay = 999; // a start for it fails as a real recorder's would
     bool damageOnStop = false;          // leaves a few bytes in place of the movie
     int starts = 0;
-    std::optional<ScreenCaptureSettings> lastSettings;
+    std::optional<recording::ScreenCaptureSettings> lastSettings;
     // What the last start was asked to record.
     std::optional<std::uint32_t> lastDisplayID, lastWindowID;
     std::optional<QRectF> lastArea;
 
     double recordingDuration() const override {
-        return writer_.isRunning() ? writer_.clock.recorded(recordingClockNow()) : lastDuration_;
+        return writer_.isRunning() ? writer_.clock.recorded(recording::recordingClockNow()) : lastDuration_;
     }
     bool isPaused() const override { return writer_.clock.isPaused(); }
     std::optional<QImage> capturedThumbnail() const override { return thumbnail_; }
@@ -172,54 +175,56 @@ public:
         onThumbnail_ = std::move(callback);
     }
 
-    void startDisplayRecording(std::uint32_t displayID, const ScreenCaptureSettings& s,
-                               StartCompletion done) override {
+    void startDisplayRecording(std::uint32_t displayID, const recording::ScreenCaptureSettings& s,
+                               recording::StartCompletion done) override {
         if (displayID == unknownDisplay) {
             onGuiThread([done] {
-                done(RecordingError{QStringLiteral("Recorder"), 1, QStringLiteral("Display not found")});
+                done(recording::RecordingError{QStringLiteral("Recorder"), 1,
+                                               QStringLiteral("Display not found")});
             });
             return;
         }
         lastDisplayID = displayID;
         begin(s, std::move(done));
     }
-    void startWindowRecording(std::uint32_t windowID, const ScreenCaptureSettings& s,
-                              StartCompletion done) override {
+    void startWindowRecording(std::uint32_t windowID, const recording::ScreenCaptureSettings& s,
+                              recording::StartCompletion done) override {
         lastWindowID = windowID;
         begin(s, std::move(done));
     }
-    void startAreaRecording(const QRectF& area, const ScreenCaptureSettings& s, std::vector<std::uint32_t>,
-                            StartCompletion done) override {
+    void startAreaRecording(const QRectF& area, const recording::ScreenCaptureSettings& s,
+                            std::vector<std::uint32_t>, recording::StartCompletion done) override {
         lastArea = area;
         begin(s, std::move(done));
     }
-    void stopRecording(StopCompletion done) override {
+    void stopRecording(recording::StopCompletion done) override {
         if (!writer_.isRunning()) {
             onGuiThread([done] { done({}); });
             return;
         }
-        lastDuration_ = writer_.clock.recorded(recordingClockNow());
+        lastDuration_ = writer_.clock.recorded(recording::recordingClockNow());
         thumbnail_.reset();
         if (damageOnStop)
-            done = [done](RecorderStopResult r) {
+            done = [done](recording::RecorderStopResult r) {
                 QFile f(r.url.value_or(QString()));
                 if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write("not a movie");
                 done(r);
             };
         writer_.stopAsync(std::move(done));
     }
-    void pauseRecording() override { writer_.clock.pause(recordingClockNow()); }
-    void resumeRecording() override { writer_.clock.resume(recordingClockNow()); }
+    void pauseRecording() override { writer_.clock.pause(recording::recordingClockNow()); }
+    void resumeRecording() override { writer_.clock.resume(recording::recordingClockNow()); }
 
 private:
-    void begin(const ScreenCaptureSettings& s, StartCompletion done) {
+    void begin(const recording::ScreenCaptureSettings& s, recording::StartCompletion done) {
         ++starts;
         lastSettings = s;
         lastDuration_ = 0;
         const int fps = s.fps;
         auto error = writer_.start(
-            standInVideoSettings(s.outputURL, fps), 1.0 / fps, [fps](av::MediaWriter& w, double t) {
-                return w.writeVideo(standInPicture(320, 180, t), av::MediaTime(std::llround(t * fps), fps));
+            standInVideoSettings(s.outputURL, fps), 1.0 / fps, [fps](platform::av::MediaWriter& w, double t) {
+                return w.writeVideo(standInPicture(320, 180, t),
+                                    platform::av::MediaTime(std::llround(t * fps), fps));
             });
         if (!error) {
             thumbnail_ = standInPicture(320, 180, 0);
@@ -241,7 +246,7 @@ public:
     bool isRecording() const { return writer_.isRunning(); }
 
 protected:
-    void stop(StopCompletion done) {
+    void stop(recording::StopCompletion done) {
         if (!writer_.isRunning()) return onGuiThread([done] { done({}); });
         writer_.stopAsync(std::move(done));
     }
@@ -258,47 +263,56 @@ protected:
     StandInWriter writer_;
 };
 
-class StandInCameraRecorder final : public CameraRecorderProtocol, public StandInAvRecorder {
+class StandInCameraRecorder final : public recording::CameraRecorderProtocol, public StandInAvRecorder {
 public:
     bool refuse = false;
-    std::optional<CameraStartSettings> lastStart;
+    std::optional<recording::CameraStartSettings> lastStart;
 
-    std::optional<RecordingError> startRecording(const CameraStartSettings& s) override {
+    std::optional<recording::RecordingError>
+    startRecording(const recording::CameraStartSettings& s) override {
         lastStart = s;
         if (refuse)
-            return RecordingError{QStringLiteral("CameraRecorder"), -1, QStringLiteral("Camera not found")};
+            return recording::RecordingError{QStringLiteral("CameraRecorder"), -1,
+                                             QStringLiteral("Camera not found")};
         auto settings = standInVideoSettings(s.outputURL, s.fps);
         settings.container = s.fileType;
         const int fps = s.fps;
-        return writer_.start(settings, 1.0 / fps, [fps](av::MediaWriter& w, double t) {
-            return w.writeVideo(standInPicture(320, 180, t + 2), av::MediaTime(std::llround(t * fps), fps));
+        return writer_.start(settings, 1.0 / fps, [fps](platform::av::MediaWriter& w, double t) {
+            return w.writeVideo(standInPicture(320, 180, t + 2),
+                                platform::av::MediaTime(std::llround(t * fps), fps));
         });
     }
-    void stopRecording(StopCompletion done) override { stop(std::move(done)); }
+    void stopRecording(recording::StopCompletion done) override { stop(std::move(done)); }
     void pauseRecording(double t) override { pause(t); }
-    void resumeRecording(std::optional<double> t) override { resume(t.value_or(recordingClockNow())); }
+    void resumeRecording(std::optional<double> t) override {
+        resume(t.value_or(recording::recordingClockNow()));
+    }
 };
 
-class StandInMicrophoneRecorder final : public MicrophoneRecorderProtocol, public StandInAvRecorder {
+class StandInMicrophoneRecorder final : public recording::MicrophoneRecorderProtocol,
+                                        public StandInAvRecorder {
 public:
-    std::optional<MicrophoneStartSettings> lastStart;
+    std::optional<recording::MicrophoneStartSettings> lastStart;
 
-    std::optional<RecordingError> startRecording(const MicrophoneStartSettings& s) override {
+    std::optional<recording::RecordingError>
+    startRecording(const recording::MicrophoneStartSettings& s) override {
         lastStart = s;
-        av::AudioEncoderSettings a;
-        a.codec = s.lpcm ? av::AudioCodec::pcmS16 : av::AudioCodec::aac;
+        platform::av::AudioEncoderSettings a;
+        a.codec = s.lpcm ? platform::av::AudioCodec::pcmS16 : platform::av::AudioCodec::aac;
         a.bitRate = s.bitrate;
-        av::WriterSettings w{s.outputURL, s.lpcm ? av::ContainerFormat::caf : av::ContainerFormat::m4a,
-                             !s.lpcm, std::nullopt, a};
-        return writer_.start(w, 0.1, [](av::MediaWriter& writer, double t) {
+        platform::av::WriterSettings w{
+            s.outputURL, s.lpcm ? platform::av::ContainerFormat::caf : platform::av::ContainerFormat::m4a,
+            !s.lpcm, std::nullopt, a};
+        return writer_.start(w, 0.1, [](platform::av::MediaWriter& writer, double t) {
             std::vector<float> tone(4800 * 2);
             for (int i = 0; i < 4800; ++i)
                 tone[2 * i] = tone[2 * i + 1] = float(0.3 * std::sin(2 * M_PI * 440 * (t + i / 48000.0)));
-            return writer.writeAudio(tone.data(), 4800, av::AudioFormat{48000, 2, av::SampleFormat::f32},
-                                     av::MediaTime(std::llround(t * 48000), 48000));
+            return writer.writeAudio(tone.data(), 4800,
+                                     platform::av::AudioFormat{48000, 2, platform::av::SampleFormat::f32},
+                                     platform::av::MediaTime(std::llround(t * 48000), 48000));
         });
     }
-    void stopRecording(StopCompletion done) override { stop(std::move(done)); }
+    void stopRecording(recording::StopCompletion done) override { stop(std::move(done)); }
     void pauseRecording(double t) override { pause(t); }
     void resumeRecording(double t) override { resume(t); }
 };
@@ -310,17 +324,17 @@ struct StandInTrackerTiming {
     std::vector<double> pauses, resumes;
 };
 
-class StandInMouseTracker final : public MouseTrackerProtocol, public StandInTrackerTiming {
+class StandInMouseTracker final : public recording::MouseTrackerProtocol, public StandInTrackerTiming {
 public:
     std::optional<QRectF> bounds;
     bool tracking = false;
-    std::vector<MagicZoomEvent> events;
+    std::vector<project::MagicZoomEvent> events;
     void startTracking(const QRectF& b, const QString& journal) override {
         bounds = b;
         journalPath = journal;
         tracking = true;
     }
-    std::vector<MagicZoomEvent> stopTracking() override {
+    std::vector<project::MagicZoomEvent> stopTracking() override {
         tracking = false;
         return events;
     }
@@ -329,7 +343,7 @@ public:
     void resumeTiming(double t) override { resumes.push_back(t); }
 };
 
-class StandInCursorTracker final : public CursorTrackerProtocol, public StandInTrackerTiming {
+class StandInCursorTracker final : public recording::CursorTrackerProtocol, public StandInTrackerTiming {
 public:
     std::optional<QRectF> bounds;
     bool tracking = false;
@@ -349,7 +363,7 @@ public:
     }
 };
 
-class StandInDevices final : public CaptureDeviceCatalog {
+class StandInDevices final : public recording::CaptureDeviceCatalog {
 public:
     std::optional<QString> camera, microphone;
     std::vector<QString> microphones;
@@ -363,7 +377,7 @@ public:
 };
 
 // A countdown that finishes after the Qt event loop turns (or when told to).
-class StandInCountdown final : public RecordingCountdown {
+class StandInCountdown final : public recording::RecordingCountdown {
 public:
     std::vector<int> asked;
     bool holdUntilFinished = false;
@@ -383,7 +397,7 @@ public:
     }
 };
 
-class StandInStatusItem final : public RecordingStatusItem {
+class StandInStatusItem final : public recording::RecordingStatusItem {
 public:
     int shows = 0, hides = 0;
     void show() override { ++shows; }

@@ -18,9 +18,9 @@ namespace {
 
 struct DesktopFixture : ::testing::Test {
     test::ScopedXdgHome home;
-    UserDefaults defaults{home.configHome() + QStringLiteral("/Zavoro/preferences.json")};
-    AppSettingsStore settings{defaults};
-    desktop::GSettingsDesktopSettings desktop;
+    zavoro::core::UserDefaults defaults{home.configHome() + QStringLiteral("/Zavoro/preferences.json")};
+    zavoro::services::AppSettingsStore settings{defaults};
+    platform::desktop::GSettingsDesktopSettings desktop;
     QString marker = home.path() + QStringLiteral("/desktop-restore.json");
 
     void run(const std::function<void(std::function<void()>)>& call) {
@@ -39,7 +39,7 @@ TEST_F(DesktopFixture, HideRecordsTheValuesFoundAndRestorePutsExactlyThoseBack) 
     DesktopSchemas::set(DesktopSchemas::icons(), QStringLiteral("show-trash"), QStringLiteral("false"));
     settings.setHideDock(true);
     settings.setHideDesktopIcons(true);
-    SystemElementsService service(settings, desktop, marker);
+    zavoro::recording::SystemElementsService service(settings, desktop, marker);
 
     run([&](auto done) { service.hideElements(done); });
     EXPECT_TRUE(service.isHidingElements());
@@ -68,12 +68,12 @@ TEST_F(DesktopFixture, AServiceThatDiedWhileHidingIsUndoneByTheNextOne) {
     DesktopSchemas schemas(home.path());
     settings.setHideDock(true);
     {
-        SystemElementsService crashed(settings, desktop, marker);
+        zavoro::recording::SystemElementsService crashed(settings, desktop, marker);
         run([&](auto done) { crashed.hideElements(done); });
     } // gone without a restore, as after a kill
     ASSERT_EQ(DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")), "false");
 
-    SystemElementsService next(settings, desktop, marker);
+    zavoro::recording::SystemElementsService next(settings, desktop, marker);
     run([&](auto done) { next.restoreLeftovers(done); });
     EXPECT_EQ(DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")), "true");
     EXPECT_EQ(DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("autohide")), "false");
@@ -88,7 +88,7 @@ TEST_F(DesktopFixture, AServiceThatDiedWhileHidingIsUndoneByTheNextOne) {
 TEST_F(DesktopFixture, ADesktopWithoutTheSwitchesIsLeftAlone) {
     DesktopSchemas schemas(home.path(), /*installed=*/false); // no dock extension here
     settings.setHideDock(true);
-    SystemElementsService service(settings, desktop, marker);
+    zavoro::recording::SystemElementsService service(settings, desktop, marker);
     run([&](auto done) { service.hideElements(done); });
     EXPECT_TRUE(service.isHidingElements());
     EXPECT_FALSE(QFileInfo::exists(marker));

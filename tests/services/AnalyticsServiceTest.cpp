@@ -13,8 +13,8 @@ using namespace zavoro;
 
 namespace {
 
-HttpAnalyticsSink::Options quickOptions() {
-    HttpAnalyticsSink::Options o;
+zavoro::services::HttpAnalyticsSink::Options quickOptions() {
+    zavoro::services::HttpAnalyticsSink::Options o;
     o.flushDelayMs = 20;
     o.firstRetryDelayMs = 20;
     return o;
@@ -29,7 +29,9 @@ std::vector<std::string> names(const std::vector<nlohmann::json>& events) {
 
 class Analytics : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::resetStandard(UserDefaults::defaultFilePath()); }
+    void SetUp() override {
+        zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath());
+    }
     test::ScopedXdgHome home;
     test::LocalCollector collector;
 };
@@ -37,12 +39,12 @@ protected:
 } // namespace
 
 TEST_F(Analytics, EventsReachTheCollectorOnlyWhileTheUserAllowsIt) {
-    UserDefaults::standard().setBool("collectUsageData", false);
-    AppSettingsStore store(UserDefaults::standard());
-    HttpAnalyticsSink sink(collector.url(), quickOptions());
-    AnalyticsService analytics(sink, [&store] { return store.isAnalyticsEnabled(); });
-    LaunchAtLoginService login;
-    PreferenceEffects effects(login, analytics);
+    zavoro::core::UserDefaults::standard().setBool("collectUsageData", false);
+    zavoro::services::AppSettingsStore store(zavoro::core::UserDefaults::standard());
+    zavoro::services::HttpAnalyticsSink sink(collector.url(), quickOptions());
+    zavoro::services::AnalyticsService analytics(sink, [&store] { return store.isAnalyticsEnabled(); });
+    zavoro::services::LaunchAtLoginService login;
+    zavoro::services::PreferenceEffects effects(login, analytics);
     store.setSideEffects(&effects);
 
     analytics.startUp(); // off at launch: not even "app_launched" goes out
@@ -52,10 +54,11 @@ TEST_F(Analytics, EventsReachTheCollectorOnlyWhileTheUserAllowsIt) {
 
     store.setCollectUsageData(true);
     EXPECT_TRUE(sink.isCollecting());
-    analytics.recordingStarted(AnalyticsService::RecordingKind::area);
+    analytics.recordingStarted(zavoro::services::AnalyticsService::RecordingKind::area);
     analytics.recordingStopped(12.9);
-    analytics.enhancementToggled(AnalyticsService::Enhancement::lensCorrection, true);
-    analytics.exportStarted(VideoFormat::mp4, AnalyticsService::ExportQuality::k4);
+    analytics.enhancementToggled(zavoro::services::AnalyticsService::Enhancement::lensCorrection, true);
+    analytics.exportStarted(zavoro::core::VideoFormat::mp4,
+                            zavoro::services::AnalyticsService::ExportQuality::k4);
     analytics.exportCompleted(3.7, 1'234'567'890'123);
     analytics.clipSplit();
     ASSERT_TRUE(test::waitUntil([&] { return collector.accepted.size() == 6; }));
@@ -84,20 +87,21 @@ TEST_F(Analytics, EventsReachTheCollectorOnlyWhileTheUserAllowsIt) {
 }
 
 TEST_F(Analytics, GateIsReadAnewForEveryEvent) {
-    HttpAnalyticsSink sink(collector.url(), quickOptions());
+    zavoro::services::HttpAnalyticsSink sink(collector.url(), quickOptions());
     bool allowed = true;
-    AnalyticsService analytics(sink, [&] { return allowed; });
+    zavoro::services::AnalyticsService analytics(sink, [&] { return allowed; });
     analytics.startUp();
     analytics.transcriptionCompleted(4);
     allowed = false; // the switch changed behind the sink's back
     analytics.transcriptionCompleted(5);
     analytics.logEvent(QStringLiteral("clip_added"),
-                       AnalyticsParameters{{QStringLiteral("type"), QString("text")}});
+                       services::AnalyticsParameters{{QStringLiteral("type"), QString("text")}});
     allowed = true;
     analytics.transitionApplied(QStringLiteral("crossfade"));
     // An error handed straight to logEvent is cleaned too.
-    analytics.logEvent(QStringLiteral("export_failed"),
-                       AnalyticsParameters{{QStringLiteral("error"), QString("/home/ann/cut.mov is gone")}});
+    analytics.logEvent(
+        QStringLiteral("export_failed"),
+        services::AnalyticsParameters{{QStringLiteral("error"), QString("/home/ann/cut.mov is gone")}});
     ASSERT_TRUE(test::waitUntil([&] { return collector.accepted.size() == 4; }));
     EXPECT_EQ(names(collector.accepted), (std::vector<std::string>{"app_launched", "transcription_completed",
                                                                    "transition_applied", "export_failed"}));
@@ -108,8 +112,8 @@ TEST_F(Analytics, GateIsReadAnewForEveryEvent) {
 TEST_F(Analytics, FailedDeliveryIsRetriedAndDeliveredOnce) {
     collector.answerNext(503);
     collector.answerNext(500);
-    HttpAnalyticsSink sink(collector.url(), quickOptions());
-    AnalyticsService analytics(sink, [] { return true; });
+    zavoro::services::HttpAnalyticsSink sink(collector.url(), quickOptions());
+    zavoro::services::AnalyticsService analytics(sink, [] { return true; });
     sink.setCollectionEnabled(true);
     analytics.projectOpened();
     analytics.panelOpened(QStringLiteral("captions"));
@@ -122,9 +126,9 @@ TEST_F(Analytics, FailedDeliveryIsRetriedAndDeliveredOnce) {
 TEST_F(Analytics, NothingIsSentWithoutAUsableAddress) {
     for (const char* address : {"", "http://collector.example/events", "not a url"}) {
         SCOPED_TRACE(address);
-        HttpAnalyticsSink sink(QString::fromUtf8(address), quickOptions());
+        zavoro::services::HttpAnalyticsSink sink(QString::fromUtf8(address), quickOptions());
         sink.setCollectionEnabled(true);
-        AnalyticsService analytics(sink, [] { return true; });
+        zavoro::services::AnalyticsService analytics(sink, [] { return true; });
         analytics.startUp();
         analytics.exportFailed(QStringLiteral("disk full"));
         EXPECT_FALSE(sink.isConfigured());
@@ -154,19 +158,19 @@ TEST(AnalyticsErrorText, PathsUserTextAndSecretsNeverLeave) {
          "The operation couldn't be completed (error -11800)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AnalyticsService::errorText(c.description), c.sent);
+        EXPECT_EQ(zavoro::services::AnalyticsService::errorText(c.description), c.sent);
 
-    EXPECT_EQ(AnalyticsService::errorText(QString(150, u'e')), QString(100, u'e'));
-    EXPECT_EQ(AnalyticsService::errorText(QString(40, u'e')), QString(40, u'e'));
+    EXPECT_EQ(zavoro::services::AnalyticsService::errorText(QString(150, u'e')), QString(100, u'e'));
+    EXPECT_EQ(zavoro::services::AnalyticsService::errorText(QString(40, u'e')), QString(40, u'e'));
     QString accented; // 101 characters as the user sees them, each two code units
     for (int i = 0; i < 101; ++i)
         accented += QString::fromUtf8("\u00E9").normalized(QString::NormalizationForm_D);
-    EXPECT_EQ(AnalyticsService::errorText(accented), accented.left(200));
+    EXPECT_EQ(zavoro::services::AnalyticsService::errorText(accented), accented.left(200));
 }
 
 TEST(AnalyticsDurations, WholeSecondsTruncateAndStayInRange) {
-    EXPECT_EQ(AnalyticsService::wholeSeconds(12.9), 12);
-    EXPECT_EQ(AnalyticsService::wholeSeconds(-0.5), 0);
-    EXPECT_EQ(AnalyticsService::wholeSeconds(std::nan("")), 0);
-    EXPECT_EQ(AnalyticsService::wholeSeconds(1e300), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(zavoro::services::AnalyticsService::wholeSeconds(12.9), 12);
+    EXPECT_EQ(zavoro::services::AnalyticsService::wholeSeconds(-0.5), 0);
+    EXPECT_EQ(zavoro::services::AnalyticsService::wholeSeconds(std::nan("")), 0);
+    EXPECT_EQ(zavoro::services::AnalyticsService::wholeSeconds(1e300), std::numeric_limits<qint64>::max());
 }

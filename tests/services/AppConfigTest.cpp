@@ -13,14 +13,14 @@ using namespace zavoro;
 namespace {
 QString writeFile(const QString& path, const char* text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    EXPECT_TRUE(files::writeAtomically(path, QByteArray(text)));
+    EXPECT_TRUE(core::files::writeAtomically(path, QByteArray(text)));
     return path;
 }
 } // namespace
 
 TEST(AppConfig, FilesOverrideTheBuildKeyByKey) {
     test::ScopedXdgHome home;
-    const AppConfig builtIn(QStringList{});
+    const zavoro::services::AppConfig builtIn(QStringList{});
     const QString install = writeFile(home.path() + "/install/config.json",
                                       R"({"SUPABASE_URL": "https://install.example", "API_BASE_URL": " ",
                                           "WEB_SIGNIN_URL": "https://install.example/signin",
@@ -28,9 +28,9 @@ TEST(AppConfig, FilesOverrideTheBuildKeyByKey) {
     const QString user = writeFile(home.configHome() + "/Zavoro/config.json",
                                    R"({"SUPABASE_URL": "https://user.example", "SUPABASE_KEY": 12,
                                        "WEB_SIGNIN_URL": ""})");
-    ASSERT_TRUE(AppConfig::standardFiles().contains(user));
+    ASSERT_TRUE(zavoro::services::AppConfig::standardFiles().contains(user));
 
-    const AppConfig config(QStringList{install, user});
+    const zavoro::services::AppConfig config(QStringList{install, user});
     EXPECT_EQ(config.supabaseURL(), "https://user.example");            // the user's file wins
     EXPECT_EQ(config.supabaseKey(), builtIn.supabaseKey());             // a number is unusable
     EXPECT_EQ(config.webSignInURL(), "https://install.example/signin"); // so is an empty string
@@ -44,8 +44,8 @@ TEST(AppConfig, BuildValuesWithoutFilesAndDamagedFilesIgnored) {
     test::ScopedXdgHome home;
     const QString damaged = writeFile(home.path() + "/config.json", "{ not json");
     const QString list = writeFile(home.path() + "/list.json", R"(["SUPABASE_URL"])");
-    const AppConfig config(QStringList{damaged, list, home.path() + "/missing.json"});
-    const AppConfig none(QStringList{});
+    const zavoro::services::AppConfig config(QStringList{damaged, list, home.path() + "/missing.json"});
+    const zavoro::services::AppConfig none(QStringList{});
     EXPECT_FALSE(none.appVersion().isEmpty());
     EXPECT_EQ(none.buildNumber(), "1");
     EXPECT_TRUE(none.analyticsURL().isEmpty()) << "no collector unless one is configured";

@@ -38,15 +38,15 @@ protected:
         const nlohmann::json config = {{"SUPABASE_URL", address.toStdString()},
                                        {"SUPABASE_KEY", "test-key"},
                                        {"WEB_SIGNIN_URL", "https://signin.example/signin?app=zavoro"}};
-        ASSERT_TRUE(files::writeAtomically(configFile(), QByteArray::fromStdString(config.dump())));
+        ASSERT_TRUE(core::files::writeAtomically(configFile(), QByteArray::fromStdString(config.dump())));
     }
     QString configFile() const { return home.path() + "/config.json"; }
 
-    std::unique_ptr<AuthService> makeService() {
-        return std::make_unique<AuthService>(AppConfig(QStringList{configFile()}), defaults, router, nullptr,
-                                             options);
+    std::unique_ptr<zavoro::services::AuthService> makeService() {
+        return std::make_unique<zavoro::services::AuthService>(
+            zavoro::services::AppConfig(QStringList{configFile()}), defaults, router, nullptr, options);
     }
-    std::unique_ptr<AuthService> startedService() {
+    std::unique_ptr<zavoro::services::AuthService> startedService() {
         auto service = makeService();
         EXPECT_TRUE(test::waitUntil([&] { return !service->isLoading(); }));
         return service;
@@ -54,8 +54,9 @@ protected:
 
     // Stores a session through the keyring the way the client keeps it.
     void storeSession(double secondsLeft, const char* refreshToken) {
-        const AuthSession s{test::AuthBackend::kGoodAccess, refreshToken, nowSeconds() + secondsLeft,
-                            userFromJson(test::AuthBackend::user())};
+        const zavoro::services::AuthSession s{test::AuthBackend::kGoodAccess, refreshToken,
+                                              zavoro::services::nowSeconds() + secondsLeft,
+                                              zavoro::services::userFromJson(test::AuthBackend::user())};
         bool done = false;
         storage.store(options.client.sessionKey, QByteArray::fromStdString(toJson(s).dump()), [&](auto r) {
             EXPECT_TRUE(r);
@@ -81,29 +82,30 @@ protected:
     }
 
     // Starts a sign-in and hands back its state, telling the backend the code's challenge.
-    QString beginSignIn(AuthService& service) {
+    QString beginSignIn(zavoro::services::AuthService& service) {
         const QUrlQuery query(service.beginSignIn());
         backend.codeChallenge = query.queryItemValue("code_challenge");
         EXPECT_EQ(query.queryItemValue("code_challenge_method"), "s256");
         EXPECT_EQ(query.queryItemValue("redirect_to", QUrl::FullyDecoded), "zavoro://auth/callback");
         return query.queryItemValue("state");
     }
-    AuthService::CallbackOutcome callback(AuthService& service, const QString& url) {
-        std::optional<AuthService::CallbackOutcome> outcome;
-        auto c = QObject::connect(&service, &AuthService::authCallbackHandled,
-                                  [&](AuthService::CallbackOutcome o) { outcome = o; });
+    zavoro::services::AuthService::CallbackOutcome callback(zavoro::services::AuthService& service,
+                                                            const QString& url) {
+        std::optional<zavoro::services::AuthService::CallbackOutcome> outcome;
+        auto c = QObject::connect(&service, &zavoro::services::AuthService::authCallbackHandled,
+                                  [&](zavoro::services::AuthService::CallbackOutcome o) { outcome = o; });
         service.handleAuthCallback(QUrl(url));
         EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }));
         QObject::disconnect(c);
-        return outcome.value_or(AuthService::CallbackOutcome::ignored);
+        return outcome.value_or(zavoro::services::AuthService::CallbackOutcome::ignored);
     }
 
     test::ScopedXdgHome home;
     test::AuthBackend backend;
-    UserDefaults defaults{home.path() + "/preferences.json"};
-    WorkspaceRouter router;
-    AuthService::Options options;
-    AppStorageAuthLocalStorage storage{defaults};
+    zavoro::core::UserDefaults defaults{home.path() + "/preferences.json"};
+    zavoro::services::WorkspaceRouter router;
+    zavoro::services::AuthService::Options options;
+    zavoro::services::AppStorageAuthLocalStorage storage{defaults};
 };
 
 TEST_F(AuthServiceTest, RestoresAStoredSessionAtStart) {
@@ -124,7 +126,7 @@ TEST_F(AuthServiceTest, ASessionAboutToExpireIsRefreshedNotSignedOut) {
     EXPECT_TRUE(service->isAuthenticated());
     ASSERT_TRUE(service->session());
     EXPECT_EQ(service->session()->refreshToken, "refresh-1");
-    EXPECT_GT(service->session()->expiresAt, nowSeconds() + 3000);
+    EXPECT_GT(service->session()->expiresAt, zavoro::services::nowSeconds() + 3000);
     EXPECT_EQ(backend.count("POST", "/auth/v1/logout"), 0);
     // The refreshed session is what the keyring holds now.
     const auto kept = stored();
@@ -167,7 +169,7 @@ TEST_F(AuthServiceTest, ACallbackWithTokensInTheFragmentSignsIn) {
     EXPECT_EQ(callback(*service, "zavoro://auth/callback#access_token=good-access&refresh_token=r1"
                                  "&token_type=bearer&expires_in=3600&state=" +
                                      state),
-              AuthService::CallbackOutcome::signedIn);
+              zavoro::services::AuthService::CallbackOutcome::signedIn);
     EXPECT_TRUE(service->isAuthenticated());
     EXPECT_EQ(service->user()->id, "user-1");
     EXPECT_FALSE(router.showLogin());
@@ -180,7 +182,7 @@ TEST_F(AuthServiceTest, ACallbackWithACodeIsExchangedWithTheVerifier) {
     auto service = startedService();
     const QString state = beginSignIn(*service);
     EXPECT_EQ(callback(*service, "zavoro://auth/callback?code=good-code&state=" + state),
-              AuthService::CallbackOutcome::signedIn);
+              zavoro::services::AuthService::CallbackOutcome::signedIn);
     EXPECT_TRUE(service->isAuthenticated());
     EXPECT_EQ(backend.count("POST", "/auth/v1/token"), 1);
 }
@@ -190,12 +192,12 @@ TEST_F(AuthServiceTest, TokensOrCodesTheBackendRejectsLeaveTheUserSignedOut) {
     const QString state = beginSignIn(*service);
     EXPECT_EQ(
         callback(*service, "zavoro://auth/callback#access_token=forged&refresh_token=r1&state=" + state),
-        AuthService::CallbackOutcome::failed);
+        zavoro::services::AuthService::CallbackOutcome::failed);
     // A code issued for another sign-in's challenge does not match this sign-in's verifier.
     const QString next = beginSignIn(*service);
     backend.codeChallenge = "challenge-of-another-sign-in";
     EXPECT_EQ(callback(*service, "zavoro://auth/callback?code=good-code&state=" + next),
-              AuthService::CallbackOutcome::failed);
+              zavoro::services::AuthService::CallbackOutcome::failed);
     EXPECT_FALSE(service->isAuthenticated());
     EXPECT_FALSE(stored());
 }
@@ -206,20 +208,21 @@ TEST_F(AuthServiceTest, CallbacksThatMustBeRefused) {
         const char* name;
         bool startSignIn;
         QString url; // "STATE" stands for the pending sign-in's state
-        AuthService::CallbackOutcome outcome;
+        zavoro::services::AuthService::CallbackOutcome outcome;
     };
     const std::vector<Case> cases = {
         {"no sign-in pending", false, "zavoro://auth/callback#" + tokens + "&state=x",
-         AuthService::CallbackOutcome::refused},
+         zavoro::services::AuthService::CallbackOutcome::refused},
         {"wrong state", true, "zavoro://auth/callback#" + tokens + "&state=other",
-         AuthService::CallbackOutcome::refused},
-        {"no state", true, "zavoro://auth/callback#" + tokens, AuthService::CallbackOutcome::refused},
+         zavoro::services::AuthService::CallbackOutcome::refused},
+        {"no state", true, "zavoro://auth/callback#" + tokens,
+         zavoro::services::AuthService::CallbackOutcome::refused},
         {"wrong path", true, "zavoro://auth/elsewhere#" + tokens + "&state=STATE",
-         AuthService::CallbackOutcome::ignored},
+         zavoro::services::AuthService::CallbackOutcome::ignored},
         {"wrong scheme", true, "https://auth/callback#" + tokens + "&state=STATE",
-         AuthService::CallbackOutcome::ignored},
+         zavoro::services::AuthService::CallbackOutcome::ignored},
         {"tokens in the query only", true, "zavoro://auth/callback?" + tokens + "&state=STATE",
-         AuthService::CallbackOutcome::refused},
+         zavoro::services::AuthService::CallbackOutcome::refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,10 +248,10 @@ TEST_F(AuthServiceTest, ARedirectFromTheBackendIsAnErrorAndCarriesNoTokenElsewhe
     const QString state = beginSignIn(*service);
     EXPECT_EQ(
         callback(*service, "zavoro://auth/callback#access_token=good-access&refresh_token=r1&state=" + state),
-        AuthService::CallbackOutcome::failed);
+        zavoro::services::AuthService::CallbackOutcome::failed);
     const QString next = beginSignIn(*service);
     EXPECT_EQ(callback(*service, "zavoro://auth/callback?code=good-code&state=" + next),
-              AuthService::CallbackOutcome::failed);
+              zavoro::services::AuthService::CallbackOutcome::failed);
     EXPECT_FALSE(service->isAuthenticated());
     EXPECT_FALSE(stored());
     EXPECT_EQ(redirecting.requests.size(), 2u);
@@ -259,9 +262,9 @@ TEST_F(AuthServiceTest, AStateIsGoodForOneAnswerAndOnlyWhileItLasts) {
     auto service = startedService();
     const QString state = beginSignIn(*service);
     const QString url = "zavoro://auth/callback#access_token=good-access&refresh_token=r1&state=" + state;
-    ASSERT_EQ(callback(*service, url), AuthService::CallbackOutcome::signedIn);
+    ASSERT_EQ(callback(*service, url), zavoro::services::AuthService::CallbackOutcome::signedIn);
     service->signOut();
-    EXPECT_EQ(callback(*service, url), AuthService::CallbackOutcome::refused); // reused
+    EXPECT_EQ(callback(*service, url), zavoro::services::AuthService::CallbackOutcome::refused); // reused
     EXPECT_FALSE(service->isAuthenticated());
 
     options.signInValiditySeconds = -1;
@@ -269,7 +272,7 @@ TEST_F(AuthServiceTest, AStateIsGoodForOneAnswerAndOnlyWhileItLasts) {
     const QString lateState = beginSignIn(*late);
     EXPECT_EQ(callback(*late,
                        "zavoro://auth/callback#access_token=good-access&refresh_token=r1&state=" + lateState),
-              AuthService::CallbackOutcome::refused);
+              zavoro::services::AuthService::CallbackOutcome::refused);
     EXPECT_FALSE(late->isAuthenticated());
 }
 
@@ -281,21 +284,22 @@ TEST_F(AuthServiceTest, SignOutWithTheServerDownClearsTheSessionAndReportsTheFai
     auto service = startedService();
     ASSERT_TRUE(service->isAuthenticated());
 
-    std::optional<std::optional<AuthError>> result;
-    service->signOut([&](std::optional<AuthError> e) { result = e; });
+    std::optional<std::optional<services::AuthError>> result;
+    service->signOut([&](std::optional<zavoro::services::AuthError> e) { result = e; });
     EXPECT_FALSE(service->isAuthenticated()); // at once, before the server answers
     EXPECT_FALSE(service->session());
     ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->has_value());
-    EXPECT_EQ((*result)->kind, AuthError::Kind::network);
+    EXPECT_EQ((*result)->kind, zavoro::services::AuthError::Kind::network);
     EXPECT_TRUE(test::waitUntil([&] { return !stored(); }));
 }
 
 TEST_F(AuthServiceTest, ASessionLeftInThePreferencesMovesIntoTheKeyring) {
-    const AuthSession s{test::AuthBackend::kGoodAccess, "good-refresh", nowSeconds() + 3600,
-                        userFromJson(test::AuthBackend::user())};
+    const zavoro::services::AuthSession s{test::AuthBackend::kGoodAccess, "good-refresh",
+                                          zavoro::services::nowSeconds() + 3600,
+                                          zavoro::services::userFromJson(test::AuthBackend::user())};
     const std::string legacyKey = "zavoro.supabase.auth.session." + options.client.sessionKey.toStdString();
-    defaults.setString(legacyKey, json::base64Text(QByteArray::fromStdString(toJson(s).dump())));
+    defaults.setString(legacyKey, core::json::base64Text(QByteArray::fromStdString(toJson(s).dump())));
 
     auto service = startedService();
     EXPECT_TRUE(service->isAuthenticated());
@@ -320,23 +324,23 @@ TEST_F(AuthServiceTest, WithoutAKeyringTheUserStaysSignedInForThisRunAndIsTold) 
         EXPECT_EQ(child.exitCode(), 0);
         return;
     }
-    ToastManager toasts;
-    auto service = std::make_unique<AuthService>(AppConfig(QStringList{configFile()}), defaults, router,
-                                                 &toasts, options);
+    zavoro::services::ToastManager toasts;
+    auto service = std::make_unique<zavoro::services::AuthService>(
+        zavoro::services::AppConfig(QStringList{configFile()}), defaults, router, &toasts, options);
     ASSERT_TRUE(test::waitUntil([&] { return !service->isLoading(); }));
     const QString state = beginSignIn(*service);
     ASSERT_EQ(
         callback(*service, "zavoro://auth/callback#access_token=good-access&refresh_token=r1&state=" + state),
-        AuthService::CallbackOutcome::signedIn);
+        zavoro::services::AuthService::CallbackOutcome::signedIn);
     EXPECT_TRUE(service->isAuthenticated());
     ASSERT_TRUE(test::waitUntil([&] { return toasts.currentToast().has_value(); }));
     EXPECT_TRUE(toasts.currentToast()->message.contains("keyring"));
-    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::warning);
+    EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::warning);
 
     // The next run finds nothing, and nothing went to the preferences file.
     auto nextRun = startedService();
     EXPECT_FALSE(nextRun->isAuthenticated());
-    const auto prefs = files::readAll(defaults.filePath());
+    const auto prefs = core::files::readAll(defaults.filePath());
     EXPECT_FALSE(prefs && prefs->contains("good-access"));
 }
 
@@ -358,7 +362,8 @@ TEST(AuthCallbackParameters, ReadsQueryAndFragmentAsTheTableSays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        const auto tokens = callbackTokens(callbackParameters(QUrl(QString::fromLatin1(c.url))));
+        const auto tokens = zavoro::services::callbackTokens(
+            zavoro::services::callbackParameters(QUrl(QString::fromLatin1(c.url))));
         ASSERT_EQ(tokens.has_value(), c.tokens.has_value());
         if (tokens) {
             EXPECT_EQ(tokens->accessToken, c.tokens->first);

@@ -29,16 +29,16 @@ TEST(AvatarLoader, FetchesOnlyModestPicturesFromAllowedAddresses) {
         if (r.path() == "/heavy.png") return {200, QByteArray(4096, 'x'), "image/png"};
         return {404, {}};
     });
-    AvatarLoader::Options options;
+    zavoro::services::AvatarLoader::Options options;
     options.allowLoopbackHttp = true;
     options.maxBytes = 2048;
-    AvatarLoader loader(options);
-    AvatarLoader strict; // HTTPS only, as in the application
+    zavoro::services::AvatarLoader loader(options);
+    zavoro::services::AvatarLoader strict; // HTTPS only, as in the application
 
     struct Case {
         const char* name;
         nlohmann::json metadata;
-        AvatarLoader* loader;
+        zavoro::services::AvatarLoader* loader;
         bool loads;
     };
     const auto at = [&](const char* path) { return server.url(QString::fromLatin1(path)).toStdString(); };
@@ -54,7 +54,7 @@ TEST(AvatarLoader, FetchesOnlyModestPicturesFromAllowedAddresses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AuthUser user{"user-1", "ada@example.com", c.metadata};
+        zavoro::services::AuthUser user{"user-1", "ada@example.com", c.metadata};
         std::optional<std::optional<QImage>> result;
         c.loader->load(user, [&](std::optional<QImage> image) { result = std::move(image); });
         ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));

@@ -20,7 +20,7 @@ namespace {
 // Makes the autostart folder impossible to create, also for root: a file takes its name.
 void blockAutostartFolder(const test::ScopedXdgHome& home) {
     QDir(home.configHome() + "/autostart").removeRecursively();
-    ASSERT_TRUE(files::writeAtomically(home.configHome() + "/autostart", "not a folder"));
+    ASSERT_TRUE(core::files::writeAtomically(home.configHome() + "/autostart", "not a folder"));
 }
 
 } // namespace
@@ -28,13 +28,13 @@ void blockAutostartFolder(const test::ScopedXdgHome& home) {
 TEST(LaunchAtLogin, WritesAndRemovesTheAutostartEntry) {
     test::ScopedXdgHome home;
     const QString entryPath = home.configHome() + "/autostart/zavoro.desktop";
-    ASSERT_EQ(LaunchAtLoginService::autostartFilePath(), entryPath);
+    ASSERT_EQ(zavoro::services::LaunchAtLoginService::autostartFilePath(), entryPath);
 
-    LaunchAtLoginService login(QStringLiteral("/opt/Zavoro 1.0/bin/zavoro$x"));
+    zavoro::services::LaunchAtLoginService login(QStringLiteral("/opt/Zavoro 1.0/bin/zavoro$x"));
     EXPECT_FALSE(login.isEnabled());
     ASSERT_TRUE(login.setEnabled(true));
     EXPECT_TRUE(login.isEnabled());
-    auto text = files::readAll(entryPath);
+    auto text = core::files::readAll(entryPath);
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(text->contains("\nType=Application\n"));
@@ -45,14 +45,15 @@ TEST(LaunchAtLogin, WritesAndRemovesTheAutostartEntry) {
     EXPECT_FALSE(QFileInfo::exists(entryPath));
     EXPECT_TRUE(login.setEnabled(false)) << "no entry to remove is no failure";
 
-    EXPECT_FALSE(LaunchAtLoginService(QStringLiteral("/bin/zavoro\n[Other]")).setEnabled(true));
+    EXPECT_FALSE(
+        zavoro::services::LaunchAtLoginService(QStringLiteral("/bin/zavoro\n[Other]")).setEnabled(true));
     EXPECT_FALSE(QFileInfo::exists(entryPath));
 }
 
 TEST(LaunchAtLogin, UnwritableFolderIsReportedAsFailure) {
     test::ScopedXdgHome home;
     blockAutostartFolder(home);
-    LaunchAtLoginService login(QStringLiteral("/usr/bin/zavoro"));
+    zavoro::services::LaunchAtLoginService login(QStringLiteral("/usr/bin/zavoro"));
     auto result = login.setEnabled(true);
     ASSERT_FALSE(result);
     EXPECT_FALSE(result.error().isEmpty());
@@ -61,24 +62,25 @@ TEST(LaunchAtLogin, UnwritableFolderIsReportedAsFailure) {
 
 TEST(PreferenceEffects, SettingsActAtOnceAndFailuresShowWhatReallyHolds) {
     test::ScopedXdgHome home;
-    UserDefaults::resetStandard(UserDefaults::defaultFilePath());
-    AppSettingsStore store(UserDefaults::standard());
-    HttpAnalyticsSink sink(QString{});
-    AnalyticsService analytics(sink, [&store] { return store.isAnalyticsEnabled(); });
-    LaunchAtLoginService login(QStringLiteral("/usr/bin/zavoro"));
-    PreferenceEffects effects(login, analytics);
+    zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath());
+    zavoro::services::AppSettingsStore store(zavoro::core::UserDefaults::standard());
+    zavoro::services::HttpAnalyticsSink sink(QString{});
+    zavoro::services::AnalyticsService analytics(sink, [&store] { return store.isAnalyticsEnabled(); });
+    zavoro::services::LaunchAtLoginService login(QStringLiteral("/usr/bin/zavoro"));
+    zavoro::services::PreferenceEffects effects(login, analytics);
 
-    struct TrayItem : MenuBarItemControl { // no tray can exist on the offscreen platform
+    struct TrayItem : zavoro::services::MenuBarItemControl { // no tray can exist on the offscreen platform
         bool available = true;
         std::vector<bool> calls;
-        Expected<void, QString> updateVisibility(bool visible) override {
+        zavoro::core::Expected<void, QString> updateVisibility(bool visible) override {
             calls.push_back(visible);
-            if (!available && visible) return unexpected(QStringLiteral("This desktop shows no tray icons"));
+            if (!available && visible)
+                return zavoro::core::unexpected(QStringLiteral("This desktop shows no tray icons"));
             return {};
         }
     } tray;
     int made = 0;
-    effects.setMenuBarItemProvider([&]() -> MenuBarItemControl& {
+    effects.setMenuBarItemProvider([&]() -> TrayItem::MenuBarItemControl& {
         ++made;
         return tray;
     });
@@ -86,15 +88,17 @@ TEST(PreferenceEffects, SettingsActAtOnceAndFailuresShowWhatReallyHolds) {
 
     int loginSignals = 0, menuSignals = 0;
     QStringList failures;
-    QObject::connect(&store, &AppSettingsStore::launchAtLoginChanged, [&] { ++loginSignals; });
-    QObject::connect(&store, &AppSettingsStore::showInMenuBarChanged, [&] { ++menuSignals; });
-    QObject::connect(&store, &AppSettingsStore::sideEffectFailed,
+    QObject::connect(&store, &zavoro::services::AppSettingsStore::launchAtLoginChanged,
+                     [&] { ++loginSignals; });
+    QObject::connect(&store, &zavoro::services::AppSettingsStore::showInMenuBarChanged,
+                     [&] { ++menuSignals; });
+    QObject::connect(&store, &zavoro::services::AppSettingsStore::sideEffectFailed,
                      [&](const QString& preference, const QString&) { failures << preference; });
 
     // Launch at login acts on every assignment, an equal one too (without notifying).
     store.setLaunchAtLogin(true);
     EXPECT_TRUE(login.isEnabled());
-    QFile::remove(LaunchAtLoginService::autostartFilePath());
+    QFile::remove(zavoro::services::LaunchAtLoginService::autostartFilePath());
     store.setLaunchAtLogin(true);
     EXPECT_TRUE(login.isEnabled());
     EXPECT_EQ(loginSignals, 1);
@@ -105,7 +109,7 @@ TEST(PreferenceEffects, SettingsActAtOnceAndFailuresShowWhatReallyHolds) {
     blockAutostartFolder(home);
     store.setLaunchAtLogin(true);
     EXPECT_FALSE(store.launchAtLogin());
-    EXPECT_EQ(UserDefaults::standard().boolValue("launchAtLogin"), false);
+    EXPECT_EQ(zavoro::core::UserDefaults::standard().boolValue("launchAtLogin"), false);
     EXPECT_EQ(failures, QStringList{"launchAtLogin"});
     EXPECT_EQ(loginSignals, 3) << "views bound to the switch must learn it stayed off";
 
@@ -117,7 +121,7 @@ TEST(PreferenceEffects, SettingsActAtOnceAndFailuresShowWhatReallyHolds) {
     tray.available = false;
     store.setShowInMenuBar(true);
     EXPECT_FALSE(store.showInMenuBar());
-    EXPECT_EQ(UserDefaults::standard().boolValue("showInMenuBar"), false);
+    EXPECT_EQ(zavoro::core::UserDefaults::standard().boolValue("showInMenuBar"), false);
     EXPECT_EQ(failures, (QStringList{"launchAtLogin", "showInMenuBar"}));
     EXPECT_EQ(made, 3);
 

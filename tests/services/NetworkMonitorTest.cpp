@@ -16,19 +16,19 @@ namespace {
 
 using R = QNetworkInformation::Reachability;
 using M = QNetworkInformation::TransportMedium;
-using Type = NetworkMonitor::ConnectionType;
+using Type = services::NetworkMonitor::ConnectionType;
 
 struct Recorder {
-    explicit Recorder(NetworkMonitor& m) {
-        QObject::connect(&m, &NetworkMonitor::isConnectedChanged,
+    explicit Recorder(services::NetworkMonitor& m) {
+        QObject::connect(&m, &services::NetworkMonitor::isConnectedChanged,
                          [this](bool c) { events.push_back(c ? "connected" : "disconnected"); });
-        QObject::connect(&m, &NetworkMonitor::connectionTypeChanged,
+        QObject::connect(&m, &services::NetworkMonitor::connectionTypeChanged,
                          [this](Type t) { events.push_back("type " + std::to_string(int(t))); });
-        QObject::connect(&m, &NetworkMonitor::networkAvailable, [this, &m] {
+        QObject::connect(&m, &services::NetworkMonitor::networkAvailable, [this, &m] {
             events.push_back("zavoro.network.available");
             onGuiThread = onGuiThread && QThread::currentThread() == m.thread();
         });
-        QObject::connect(&m, &NetworkMonitor::networkUnavailable,
+        QObject::connect(&m, &services::NetworkMonitor::networkUnavailable,
                          [this] { events.push_back("zavoro.network.unavailable"); });
     }
     std::vector<std::string> events;
@@ -36,14 +36,14 @@ struct Recorder {
 };
 
 TEST(NetworkMonitorTest, StartsConnectedOverAnUnknownInterfaceBeforeAnyUpdate) {
-    NetworkMonitor monitor;
+    services::NetworkMonitor monitor;
     EXPECT_TRUE(monitor.isConnected());
     EXPECT_EQ(monitor.connectionType(), Type::unknown);
 }
 
 TEST(NetworkMonitorTest,
      EveryUpdatePostsItsNotificationButPropertiesNotifyOnlyOnChange_WithoutASystemBackend) {
-    NetworkMonitor monitor;
+    services::NetworkMonitor monitor;
     test::letEventsRunFor(50); // let a real backend's first update pass
     Recorder r(monitor);
 
@@ -65,7 +65,7 @@ TEST(NetworkMonitorTest,
 }
 
 TEST(NetworkMonitorTest, UpdatesFromAnotherThreadApplyOnTheGuiThreadInOrder_WithoutASystemBackend) {
-    NetworkMonitor monitor;
+    services::NetworkMonitor monitor;
     Recorder r(monitor);
     std::thread worker([&] {
         monitor.pathUpdated({R::Disconnected, M::Unknown});
@@ -93,8 +93,9 @@ TEST(NetworkMonitorTest, SatisfiedPathsAndInterfaceKinds) {
         {R::Online, M::Unknown, true, Type::unknown},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NetworkMonitor::isSatisfied(c.reachability), c.satisfied) << int(c.reachability);
-        EXPECT_EQ(NetworkMonitor::connectionTypeForPath({c.reachability, c.medium}), c.type) << int(c.medium);
+        EXPECT_EQ(services::NetworkMonitor::isSatisfied(c.reachability), c.satisfied) << int(c.reachability);
+        EXPECT_EQ(services::NetworkMonitor::connectionTypeForPath({c.reachability, c.medium}), c.type)
+            << int(c.medium);
     }
 }
 

@@ -47,84 +47,85 @@ protected:
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs the test X server (scripts/with-test-services)";
     }
-    PermissionService::Environment environment() {
-        PermissionService::Environment env;
+    services::PermissionService::Environment environment() {
+        services::PermissionService::Environment env;
         env.cameraDeviceFolder = devices_.path();
         return env;
     }
-    PermissionStatus waitForAnswer(void (PermissionService::*request)(std::function<void(PermissionStatus)>),
-                                   PermissionService& service) {
-        std::optional<PermissionStatus> answer;
-        (service.*request)([&](PermissionStatus s) { answer = s; });
+    services::PermissionStatus waitForAnswer(
+        void (services::PermissionService::*request)(std::function<void(services::PermissionStatus)>),
+        services::PermissionService& service) {
+        std::optional<services::PermissionStatus> answer;
+        (service.*request)([&](services::PermissionStatus s) { answer = s; });
         EXPECT_FALSE(answer) << "answers come later, on the event loop";
         EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
-        return answer.value_or(PermissionStatus::notDetermined);
+        return answer.value_or(services::PermissionStatus::notDetermined);
     }
 
     QTemporaryDir devices_; // an empty device folder: no camera here
 };
 
 TEST_F(PermissionServiceTest, ScreenCaptureIsGrantedOnTheTestDisplayAndAGrantStaysUntilCleared) {
-    PermissionService service(environment());
+    services::PermissionService service(environment());
     EXPECT_FALSE(service.cachedScreenRecordingStatus());
-    EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::granted)
+    EXPECT_EQ(service.checkScreenRecordingPermission(), services::PermissionStatus::granted)
         << service.screenRecordingProblem().toStdString();
     {
         ScopedEnv noDisplay("DISPLAY", std::nullopt);
-        EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::granted) << "cached";
+        EXPECT_EQ(service.checkScreenRecordingPermission(), services::PermissionStatus::granted) << "cached";
         service.clearCachedStatuses();
-        EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::denied);
+        EXPECT_EQ(service.checkScreenRecordingPermission(), services::PermissionStatus::denied);
         EXPECT_TRUE(service.screenRecordingProblem().contains("DISPLAY"));
-        EXPECT_EQ(service.cachedScreenRecordingStatus(), PermissionStatus::denied);
+        EXPECT_EQ(service.cachedScreenRecordingStatus(), services::PermissionStatus::denied);
     }
     // A denied answer is asked again every time.
-    EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::granted)
+    EXPECT_EQ(service.checkScreenRecordingPermission(), services::PermissionStatus::granted)
         << service.screenRecordingProblem().toStdString();
 }
 
 TEST_F(PermissionServiceTest, ScreenCaptureRequestProbesAgainAndAnswersOnTheEventLoop) {
-    PermissionService service(environment());
+    services::PermissionService service(environment());
     {
         ScopedEnv badDisplay("DISPLAY", QByteArray(":9999"));
-        EXPECT_EQ(waitForAnswer(&PermissionService::requestScreenRecordingPermission, service),
-                  PermissionStatus::denied);
-        EXPECT_EQ(service.cachedScreenRecordingStatus(), PermissionStatus::denied);
+        EXPECT_EQ(waitForAnswer(&services::PermissionService::requestScreenRecordingPermission, service),
+                  services::PermissionStatus::denied);
+        EXPECT_EQ(service.cachedScreenRecordingStatus(), services::PermissionStatus::denied);
     }
-    EXPECT_EQ(waitForAnswer(&PermissionService::requestScreenRecordingPermission, service),
-              PermissionStatus::granted);
-    EXPECT_EQ(service.cachedScreenRecordingStatus(), PermissionStatus::granted);
+    EXPECT_EQ(waitForAnswer(&services::PermissionService::requestScreenRecordingPermission, service),
+              services::PermissionStatus::granted);
+    EXPECT_EQ(service.cachedScreenRecordingStatus(), services::PermissionStatus::granted);
 }
 
 TEST_F(PermissionServiceTest, AccessibilityFollowsRawInputEventsAndARequestNeverDowngradesTheCache) {
-    PermissionService service(environment());
-    EXPECT_EQ(service.checkAccessibilityPermission(), PermissionStatus::granted)
+    services::PermissionService service(environment());
+    EXPECT_EQ(service.checkAccessibilityPermission(), services::PermissionStatus::granted)
         << service.accessibilityProblem().toStdString();
     ScopedEnv noDisplay("DISPLAY", std::nullopt);
     service.requestAccessibilityPermission();
-    EXPECT_EQ(service.cachedAccessibilityStatus(), PermissionStatus::granted);
+    EXPECT_EQ(service.cachedAccessibilityStatus(), services::PermissionStatus::granted);
     // A check always asks again.
-    EXPECT_EQ(service.checkAccessibilityPermission(), PermissionStatus::denied);
+    EXPECT_EQ(service.checkAccessibilityPermission(), services::PermissionStatus::denied);
     service.requestAccessibilityPermission();
-    EXPECT_EQ(service.cachedAccessibilityStatus(), PermissionStatus::denied);
+    EXPECT_EQ(service.cachedAccessibilityStatus(), services::PermissionStatus::denied);
 }
 
 TEST_F(PermissionServiceTest, MicrophoneIsGrantedByTheNullSinkMonitorAndAnAnsweredRequestIsAnnounced) {
-    PermissionService service(environment());
+    services::PermissionService service(environment());
     int announced = 0;
-    QObject::connect(&service, &PermissionService::permissionStatusChanged, [&] { ++announced; });
+    QObject::connect(&service, &services::PermissionService::permissionStatusChanged, [&] { ++announced; });
 
-    EXPECT_EQ(service.checkMicrophonePermission(), PermissionStatus::granted)
+    EXPECT_EQ(service.checkMicrophonePermission(), services::PermissionStatus::granted)
         << service.microphoneProblem().toStdString();
-    EXPECT_EQ(waitForAnswer(&PermissionService::requestMicrophonePermission, service),
-              PermissionStatus::granted);
+    EXPECT_EQ(waitForAnswer(&services::PermissionService::requestMicrophonePermission, service),
+              services::PermissionStatus::granted);
     EXPECT_EQ(announced, 0) << "already usable: nothing to announce";
 
     ScopedEnv noServer("PULSE_SERVER", QByteArray("unix:") + devices_.path().toUtf8() + "/no-such-socket");
-    EXPECT_EQ(service.checkMicrophonePermission(), PermissionStatus::denied);
+    EXPECT_EQ(service.checkMicrophonePermission(), services::PermissionStatus::denied);
     EXPECT_TRUE(service.microphoneProblem().startsWith("Cannot reach the sound server"))
         << service.microphoneProblem().toStdString();
-    EXPECT_EQ(waitForAnswer(&PermissionService::requestMicrophonePermission, service),
-              PermissionStatus::denied);
+    EXPECT_EQ(waitForAnswer(&services::PermissionService::requestMicrophonePermission, service),
+              services::PermissionStatus::denied);
     EXPECT_EQ(announced, 1);
 }
 
@@ -134,12 +135,13 @@ TEST_F(PermissionServiceTest, CameraWithNoVideoDeviceIsNotAvailable_NoRealCamera
     ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
     fake.close();
 
-    PermissionService service(environment());
+    services::PermissionService service(environment());
     int announced = 0;
-    QObject::connect(&service, &PermissionService::permissionStatusChanged, [&] { ++announced; });
-    EXPECT_EQ(service.checkCameraPermission(), PermissionStatus::denied);
+    QObject::connect(&service, &services::PermissionService::permissionStatusChanged, [&] { ++announced; });
+    EXPECT_EQ(service.checkCameraPermission(), services::PermissionStatus::denied);
     EXPECT_EQ(service.cameraProblem(), "No camera is connected (no video device was found)");
-    EXPECT_EQ(waitForAnswer(&PermissionService::requestCameraPermission, service), PermissionStatus::denied);
+    EXPECT_EQ(waitForAnswer(&services::PermissionService::requestCameraPermission, service),
+              services::PermissionStatus::denied);
     EXPECT_EQ(announced, 1);
 }
 
@@ -147,8 +149,8 @@ TEST_F(PermissionServiceTest, SettingsSayClearlyWhenNoSettingsApplicationIsInsta
     auto env = environment();
     env.settingsSearchPaths = {devices_.path()};
     env.desktop = "GNOME";
-    PermissionService service(env);
-    EXPECT_FALSE(service.settingsCommand(PermissionPane::camera));
+    services::PermissionService service(env);
+    EXPECT_FALSE(service.settingsCommand(services::PermissionPane::camera));
     auto result = service.openCameraSettings();
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().startsWith("No system settings application is installed"))
@@ -176,16 +178,16 @@ TEST_F(PermissionServiceTest, SettingsWithoutAProgramSayWhichAccessFailedAndWhy)
     auto env = environment();
     env.settingsSearchPaths = {devices_.path()};
     env.desktop = "GNOME";
-    PermissionService service(env);
+    services::PermissionService service(env);
     {
         ScopedEnv bare("DISPLAY", display);
-        EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::denied);
+        EXPECT_EQ(service.checkScreenRecordingPermission(), services::PermissionStatus::denied);
     }
     xvfb.terminate();
     xvfb.waitForFinished();
-    EXPECT_EQ(service.checkCameraPermission(), PermissionStatus::denied);
+    EXPECT_EQ(service.checkCameraPermission(), services::PermissionStatus::denied);
 
-    const std::pair<Expected<void, QString>, QString> cases[] = {
+    const std::pair<core::Expected<void, QString>, QString> cases[] = {
         {service.openScreenRecordingSettings(),
          "Screen recording is not available: The X server lacks what screen capture needs: Composite"},
         {service.openCameraSettings(),
@@ -212,13 +214,13 @@ TEST_F(PermissionServiceTest, SettingsOpenTheRunningDesktopsOwnPane_StandInSetti
     env.settingsSearchPaths = {devices_.path()};
 
     env.desktop = "KDE";
-    auto kde = PermissionService(env).settingsCommand(PermissionPane::microphone);
+    auto kde = services::PermissionService(env).settingsCommand(services::PermissionPane::microphone);
     ASSERT_TRUE(kde);
     EXPECT_TRUE(kde->program.endsWith("/systemsettings"));
     EXPECT_EQ(kde->arguments, QStringList{"kcm_pulseaudio"});
 
     env.desktop = "ubuntu:GNOME";
-    PermissionService gnome(env);
+    services::PermissionService gnome(env);
     ASSERT_TRUE(gnome.openCameraSettings());
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(record); }));
     QFile out(record);
@@ -230,7 +232,7 @@ TEST_F(PermissionServiceTest, SettingsOpenTheRunningDesktopsOwnPane_StandInSetti
 }
 
 TEST(NearbyDevicePermissionServiceTest, AnswersOnTheEventLoopAndAgainFromTheSameAdapterState) {
-    NearbyDevicePermissionService service;
+    services::NearbyDevicePermissionService service;
     std::optional<bool> first, second;
     service.requestBluetoothAccess([&](bool usable) { first = usable; });
     EXPECT_FALSE(first);

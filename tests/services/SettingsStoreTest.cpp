@@ -127,11 +127,13 @@ bool storedAs(const nlohmann::json& v, Kind kind) {
 
 class SettingsStore : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::resetStandard(UserDefaults::defaultFilePath()); }
-    UserDefaults& defaults() { return UserDefaults::standard(); }
-    std::unique_ptr<AppSettingsStore> reopen() {
-        UserDefaults::resetStandard(UserDefaults::defaultFilePath());
-        return std::make_unique<AppSettingsStore>(defaults());
+    void SetUp() override {
+        zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath());
+    }
+    zavoro::core::UserDefaults& defaults() { return zavoro::core::UserDefaults::standard(); }
+    std::unique_ptr<zavoro::services::AppSettingsStore> reopen() {
+        zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath());
+        return std::make_unique<zavoro::services::AppSettingsStore>(defaults());
     }
     test::ScopedXdgHome home;
 };
@@ -140,11 +142,11 @@ protected:
 
 TEST_F(SettingsStore, KeysStoredTypesAndDefaults) {
     ASSERT_EQ(std::size(settings), 40u);
-    auto store = std::make_unique<AppSettingsStore>(defaults());
-    EXPECT_FALSE(QFileInfo::exists(UserDefaults::defaultFilePath()))
+    auto store = std::make_unique<zavoro::services::AppSettingsStore>(defaults());
+    EXPECT_FALSE(QFileInfo::exists(zavoro::core::UserDefaults::defaultFilePath()))
         << "creating the store must write nothing";
     EXPECT_FALSE(store->whisperModelPath());
-    EXPECT_EQ(store->zoomMode(), ZoomMode::magic);
+    EXPECT_EQ(store->zoomMode(), zavoro::core::ZoomMode::magic);
     for (const auto& s : settings) {
         SCOPED_TRACE(s.property);
         EXPECT_EQ(store->property(s.property), s.fallback);
@@ -186,9 +188,9 @@ TEST_F(SettingsStore, ReadingRulesForNumbersTextsAndZoomMode) {
     EXPECT_EQ(store->recordingCountdown(), 3);
     EXPECT_EQ(store->cameraScale(), 2.0);
     EXPECT_EQ(store->recordingFormat(), QStringLiteral("MOV "));
-    EXPECT_EQ(store->zoomMode(), ZoomMode::magic);
+    EXPECT_EQ(store->zoomMode(), zavoro::core::ZoomMode::magic);
     EXPECT_EQ(defaults().stringValue("zoomMode"), "anything");
-    store->setZoomMode(ZoomMode::magic);
+    store->setZoomMode(zavoro::core::ZoomMode::magic);
     EXPECT_EQ(defaults().stringValue("zoomMode"), "Vuzev Adaz");
 }
 
@@ -253,10 +255,12 @@ TEST_F(SettingsStore, CameraBitrateMigration) {
 }
 
 TEST_F(SettingsStore, NotifiesOnlyOnChangeButAlwaysWritesBack) {
-    AppSettingsStore store(defaults());
+    zavoro::services::AppSettingsStore store(defaults());
     int frameRateSignals = 0, pathSignals = 0;
-    QObject::connect(&store, &AppSettingsStore::frameRateChanged, [&] { ++frameRateSignals; });
-    QObject::connect(&store, &AppSettingsStore::whisperModelPathChanged, [&] { ++pathSignals; });
+    QObject::connect(&store, &zavoro::services::AppSettingsStore::frameRateChanged,
+                     [&] { ++frameRateSignals; });
+    QObject::connect(&store, &zavoro::services::AppSettingsStore::whisperModelPathChanged,
+                     [&] { ++pathSignals; });
 
     store.setFrameRate(30);
     EXPECT_EQ(frameRateSignals, 1);
@@ -275,7 +279,7 @@ TEST_F(SettingsStore, NotifiesOnlyOnChangeButAlwaysWritesBack) {
 }
 
 TEST_F(SettingsStore, AnalyticsGateReadsThePreferenceDirectly) {
-    AppSettingsStore store(defaults());
+    zavoro::services::AppSettingsStore store(defaults());
     EXPECT_TRUE(store.isAnalyticsEnabled()) << "absent";
     defaults().set("collectUsageData", "no");
     EXPECT_TRUE(store.isAnalyticsEnabled()) << "not a Boolean";

@@ -11,16 +11,16 @@
 namespace zavoro {
 namespace {
 
-using Style = ToastManager::ToastStyle;
+using Style = services::ToastManager::ToastStyle;
 
 class ToastManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QObject::connect(&toasts, &ToastManager::currentToastChanged, [this] { ++changes; });
+        QObject::connect(&toasts, &services::ToastManager::currentToastChanged, [this] { ++changes; });
     }
 
     test::ManualScheduler clock;
-    ToastManager toasts{clock};
+    services::ToastManager toasts{clock};
     int changes = 0;
 };
 
@@ -104,7 +104,7 @@ TEST_F(ToastManagerTest, ADurationThatIsNotPositiveRemovesTheToastAtTheNextTurn)
 TEST(ToastManagerLifetime, ARemovalPendingAfterTheManagerIsGoneDoesNothing) {
     test::ManualScheduler clock;
     {
-        ToastManager toasts{clock};
+        services::ToastManager toasts{clock};
         toasts.show("Gone", Style::info, 1);
     }
     EXPECT_EQ(clock.waiting(), 1u);

@@ -23,13 +23,13 @@ constexpr const char* kFeed = "/storage/v1/object/public/zavoro-release/version.
 
 // Stands in for the interface layer's modal alerts, which need a window: it records each
 // alert and answers from its script ("Later" once the script is used up).
-class ScriptedPrompter : public UpdatePrompter {
+class ScriptedPrompter : public zavoro::services::UpdatePrompter {
 public:
     std::deque<bool> answers;
-    std::vector<UpdateAlert> shown;
+    std::vector<zavoro::services::UpdateAlert> shown;
     std::function<void()> beforeAnswer; // runs before each answer
 
-    void ask(const UpdateAlert& alert, std::function<void(bool)> answer) override {
+    void ask(const zavoro::services::UpdateAlert& alert, std::function<void(bool)> answer) override {
         shown.push_back(alert);
         if (beforeAnswer) beforeAnswer();
         const bool yes = !answers.empty() && answers.front();
@@ -46,7 +46,7 @@ protected:
         writeFile(installed() + "/old.txt", "the installed version");
         const nlohmann::json config = {{"SUPABASE_URL", store.base().toStdString()},
                                        {"CFBundleShortVersionString", "1.2.0"}};
-        files::writeAtomically(root.path() + "/config.json", QByteArray::fromStdString(config.dump()));
+        core::files::writeAtomically(root.path() + "/config.json", QByteArray::fromStdString(config.dump()));
         marker = root.path() + "/started";
         qputenv("ZAVORO_TEST_MARKER", marker.toLocal8Bit());
     }
@@ -91,8 +91,8 @@ protected:
         store.files["/files/Zavoro.zip"] = serve.value_or(zip);
     }
 
-    std::unique_ptr<UpdateService> makeService() {
-        UpdateService::Options options;
+    std::unique_ptr<zavoro::services::UpdateService> makeService() {
+        zavoro::services::UpdateService::Options options;
         options.publicKey = key.publicKey;
         options.installFolder = installed();
         options.downloadsFolder = downloads();
@@ -102,11 +102,11 @@ protected:
             ++lockReleases;
         };
         options.quit = [this] { ++quits; };
-        return std::make_unique<UpdateService>(AppConfig(QStringList{root.path() + "/config.json"}), options,
-                                               &prompter);
+        return std::make_unique<zavoro::services::UpdateService>(
+            zavoro::services::AppConfig(QStringList{root.path() + "/config.json"}), options, &prompter);
     }
-    static bool settled(const UpdateService& s) {
-        return !s.isBusy() && s.state().kind != UpdateState::Kind::checking;
+    static bool settled(const zavoro::services::UpdateService& s) {
+        return !s.isBusy() && s.state().kind != zavoro::services::UpdateState::Kind::checking;
     }
     // Whether the installed application is still the old one, with nothing left beside it.
     void expectUntouched() {
@@ -134,7 +134,8 @@ TEST_F(UpdateServiceTest, AnUpdateIsOfferedDownloadedVerifiedAndInstalled) {
     prompter.answers = {true, true};
     auto service = makeService();
     int aboutRequests = 0;
-    QObject::connect(service.get(), &UpdateService::openAboutForUpdate, [&] { ++aboutRequests; });
+    QObject::connect(service.get(), &zavoro::services::UpdateService::openAboutForUpdate,
+                     [&] { ++aboutRequests; });
 
     service->checkForUpdates(true, true);
     ASSERT_TRUE(test::waitUntil([&] { return quits == 1; }));
@@ -183,16 +184,16 @@ TEST_F(UpdateServiceTest, UpdatesThatMustBeRefusedLeaveTheInstallationUntouched)
     };
     const std::vector<Case> cases = {
         {"a bad signature", [&] { publish("1.3.0", application(), std::nullopt, &stranger); },
-         description(UpdateError::unsignedFeed)},
+         description(zavoro::services::UpdateError::unsignedFeed)},
         {"no signature",
          [&] {
              publish("1.3.0", application());
              store.files.erase(QByteArray(kFeed) + ".sig");
          },
-         description(UpdateError::unsignedFeed)},
+         description(zavoro::services::UpdateError::unsignedFeed)},
         {"a changed archive",
          [&] { publish("1.3.0", application(), QByteArray("PK not the signed archive")); },
-         description(UpdateError::archiveChanged)},
+         description(zavoro::services::UpdateError::archiveChanged)},
         {"a traversal entry", [&] { publish("1.3.0", traversal); }, "Failed to extract update"},
         {"a link leading out", [&] { publish("1.3.0", linkOut); }, "Failed to extract update"},
         {"two chained links", [&] { publish("1.3.0", chainedLinks); }, "Failed to extract update"},
@@ -207,7 +208,8 @@ TEST_F(UpdateServiceTest, UpdatesThatMustBeRefusedLeaveTheInstallationUntouched)
         prompter.answers = {true, true};
         auto service = makeService();
         service->checkForUpdates(true, true);
-        ASSERT_TRUE(test::waitUntil([&] { return service->state().kind == UpdateState::Kind::error; }));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return service->state().kind == zavoro::services::UpdateState::Kind::error; }));
         EXPECT_EQ(service->state().message, c.message);
         expectUntouched();
         EXPECT_FALSE(QFileInfo::exists(root.path() + "/evil.txt"));
@@ -222,7 +224,7 @@ TEST_F(UpdateServiceTest, AnOlderOrEqualVersionIsNeverInstalled) {
         auto service = makeService();
         service->checkForUpdates(true, true);
         ASSERT_TRUE(test::waitUntil([&] { return settled(*service); }));
-        EXPECT_EQ(service->state().kind, UpdateState::Kind::upToDate);
+        EXPECT_EQ(service->state().kind, zavoro::services::UpdateState::Kind::upToDate);
         EXPECT_EQ(service->latestVersion(), QString::fromLatin1(version));
         service->downloadAndInstallUpdate();
         EXPECT_FALSE(service->isBusy());
@@ -237,7 +239,7 @@ TEST_F(UpdateServiceTest, AnArchiveChangedAfterTheDownloadIsNotInstalled) {
     prompter.answers = {true, true};
     auto service = makeService();
     prompter.beforeAnswer = [&] {
-        if (service->state().kind == UpdateState::Kind::readyToInstall) {
+        if (service->state().kind == zavoro::services::UpdateState::Kind::readyToInstall) {
             QFile f(service->state().archivePath);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             f.seek(f.size() - 1);
@@ -245,8 +247,10 @@ TEST_F(UpdateServiceTest, AnArchiveChangedAfterTheDownloadIsNotInstalled) {
         }
     };
     service->checkForUpdates(true, true);
-    ASSERT_TRUE(test::waitUntil([&] { return service->state().kind == UpdateState::Kind::error; }));
-    EXPECT_EQ(service->state().message, "Installation failed: " + description(UpdateError::archiveChanged));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return service->state().kind == zavoro::services::UpdateState::Kind::error; }));
+    EXPECT_EQ(service->state().message,
+              "Installation failed: " + description(zavoro::services::UpdateError::archiveChanged));
     expectUntouched();
 }
 
@@ -256,7 +260,7 @@ TEST_F(UpdateServiceTest, LaterKeepsTheWholeEntrySoUpdateNowWorksAfterwards) {
     auto service = makeService();
     service->checkForUpdates(true, true);
     ASSERT_TRUE(test::waitUntil([&] { return prompter.shown.size() == 2 && settled(*service); }));
-    ASSERT_EQ(service->state().kind, UpdateState::Kind::available);
+    ASSERT_EQ(service->state().kind, zavoro::services::UpdateState::Kind::available);
     EXPECT_EQ(service->state().info.downloadUrl, store.url("/files/Zavoro.zip"));
     EXPECT_EQ(service->state().info.releaseNotes, "Faster export");
     expectUntouched();
@@ -266,7 +270,7 @@ TEST_F(UpdateServiceTest, LaterKeepsTheWholeEntrySoUpdateNowWorksAfterwards) {
     // Neither a check nor a second download starts while this download runs.
     service->checkForUpdates(true, false);
     service->downloadAndInstallUpdate();
-    EXPECT_EQ(service->state(), UpdateState::downloading(0.0));
+    EXPECT_EQ(service->state(), zavoro::services::UpdateState::downloading(0.0));
     ASSERT_TRUE(test::waitUntil([&] { return quits == 1; }));
     EXPECT_TRUE(QFileInfo::exists(installed() + "/lib/data.txt"));
     EXPECT_EQ(store.count(kFeed), 1);
@@ -291,7 +295,7 @@ TEST_F(UpdateServiceTest, ChecksAreSpacedAndNeverOverlap) {
     service->checkForUpdates(false, false);
     service->checkForUpdates(true, false); // a check is running: nothing happens
     ASSERT_TRUE(test::waitUntil([&] { return settled(*service); }));
-    EXPECT_EQ(service->state().kind, UpdateState::Kind::available);
+    EXPECT_EQ(service->state().kind, zavoro::services::UpdateState::Kind::available);
     service->checkForUpdates(false, false); // within the interval
     EXPECT_TRUE(settled(*service));
     EXPECT_EQ(store.count(kFeed), 1);
@@ -325,7 +329,7 @@ TEST_F(UpdateServiceTest, AFeedEntryWithoutADownloadAddressIsADecodingError) {
     auto service = makeService();
     service->checkForUpdates(true, false);
     ASSERT_TRUE(test::waitUntil([&] { return settled(*service); }));
-    EXPECT_EQ(service->state().kind, UpdateState::Kind::error);
+    EXPECT_EQ(service->state().kind, zavoro::services::UpdateState::Kind::error);
     EXPECT_TRUE(service->state().message.contains("download_url"));
 }
 
@@ -349,7 +353,8 @@ TEST(UpdateVersion, ComparesTheNumericPiecesInOrder) {
         {"99999999999999999999.1", "1", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(isNewerVersion(c.candidate, c.current), c.newer) << c.candidate << " vs " << c.current;
+        EXPECT_EQ(zavoro::services::isNewerVersion(c.candidate, c.current), c.newer)
+            << c.candidate << " vs " << c.current;
 }
 
 } // namespace

@@ -46,10 +46,10 @@ private:
         explicit Recognizer(ScriptedLiveSpeech& shared) : s_(shared) {}
         bool isAvailable() const override { return true; }
         void start(const QStringList& strings, speech::LiveResultHandler handler,
-                   std::function<void(Expected<void, QString>)> started) override {
+                   std::function<void(core::Expected<void, QString>)> started) override {
             ++s_.starts;
             s_.lastContextualStrings = strings;
-            if (s_.startFails) return started(unexpected(QStringLiteral("no input")));
+            if (s_.startFails) return started(core::unexpected(QStringLiteral("no input")));
             s_.handler = std::move(handler);
             started({});
         }

@@ -49,14 +49,14 @@ TEST(LiveRecognition, SpeechPlayedIntoTheSoundServerIsHeard) {
 
     QStringList heard;
     bool failed = false;
-    std::optional<Expected<void, QString>> started;
+    std::optional<core::Expected<void, QString>> started;
     recognizer->start(
         {},
         [&](std::optional<LiveResult> r, std::optional<QString> error) {
             if (r) heard << r->formattedText.toLower();
             if (error) failed = true;
         },
-        [&](Expected<void, QString> s) { started = s; });
+        [&](core::Expected<void, QString> s) { started = s; });
     ASSERT_TRUE(test::waitUntil([&] { return started.has_value(); }, 20000));
     if (!*started) GTEST_SKIP() << "no sound server to listen to: " << started->error().toStdString();
 

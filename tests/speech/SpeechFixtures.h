@@ -58,7 +58,7 @@ inline std::vector<speech::ScriptSegment> segmentsOf(const QStringList& texts) {
 
 // The names in the application's private temporary folder.
 inline QStringList privateTempEntries() {
-    const auto folder = files::privateTempFolder();
+    const auto folder = core::files::privateTempFolder();
     return folder ? QDir(*folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
                   : QStringList();
 }

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         wav = test::synthesizeSpeech(QStringLiteral("hello"), path(QStringLiteral("voice.wav")));
         ASSERT_FALSE(wav.isEmpty());
-        QFile model(models.modelPath(WhisperModel::base));
+        QFile model(models.modelPath(project::WhisperModel::base));
         ASSERT_TRUE(model.open(QIODevice::WriteOnly));
         transcribes(QStringLiteral(
             R"([{"start":0,"end":1.2,"text":"  Hi there "},{"start":1.2,"end":2.5,"text":"Second"}])"));
@@ -54,13 +54,13 @@ protected:
             [&](TranslationResult r) { result = std::move(r); });
         EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }, 30000));
         return result ? std::move(*result)
-                      : unexpected(TranslationFailure::passOn(QStringLiteral("no answer")));
+                      : core::unexpected(TranslationFailure::passOn(QStringLiteral("no answer")));
     }
 
     test::ScopedXdgHome home;
     test::ScopedRuntimeDir runtime;
-    UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
-    AppSettingsStore settings{defaults};
+    core::UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
+    services::AppSettingsStore settings{defaults};
     WhisperModelManager models{home.path() + QStringLiteral("/models"), {}};
     QString program;
     WhisperTranscriber whisper{[this] { return program; }};
@@ -166,7 +166,7 @@ TEST_F(TranslationTest, VideosHaveTheirSoundExtractedAndAudioFilesAreUsedAsTheyA
     const QString mp3 = path(QStringLiteral("voice.MP3"));
     ASSERT_TRUE(QFile::copy(wav, mp3));
     const QString mov = path(QStringLiteral("clip.mov"));
-    ASSERT_TRUE(av::remuxFile(wav, mov, av::ContainerFormat::mov).hasValue());
+    ASSERT_TRUE(platform::av::remuxFile(wav, mov, platform::av::ContainerFormat::mov).hasValue());
     for (const QString& input : {mp3, mov}) {
         server.answerNext({200, okReply});
         const auto result = translate(input);

@@ -30,9 +30,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text.toUtf8());
         f.close();
-        std::optional<Expected<TeleprompterScript, ScriptFailure>> result;
-        service->importScript(file,
-                              [&](Expected<TeleprompterScript, ScriptFailure> r) { result = std::move(r); });
+        std::optional<core::Expected<TeleprompterScript, ScriptFailure>> result;
+        service->importScript(
+            file, [&](core::Expected<TeleprompterScript, ScriptFailure> r) { result = std::move(r); });
         ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
         ASSERT_TRUE(result->hasValue());
         settle();
@@ -44,8 +44,8 @@ protected:
     }
 
     test::ScopedXdgHome home;
-    UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
-    AppSettingsStore settings{defaults};
+    core::UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
+    services::AppSettingsStore settings{defaults};
     test::ScriptedLiveSpeech live;
     test::VirtualClock clock;
     bool microphoneGranted = true;
@@ -79,7 +79,7 @@ TEST_F(Teleprompter, ImportingShowsTheScriptAndSegmentMovesAreClamped) {
     service->goToSegment(-4, false);
     EXPECT_EQ(service->currentSegmentIndex(), 0);
 
-    std::optional<Expected<TeleprompterScript, ScriptFailure>> failed;
+    std::optional<core::Expected<TeleprompterScript, ScriptFailure>> failed;
     service->importScript(home.path() + QStringLiteral("/slides.key"),
                           [&](auto r) { failed = std::move(r); });
     ASSERT_TRUE(test::waitUntil([&] { return failed.has_value(); }));

@@ -28,17 +28,18 @@ protected:
         std::optional<SegmentsResult> result;
         service.transcribe(audio, {}, [&](SegmentsResult r) { result = std::move(r); });
         EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }, 40000));
-        return result ? std::move(*result) : unexpected(SpeechFailure::other(QStringLiteral("no answer")));
+        return result ? std::move(*result)
+                      : core::unexpected(SpeechFailure::other(QStringLiteral("no answer")));
     }
 
     QStringList loggedArgs() const {
-        auto bytes = files::readAll(path(QStringLiteral("args")));
+        auto bytes = core::files::readAll(path(QStringLiteral("args")));
         return bytes ? QString::fromUtf8(*bytes).split('\n', Qt::SkipEmptyParts) : QStringList();
     }
 
     test::ScopedXdgHome home;
-    UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
-    AppSettingsStore settings{defaults};
+    core::UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
+    services::AppSettingsStore settings{defaults};
     WhisperModelManager models{home.path() + QStringLiteral("/models"), {}};
     QString program; // none: the speech-model program is absent
     WhisperTranscriber whisper{[this] { return program; }};
@@ -105,7 +106,7 @@ TEST_F(TranscriptionServiceTest, TheChosenDownloadedModelRunsTheProgramWithTheLa
     program = test::whisperStandInWriting(path(QStringLiteral("whisper")), path(QStringLiteral("args")),
                                           QStringLiteral(R"({"segments":[]})"));
     EXPECT_FALSE(service.isWhisperAvailable()); // the model is not downloaded yet
-    QFile model(models.modelPath(WhisperModel::small));
+    QFile model(models.modelPath(project::WhisperModel::small));
     ASSERT_TRUE(model.open(QIODevice::WriteOnly));
     model.close();
     settings.setWhisperModel(QStringLiteral("small"));
@@ -122,7 +123,7 @@ TEST_F(TranscriptionServiceTest, TheChosenDownloadedModelRunsTheProgramWithTheLa
         EXPECT_TRUE(result->empty()); // returned as it is: the recogniser is not tried
         const QStringList args = loggedArgs();
         ASSERT_EQ(args.size(), 9);
-        EXPECT_EQ(args[1], models.modelPath(WhisperModel::small));
+        EXPECT_EQ(args[1], models.modelPath(project::WhisperModel::small));
         EXPECT_EQ(args[5], QString::fromLatin1(c.code));
         EXPECT_TRUE(args[3].endsWith(QStringLiteral(".wav")));
         EXPECT_FALSE(QFile::exists(args[3])) << "the decoded audio copy is removed";
@@ -144,14 +145,14 @@ TEST_F(TranscriptionServiceTest, AStoredModelNamingNoneReadsBaseAsTheSettingsSho
     ASSERT_FALSE(wav.isEmpty());
     program = test::whisperStandInWriting(path(QStringLiteral("whisper")), path(QStringLiteral("args")),
                                           QStringLiteral(R"({"segments":[]})"));
-    QFile model(models.modelPath(WhisperModel::base));
+    QFile model(models.modelPath(project::WhisperModel::base));
     ASSERT_TRUE(model.open(QIODevice::WriteOnly));
     model.close();
     settings.setWhisperModel(QStringLiteral("huge"));
     ASSERT_TRUE(service.isWhisperAvailable());
     const auto result = transcribe(wav);
     ASSERT_TRUE(result.hasValue()) << result.error().message.toStdString();
-    EXPECT_EQ(loggedArgs().value(1), models.modelPath(WhisperModel::base));
+    EXPECT_EQ(loggedArgs().value(1), models.modelPath(project::WhisperModel::base));
     EXPECT_EQ(settings.whisperModel(), QStringLiteral("huge")) << "the stored value stays until a pick";
 }
 
@@ -159,8 +160,8 @@ TEST_F(TranscriptionServiceTest, ExtractionWritesANewM4aOrSaysThereIsNoSound) {
     const QString wav = test::synthesizeSpeech(QStringLiteral("hello"), path(QStringLiteral("speech.wav")));
     ASSERT_FALSE(wav.isEmpty());
     auto extract = [&](const QString& input) {
-        std::optional<Expected<QString, SpeechFailure>> result;
-        service.extractAudio(input, [&](Expected<QString, SpeechFailure> r) { result = std::move(r); });
+        std::optional<core::Expected<QString, SpeechFailure>> result;
+        service.extractAudio(input, [&](core::Expected<QString, SpeechFailure> r) { result = std::move(r); });
         EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }, 30000));
         return *result;
     };
@@ -170,12 +171,12 @@ TEST_F(TranscriptionServiceTest, ExtractionWritesANewM4aOrSaysThereIsNoSound) {
     ASSERT_TRUE(second.hasValue());
     EXPECT_NE(*first, *second);
     EXPECT_TRUE(QFileInfo(*first).fileName().startsWith(QStringLiteral("transcription_audio_")));
-    EXPECT_TRUE(first->startsWith(*files::privateTempFolder()));
-    auto reader = av::AudioReader::open(*first, {});
+    EXPECT_TRUE(first->startsWith(*core::files::privateTempFolder()));
+    auto reader = platform::av::AudioReader::open(*first, {});
     ASSERT_TRUE(reader.hasValue());
     EXPECT_EQ(reader->stream().audio->codecName, QStringLiteral("aac"));
-    EXPECT_NEAR(reader->info().duration.seconds(), av::AudioReader::open(wav, {})->info().duration.seconds(),
-                0.1);
+    EXPECT_NEAR(reader->info().duration.seconds(),
+                platform::av::AudioReader::open(wav, {})->info().duration.seconds(), 0.1);
     QFile::remove(*first);
     QFile::remove(*second);
 
@@ -203,8 +204,8 @@ TEST(TranscriptionShutdown, QuittingDuringARunKillsTheProgramAndRemovesItsFiles)
     const QString wav =
         test::synthesizeSpeech(QStringLiteral("hello"), home.path() + QStringLiteral("/s.wav"));
     ASSERT_FALSE(wav.isEmpty());
-    UserDefaults defaults(home.configHome() + QStringLiteral("/preferences.json"));
-    AppSettingsStore settings(defaults);
+    core::UserDefaults defaults(home.configHome() + QStringLiteral("/preferences.json"));
+    services::AppSettingsStore settings(defaults);
     WhisperModelManager models(home.path() + QStringLiteral("/models"), {});
     settings.setWhisperModelPath(wav); // any existing file serves as the model here
     auto whisper = std::make_unique<WhisperTranscriber>([program] { return program; });
@@ -212,7 +213,7 @@ TEST(TranscriptionShutdown, QuittingDuringARunKillsTheProgramAndRemovesItsFiles)
     bool answered = false;
     service->transcribe(wav, {}, [&](SegmentsResult) { answered = true; });
     ASSERT_TRUE(test::waitUntil(
-        [&] { return files::readAll(log).hasValue() && test::privateTempEntries().size() == 2; }));
+        [&] { return core::files::readAll(log).hasValue() && test::privateTempEntries().size() == 2; }));
 
     whisper.reset();
     service.reset();

@@ -30,20 +30,20 @@ protected:
     ModelDownloads() {
         ModelSource source;
         source.baseUrl = server.url(QStringLiteral("/resolve/main/"));
-        source.pinnedSha256 = [this](WhisperModel m) -> std::optional<QByteArray> {
-            if (m == WhisperModel::tiny) return pinned;
+        source.pinnedSha256 = [this](project::WhisperModel m) -> std::optional<QByteArray> {
+            if (m == project::WhisperModel::tiny) return pinned;
             return std::nullopt;
         };
         source.stallTimeoutMs = 400;
         manager =
             std::make_unique<WhisperModelManager>(dir.path() + QStringLiteral("/Zavoro/Settings"), source);
         QObject::connect(manager.get(), &WhisperModelManager::downloadProgressChanged, [this] {
-            auto it = manager->downloadProgress().find(WhisperModel::base);
+            auto it = manager->downloadProgress().find(project::WhisperModel::base);
             if (it != manager->downloadProgress().end()) progressSeen.push_back(it->second);
         });
     }
 
-    bool settled(WhisperModel m) const {
+    bool settled(project::WhisperModel m) const {
         return test::waitUntil([&] { return !manager->downloading().count(m); }, 10000);
     }
     QStringList folderEntries() const {
@@ -60,14 +60,14 @@ protected:
 TEST_F(ModelDownloads, ACompleteDownloadIsRenamedIntoPlace) {
     for (auto framing : {HttpResponse::Framing::contentLength, HttpResponse::Framing::chunked}) {
         progressSeen.clear();
-        manager->deleteModel(WhisperModel::base);
+        manager->deleteModel(project::WhisperModel::base);
         server.answerNext(test::respond(200, modelBytes(), framing));
-        manager->downloadModel(WhisperModel::base);
-        manager->downloadModel(WhisperModel::base); // already running: no second request
-        EXPECT_EQ(manager->downloading().count(WhisperModel::base), 1u);
-        ASSERT_TRUE(settled(WhisperModel::base));
-        EXPECT_TRUE(manager->isDownloaded(WhisperModel::base));
-        EXPECT_EQ(manager->downloadProgress().at(WhisperModel::base), 1.0);
+        manager->downloadModel(project::WhisperModel::base);
+        manager->downloadModel(project::WhisperModel::base); // already running: no second request
+        EXPECT_EQ(manager->downloading().count(project::WhisperModel::base), 1u);
+        ASSERT_TRUE(settled(project::WhisperModel::base));
+        EXPECT_TRUE(manager->isDownloaded(project::WhisperModel::base));
+        EXPECT_EQ(manager->downloadProgress().at(project::WhisperModel::base), 1.0);
         EXPECT_TRUE(manager->errors().empty());
         EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("ggml-base.bin")});
         ASSERT_FALSE(progressSeen.empty());
@@ -80,7 +80,7 @@ TEST_F(ModelDownloads, ACompleteDownloadIsRenamedIntoPlace) {
     ASSERT_EQ(server.requests.size(), 2u);
     EXPECT_EQ(server.requests[0].path(), QByteArray("/resolve/main/ggml-base.bin"));
 
-    manager->downloadModel(WhisperModel::base); // present: nothing happens
+    manager->downloadModel(project::WhisperModel::base); // present: nothing happens
     EXPECT_TRUE(manager->downloading().empty());
     EXPECT_EQ(server.requests.size(), 2u);
 }
@@ -89,13 +89,15 @@ TEST_F(ModelDownloads, AFailedDownloadLeavesNoFileAndNeverCountsAsPresent) {
     pinned = QCryptographicHash::hash("something else", QCryptographicHash::Sha256);
     const struct {
         HttpResponse response;
-        WhisperModel model;
+        project::WhisperModel model;
         const char* message;
     } cases[] = {
-        {{404, "not here"}, WhisperModel::base, "status 404"},
-        {test::respond(200, modelBytes(), HttpResponse::Framing::stallHalfway), WhisperModel::base, ""},
-        {test::respond(200, modelBytes(), HttpResponse::Framing::closeHalfway), WhisperModel::base, ""},
-        {{200, modelBytes()}, WhisperModel::tiny, "checksum"},
+        {{404, "not here"}, project::WhisperModel::base, "status 404"},
+        {test::respond(200, modelBytes(), HttpResponse::Framing::stallHalfway), project::WhisperModel::base,
+         ""},
+        {test::respond(200, modelBytes(), HttpResponse::Framing::closeHalfway), project::WhisperModel::base,
+         ""},
+        {{200, modelBytes()}, project::WhisperModel::tiny, "checksum"},
     };
     for (const auto& c : cases) {
         server.answerNext(c.response);
@@ -110,22 +112,22 @@ TEST_F(ModelDownloads, AFailedDownloadLeavesNoFileAndNeverCountsAsPresent) {
     // A new start clears the old error at once; the right checksum is accepted.
     pinned = QCryptographicHash::hash(modelBytes(), QCryptographicHash::Sha256);
     server.answerNext({200, modelBytes()});
-    manager->downloadModel(WhisperModel::tiny);
-    EXPECT_FALSE(manager->errors().count(WhisperModel::tiny));
-    ASSERT_TRUE(settled(WhisperModel::tiny));
-    EXPECT_TRUE(manager->isDownloaded(WhisperModel::tiny));
+    manager->downloadModel(project::WhisperModel::tiny);
+    EXPECT_FALSE(manager->errors().count(project::WhisperModel::tiny));
+    ASSERT_TRUE(settled(project::WhisperModel::tiny));
+    EXPECT_TRUE(manager->isDownloaded(project::WhisperModel::tiny));
 }
 
 TEST_F(ModelDownloads, CancellingForgetsTheDownloadAndFailsTheWaiter) {
     server.answerNext(test::respond(200, modelBytes(), HttpResponse::Framing::stallHalfway));
-    std::optional<Expected<void, SpeechFailure>> waited;
+    std::optional<core::Expected<void, SpeechFailure>> waited;
     QObject context;
-    manager->ensureModelDownloaded(WhisperModel::base, &context,
-                                   [&](Expected<void, SpeechFailure> r) { waited = r; });
+    manager->ensureModelDownloaded(project::WhisperModel::base, &context,
+                                   [&](core::Expected<void, SpeechFailure> r) { waited = r; });
     ASSERT_TRUE(test::waitUntil([&] { return !server.requests.empty(); }));
-    manager->cancelDownload(WhisperModel::base);
+    manager->cancelDownload(project::WhisperModel::base);
     EXPECT_TRUE(manager->downloading().empty());
-    EXPECT_FALSE(manager->downloadProgress().count(WhisperModel::base));
+    EXPECT_FALSE(manager->downloadProgress().count(project::WhisperModel::base));
     ASSERT_TRUE(test::waitUntil([&] { return waited.has_value(); }));
     ASSERT_FALSE(waited->hasValue());
     EXPECT_TRUE(waited->error().is(TranscriptionError::whisperModelDownloadFailed));
@@ -134,36 +136,37 @@ TEST_F(ModelDownloads, CancellingForgetsTheDownloadAndFailsTheWaiter) {
 
     waited.reset();
     server.answerNext({200, modelBytes()});
-    manager->ensureModelDownloaded(WhisperModel::base, &context,
-                                   [&](Expected<void, SpeechFailure> r) { waited = r; });
+    manager->ensureModelDownloaded(project::WhisperModel::base, &context,
+                                   [&](core::Expected<void, SpeechFailure> r) { waited = r; });
     ASSERT_TRUE(test::waitUntil([&] { return waited.has_value(); }));
     EXPECT_TRUE(waited->hasValue());
 }
 
 TEST_F(ModelDownloads, DeletingClearsProgressAndError) {
     server.answerNext({500, {}});
-    manager->downloadModel(WhisperModel::small);
-    ASSERT_TRUE(settled(WhisperModel::small));
-    QFile file(manager->modelPath(WhisperModel::small));
+    manager->downloadModel(project::WhisperModel::small);
+    ASSERT_TRUE(settled(project::WhisperModel::small));
+    QFile file(manager->modelPath(project::WhisperModel::small));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_TRUE(manager->isDownloaded(WhisperModel::small));
-    manager->deleteModel(WhisperModel::small);
-    EXPECT_FALSE(manager->isDownloaded(WhisperModel::small));
+    EXPECT_TRUE(manager->isDownloaded(project::WhisperModel::small));
+    manager->deleteModel(project::WhisperModel::small);
+    EXPECT_FALSE(manager->isDownloaded(project::WhisperModel::small));
     EXPECT_TRUE(manager->errors().empty());
     EXPECT_TRUE(manager->downloadProgress().empty());
 }
 
 TEST_F(ModelDownloads, LargeModelsAreFetchedOnlyWhenTheUserAsks) {
-    for (WhisperModel m : {WhisperModel::medium, WhisperModel::largeV3, WhisperModel::largeV3Turbo}) {
+    for (project::WhisperModel m : {project::WhisperModel::medium, project::WhisperModel::largeV3,
+                                    project::WhisperModel::largeV3Turbo}) {
         manager->downloadModel(m, DownloadTrigger::automatic);
         EXPECT_FALSE(manager->downloading().count(m));
     }
     EXPECT_TRUE(manager->downloadProgress().empty());
     server.answerNext({200, modelBytes(1000)});
-    manager->downloadModel(WhisperModel::medium, DownloadTrigger::user);
-    ASSERT_TRUE(settled(WhisperModel::medium));
-    EXPECT_TRUE(manager->isDownloaded(WhisperModel::medium));
+    manager->downloadModel(project::WhisperModel::medium, DownloadTrigger::user);
+    ASSERT_TRUE(settled(project::WhisperModel::medium));
+    EXPECT_TRUE(manager->isDownloaded(project::WhisperModel::medium));
     EXPECT_EQ(server.requests.size(), 1u);
 }
 
@@ -173,9 +176,9 @@ TEST_F(ModelDownloads, ARedirectIsFollowedOnlyToASecureAddress) {
     elsewhere.answerNext({200, modelBytes()});
     server.answerNext(test::respond(302, {}, HttpResponse::Framing::contentLength,
                                     {{"Location", elsewhere.url("/mirror/ggml-base.bin").toUtf8()}}));
-    manager->downloadModel(WhisperModel::base);
-    ASSERT_TRUE(settled(WhisperModel::base));
-    EXPECT_TRUE(manager->isDownloaded(WhisperModel::base));
+    manager->downloadModel(project::WhisperModel::base);
+    ASSERT_TRUE(settled(project::WhisperModel::base));
+    EXPECT_TRUE(manager->isDownloaded(project::WhisperModel::base));
     ASSERT_EQ(elsewhere.requests.size(), 1u);
     EXPECT_EQ(elsewhere.requests[0].path(), QByteArray("/mirror/ggml-base.bin"));
 
@@ -188,12 +191,12 @@ TEST_F(ModelDownloads, ARedirectIsFollowedOnlyToASecureAddress) {
     const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
     server.answerNext(test::respond(302, {}, HttpResponse::Framing::contentLength,
                                     {{"Location", "http://models.example/ggml-small.bin"}}));
-    manager->downloadModel(WhisperModel::small);
-    ASSERT_TRUE(settled(WhisperModel::small));
-    EXPECT_FALSE(manager->isDownloaded(WhisperModel::small));
-    ASSERT_TRUE(manager->errors().count(WhisperModel::small));
-    EXPECT_TRUE(manager->errors().at(WhisperModel::small).contains(QLatin1String("HTTPS")))
-        << manager->errors().at(WhisperModel::small).toStdString();
+    manager->downloadModel(project::WhisperModel::small);
+    ASSERT_TRUE(settled(project::WhisperModel::small));
+    EXPECT_FALSE(manager->isDownloaded(project::WhisperModel::small));
+    ASSERT_TRUE(manager->errors().count(project::WhisperModel::small));
+    EXPECT_TRUE(manager->errors().at(project::WhisperModel::small).contains(QLatin1String("HTTPS")))
+        << manager->errors().at(project::WhisperModel::small).toStdString();
     EXPECT_TRUE(proxy.requests.empty());
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("ggml-base.bin")});
 }
@@ -201,9 +204,9 @@ TEST_F(ModelDownloads, ARedirectIsFollowedOnlyToASecureAddress) {
 TEST_F(ModelDownloads, OnlySecureAddressesAreUsed) {
     WhisperModelManager plain(dir.path() + QStringLiteral("/other"),
                               {QStringLiteral("http://models.invalid/"), {}, 400});
-    plain.downloadModel(WhisperModel::base);
+    plain.downloadModel(project::WhisperModel::base);
     EXPECT_TRUE(plain.downloading().empty());
-    EXPECT_TRUE(plain.errors().at(WhisperModel::base).contains(QLatin1String("HTTPS")));
+    EXPECT_TRUE(plain.errors().at(project::WhisperModel::base).contains(QLatin1String("HTTPS")));
     EXPECT_EQ(WhisperModelManager::standardModelsDirectory().section('/', -2),
               QStringLiteral("Zavoro/Settings"));
 }

@@ -26,7 +26,8 @@ protected:
         runner.transcribe(audio, QStringLiteral("/models/ggml-base.bin"), QStringLiteral("de"),
                           [&](SegmentsResult r) { result = std::move(r); });
         EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }, 20000));
-        return result ? std::move(*result) : unexpected(SpeechFailure::other(QStringLiteral("no answer")));
+        return result ? std::move(*result)
+                      : core::unexpected(SpeechFailure::other(QStringLiteral("no answer")));
     }
 
     QTemporaryDir dir;
@@ -46,14 +47,15 @@ TEST_F(WhisperStandIn, PassesTheNineArgumentsAndReadsTheSegments) {
     EXPECT_FLOAT_EQ((*result)[1].confidence, 1.0f);
     EXPECT_TRUE((*result)[1].words.empty());
 
-    const QStringList args = QString::fromUtf8(files::readAll(log).value()).split('\n', Qt::SkipEmptyParts);
+    const QStringList args =
+        QString::fromUtf8(core::files::readAll(log).value()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(args.size(), 9);
     EXPECT_EQ(args.mid(0, 7),
               (QStringList{QStringLiteral("-m"), QStringLiteral("/models/ggml-base.bin"),
                            QStringLiteral("-f"), QStringLiteral("/tmp/in.wav"), QStringLiteral("-l"),
                            QStringLiteral("de"), QStringLiteral("-oj")}));
     EXPECT_EQ(args[7], QStringLiteral("-of"));
-    EXPECT_TRUE(args[8].startsWith(*files::privateTempFolder() + QLatin1Char('/')));
+    EXPECT_TRUE(args[8].startsWith(*core::files::privateTempFolder() + QLatin1Char('/')));
     EXPECT_FALSE(QFile::exists(args[8] + QStringLiteral(".json"))); // the output document is gone
 }
 
@@ -81,7 +83,7 @@ TEST_F(WhisperStandIn, FailuresSayWhatFailedAndLeaveNoOutputBehind) {
         ASSERT_FALSE(result.hasValue()) << c.script.toStdString();
         EXPECT_EQ(result.error().code, c.code) << c.script.toStdString();
         EXPECT_FALSE(result.error().message.isEmpty());
-        if (auto args = files::readAll(log)) {
+        if (auto args = core::files::readAll(log)) {
             EXPECT_FALSE(
                 QFile::exists(QString::fromUtf8(*args).split('\n').value(8) + QStringLiteral(".json")));
             QFile::remove(log);
@@ -121,15 +123,15 @@ TEST_F(WhisperStandIn, TwoRunsAtOnceWriteToDifferentOutputs) {
     EXPECT_EQ((*ra)->at(0).text, QStringLiteral("A"));
     EXPECT_EQ((*rb)->at(0).text, QStringLiteral("B"));
     const QString outA =
-        QString::fromUtf8(files::readAll(path(QStringLiteral("log-a"))).value()).split('\n')[8];
+        QString::fromUtf8(core::files::readAll(path(QStringLiteral("log-a"))).value()).split('\n')[8];
     const QString outB =
-        QString::fromUtf8(files::readAll(path(QStringLiteral("log-b"))).value()).split('\n')[8];
+        QString::fromUtf8(core::files::readAll(path(QStringLiteral("log-b"))).value()).split('\n')[8];
     EXPECT_NE(outA, outB);
 }
 
 TEST_F(WhisperStandIn, TheProgramIsTheConfiguredOneOrWhisperCliOnPath) {
     test::ScopedXdgHome home;
-    UserDefaults defaults(home.configHome() + QStringLiteral("/prefs.json"));
+    core::UserDefaults defaults(home.configHome() + QStringLiteral("/prefs.json"));
     const QString program = test::writeWhisperStandIn(path(QStringLiteral("mine")), QStringLiteral("exit 0"));
     defaults.setString(WhisperTranscriber::executablePathKey, program.toStdString());
     EXPECT_EQ(WhisperTranscriber::locateExecutable(defaults), program);

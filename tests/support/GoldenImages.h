@@ -49,8 +49,8 @@ inline std::string matchesGolden(const QImage& image, const QString& name, int t
                            : "differs from " + path.toStdString() + " by " + std::to_string(diff);
 }
 
-inline QImage toImage(raster::Frame8& f) {
-    return raster::painterImage(f).copy();
+inline QImage toImage(platform::raster::Frame8& f) {
+    return platform::raster::painterImage(f).copy();
 }
 
 } // namespace zavoro::test

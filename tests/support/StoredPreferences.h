@@ -10,7 +10,7 @@
 namespace zavoro::test {
 
 inline QJsonObject storedPreferences() {
-    QFile f(UserDefaults::defaultFilePath());
+    QFile f(core::UserDefaults::defaultFilePath());
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(f.readAll()).object();
 }

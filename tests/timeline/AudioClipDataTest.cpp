@@ -114,17 +114,17 @@ TEST(AudioClipDataJson, RejectsMissingOrMalformedKeys) {
         SCOPED_TRACE(key + " = " + value.dump());
         ojson j = validAudio();
         j[key] = value;
-        EXPECT_THROW(j.get<AudioClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<AudioClipData>(), zavoro::core::json::DecodeError);
     }
     for (const char* pointKey : {"id", "position", "volume"}) {
         SCOPED_TRACE(pointKey);
         ojson j = validAudio();
         j["volumeAutomation"][0].erase(pointKey);
-        EXPECT_THROW(j.get<AudioClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<AudioClipData>(), zavoro::core::json::DecodeError);
     }
     ojson badId = validAudio();
     badId["volumeAutomation"][0]["id"] = "not-a-uuid";
-    EXPECT_THROW(badId.get<AudioClipData>(), zavoro::json::DecodeError);
+    EXPECT_THROW(badId.get<AudioClipData>(), zavoro::core::json::DecodeError);
 }
 
 TEST(AudioClipDataJson, WaveformBeyondFloatRangeIsClamped) {

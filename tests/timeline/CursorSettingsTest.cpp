@@ -37,7 +37,7 @@ TEST(CursorSettings, EveryKeyIsRequiredAndEnumerationsAreExact) {
     for (const auto& [key, value] : good.items()) {
         ojson missing = good;
         missing.erase(key);
-        EXPECT_THROW(missing.get<CursorSettings>(), json::DecodeError) << key;
+        EXPECT_THROW(missing.get<CursorSettings>(), zavoro::core::json::DecodeError) << key;
     }
     const std::pair<const char*, ojson> bad[] = {
         {"cursorType", "arrow"},    {"movementStyle", "tension"}, {"movementStyle", 1},
@@ -47,7 +47,7 @@ TEST(CursorSettings, EveryKeyIsRequiredAndEnumerationsAreExact) {
     for (const auto& [key, value] : bad) {
         ojson j = good;
         j[key] = value;
-        EXPECT_THROW(j.get<CursorSettings>(), json::DecodeError) << key << " " << value.dump();
+        EXPECT_THROW(j.get<CursorSettings>(), zavoro::core::json::DecodeError) << key << " " << value.dump();
     }
     ojson tension = good;
     tension["movementStyle"] = "Tension";

@@ -83,13 +83,13 @@ TEST(FaceBlurClipDataJson, RejectsBadPayloads) {
         SCOPED_TRACE(key + " = " + value.dump());
         ojson j = validFaceBlur();
         j[key] = value;
-        EXPECT_THROW(j.get<FaceBlurClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<FaceBlurClipData>(), zavoro::core::json::DecodeError);
     }
     for (const char* key : {"blurRadius", "mosaicSize", "mode", "shape", "faces"}) {
         SCOPED_TRACE(key);
         ojson j = validFaceBlur();
         j.erase(key);
-        EXPECT_THROW(j.get<FaceBlurClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<FaceBlurClipData>(), zavoro::core::json::DecodeError);
     }
 }
 

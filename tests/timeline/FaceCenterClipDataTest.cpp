@@ -32,11 +32,11 @@ TEST(FaceCenterClipDataJson, RejectsBadPayloads) {
         SCOPED_TRACE(key + " = " + value.dump());
         ojson j = validFaceCenter();
         j[key] = value;
-        EXPECT_THROW(j.get<FaceCenterClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<FaceCenterClipData>(), zavoro::core::json::DecodeError);
     }
     ojson j = validFaceCenter();
     j.erase("isAutoDetected");
-    EXPECT_THROW(j.get<FaceCenterClipData>(), zavoro::json::DecodeError);
+    EXPECT_THROW(j.get<FaceCenterClipData>(), zavoro::core::json::DecodeError);
 }
 
 TEST(FaceCenterClipData, MoveTakesAtLeastTheShortestDuration) {

@@ -86,10 +86,10 @@ TEST(EnhancementSettings, JsonRoundTripAndRequiredKeys) {
     for (const auto& [key, value] : good.items()) {
         ojson missing = good;
         missing.erase(key);
-        EXPECT_THROW(missing.get<EnhancementSettings>(), json::DecodeError) << key;
+        EXPECT_THROW(missing.get<EnhancementSettings>(), zavoro::core::json::DecodeError) << key;
         ojson mistyped = good;
         mistyped[key] = value.is_boolean() ? ojson(1) : ojson(true);
-        EXPECT_THROW(mistyped.get<EnhancementSettings>(), json::DecodeError) << key;
+        EXPECT_THROW(mistyped.get<EnhancementSettings>(), zavoro::core::json::DecodeError) << key;
     }
 
     EnhancementSettings other = s;

@@ -63,7 +63,7 @@ TEST(MagicZoomClipDataJson, KindsAreReadStrictly) {
         SCOPED_TRACE(name);
         ojson j = good;
         breakIt(j);
-        EXPECT_THROW(j.get<MagicZoomClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<MagicZoomClipData>(), zavoro::core::json::DecodeError);
     }
     for (auto [text, type] : {std::pair{"Linear", MagicZoomClipData::EaseType::linear},
                               {"Ease In", MagicZoomClipData::EaseType::easeIn},

@@ -184,7 +184,7 @@ TEST(MagicZoomSegmentJson, RoundTripInFieldOrder) {
     for (const auto& [key, value] : j.items())
         written.push_back(key);
     EXPECT_EQ(written, keys);
-    EXPECT_EQ(j["id"], zavoro::json::uuidText(s.id));
+    EXPECT_EQ(j["id"], zavoro::core::json::uuidText(s.id));
     EXPECT_EQ(j["effect"], "Speed Ramp");
     EXPECT_EQ(j["keyframes"][0].dump(), R"({"time":2.0,"center":[0.25,0.75],"scale":1.8})");
 
@@ -197,7 +197,7 @@ TEST(MagicZoomSegmentJson, ReadsLowerCaseIdsAndOldEffectNames) {
     const auto j = ojson::parse(R"({"id":"6f1c1e0a-3b0d-4a53-9a55-1d9d7c0e2b11","startTime":0,"endTime":2,
         "keyframes":[{"time":1,"center":[0.5,0.5],"scale":2}],"effect":"Cinema","extra":true})");
     const auto s = j.get<MagicZoomSegment>();
-    EXPECT_EQ(zavoro::json::uuidText(s.id), "6F1C1E0A-3B0D-4A53-9A55-1D9D7C0E2B11");
+    EXPECT_EQ(zavoro::core::json::uuidText(s.id), "6F1C1E0A-3B0D-4A53-9A55-1D9D7C0E2B11");
     EXPECT_EQ(s.effect, MagicZoomEffect::cinematic);
     EXPECT_EQ(s.keyframes.at(0).scale, 2.0);
 }
@@ -224,8 +224,8 @@ TEST(MagicZoomSegmentJson, RejectsBrokenSegments) {
         SCOPED_TRACE(name);
         ojson j = good;
         breakIt(j);
-        EXPECT_THROW(j.get<MagicZoomSegment>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<MagicZoomSegment>(), zavoro::core::json::DecodeError);
     }
     EXPECT_NO_THROW(good.get<MagicZoomSegment>());
-    EXPECT_THROW(segmentsFromJson(good), zavoro::json::DecodeError);
+    EXPECT_THROW(segmentsFromJson(good), zavoro::core::json::DecodeError);
 }

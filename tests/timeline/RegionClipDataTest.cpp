@@ -24,7 +24,7 @@ void expectRejected(const char* base, const std::vector<std::pair<std::string, o
             j.erase(key);
         else
             j[key] = value;
-        EXPECT_THROW(j.get<T>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<T>(), zavoro::core::json::DecodeError);
     }
 }
 
@@ -72,7 +72,7 @@ TEST(RegionClipDataJson, EveryEasingRoundTripsByRawValue) {
     EXPECT_EQ(rawValue(PositionEasing::snappy), "Snappy");
     EXPECT_EQ(ojson(PositionEasing::easeIn), "Ease In");
     EXPECT_EQ(ojson("Scale").get<TransitionType>(), TransitionType::scale);
-    EXPECT_THROW(ojson("Smooth").get<ZoomEasing>(), zavoro::json::DecodeError);
+    EXPECT_THROW(ojson("Smooth").get<ZoomEasing>(), zavoro::core::json::DecodeError);
 }
 
 TEST(RegionClipDataJson, RejectsBadPayloads) {

@@ -66,13 +66,13 @@ TEST(ShapeClipDataJson, RejectsBadPayloads) {
         SCOPED_TRACE(key + " = " + value.dump());
         ojson j = validShape();
         j[key] = value;
-        EXPECT_THROW(j.get<ShapeClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<ShapeClipData>(), zavoro::core::json::DecodeError);
     }
     const ojson valid = validShape();
     for (const auto& item : valid.items()) {
         SCOPED_TRACE(item.key());
         ojson j = validShape();
         j.erase(item.key());
-        EXPECT_THROW(j.get<ShapeClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<ShapeClipData>(), zavoro::core::json::DecodeError);
     }
 }

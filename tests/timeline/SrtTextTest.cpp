@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zavoro::srt {
+namespace zavoro::timeline::srt {
 namespace {
 
 TEST(SrtText, TimestampsAreRoundedToTheNearestMillisecond) {
@@ -108,4 +108,4 @@ TEST(SrtText, CapsTheNumberOfCuesAndTheLengthOfTexts) {
 }
 
 } // namespace
-} // namespace zavoro::srt
+} // namespace zavoro::timeline::srt

@@ -93,14 +93,14 @@ TEST(SubtitleClipDataJson, RejectsBadPayloads) {
         SCOPED_TRACE(key + " = " + value.dump());
         ojson j = minimalSubtitle();
         j[key] = value;
-        EXPECT_THROW(j.get<SubtitleClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<SubtitleClipData>(), zavoro::core::json::DecodeError);
     }
     for (const char* key : {"text", "font", "fontSize", "fontWeight", "textColor", "backgroundColor",
                             "backgroundOpacity", "position"}) {
         SCOPED_TRACE(key);
         ojson j = minimalSubtitle();
         j.erase(key);
-        EXPECT_THROW(j.get<SubtitleClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<SubtitleClipData>(), zavoro::core::json::DecodeError);
     }
 }
 

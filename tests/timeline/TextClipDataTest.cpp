@@ -106,14 +106,14 @@ TEST(TextClipDataJson, RejectsBadPayloads) {
         SCOPED_TRACE(key + " = " + value.dump());
         ojson j = minimalText();
         j[key] = value;
-        EXPECT_THROW(j.get<TextClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<TextClipData>(), zavoro::core::json::DecodeError);
     }
     for (const char* key : {"text", "font", "fontSize", "fontWeight", "textColor", "position", "alignment",
                             "shadowColor", "shadowRadius", "borderWidth"}) {
         SCOPED_TRACE(key);
         ojson j = minimalText();
         j.erase(key);
-        EXPECT_THROW(j.get<TextClipData>(), zavoro::json::DecodeError);
+        EXPECT_THROW(j.get<TextClipData>(), zavoro::core::json::DecodeError);
     }
 }
 
@@ -144,7 +144,7 @@ TEST(TextAnimationDataJson, ReadsNamesLeniently) {
         SCOPED_TRACE(text);
         EXPECT_EQ(animationFrom(text), expected);
     }
-    EXPECT_THROW(animationFrom(R"({"animation": "Fade", "duration": "1"})"), zavoro::json::DecodeError);
+    EXPECT_THROW(animationFrom(R"({"animation": "Fade", "duration": "1"})"), zavoro::core::json::DecodeError);
     for (auto type : allTextAnimationTypes)
         EXPECT_EQ(ojson(TextAnimationData{type, 1}).get<TextAnimationData>().animation, type);
 }

@@ -63,7 +63,7 @@ const DocumentCase kCases[] = {
          EXPECT_FALSE(t.tracks[0].isLocked);
          EXPECT_TRUE(t.tracks[0].isVisible);
          const EditorClip& c = firstClip(t);
-         EXPECT_EQ(zavoro::json::uuidText(c.id), kClipId);
+         EXPECT_EQ(zavoro::core::json::uuidText(c.id), kClipId);
          EXPECT_EQ(c.name, "Intro");
          EXPECT_EQ(c.sourceDuration, 3.0);
          EXPECT_EQ(c.playbackSpeed, 1.5);
@@ -82,7 +82,7 @@ const DocumentCase kCases[] = {
      [](const EditorTimeline& t) { EXPECT_EQ(t.tracks.at(0).type, TrackType::videoZoom); }},
     {"lower-case track id", Expect::reads, "{}", R"({"id": "a1b2c3d4-0000-4000-8000-00000000000f"})", "{}",
      [](const EditorTimeline& t) {
-         EXPECT_EQ(zavoro::json::uuidText(t.tracks.at(0).id), "A1B2C3D4-0000-4000-8000-00000000000F");
+         EXPECT_EQ(zavoro::core::json::uuidText(t.tracks.at(0).id), "A1B2C3D4-0000-4000-8000-00000000000F");
      }},
     {"overlapping clips out of order, negative times", Expect::reads, "{}",
      R"({"clips": [

@@ -190,7 +190,7 @@ TEST(TimelineRoundTripTest, OlderPayloadFormsAreWrittenBackInTheCurrentForm) {
     ojson broken = facePayload;
     broken["blurData"].erase("blurRadius");
     ClipData data;
-    EXPECT_THROW(from_json(broken, data), zavoro::json::DecodeError);
+    EXPECT_THROW(from_json(broken, data), zavoro::core::json::DecodeError);
 }
 
 TEST(TimelineRoundTripTest, NumbersThatAreNotFiniteFailTheWholeEncoding) {

@@ -107,11 +107,11 @@ TEST(ColorAdjustments, JsonNeedsAllSixteenNumbersAndIgnoresOthers) {
 
     ojson noVignette = j;
     noVignette.erase("vignette");
-    EXPECT_THROW(noVignette.get<ColorAdjustments>(), json::DecodeError);
+    EXPECT_THROW(noVignette.get<ColorAdjustments>(), zavoro::core::json::DecodeError);
     ojson text = j;
     text["hue"] = "0";
-    EXPECT_THROW(text.get<ColorAdjustments>(), json::DecodeError);
-    EXPECT_THROW(ojson::object().get<ColorAdjustments>(), json::DecodeError);
+    EXPECT_THROW(text.get<ColorAdjustments>(), zavoro::core::json::DecodeError);
+    EXPECT_THROW(ojson::object().get<ColorAdjustments>(), zavoro::core::json::DecodeError);
 
     ColorAdjustments broken;
     broken.contrast = kNaN;

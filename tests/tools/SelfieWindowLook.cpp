@@ -16,7 +16,7 @@ TEST_F(SelfieWindow, Pictures) {
     view()->resize(1280, 900);
     turn();
     for (bool dark : {true, false}) {
-        theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+        theme.setThemeMode(dark ? zavoro::ui::kit::ThemeMode::dark : zavoro::ui::kit::ThemeMode::light);
         manager.setLightMode(!dark);
         turn();
         QImage image(view()->size(), QImage::Format_ARGB32_Premultiplied);
@@ -26,7 +26,7 @@ TEST_F(SelfieWindow, Pictures) {
     }
     manager.setRecordingError(QStringLiteral("No camera selected"));
     manager.setLightMode(false);
-    theme.setThemeMode(ThemeMode::dark);
+    theme.setThemeMode(zavoro::ui::kit::ThemeMode::dark);
     turn();
     QImage image(view()->size(), QImage::Format_ARGB32_Premultiplied);
     view()->render(&image);

@@ -9,8 +9,8 @@
 #include <QCoreApplication>
 
 using namespace zavoro;
-using namespace zavoro::teleprompter;
-using namespace zavoro::teleprompter::test;
+using namespace zavoro::ui::teleprompter;
+using namespace zavoro::ui::teleprompter::test;
 
 namespace {
 

@@ -39,7 +39,7 @@ TEST_F(TimelineLook, Pictures) {
         ASSERT_TRUE(waitUntil(made, 20000));
         ASSERT_TRUE(waitUntil([&] { return settle(), vm->pendingThumbnailClipIds().empty(); }, 20000));
         for (bool dark : {false, true}) {
-            theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            theme.setThemeMode(dark ? ui::kit::ThemeMode::dark : ui::kit::ThemeMode::light);
             settle();
             for (double dpr : {1.0, 2.0})
                 grab(dpr).save(dir + QStringLiteral("/timeline-%1-%2x-zoom%3.png")
@@ -56,7 +56,7 @@ TEST_F(TimelineLook, Pictures) {
         view->resize(width, 320);
         settle();
         for (bool dark : {false, true}) {
-            theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            theme.setThemeMode(dark ? ui::kit::ThemeMode::dark : ui::kit::ThemeMode::light);
             settle();
             for (double dpr : {1.0, 2.0}) {
                 grab(dpr).save(dir + QStringLiteral("/timeline-%1-%2x-width%3.png")
@@ -85,7 +85,7 @@ TEST_F(TimelineLook, Pictures) {
     });
     vm->setTimelineZoom(3.0);
     for (bool dark : {false, true}) {
-        theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+        theme.setThemeMode(dark ? ui::kit::ThemeMode::dark : ui::kit::ThemeMode::light);
         settle();
         for (double dpr : {1.0, 2.0})
             grab(dpr).save(

@@ -10,15 +10,15 @@
 #include <QCoreApplication>
 
 using namespace zavoro;
-using namespace zavoro::kit;
-using namespace zavoro::kit::test;
-using Style = ToastManager::ToastStyle;
+using namespace zavoro::ui::kit;
+using namespace zavoro::ui::kit::test;
+using Style = zavoro::services::ToastManager::ToastStyle;
 
 TEST(Toast, Pictures) {
     const QString folder = zavoro::test::lookFolder();
     if (folder.isEmpty()) return;
     KitFixture f;
-    ToastManager toasts;
+    zavoro::services::ToastManager toasts;
     const struct {
         QString message;
         Style style;

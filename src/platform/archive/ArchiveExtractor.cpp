@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-namespace zavoro::archive {
+namespace zavoro::platform::archive {
 
 namespace {
 
@@ -25,8 +25,8 @@ QString libraryError(struct archive* a) {
     return text ? QString::fromUtf8(text) : QStringLiteral("unknown error");
 }
 
-Expected<void, QString> refuse(const QString& why, const QString& name) {
-    return unexpected(why + QStringLiteral(": ") + name);
+core::Expected<void, QString> refuse(const QString& why, const QString& name) {
+    return core::unexpected(why + QStringLiteral(": ") + name);
 }
 
 // The components of a name inside the archive's folder, without empty and "." ones.
@@ -64,10 +64,10 @@ bool isSafeLinkTarget(const QString& target) {
     return !parts.isEmpty() && !parts.contains(QLatin1String(".."));
 }
 
-Expected<void, QString> extractZip(const QString& archivePath, const QString& folder) {
+core::Expected<void, QString> extractZip(const QString& archivePath, const QString& folder) {
     // A canonical folder, so the check against writing through links only meets our own links.
     const QString root = QFileInfo(folder).canonicalFilePath();
-    if (root.isEmpty()) return unexpected(QStringLiteral("The unpack folder does not exist"));
+    if (root.isEmpty()) return core::unexpected(QStringLiteral("The unpack folder does not exist"));
 
     std::unique_ptr<struct archive, ReadCloser> in(archive_read_new());
     std::unique_ptr<struct archive, WriteCloser> out(archive_write_disk_new());
@@ -79,7 +79,7 @@ Expected<void, QString> extractZip(const QString& archivePath, const QString& fo
                                                   ARCHIVE_EXTRACT_TIME);
     const QByteArray path = archivePath.toLocal8Bit();
     if (archive_read_open_filename(in.get(), path.constData(), 64 * 1024) != ARCHIVE_OK)
-        return unexpected(QStringLiteral("The archive cannot be opened"));
+        return core::unexpected(QStringLiteral("The archive cannot be opened"));
 
     std::set<QString> links; // the links made so far, by their names inside the folder
     for (;;) {
@@ -87,7 +87,7 @@ Expected<void, QString> extractZip(const QString& archivePath, const QString& fo
         const int r = archive_read_next_header(in.get(), &entry);
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK)
-            return unexpected(QStringLiteral("The archive is damaged: ") + libraryError(in.get()));
+            return core::unexpected(QStringLiteral("The archive is damaged: ") + libraryError(in.get()));
 
         const QString name =
             QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
@@ -135,8 +135,8 @@ Expected<void, QString> extractZip(const QString& archivePath, const QString& fo
             return refuse(QStringLiteral("An entry cannot be finished"), name);
     }
     if (archive_write_close(out.get()) != ARCHIVE_OK)
-        return unexpected(QStringLiteral("The unpacked files cannot be finished"));
+        return core::unexpected(QStringLiteral("The unpacked files cannot be finished"));
     return {};
 }
 
-} // namespace zavoro::archive
+} // namespace zavoro::platform::archive

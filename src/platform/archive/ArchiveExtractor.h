@@ -12,10 +12,10 @@
 
 #include <QString>
 
-namespace zavoro::archive {
+namespace zavoro::platform::archive {
 
 // `folder` must exist. The error text names the offending entry, never a full path.
-Expected<void, QString> extractZip(const QString& archivePath, const QString& folder);
+core::Expected<void, QString> extractZip(const QString& archivePath, const QString& folder);
 
 // Whether an entry name is safe to unpack: relative, not empty, without "." or ".."
 // components.
@@ -24,4 +24,4 @@ bool isSafeEntryName(const QString& name);
 // leads only into the link's own folder and below it.
 bool isSafeLinkTarget(const QString& target);
 
-} // namespace zavoro::archive
+} // namespace zavoro::platform::archive

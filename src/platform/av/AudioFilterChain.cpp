@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct AudioFilterChain::Impl {
     detail::AudioGraph graph;
@@ -15,12 +15,12 @@ struct AudioFilterChain::Impl {
     std::int64_t pts = 0;
 
     AvError fail(int rc) const { return detail::makeError(AvErrorCode::filterFailed, QString(), rc); }
-    Expected<void, AvError> drain(std::vector<float>& out) {
+    core::Expected<void, AvError> drain(std::vector<float>& out) {
         detail::FramePtr frame = detail::makeFrame();
         for (;;) {
             const int rc = av_buffersink_get_frame(graph.sink, frame.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
-            if (rc < 0) return unexpected(fail(rc));
+            if (rc < 0) return core::unexpected(fail(rc));
             const auto* p = reinterpret_cast<const float*>(frame->data[0]);
             out.insert(out.end(), p, p + std::size_t(frame->nb_samples) * std::size_t(channels));
             av_frame_unref(frame.get());
@@ -33,23 +33,23 @@ AudioFilterChain::~AudioFilterChain() = default;
 AudioFilterChain::AudioFilterChain(AudioFilterChain&&) noexcept = default;
 AudioFilterChain& AudioFilterChain::operator=(AudioFilterChain&&) noexcept = default;
 
-Expected<AudioFilterChain, AvError> AudioFilterChain::create(int sampleRate, int channels,
-                                                             const QString& chain) {
+core::Expected<AudioFilterChain, AvError> AudioFilterChain::create(int sampleRate, int channels,
+                                                                   const QString& chain) {
     auto d = std::make_unique<Impl>();
     d->sampleRate = sampleRate;
     d->channels = channels;
     if (sampleRate <= 0 || channels <= 0)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::invalidArgument, QString(), QStringLiteral("no audio format")));
     const QString full = (chain.isEmpty() ? QStringLiteral("anull") : chain) +
                          QStringLiteral(",aformat=sample_fmts=flt:channel_layouts=") +
                          detail::defaultLayoutName(channels);
     if (const int rc = detail::buildFloatAudioGraph(sampleRate, channels, full, d->graph); rc < 0)
-        return unexpected(d->fail(rc));
+        return core::unexpected(d->fail(rc));
     return AudioFilterChain(std::move(d));
 }
 
-Expected<std::vector<float>, AvError> AudioFilterChain::process(const float* data, int frames) {
+core::Expected<std::vector<float>, AvError> AudioFilterChain::process(const float* data, int frames) {
     Impl& d = *d_;
     std::vector<float> out;
     if (frames > 0) {
@@ -61,23 +61,23 @@ Expected<std::vector<float>, AvError> AudioFilterChain::process(const float* dat
         in->pts = d.pts;
         d.pts += frames;
         int rc = av_frame_get_buffer(in.get(), 0);
-        if (rc < 0) return unexpected(d.fail(rc));
+        if (rc < 0) return core::unexpected(d.fail(rc));
         std::memcpy(in->data[0], data, std::size_t(frames) * std::size_t(d.channels) * sizeof(float));
         rc = av_buffersrc_add_frame(d.graph.src, in.get());
-        if (rc < 0) return unexpected(d.fail(rc));
+        if (rc < 0) return core::unexpected(d.fail(rc));
     }
     auto r = d.drain(out);
-    if (!r) return unexpected(r.error());
+    if (!r) return core::unexpected(r.error());
     return out;
 }
 
-Expected<std::vector<float>, AvError> AudioFilterChain::flush() {
+core::Expected<std::vector<float>, AvError> AudioFilterChain::flush() {
     Impl& d = *d_;
     std::vector<float> out;
     const int rc = av_buffersrc_add_frame(d.graph.src, nullptr);
-    if (rc < 0 && rc != AVERROR_EOF) return unexpected(d.fail(rc));
+    if (rc < 0 && rc != AVERROR_EOF) return core::unexpected(d.fail(rc));
     auto r = d.drain(out);
-    if (!r) return unexpected(r.error());
+    if (!r) return core::unexpected(r.error());
     return out;
 }
 
@@ -96,4 +96,4 @@ QString tempoChain(double tempo) {
     return stages.join(QLatin1Char(','));
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -12,20 +12,21 @@
 #include <memory>
 #include <vector>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 class AudioFilterChain {
 public:
     // `chain` such as "atempo=1.5"; the output keeps the input's rate and channels.
-    static Expected<AudioFilterChain, AvError> create(int sampleRate, int channels, const QString& chain);
+    static core::Expected<AudioFilterChain, AvError> create(int sampleRate, int channels,
+                                                            const QString& chain);
     ~AudioFilterChain();
     AudioFilterChain(AudioFilterChain&&) noexcept;
     AudioFilterChain& operator=(AudioFilterChain&&) noexcept;
 
     // Feeds `frames` interleaved frames; returns what the chain gives back so far.
-    Expected<std::vector<float>, AvError> process(const float* data, int frames);
+    core::Expected<std::vector<float>, AvError> process(const float* data, int frames);
     // Ends the input and returns the rest.
-    Expected<std::vector<float>, AvError> flush();
+    core::Expected<std::vector<float>, AvError> flush();
 
 private:
     struct Impl;
@@ -38,4 +39,4 @@ private:
 // "atempo=0.5,atempo=0.5". Empty for a tempo of 1 or one that is not positive and finite.
 QString tempoChain(double tempo);
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 enum class SampleFormat { s16, s32, f32 }; // always interleaved, native (little) endian
 
@@ -27,8 +27,8 @@ struct AudioFormat {
 // optionally picks channels: output channel i takes input channel map[i], -1 is silence.
 class AudioResampler {
 public:
-    static Expected<AudioResampler, AvError> create(AudioFormat in, AudioFormat out,
-                                                    std::vector<int> channelMap = {});
+    static core::Expected<AudioResampler, AvError> create(AudioFormat in, AudioFormat out,
+                                                          std::vector<int> channelMap = {});
     ~AudioResampler();
     AudioResampler(AudioResampler&&) noexcept;
     AudioResampler& operator=(AudioResampler&&) noexcept;
@@ -37,9 +37,9 @@ public:
     AudioFormat outputFormat() const;
     // Converts `frames` interleaved input frames; the result may be shorter or longer
     // than the input while the rate converter fills or drains.
-    Expected<QByteArray, AvError> convert(const void* data, int frames);
+    core::Expected<QByteArray, AvError> convert(const void* data, int frames);
     // What the rate converter still holds.
-    Expected<QByteArray, AvError> flush();
+    core::Expected<QByteArray, AvError> flush();
 
 private:
     struct Impl;
@@ -47,4 +47,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

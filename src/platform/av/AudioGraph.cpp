@@ -5,7 +5,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 QString defaultLayoutName(int channels) {
     AVChannelLayout layout{};
@@ -49,4 +49,4 @@ int buildFloatAudioGraph(int sampleRate, int channels, const QString& chain, Aud
     return avfilter_graph_config(out.graph.get(), nullptr);
 }
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

@@ -12,7 +12,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 }
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 struct GraphFreer {
     void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
@@ -31,4 +31,4 @@ QString defaultLayoutName(int channels);
 // 1 / sampleRate) and a sink, single-threaded; FFmpeg's error code when it fails.
 int buildFloatAudioGraph(int sampleRate, int channels, const QString& chain, AudioGraph& out);
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 namespace {
 
@@ -51,4 +51,4 @@ AudioPlacement::Step AudioPlacement::place(MediaTime time, int frames, int sampl
     return step;
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

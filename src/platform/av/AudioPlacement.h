@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 class AudioPlacement {
 public:
@@ -39,4 +39,4 @@ private:
     std::int64_t written_ = 0; // frames at `rate_` since `baseNs_`
 };
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

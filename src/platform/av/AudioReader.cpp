@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct AudioReader::Impl {
     detail::StreamDecoder dec;
@@ -26,7 +26,7 @@ struct AudioReader::Impl {
 
     std::optional<AudioChunk> nextSilence();
 
-    Expected<void, AvError> makeResampler();
+    core::Expected<void, AvError> makeResampler();
 };
 
 std::optional<AudioChunk> AudioReader::Impl::nextSilence() {
@@ -43,17 +43,18 @@ AudioReader::~AudioReader() = default;
 AudioReader::AudioReader(AudioReader&&) noexcept = default;
 AudioReader& AudioReader::operator=(AudioReader&&) noexcept = default;
 
-Expected<void, AvError> AudioReader::Impl::makeResampler() {
+core::Expected<void, AvError> AudioReader::Impl::makeResampler() {
     auto s = detail::makeSwr(dec.codec->ch_layout, dec.codec->sample_fmt, dec.codec->sample_rate, mixed);
-    if (!s) return unexpected(AvError{s.error().code, dec.path, s.error().detail, s.error().ffmpegCode});
+    if (!s)
+        return core::unexpected(AvError{s.error().code, dec.path, s.error().detail, s.error().ffmpegCode});
     swr = std::move(*s);
     return {};
 }
 
-Expected<AudioReader, AvError> AudioReader::open(const QString& path, AudioFormat wanted,
-                                                 std::vector<int> channelMap) {
+core::Expected<AudioReader, AvError> AudioReader::open(const QString& path, AudioFormat wanted,
+                                                       std::vector<int> channelMap) {
     auto dec = detail::StreamDecoder::open(path, StreamKind::audio, 1);
-    if (!dec) return unexpected(dec.error());
+    if (!dec) return core::unexpected(dec.error());
     auto d = std::make_unique<Impl>();
     d->dec = std::move(*dec);
     d->map = std::move(channelMap);
@@ -64,10 +65,10 @@ Expected<AudioReader, AvError> AudioReader::open(const QString& path, AudioForma
     d->mixed = d->out;
     if (!d->map.empty()) d->mixed.channels = d->dec.codec->ch_layout.nb_channels;
     if (d->out.sampleRate <= 0 || d->mixed.channels <= 0)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::decodeFailed, path, QStringLiteral("unknown audio layout")));
     auto r = d->makeResampler();
-    if (!r) return unexpected(r.error());
+    if (!r) return core::unexpected(r.error());
     return AudioReader(std::move(d));
 }
 
@@ -81,7 +82,7 @@ AudioFormat AudioReader::outputFormat() const {
     return d_->out;
 }
 
-Expected<std::optional<AudioChunk>, AvError> AudioReader::next() {
+core::Expected<std::optional<AudioChunk>, AvError> AudioReader::next() {
     Impl& d = *d_;
     if (d.held) return d.nextSilence();
     while (!d.finished) {
@@ -90,24 +91,24 @@ Expected<std::optional<AudioChunk>, AvError> AudioReader::next() {
         const int rc = avcodec_receive_frame(d.dec.codec.get(), d.frame.get());
         if (rc == AVERROR(EAGAIN)) {
             auto fed = d.dec.feed();
-            if (!fed) return unexpected(fed.error());
+            if (!fed) return core::unexpected(fed.error());
             continue;
         }
         if (rc == AVERROR_EOF) {
             d.finished = true;
             auto r = detail::resample(d.swr.get(), nullptr, 0, d.mixed, mixed);
             if (!r)
-                return unexpected(
+                return core::unexpected(
                     AvError{r.error().code, d.dec.path, r.error().detail, r.error().ffmpegCode});
         } else if (rc < 0) {
-            return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.dec.path, rc));
+            return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, d.dec.path, rc));
         } else {
             frameTime = d.dec.fileTime(d.frame->best_effort_timestamp);
             auto r =
                 detail::resample(d.swr.get(), d.frame->extended_data, d.frame->nb_samples, d.mixed, mixed);
             av_frame_unref(d.frame.get());
             if (!r)
-                return unexpected(
+                return core::unexpected(
                     AvError{r.error().code, d.dec.path, r.error().detail, r.error().ffmpegCode});
         }
         if (!d.base.isValid()) d.base = frameTime.isValid() ? frameTime : MediaTime::zero();
@@ -141,15 +142,15 @@ Expected<std::optional<AudioChunk>, AvError> AudioReader::next() {
     return std::optional<AudioChunk>{};
 }
 
-Expected<void, AvError> AudioReader::seek(MediaTime t) {
+core::Expected<void, AvError> AudioReader::seek(MediaTime t) {
     Impl& d = *d_;
     const MediaTime target = t.isValid() && t > MediaTime::zero() ? t : MediaTime::zero();
     const std::int64_t ts = d.dec.streamTicks(target);
     int rc = av_seek_frame(d.dec.input.get(), d.dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::seekFailed, d.dec.path, rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::seekFailed, d.dec.path, rc));
     avcodec_flush_buffers(d.dec.codec.get());
     auto r = d.makeResampler();
-    if (!r) return unexpected(r.error());
+    if (!r) return core::unexpected(r.error());
     d.dec.draining = false;
     d.finished = false;
     d.outFrames = 0;
@@ -160,4 +161,4 @@ Expected<void, AvError> AudioReader::seek(MediaTime t) {
     return {};
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct AudioChunk {
     MediaTime time; // presentation time of the first frame
@@ -26,8 +26,8 @@ struct AudioChunk {
 class AudioReader {
 public:
     // `wanted` with 0 rate or channels keeps the source's; `channelMap` as in AudioResampler.
-    static Expected<AudioReader, AvError> open(const QString& path, AudioFormat wanted,
-                                               std::vector<int> channelMap = {});
+    static core::Expected<AudioReader, AvError> open(const QString& path, AudioFormat wanted,
+                                                     std::vector<int> channelMap = {});
     ~AudioReader();
     AudioReader(AudioReader&&) noexcept;
     AudioReader& operator=(AudioReader&&) noexcept;
@@ -39,10 +39,10 @@ public:
     // The next decoded chunk, or none at the end. A read or decode error is an error,
     // never an early end; but a file cut short with its index intact may just end early
     // (FFmpeg sees the end of the file): stream().duration tells what should have come.
-    Expected<std::optional<AudioChunk>, AvError> next();
+    core::Expected<std::optional<AudioChunk>, AvError> next();
     // Positions the reader so that the next chunk starts at `t` exactly; before the sound
     // starts (a track that begins after the file's start), the chunks up to it are silence.
-    Expected<void, AvError> seek(MediaTime t);
+    core::Expected<void, AvError> seek(MediaTime t);
 
 private:
     struct Impl;
@@ -50,4 +50,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 namespace detail {
 
@@ -20,8 +20,9 @@ AVSampleFormat toAv(SampleFormat f) {
     return AV_SAMPLE_FMT_FLT;
 }
 
-Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
-                                  const AVChannelLayout& outLayout, AVSampleFormat outFmt, int outRate) {
+core::Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
+                                        const AVChannelLayout& outLayout, AVSampleFormat outFmt,
+                                        int outRate) {
     // FFmpeg 5.1 takes the layouts by non-const pointer: pass copies.
     AVChannelLayout in{}, out{};
     av_channel_layout_copy(&in, &inLayout);
@@ -30,22 +31,22 @@ Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleForma
     int rc = swr_alloc_set_opts2(&raw, &out, outFmt, outRate, &in, inFmt, inRate, 0, nullptr);
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&out);
-    if (rc < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
+    if (rc < 0) return core::unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
     SwrPtr swr(raw);
     if (inLayout.nb_channels == 1 && outLayout.nb_channels == 2) {
         // A mono source goes into both channels at its own level (swresample's own
         // matrix lowers it by 3 dB as a centre channel).
         const double both[2] = {1.0, 1.0};
         rc = swr_set_matrix(swr.get(), both, 1);
-        if (rc < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
+        if (rc < 0) return core::unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
     }
     rc = swr_init(swr.get());
-    if (rc < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
+    if (rc < 0) return core::unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
     return swr;
 }
 
-Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
-                                  const AudioFormat& out) {
+core::Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
+                                        const AudioFormat& out) {
     AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, out.channels);
     auto swr = makeSwr(inLayout, inFmt, inRate, outLayout, toAv(out.format), out.sampleRate);
@@ -53,17 +54,17 @@ Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleForma
     return swr;
 }
 
-Expected<void, AvError> resample(SwrContext* swr, const std::uint8_t* const* in, int frames,
-                                 const AudioFormat& out, QByteArray& dst) {
+core::Expected<void, AvError> resample(SwrContext* swr, const std::uint8_t* const* in, int frames,
+                                       const AudioFormat& out, QByteArray& dst) {
     const int room = swr_get_out_samples(swr, frames);
-    if (room < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), room));
+    if (room < 0) return core::unexpected(makeError(AvErrorCode::invalidArgument, QString(), room));
     const qsizetype old = dst.size();
     dst.resize(old + qsizetype(room) * out.bytesPerFrame());
     std::uint8_t* outPlanes[1] = {reinterpret_cast<std::uint8_t*>(dst.data()) + old};
     const int got = swr_convert(swr, outPlanes, room, const_cast<const std::uint8_t**>(in), frames);
     if (got < 0) {
         dst.resize(old);
-        return unexpected(makeError(AvErrorCode::invalidArgument, QString(), got));
+        return core::unexpected(makeError(AvErrorCode::invalidArgument, QString(), got));
     }
     dst.resize(old + qsizetype(got) * out.bytesPerFrame());
     return {};
@@ -98,12 +99,12 @@ AudioResampler::~AudioResampler() = default;
 AudioResampler::AudioResampler(AudioResampler&&) noexcept = default;
 AudioResampler& AudioResampler::operator=(AudioResampler&&) noexcept = default;
 
-Expected<AudioResampler, AvError> AudioResampler::create(AudioFormat in, AudioFormat out,
-                                                         std::vector<int> channelMap) {
+core::Expected<AudioResampler, AvError> AudioResampler::create(AudioFormat in, AudioFormat out,
+                                                               std::vector<int> channelMap) {
     if (in.sampleRate <= 0 || in.channels <= 0 || out.sampleRate <= 0 ||
         (out.channels <= 0 && channelMap.empty()))
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, QString(),
-                                            QStringLiteral("incomplete audio format")));
+        return core::unexpected(detail::makeError(AvErrorCode::invalidArgument, QString(),
+                                                  QStringLiteral("incomplete audio format")));
     auto d = std::make_unique<Impl>();
     d->in = in;
     d->map = std::move(channelMap);
@@ -115,7 +116,7 @@ Expected<AudioResampler, AvError> AudioResampler::create(AudioFormat in, AudioFo
     av_channel_layout_default(&inLayout, in.channels);
     auto swr = detail::makeSwr(inLayout, detail::toAv(in.format), in.sampleRate, d->mixed);
     av_channel_layout_uninit(&inLayout);
-    if (!swr) return unexpected(swr.error());
+    if (!swr) return core::unexpected(swr.error());
     d->swr = std::move(*swr);
     return AudioResampler(std::move(d));
 }
@@ -127,19 +128,19 @@ AudioFormat AudioResampler::outputFormat() const {
     return d_->out;
 }
 
-Expected<QByteArray, AvError> AudioResampler::convert(const void* data, int frames) {
+core::Expected<QByteArray, AvError> AudioResampler::convert(const void* data, int frames) {
     QByteArray mixed;
     const std::uint8_t* in[1] = {static_cast<const std::uint8_t*>(data)};
     auto r = detail::resample(d_->swr.get(), in, frames, d_->mixed, mixed);
-    if (!r) return unexpected(r.error());
+    if (!r) return core::unexpected(r.error());
     return detail::pickChannels(mixed, d_->mixed.channels, d_->mixed.bytesPerSample(), d_->map);
 }
 
-Expected<QByteArray, AvError> AudioResampler::flush() {
+core::Expected<QByteArray, AvError> AudioResampler::flush() {
     QByteArray mixed;
     auto r = detail::resample(d_->swr.get(), nullptr, 0, d_->mixed, mixed);
-    if (!r) return unexpected(r.error());
+    if (!r) return core::unexpected(r.error());
     return detail::pickChannels(mixed, d_->mixed.channels, d_->mixed.bytesPerSample(), d_->map);
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 QString ffmpegErrorText(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -65,4 +65,4 @@ QString AvError::description() const {
     return text;
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

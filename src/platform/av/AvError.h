@@ -5,7 +5,7 @@
 #include <QMetaType>
 #include <QString>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 enum class AvErrorCode {
     notRegularFile, // missing, a folder, a device, a FIFO...
@@ -36,6 +36,6 @@ struct AvError {
 // The text of an AVERROR code, as FFmpeg words it.
 QString ffmpegErrorText(int code);
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av
 
-Q_DECLARE_METATYPE(zavoro::av::AvError)
+Q_DECLARE_METATYPE(zavoro::platform::av::AvError)

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct BackgroundVideoDecoder::Impl {
     Options options;
@@ -38,10 +38,10 @@ BackgroundVideoDecoder::~BackgroundVideoDecoder() {
     if (d_->thread.joinable()) d_->thread.join();
 }
 
-Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError> BackgroundVideoDecoder::open(const QString& path,
-                                                                                        Options options) {
+core::Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError>
+BackgroundVideoDecoder::open(const QString& path, Options options) {
     auto reader = VideoReader::open(path);
-    if (!reader) return unexpected(reader.error());
+    if (!reader) return core::unexpected(reader.error());
     std::unique_ptr<BackgroundVideoDecoder> self(new BackgroundVideoDecoder());
     Impl& d = *self->d_;
     d.options = options;
@@ -103,7 +103,7 @@ void BackgroundVideoDecoder::Impl::run() {
     }
 }
 
-Expected<std::optional<DecodedPicture>, AvError> BackgroundVideoDecoder::take() {
+core::Expected<std::optional<DecodedPicture>, AvError> BackgroundVideoDecoder::take() {
     Impl& d = *d_;
     std::unique_lock g(d.lock);
     d.changed.wait(g, [&] { return !d.seekRequest && (!d.queue.empty() || d.atEnd || d.error); });
@@ -113,7 +113,7 @@ Expected<std::optional<DecodedPicture>, AvError> BackgroundVideoDecoder::take() 
         d.changed.notify_all();
         return std::optional<DecodedPicture>(std::move(p));
     }
-    if (d.error) return unexpected(*d.error);
+    if (d.error) return core::unexpected(*d.error);
     return std::optional<DecodedPicture>{};
 }
 
@@ -129,4 +129,4 @@ void BackgroundVideoDecoder::seek(MediaTime t) {
     d_->changed.notify_all();
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct DecodedPicture {
     VideoFrame frame; // the decoded frame itself (YUV planes)
@@ -35,9 +35,9 @@ public:
         std::function<QImage(const VideoFrame&, QSize)> makeImage;
     };
 
-    static Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError> open(const QString& path,
-                                                                           Options options);
-    static Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError> open(const QString& path) {
+    static core::Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError> open(const QString& path,
+                                                                                 Options options);
+    static core::Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError> open(const QString& path) {
         return open(path, Options{});
     }
     ~BackgroundVideoDecoder();
@@ -48,7 +48,7 @@ public:
 
     // The next picture in presentation order; none at the end; the decode error when one
     // stopped the decoding.
-    Expected<std::optional<DecodedPicture>, AvError> take();
+    core::Expected<std::optional<DecodedPicture>, AvError> take();
     // The next take() gives the frame shown at `t`.
     void seek(MediaTime t);
 
@@ -58,4 +58,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

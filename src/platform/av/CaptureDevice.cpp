@@ -8,7 +8,7 @@ extern "C" {
 
 #include <mutex>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct CaptureDevice::Impl {
     QString name; // for errors: the format, never a user's path
@@ -22,12 +22,12 @@ struct CaptureDevice::Impl {
 CaptureDevice::CaptureDevice(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
 CaptureDevice::~CaptureDevice() = default;
 
-Expected<std::unique_ptr<CaptureDevice>, AvError> CaptureDevice::open(const CaptureDeviceSettings& s) {
+core::Expected<std::unique_ptr<CaptureDevice>, AvError> CaptureDevice::open(const CaptureDeviceSettings& s) {
     static std::once_flag registered;
     std::call_once(registered, [] { avdevice_register_all(); });
     detail::quietLogging();
     auto refuse = [&](const QString& why) {
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, s.format, why));
+        return core::unexpected(detail::makeError(AvErrorCode::invalidArgument, s.format, why));
     };
     if (s.format == QLatin1String("v4l2")) {
         if (!s.device.startsWith(QLatin1String("/dev/")))
@@ -40,7 +40,7 @@ Expected<std::unique_ptr<CaptureDevice>, AvError> CaptureDevice::open(const Capt
     }
     const AVInputFormat* format = av_find_input_format(s.format.toLatin1().constData());
     if (!format)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::unsupported, s.format, QStringLiteral("not available")));
     AVDictionary* options = nullptr;
     if (s.format == QLatin1String("v4l2")) {
@@ -56,14 +56,14 @@ Expected<std::unique_ptr<CaptureDevice>, AvError> CaptureDevice::open(const Capt
     const QByteArray device = s.device.toUtf8();
     int rc = avformat_open_input(&raw, device.constData(), format, &options);
     av_dict_free(&options);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::cannotOpen, d->name, rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::cannotOpen, d->name, rc));
     d->input.reset(raw);
     rc = avformat_find_stream_info(raw, nullptr);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::cannotOpen, d->name, rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::cannotOpen, d->name, rc));
     d->stream = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (d->stream < 0) return unexpected(detail::makeError(AvErrorCode::noStream, d->name, d->stream));
+    if (d->stream < 0) return core::unexpected(detail::makeError(AvErrorCode::noStream, d->name, d->stream));
     auto codec = detail::openDecoder(raw->streams[d->stream], d->name, 1);
-    if (!codec) return unexpected(codec.error());
+    if (!codec) return core::unexpected(codec.error());
     d->codec = std::move(*codec);
     d->timeBase = raw->streams[d->stream]->time_base;
     return std::unique_ptr<CaptureDevice>(new CaptureDevice(std::move(d)));
@@ -80,7 +80,7 @@ Rational CaptureDevice::frameRate() const {
     return {r.num, r.den > 0 ? r.den : 1};
 }
 
-Expected<VideoFrame, AvError> CaptureDevice::read() {
+core::Expected<VideoFrame, AvError> CaptureDevice::read() {
     Impl& d = *d_;
     detail::FramePtr frame = detail::makeFrame();
     for (;;) {
@@ -90,15 +90,15 @@ Expected<VideoFrame, AvError> CaptureDevice::read() {
             return detail::FrameAccess::wrap(std::move(frame), t, MediaTime::invalid());
         }
         if (rc != AVERROR(EAGAIN))
-            return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.name, rc));
+            return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, d.name, rc));
         rc = av_read_frame(d.input.get(), d.packet.get());
         if (rc == AVERROR(EAGAIN)) continue;
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.name, rc));
+        if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, d.name, rc));
         if (d.packet->stream_index == d.stream) rc = avcodec_send_packet(d.codec.get(), d.packet.get());
         av_packet_unref(d.packet.get());
         if (rc < 0 && rc != AVERROR(EAGAIN))
-            return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.name, rc));
+            return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, d.name, rc));
     }
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

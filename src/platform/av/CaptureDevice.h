@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct CaptureDeviceSettings {
     QString format = QStringLiteral("v4l2"); // "v4l2" or "lavfi"
@@ -24,7 +24,8 @@ struct CaptureDeviceSettings {
 
 class CaptureDevice {
 public:
-    static Expected<std::unique_ptr<CaptureDevice>, AvError> open(const CaptureDeviceSettings& settings);
+    static core::Expected<std::unique_ptr<CaptureDevice>, AvError>
+    open(const CaptureDeviceSettings& settings);
     ~CaptureDevice();
     CaptureDevice(const CaptureDevice&) = delete;
     CaptureDevice& operator=(const CaptureDevice&) = delete;
@@ -32,7 +33,7 @@ public:
     QSize size() const;
     Rational frameRate() const; // what the device reports
     // The next decoded picture.
-    Expected<VideoFrame, AvError> read();
+    core::Expected<VideoFrame, AvError> read();
 
 private:
     struct Impl;
@@ -40,4 +41,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -13,7 +13,7 @@
 #include <utility>
 #include <variant>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 namespace {
 
@@ -113,7 +113,7 @@ struct CaptureWriter::Impl {
 
     // Each buffer at its own time: silence before it where buffers were lost, its start cut
     // where it overlaps the sound before it.
-    Expected<void, AvError> writeAudio(const AudioItem& a) {
+    core::Expected<void, AvError> writeAudio(const AudioItem& a) {
         const int bytesPerFrame = a.format.bytesPerFrame();
         const int frames = int(a.pcm.size() / bytesPerFrame);
         const AudioPlacement::Step step = audioPlacement.place(a.time, frames, a.format.sampleRate);
@@ -158,7 +158,7 @@ struct CaptureWriter::Impl {
                 waiting = queuedVideo;
             }
             if (failed) continue; // drain without writing after the first error
-            Expected<void, AvError> r;
+            core::Expected<void, AvError> r;
             if (auto* v = std::get_if<VideoItem>(&item)) {
                 adaptSpeed(waiting);
                 const Clock::time_point began = Clock::now();
@@ -235,10 +235,10 @@ CaptureWriter::~CaptureWriter() {
     if (d_ && !d_->finished) cancel();
 }
 
-Expected<std::unique_ptr<CaptureWriter>, AvError>
+core::Expected<std::unique_ptr<CaptureWriter>, AvError>
 CaptureWriter::start(const WriterSettings& settings, CaptureWriterLimits limits, FailureCallback onFailure) {
     auto writer = MediaWriter::create(settings);
-    if (!writer) return unexpected(writer.error());
+    if (!writer) return core::unexpected(writer.error());
     auto d = std::make_unique<Impl>(std::move(*writer));
     d->limits = limits;
     d->onFailure = std::move(onFailure);
@@ -286,14 +286,14 @@ bool CaptureWriter::hasFailed() const {
     return d_->failed;
 }
 
-Expected<void, AvError> CaptureWriter::finish() {
+core::Expected<void, AvError> CaptureWriter::finish() {
     Impl& d = *d_;
     if (d.finished)
-        return unexpected(
+        return core::unexpected(
             AvError{AvErrorCode::invalidArgument, QString(), QStringLiteral("already finished"), 0});
     d.stopThread(false);
     d.finished = true;
-    if (d.error) return unexpected(*d.error); // the writer was ended at the error
+    if (d.error) return core::unexpected(*d.error); // the writer was ended at the error
     return d.writer.finish();
 }
 
@@ -307,4 +307,4 @@ void CaptureWriter::cancel() {
     d_->writer.cancel();
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

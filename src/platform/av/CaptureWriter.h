@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct CaptureWriterLimits {
     int videoFrames = 8;   // pictures waiting for the encoder
@@ -80,7 +80,7 @@ public:
     using FailureCallback = std::function<void(const AvError&)>;
 
     // Creates the file (see MediaWriter) and starts the writer thread.
-    static Expected<std::unique_ptr<CaptureWriter>, AvError>
+    static core::Expected<std::unique_ptr<CaptureWriter>, AvError>
     start(const WriterSettings& settings, CaptureWriterLimits limits = {}, FailureCallback onFailure = {});
     ~CaptureWriter(); // cancels an unfinished file
     CaptureWriter(const CaptureWriter&) = delete;
@@ -110,7 +110,7 @@ public:
     // Writes what is queued, completes the file and moves it into place. The first error
     // of any write (or of finishing) is returned; keptWritten() then tells whether the file
     // at the target is what was written up to it.
-    Expected<void, AvError> finish();
+    core::Expected<void, AvError> finish();
     bool keptWritten() const;
     // Drops the queue and the unfinished file.
     void cancel();
@@ -121,4 +121,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

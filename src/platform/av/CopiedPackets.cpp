@@ -1,6 +1,6 @@
 #include "platform/av/CopiedPackets.h"
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 CopiedPackets::CopiedPackets(AVFormatContext* oc, std::vector<std::int64_t> lengths)
     : oc_(oc), held_(oc->nb_streams) {
@@ -52,4 +52,4 @@ std::int64_t streamLengthIn(const AVFormatContext* ic, int index, AVRational tb)
     return 0;
 }
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 class CopiedPackets {
 public:
@@ -38,4 +38,4 @@ private:
 // A stream's length in `tb`: its own duration, else the file's; 0 when neither is known.
 std::int64_t streamLengthIn(const AVFormatContext* ic, int index, AVRational tb);
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::optional<std::int64_t> closeCafData(const QString& path) {
     return std::nullopt;
 }
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 // The length of the file up to the end of its last complete fragment (with any whole box
 // after it); none when it cannot be read or holds no complete fragment after a complete
@@ -24,4 +24,4 @@ std::optional<std::int64_t> completeFragmentsLength(const QString& path);
 // size or it holds none.
 std::optional<std::int64_t> closeCafData(const QString& path);
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

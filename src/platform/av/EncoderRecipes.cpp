@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 namespace {
 // The preset of everything that must keep pace or is only a working copy; work done offline
@@ -166,4 +166,4 @@ VideoEncoderSettings stillVideoEncoder(VideoCodec codec, int width, int height, 
     return e;
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 // A recording's picture as the recorder's output description asks for it.
 struct RecordingRate {
@@ -81,4 +81,4 @@ VideoEncoderSettings normalizationEncoder(int width, int height, Rational frameR
 VideoEncoderSettings stillVideoEncoder(VideoCodec codec, int width, int height, int frameRate,
                                        std::int64_t bitRate);
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 namespace {
 
@@ -91,4 +91,4 @@ void keepEncoderThreadsInPlace() {
     anyWatched = !watched.empty();
 }
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

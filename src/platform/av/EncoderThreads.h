@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 class EncoderThreads {
 public:
@@ -34,4 +34,4 @@ private:
 // thread; the writers call it before each picture.
 void keepEncoderThreadsInPlace();
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

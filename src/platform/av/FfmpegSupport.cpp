@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 AvError makeError(AvErrorCode code, const QString& path, int ffmpegCode) {
     return AvError{code, path, ffmpegErrorText(ffmpegCode), ffmpegCode};
@@ -74,15 +74,15 @@ bool isPlaylist(const QString& path, const QByteArray& url) {
 
 } // namespace
 
-Expected<InputPtr, AvError> openInput(const QString& path) {
+core::Expected<InputPtr, AvError> openInput(const QString& path) {
     quietLogging();
-    if (path.isEmpty() || !files::isRegularFile(path)) {
+    if (path.isEmpty() || !core::files::isRegularFile(path)) {
         // Bytes of a name that are not UTF-8 arrive as replacement characters, so such a
         // name leads to no file at all.
         if (path.contains(QChar::ReplacementCharacter))
-            return unexpected(
+            return core::unexpected(
                 makeError(AvErrorCode::cannotOpen, path, QStringLiteral("the file name cannot be read")));
-        return unexpected(
+        return core::unexpected(
             makeError(AvErrorCode::notRegularFile, path, QStringLiteral("not a regular local file")));
     }
     AVDictionary* opts = nullptr;
@@ -98,30 +98,31 @@ Expected<InputPtr, AvError> openInput(const QString& path) {
     int rc = avformat_open_input(&raw, url.constData(), nullptr, &opts);
     av_dict_free(&opts);
     if (rc < 0 && isPlaylist(path, url))
-        return unexpected(makeError(AvErrorCode::cannotOpen, path,
-                                    QStringLiteral("playlists and lists of files are not opened")));
-    if (rc < 0) return unexpected(makeError(AvErrorCode::cannotOpen, path, rc));
+        return core::unexpected(makeError(AvErrorCode::cannotOpen, path,
+                                          QStringLiteral("playlists and lists of files are not opened")));
+    if (rc < 0) return core::unexpected(makeError(AvErrorCode::cannotOpen, path, rc));
     InputPtr ctx(raw);
     rc = avformat_find_stream_info(ctx.get(), nullptr);
-    if (rc < 0) return unexpected(makeError(AvErrorCode::cannotOpen, path, rc));
+    if (rc < 0) return core::unexpected(makeError(AvErrorCode::cannotOpen, path, rc));
     return ctx;
 }
 
-Expected<StreamDecoder, AvError> StreamDecoder::open(const QString& path, StreamKind kind, int threads) {
+core::Expected<StreamDecoder, AvError> StreamDecoder::open(const QString& path, StreamKind kind,
+                                                           int threads) {
     auto input = openInput(path);
-    if (!input) return unexpected(input.error());
+    if (!input) return core::unexpected(input.error());
     StreamDecoder d;
     d.path = path;
     d.input = std::move(*input);
     d.info = describe(d.input.get(), path);
     const StreamInfo* wanted = kind == StreamKind::video ? d.info.firstVideo() : d.info.firstAudio();
     if (!wanted)
-        return unexpected(makeError(AvErrorCode::noStream, path,
-                                    kind == StreamKind::video ? QStringLiteral("no video stream")
-                                                              : QStringLiteral("no audio stream")));
+        return core::unexpected(makeError(AvErrorCode::noStream, path,
+                                          kind == StreamKind::video ? QStringLiteral("no video stream")
+                                                                    : QStringLiteral("no audio stream")));
     // A picture size FFmpeg refuses (30000 × 30000, say) leaves the stream without one.
     if (wanted->video && !wanted->video->hasPictureSize())
-        return unexpected(
+        return core::unexpected(
             makeError(AvErrorCode::unsupported, path, QStringLiteral("the picture size is not supported")));
     d.streamIndex = wanted->index;
     for (unsigned i = 0; i < d.input->nb_streams; ++i)
@@ -130,12 +131,12 @@ Expected<StreamDecoder, AvError> StreamDecoder::open(const QString& path, Stream
     d.timeBase = d.avStream()->time_base;
     d.originTicks = fromMediaTime(fileOrigin(d.input.get()), d.timeBase);
     auto codec = openDecoder(d.avStream(), path, threads);
-    if (!codec) return unexpected(codec.error());
+    if (!codec) return core::unexpected(codec.error());
     d.codec = std::move(*codec);
     return d;
 }
 
-Expected<bool, AvError> StreamDecoder::feed() {
+core::Expected<bool, AvError> StreamDecoder::feed() {
     if (draining) return false;
     for (;;) {
         int rc = av_read_frame(input.get(), packet.get());
@@ -144,7 +145,7 @@ Expected<bool, AvError> StreamDecoder::feed() {
             avcodec_send_packet(codec.get(), nullptr);
             return true;
         }
-        if (rc < 0) return unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
+        if (rc < 0) return core::unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
         if (packet->stream_index != streamIndex) {
             av_packet_unref(packet.get());
             continue;
@@ -152,7 +153,7 @@ Expected<bool, AvError> StreamDecoder::feed() {
         rc = avcodec_send_packet(codec.get(), packet.get());
         av_packet_unref(packet.get());
         if (rc < 0 && rc != AVERROR(EAGAIN))
-            return unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
+            return core::unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
         return true;
     }
 }
@@ -280,22 +281,22 @@ MediaInfo describe(const AVFormatContext* ctx, const QString& path) {
     return info;
 }
 
-Expected<CodecPtr, AvError> openDecoder(const AVStream* stream, const QString& path, int threads) {
+core::Expected<CodecPtr, AvError> openDecoder(const AVStream* stream, const QString& path, int threads) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
-        return unexpected(
+        return core::unexpected(
             makeError(AvErrorCode::unsupported, path,
                       QStringLiteral("no decoder for %1")
                           .arg(QString::fromLatin1(avcodec_get_name(stream->codecpar->codec_id)))));
     CodecPtr ctx(avcodec_alloc_context3(codec));
-    if (!ctx) return unexpected(makeError(AvErrorCode::decodeFailed, path, AVERROR(ENOMEM)));
+    if (!ctx) return core::unexpected(makeError(AvErrorCode::decodeFailed, path, AVERROR(ENOMEM)));
     int rc = avcodec_parameters_to_context(ctx.get(), stream->codecpar);
-    if (rc < 0) return unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
+    if (rc < 0) return core::unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
     ctx->pkt_timebase = stream->time_base;
     ctx->thread_count = threads;
     ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     rc = avcodec_open2(ctx.get(), codec, nullptr);
-    if (rc < 0) return unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
+    if (rc < 0) return core::unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
     return ctx;
 }
 
@@ -491,4 +492,4 @@ SwsContext* CachedScaler::get(const Conversion& c) {
     return s;
 }
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

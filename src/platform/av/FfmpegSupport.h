@@ -22,7 +22,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 struct InputCloser {
     void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
@@ -65,7 +65,7 @@ void quietLogging();
 
 // Opens a local regular file for demuxing with the "file" protocol only and reads its
 // stream parameters.
-Expected<InputPtr, AvError> openInput(const QString& path);
+core::Expected<InputPtr, AvError> openInput(const QString& path);
 // Where the file's clock starts, in its own time stamps: the readers count every time they
 // give and take from it, and StreamInfo::startTime is on that clock. Zero for the containers
 // whose zero is the start of the presentation (QuickTime and MP4 with their edit lists, Core
@@ -77,7 +77,7 @@ MediaTime fileOrigin(const AVFormatContext* ctx);
 MediaInfo describe(const AVFormatContext* ctx, const QString& path);
 
 // A decoder for one stream, opened with threads (0 = automatic).
-Expected<CodecPtr, AvError> openDecoder(const AVStream* stream, const QString& path, int threads);
+core::Expected<CodecPtr, AvError> openDecoder(const AVStream* stream, const QString& path, int threads);
 
 // One stream of an opened file with its decoder: the part both readers share.
 struct StreamDecoder {
@@ -93,9 +93,9 @@ struct StreamDecoder {
 
     // Opens `path` and a decoder (threads: 0 = automatic) for its first stream of `kind`;
     // the file's other streams are discarded.
-    static Expected<StreamDecoder, AvError> open(const QString& path, StreamKind kind, int threads);
+    static core::Expected<StreamDecoder, AvError> open(const QString& path, StreamKind kind, int threads);
     // Sends the next packet of the stream to the decoder; false when nothing is left to send.
-    Expected<bool, AvError> feed();
+    core::Expected<bool, AvError> feed();
     const StreamInfo& stream() const;
     // A time stamp of the stream on the file's clock, and back.
     MediaTime fileTime(std::int64_t ts) const;
@@ -140,16 +140,16 @@ private:
     Conversion key_;
 };
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 class VideoFrame;
-}
+} // namespace zavoro::platform::av
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 // Builds and opens VideoFrame values around decoded AVFrames.
 struct FrameAccess {
     static VideoFrame wrap(FramePtr frame, MediaTime time, MediaTime duration);
     static const AVFrame* frame(const VideoFrame& f);
 };
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

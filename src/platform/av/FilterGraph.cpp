@@ -6,13 +6,16 @@
 
 #include <cstring>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
-Expected<std::vector<FilterMetadata>, AvError> runAudioAnalysis(const QString& path, const QString& chain) {
+core::Expected<std::vector<FilterMetadata>, AvError> runAudioAnalysis(const QString& path,
+                                                                      const QString& chain) {
     auto reader = AudioReader::open(path, AudioFormat{0, 0, SampleFormat::f32});
-    if (!reader) return unexpected(reader.error());
+    if (!reader) return core::unexpected(reader.error());
     const AudioFormat fmt = reader->outputFormat();
-    auto fail = [&](int rc) { return unexpected(detail::makeError(AvErrorCode::filterFailed, path, rc)); };
+    auto fail = [&](int rc) {
+        return core::unexpected(detail::makeError(AvErrorCode::filterFailed, path, rc));
+    };
 
     detail::AudioGraph graph;
     int rc = detail::buildFloatAudioGraph(fmt.sampleRate, fmt.channels, chain, graph);
@@ -38,7 +41,7 @@ Expected<std::vector<FilterMetadata>, AvError> runAudioAnalysis(const QString& p
     };
     for (;;) {
         auto chunk = reader->next();
-        if (!chunk) return unexpected(chunk.error());
+        if (!chunk) return core::unexpected(chunk.error());
         if (!*chunk) break;
         detail::FramePtr in = detail::makeFrame();
         in->format = AV_SAMPLE_FMT_FLT;
@@ -59,4 +62,4 @@ Expected<std::vector<FilterMetadata>, AvError> runAudioAnalysis(const QString& p
     return result;
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct FilterMetadata {
     MediaTime time;
@@ -21,6 +21,7 @@ struct FilterMetadata {
 
 // `chain` is an audio filter chain such as "astats=metadata=1:reset=1". Metadata of
 // frames without any is skipped.
-Expected<std::vector<FilterMetadata>, AvError> runAudioAnalysis(const QString& path, const QString& chain);
+core::Expected<std::vector<FilterMetadata>, AvError> runAudioAnalysis(const QString& path,
+                                                                      const QString& chain);
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

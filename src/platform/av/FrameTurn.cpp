@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 Turn turnOf(const VideoStreamInfo& v) {
     static constexpr int cosines[4] = {1, 0, -1, 0}, sines[4] = {0, 1, 0, -1};
@@ -177,4 +177,4 @@ FramePtr turnFrame(const AVFrame* frame, const Turn& t, CachedScaler& scaler) {
     return out;
 }
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

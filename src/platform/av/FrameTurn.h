@@ -4,7 +4,7 @@
 
 #include "platform/av/FfmpegSupport.h"
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 // Where a stored pixel (x, y) lands: x' = a·x + c·y, y' = b·x + d·y (then moved into the
 // picture), each entry 0 or ±1.
@@ -25,4 +25,4 @@ Turn turnOf(const VideoStreamInfo& v);
 // the memory runs out or the format cannot be converted.
 FramePtr turnFrame(const AVFrame* frame, const Turn& t, CachedScaler& scaler);
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

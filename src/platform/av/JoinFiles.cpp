@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 namespace {
 
@@ -46,25 +46,25 @@ using OutputPtr = std::unique_ptr<AVFormatContext, OutputFreer>;
 
 // A stream-copy output over `out`: one stream per input stream (same parameters and time
 // base), its header written.
-Expected<OutputPtr, AvError> openCopyOutput(detail::OutputFile& out, const QString& to,
-                                            ContainerFormat container,
-                                            const std::vector<const AVStream*>& streams) {
+core::Expected<OutputPtr, AvError> openCopyOutput(detail::OutputFile& out, const QString& to,
+                                                  ContainerFormat container,
+                                                  const std::vector<const AVStream*>& streams) {
     AVFormatContext* raw = nullptr;
     int rc = avformat_alloc_output_context2(&raw, nullptr, muxerFor(container), nullptr);
-    if (rc < 0 || !raw) return unexpected(detail::makeError(AvErrorCode::unsupported, to, rc));
+    if (rc < 0 || !raw) return core::unexpected(detail::makeError(AvErrorCode::unsupported, to, rc));
     OutputPtr oc(raw);
     oc->pb = out.io();
     oc->flags |= AVFMT_FLAG_CUSTOM_IO;
     for (const AVStream* is : streams) {
         AVStream* os = avformat_new_stream(oc.get(), nullptr);
-        if (!os) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, AVERROR(ENOMEM)));
+        if (!os) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, to, AVERROR(ENOMEM)));
         rc = avcodec_parameters_copy(os->codecpar, is->codecpar);
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+        if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
         if (is->codecpar->codec_id != AV_CODEC_ID_HEVC) os->codecpar->codec_tag = 0;
         os->time_base = is->time_base;
     }
     rc = avformat_write_header(oc.get(), nullptr);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
     return oc;
 }
 
@@ -76,20 +76,20 @@ bool sameParameters(const AVCodecParameters* a, const AVCodecParameters* b) {
 
 } // namespace
 
-Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QString& to,
-                                  ContainerFormat container) {
+core::Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QString& to,
+                                        ContainerFormat container) {
     if (parts.empty())
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::invalidArgument, to, QStringLiteral("nothing to join")));
     std::vector<detail::InputPtr> inputs;
     for (const QString& p : parts) {
         auto in = detail::openInput(p);
-        if (!in) return unexpected(in.error());
+        if (!in) return core::unexpected(in.error());
         inputs.push_back(std::move(*in));
     }
     const std::vector<int> first = copiedStreams(inputs.front().get());
     if (first.empty())
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::noStream, parts.front(), QStringLiteral("nothing to copy")));
     for (std::size_t k = 1; k < inputs.size(); ++k) {
         const std::vector<int> s = copiedStreams(inputs[k].get());
@@ -98,17 +98,18 @@ Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QStri
             same = sameParameters(inputs[k]->streams[s[i]]->codecpar,
                                   inputs.front()->streams[first[i]]->codecpar);
         if (!same)
-            return unexpected(detail::makeError(AvErrorCode::unsupported, parts[k],
-                                                QStringLiteral("its streams differ from the first part's")));
+            return core::unexpected(
+                detail::makeError(AvErrorCode::unsupported, parts[k],
+                                  QStringLiteral("its streams differ from the first part's")));
     }
 
     auto out = detail::OutputFile::create(to);
-    if (!out) return unexpected(out.error());
+    if (!out) return core::unexpected(out.error());
     std::vector<const AVStream*> copied;
     for (int index : first)
         copied.push_back(inputs.front()->streams[index]);
     auto output = openCopyOutput(*out, to, container, copied);
-    if (!output) return unexpected(output.error());
+    if (!output) return core::unexpected(output.error());
     OutputPtr oc = std::move(*output);
     int rc = 0;
 
@@ -122,7 +123,7 @@ Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QStri
         for (;;) {
             rc = av_read_frame(ic, pkt.get());
             if (rc == AVERROR_EOF) break;
-            if (rc < 0) return unexpected(detail::makeError(AvErrorCode::decodeFailed, parts[k], rc));
+            if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, parts[k], rc));
             const auto it = std::find(streams.begin(), streams.end(), pkt->stream_index);
             if (it == streams.end()) {
                 av_packet_unref(pkt.get());
@@ -142,13 +143,13 @@ Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QStri
             pkt->stream_index = int(o);
             pkt->pos = -1;
             rc = av_interleaved_write_frame(oc.get(), pkt.get());
-            if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+            if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
         }
         for (std::size_t o = 0; o < offset.size(); ++o)
             offset[o] = std::max(offset[o], end[o]);
     }
     rc = av_write_trailer(oc.get());
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
     oc.reset();
     return out->commit();
 }
@@ -179,32 +180,32 @@ std::int64_t streamLength(const AVFormatContext* ic, int index) {
 
 } // namespace
 
-Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QString& audioPath,
-                                          const QString& to, ContainerFormat container,
-                                          const AudioPlacement& placement) {
+core::Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QString& audioPath,
+                                                const QString& to, ContainerFormat container,
+                                                const AudioPlacement& placement) {
     auto vin = detail::openInput(videoPath);
-    if (!vin) return unexpected(vin.error());
+    if (!vin) return core::unexpected(vin.error());
     auto ain = detail::openInput(audioPath);
-    if (!ain) return unexpected(ain.error());
+    if (!ain) return core::unexpected(ain.error());
     AVFormatContext* vic = vin->get();
     AVFormatContext* aic = ain->get();
     const int vs = firstStream(vic, AVMEDIA_TYPE_VIDEO);
     if (vs < 0)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::noStream, videoPath, QStringLiteral("no video stream")));
     const int as = firstStream(aic, AVMEDIA_TYPE_AUDIO);
     if (as < 0)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::noStream, audioPath, QStringLiteral("no audio stream")));
     if (!placement.sourceStart.isValid() || !placement.at.isValid() ||
         placement.sourceStart < MediaTime::zero() || placement.at < MediaTime::zero())
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, audioPath,
-                                            QStringLiteral("invalid audio placement")));
+        return core::unexpected(detail::makeError(AvErrorCode::invalidArgument, audioPath,
+                                                  QStringLiteral("invalid audio placement")));
 
     auto out = detail::OutputFile::create(to);
-    if (!out) return unexpected(out.error());
+    if (!out) return core::unexpected(out.error());
     auto output = openCopyOutput(*out, to, container, {vic->streams[vs], aic->streams[as]});
-    if (!output) return unexpected(output.error());
+    if (!output) return core::unexpected(output.error());
     OutputPtr oc = std::move(*output);
     int rc = 0;
 
@@ -228,14 +229,14 @@ Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QStrin
         bool have = false, done = false;
     };
     Side sides[2] = {{vic, vs, 0, videoPath}, {aic, as, 1, audioPath}};
-    auto pull = [&](Side& s) -> Expected<void, AvError> {
+    auto pull = [&](Side& s) -> core::Expected<void, AvError> {
         while (!s.done && !s.have) {
             rc = av_read_frame(s.ic, s.pkt.get());
             if (rc == AVERROR_EOF) {
                 s.done = true;
                 break;
             }
-            if (rc < 0) return unexpected(detail::makeError(AvErrorCode::decodeFailed, s.path, rc));
+            if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, s.path, rc));
             if (s.pkt->stream_index != s.stream) {
                 av_packet_unref(s.pkt.get());
                 continue;
@@ -283,14 +284,14 @@ Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QStrin
         pkt->pos = -1;
         next->have = false;
         rc = packets.write(pkt);
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+        if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
     }
     rc = packets.flush();
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
     rc = av_write_trailer(oc.get());
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
     oc.reset();
     return out->commit();
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

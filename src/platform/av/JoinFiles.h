@@ -14,10 +14,10 @@
 
 #include <vector>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
-Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QString& to,
-                                  ContainerFormat container);
+core::Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QString& to,
+                                        ContainerFormat container);
 
 // Where the audio of a mux comes from: `length` of the audio file from `sourceStart`,
 // placed at `at` on the output's clock. An invalid length takes the file to its end.
@@ -31,8 +31,8 @@ struct AudioPlacement {
 // audio stream, both stream-copied (no re-encode) into `to`; audio past the video's end is
 // cut. Audio is cut on packet boundaries. Written under a temporary name and renamed when
 // complete; a failure leaves `to` as it was.
-Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QString& audioPath,
-                                          const QString& to, ContainerFormat container,
-                                          const AudioPlacement& placement = {});
+core::Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QString& audioPath,
+                                                const QString& to, ContainerFormat container,
+                                                const AudioPlacement& placement = {});
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -1,6 +1,6 @@
 #include "platform/av/MediaInfo.h"
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 const StreamInfo* MediaInfo::firstVideo() const {
     for (const StreamInfo& s : streams)
@@ -14,4 +14,4 @@ const StreamInfo* MediaInfo::firstAudio() const {
     return nullptr;
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 enum class ColorPrimaries { unspecified, bt709, bt2020, bt601, other };
 enum class TransferFunction { unspecified, bt709, hlg, pq, srgb, other };
@@ -103,4 +103,4 @@ struct MediaInfo {
     const StreamInfo* firstAudio() const;
 };
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 namespace {
 
@@ -22,15 +22,15 @@ int firstPictureStream(const AVFormatContext* ic) {
 
 } // namespace
 
-Expected<MediaInfo, AvError> probeMedia(const QString& path) {
+core::Expected<MediaInfo, AvError> probeMedia(const QString& path) {
     auto input = detail::openInput(path);
-    if (!input) return unexpected(input.error());
+    if (!input) return core::unexpected(input.error());
     return detail::describe(input->get(), path);
 }
 
-Expected<std::int64_t, AvError> videoBitRate(const QString& path) {
+core::Expected<std::int64_t, AvError> videoBitRate(const QString& path) {
     auto input = detail::openInput(path);
-    if (!input) return unexpected(input.error());
+    if (!input) return core::unexpected(input.error());
     AVFormatContext* ic = input->get();
     const int index = firstPictureStream(ic);
     if (index < 0) return std::int64_t{0};
@@ -47,9 +47,9 @@ Expected<std::int64_t, AvError> videoBitRate(const QString& path) {
     return std::int64_t(double(bytes) * 8.0 * 1e6 / double(length));
 }
 
-Expected<std::optional<WrittenPictures>, AvError> countPictures(const QString& path) {
+core::Expected<std::optional<WrittenPictures>, AvError> countPictures(const QString& path) {
     auto input = detail::openInput(path);
-    if (!input) return unexpected(input.error());
+    if (!input) return core::unexpected(input.error());
     AVFormatContext* ic = input->get();
     const int index = firstPictureStream(ic);
     if (index < 0) return std::optional<WrittenPictures>{};
@@ -79,4 +79,4 @@ Expected<std::optional<WrittenPictures>, AvError> countPictures(const QString& p
     return std::optional<WrittenPictures>{WrittenPictures{count, span}};
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -8,15 +8,15 @@
 
 #include <optional>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 // Reads the container and stream parameters of `path`. Blocking: call off the GUI thread.
-Expected<MediaInfo, AvError> probeMedia(const QString& path);
+core::Expected<MediaInfo, AvError> probeMedia(const QString& path);
 
 // The first video stream's bit rate in bits per second: the rate the file states, else its
 // packets' bytes over the stream's length (read without decoding); 0 when the file has no
 // video stream or no length. Blocking.
-Expected<std::int64_t, AvError> videoBitRate(const QString& path);
+core::Expected<std::int64_t, AvError> videoBitRate(const QString& path);
 
 // The pictures the first video stream holds and the time they cover, from the first one's
 // start to the last one's end (a last picture of no stated length lasts as long as the mean
@@ -27,6 +27,6 @@ struct WrittenPictures {
     double seconds = 0;
 };
 // None when the file has no video stream or no picture in it. Blocking.
-Expected<std::optional<WrittenPictures>, AvError> countPictures(const QString& path);
+core::Expected<std::optional<WrittenPictures>, AvError> countPictures(const QString& path);
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 MediaTime MediaTime::fromSeconds(double seconds, std::int32_t timescale) {
     if (timescale <= 0 || !std::isfinite(seconds)) return invalid();
@@ -62,4 +62,4 @@ MediaTime max(const MediaTime& a, const MediaTime& b) {
     return a < b ? b : a;
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

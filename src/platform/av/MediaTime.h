@@ -8,7 +8,7 @@
 #include <compare>
 #include <cstdint>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct Rational {
     int num = 0;
@@ -60,6 +60,6 @@ struct MediaTimeRange {
     bool operator==(const MediaTimeRange&) const = default;
 };
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av
 
-Q_DECLARE_METATYPE(zavoro::av::MediaTime)
+Q_DECLARE_METATYPE(zavoro::platform::av::MediaTime)

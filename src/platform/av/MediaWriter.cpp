@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 MediaWriter::MediaWriter(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
 MediaWriter::~MediaWriter() {
@@ -20,7 +20,7 @@ MediaWriter& MediaWriter::operator=(MediaWriter&& o) noexcept {
     return *this;
 }
 
-Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings& v) {
+core::Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings& v) {
     const bool globalHeader = oc->oformat->flags & AVFMT_GLOBALHEADER;
     videoSettings = v;
     if (v.fasterFallback && v.leanFallback && v.codec == VideoCodec::hevc) {
@@ -41,7 +41,7 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
     }
     if (!venc) {
         auto opened = detail::openVideoEncoder(v, 0, globalHeader, path());
-        if (!opened) return unexpected(opened.error());
+        if (!opened) return core::unexpected(opened.error());
         venc = std::move(*opened);
     }
     AVCodecContext* c = venc.get();
@@ -57,9 +57,9 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
         });
     }
     vst = avformat_new_stream(oc.get(), nullptr);
-    if (!vst) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
+    if (!vst) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
     rc = avcodec_parameters_from_context(vst->codecpar, c);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
     vst->time_base = c->time_base;
     vst->avg_frame_rate = c->framerate;
     if (v.codec == VideoCodec::hevc && settings.container != ContainerFormat::caf)
@@ -67,13 +67,13 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
     if (v.rotationDegrees % 360 != 0) {
         auto* m = reinterpret_cast<std::int32_t*>(
             av_stream_new_side_data(vst, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
-        if (!m) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
+        if (!m) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
         av_display_rotation_set(m, double(v.rotationDegrees));
     }
     return {};
 }
 
-Expected<void, AvError> MediaWriter::Impl::openAudio(const AudioEncoderSettings& a) {
+core::Expected<void, AvError> MediaWriter::Impl::openAudio(const AudioEncoderSettings& a) {
     AVCodecID id = AV_CODEC_ID_AAC;
     AVSampleFormat fmt = AV_SAMPLE_FMT_FLTP;
     switch (a.codec) {
@@ -94,10 +94,10 @@ Expected<void, AvError> MediaWriter::Impl::openAudio(const AudioEncoderSettings&
     }
     const AVCodec* codec = avcodec_find_encoder(id);
     if (!codec)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::unsupported, path(), QStringLiteral("no audio encoder")));
     if (a.sampleRate <= 0 || a.channels <= 0)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("invalid audio format")));
     aenc.reset(avcodec_alloc_context3(codec));
     AVCodecContext* c = aenc.get();
@@ -108,41 +108,42 @@ Expected<void, AvError> MediaWriter::Impl::openAudio(const AudioEncoderSettings&
     if (a.codec == AudioCodec::aac) c->bit_rate = a.bitRate;
     if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int rc = avcodec_open2(c, codec, nullptr);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::unsupported, path(), rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::unsupported, path(), rc));
     ast = avformat_new_stream(oc.get(), nullptr);
-    if (!ast) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
+    if (!ast) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
     rc = avcodec_parameters_from_context(ast->codecpar, c);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
     ast->time_base = c->time_base;
     fifo.reset(av_audio_fifo_alloc(fmt, a.channels, 4096));
-    if (!fifo) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+    if (!fifo) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
     return {};
 }
 
-Expected<MediaWriter, AvError> MediaWriter::create(const WriterSettings& settings) {
+core::Expected<MediaWriter, AvError> MediaWriter::create(const WriterSettings& settings) {
     detail::quietLogging();
     if (!settings.video && !settings.audio)
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, settings.path,
-                                            QStringLiteral("no stream to write")));
+        return core::unexpected(detail::makeError(AvErrorCode::invalidArgument, settings.path,
+                                                  QStringLiteral("no stream to write")));
     if (settings.video &&
         (settings.container == ContainerFormat::m4a || settings.container == ContainerFormat::caf))
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, settings.path,
-                                            QStringLiteral("an audio-only container cannot hold video")));
+        return core::unexpected(
+            detail::makeError(AvErrorCode::invalidArgument, settings.path,
+                              QStringLiteral("an audio-only container cannot hold video")));
     auto file = detail::OutputFile::create(settings.path);
-    if (!file) return unexpected(file.error());
+    if (!file) return core::unexpected(file.error());
     auto d = std::make_unique<Impl>();
     d->settings = settings;
     d->file = std::move(*file);
     auto oc = detail::makeOutput(settings.container, d->file);
-    if (!oc) return unexpected(oc.error());
+    if (!oc) return core::unexpected(oc.error());
     d->oc = std::move(*oc);
     if (settings.video) {
         auto r = d->openVideo(*settings.video);
-        if (!r) return unexpected(r.error());
+        if (!r) return core::unexpected(r.error());
     }
     if (settings.audio) {
         auto r = d->openAudio(*settings.audio);
-        if (!r) return unexpected(r.error());
+        if (!r) return core::unexpected(r.error());
     }
     AVDictionary* opts = nullptr;
     // delay_moov keeps edit lists: without it the muxer shifts every track by the audio
@@ -162,7 +163,7 @@ Expected<MediaWriter, AvError> MediaWriter::create(const WriterSettings& setting
     }
     const int rc = avformat_write_header(d->oc.get(), &opts);
     av_dict_free(&opts);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, settings.path, rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, settings.path, rc));
     d->headerWritten = true;
     return MediaWriter(std::move(d));
 }
@@ -183,21 +184,23 @@ ColorTags MediaWriter::videoColors() const {
     return detail::colorTagsOf(c->color_primaries, c->color_trc, c->colorspace, c->color_range);
 }
 
-Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame) {
+core::Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream* st,
+                                                        const AVFrame* frame) {
     if (enc == venc.get()) detail::keepEncoderThreadsInPlace();
     int rc = avcodec_send_frame(enc, frame);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     for (;;) {
         rc = avcodec_receive_packet(enc, packet.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+        if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
         if (enc == venc.get()) {
             --inFlight;
             lastPacketKey = packet->flags & AV_PKT_FLAG_KEY;
             if (retiring.valid()) { // behind the retired encoder's last pictures
                 heldPackets.emplace_back(av_packet_alloc());
                 if (!heldPackets.back())
-                    return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+                    return core::unexpected(
+                        detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
                 av_packet_move_ref(heldPackets.back().get(), packet.get());
                 continue;
             }
@@ -209,30 +212,32 @@ Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream*
         if (st == ast && audioPackets++ == 0) firstAudioDts = packet->dts;
         if (st == ast) lastAudioDts = packet->dts;
         rc = av_interleaved_write_frame(oc.get(), packet.get());
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
+        if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
     }
 }
 
-Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, const std::uint8_t* const* data,
-                                                     const int* lines, int w, int h, AVPixelFormat fmt,
-                                                     AVColorSpace srcMatrix, AVColorRange srcRange,
-                                                     MediaTime time) {
+core::Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame,
+                                                           const std::uint8_t* const* data, const int* lines,
+                                                           int w, int h, AVPixelFormat fmt,
+                                                           AVColorSpace srcMatrix, AVColorRange srcRange,
+                                                           MediaTime time) {
     if (!venc)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("no video stream")));
     if (done)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("already finished")));
     const std::int64_t pts = detail::fromMediaTime(time, venc->time_base);
     if (pts == AV_NOPTS_VALUE || (lastVideoPts != AV_NOPTS_VALUE && pts <= lastVideoPts))
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(),
-                                            QStringLiteral("frame times must increase")));
+        return core::unexpected(detail::makeError(AvErrorCode::invalidArgument, path(),
+                                                  QStringLiteral("frame times must increase")));
     AVCodecContext* c = venc.get();
     // A frame already in the encoder's size, format and colours goes in as it is.
     if (srcFrame && srcFrame->width == c->width && srcFrame->height == c->height && fmt == c->pix_fmt &&
         srcMatrix == c->colorspace && srcRange == c->color_range) {
         detail::FramePtr shared(av_frame_clone(srcFrame));
-        if (!shared) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+        if (!shared)
+            return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
         shared->pts = pts;
         shared->pict_type = AV_PICTURE_TYPE_NONE;
         shared->color_primaries = c->color_primaries;
@@ -247,25 +252,26 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, co
     SwsContext* sws = scaler.get({srcW, srcH, fmt, srcMatrix, srcRange, c->width, c->height, c->pix_fmt,
                                   c->colorspace, c->color_range});
     if (!sws)
-        return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(),
-                                            QStringLiteral("unsupported picture format")));
+        return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(),
+                                                  QStringLiteral("unsupported picture format")));
     int rc = 0;
     if (!vframe) { // made at the first picture that needs a conversion
         detail::FramePtr f = detail::makeFrame();
-        if (!f) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+        if (!f)
+            return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
         f->format = c->pix_fmt;
         f->width = c->width;
         f->height = c->height;
         rc = av_frame_get_buffer(f.get(), 0);
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+        if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
         vframe = std::move(f);
     }
     rc = av_frame_make_writable(vframe.get());
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     if (srcFrame && (srcFrame->width != srcW || srcFrame->height != srcH)) {
         detail::FramePtr cropped(av_frame_clone(srcFrame)); // shares the planes
         if (!cropped)
-            return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+            return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
         cropped->width = srcW;
         cropped->height = srcH;
         rc = sws_scale_frame(sws, vframe.get(), cropped.get());
@@ -276,7 +282,7 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, co
             detail::wrapPlane(const_cast<std::uint8_t*>(data[0]), lines[0], srcW, srcH, fmt);
         rc = wrapped ? sws_scale_frame(sws, vframe.get(), wrapped.get()) : AVERROR(ENOMEM);
     }
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     vframe->pts = pts;
     vframe->color_primaries = c->color_primaries;
     vframe->color_trc = c->color_trc;
@@ -287,7 +293,7 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, co
     return encodeVideo(vframe.get());
 }
 
-Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime time) {
+core::Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime time) {
     QImage image = input;
     AVPixelFormat fmt = AV_PIX_FMT_NONE;
     switch (image.format()) {
@@ -315,7 +321,7 @@ Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime t
         break;
     }
     if (image.isNull())
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::invalidArgument, d_->path(), QStringLiteral("empty picture")));
     const std::uint8_t* data[4] = {image.constBits(), nullptr, nullptr, nullptr};
     const int lines[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
@@ -323,16 +329,16 @@ Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime t
                          AVCOL_RANGE_JPEG, time);
 }
 
-Expected<void, AvError> MediaWriter::writeVideo(const VideoFrame& frame, MediaTime time) {
+core::Expected<void, AvError> MediaWriter::writeVideo(const VideoFrame& frame, MediaTime time) {
     const AVFrame* f = detail::FrameAccess::frame(frame);
     if (!f)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::invalidArgument, d_->path(), QStringLiteral("empty picture")));
     return d_->sendVideo(f, f->data, f->linesize, f->width, f->height, static_cast<AVPixelFormat>(f->format),
                          f->colorspace, f->color_range, time);
 }
 
-Expected<void, AvError> MediaWriter::Impl::drainFifo(bool all) {
+core::Expected<void, AvError> MediaWriter::Impl::drainFifo(bool all) {
     AVCodecContext* c = aenc.get();
     const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
     while (av_audio_fifo_size(fifo.get()) >= frameSize || (all && av_audio_fifo_size(fifo.get()) > 0)) {
@@ -343,10 +349,10 @@ Expected<void, AvError> MediaWriter::Impl::drainFifo(bool all) {
         frame->sample_rate = c->sample_rate;
         av_channel_layout_copy(&frame->ch_layout, &c->ch_layout);
         int rc = av_frame_get_buffer(frame.get(), 0);
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+        if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
         if (av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(frame->data), n) < n)
-            return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(),
-                                                QStringLiteral("audio buffer underrun")));
+            return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(),
+                                                      QStringLiteral("audio buffer underrun")));
         frame->pts = audioPts;
         audioPts += n;
         auto r = encode(c, ast, frame.get());
@@ -355,20 +361,20 @@ Expected<void, AvError> MediaWriter::Impl::drainFifo(bool all) {
     return {};
 }
 
-Expected<void, AvError> MediaWriter::Impl::writeSilence(std::int64_t frames) {
+core::Expected<void, AvError> MediaWriter::Impl::writeSilence(std::int64_t frames) {
     AVCodecContext* c = aenc.get();
     const int chunk = 4800;
     std::uint8_t** zeros = nullptr;
     int rc = av_samples_alloc_array_and_samples(&zeros, nullptr, c->ch_layout.nb_channels, chunk,
                                                 c->sample_fmt, 0);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     av_samples_set_silence(zeros, 0, chunk, c->ch_layout.nb_channels, c->sample_fmt);
-    Expected<void, AvError> r;
+    core::Expected<void, AvError> r;
     for (std::int64_t left = frames; left > 0 && r;) {
         const int n = int(std::min<std::int64_t>(left, chunk));
         rc = av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(zeros), n);
         if (rc < n)
-            r = unexpected(
+            r = core::unexpected(
                 detail::makeError(AvErrorCode::encodeFailed, path(), rc < 0 ? rc : AVERROR(ENOMEM)));
         else
             r = drainFifo(false);
@@ -379,19 +385,19 @@ Expected<void, AvError> MediaWriter::Impl::writeSilence(std::int64_t frames) {
     return r;
 }
 
-Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, AudioFormat format,
-                                                MediaTime time) {
+core::Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, AudioFormat format,
+                                                      MediaTime time) {
     Impl& d = *d_;
     if (!d.aenc)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("no audio stream")));
     if (d.done)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("already finished")));
     if (frames <= 0) return {};
     if (format.sampleRate <= 0 || format.channels <= 0)
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(),
-                                            QStringLiteral("invalid audio format")));
+        return core::unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(),
+                                                  QStringLiteral("invalid audio format")));
     AVCodecContext* c = d.aenc.get();
     if (!d.swr || d.swrInput != format) {
         AVChannelLayout in{};
@@ -400,7 +406,7 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
                                    c->sample_fmt, c->sample_rate);
         av_channel_layout_uninit(&in);
         if (!swr)
-            return unexpected(
+            return core::unexpected(
                 detail::makeError(AvErrorCode::invalidArgument, d.path(), swr.error().ffmpegCode));
         d.swr = std::move(*swr);
         d.swrInput = format;
@@ -418,15 +424,15 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
     std::uint8_t** buf = nullptr;
     int rc = av_samples_alloc_array_and_samples(&buf, nullptr, c->ch_layout.nb_channels, std::max(room, 1),
                                                 c->sample_fmt, 0);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, d.path(), rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, d.path(), rc));
     const std::uint8_t* in[1] = {static_cast<const std::uint8_t*>(data)};
     const int got = swr_convert(d.swr.get(), buf, room, in, frames);
     const int queued = got > 0 ? av_audio_fifo_write(d.fifo.get(), reinterpret_cast<void**>(buf), got) : got;
     av_freep(&buf[0]);
     av_freep(&buf);
-    if (got < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, d.path(), got));
+    if (got < 0) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, d.path(), got));
     if (queued < got)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::encodeFailed, d.path(), queued < 0 ? queued : AVERROR(ENOMEM)));
     return d.drainFifo(false);
 }
@@ -457,19 +463,19 @@ bool MediaWriter::keptWritten() const {
     return d_ && d_->kept;
 }
 
-Expected<void, AvError> MediaWriter::finish() {
+core::Expected<void, AvError> MediaWriter::finish() {
     Impl& d = *d_;
     if (d.done)
-        return unexpected(
+        return core::unexpected(
             detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("already finished")));
     d.done = true;
     // A recording keeps what reached the disk; other files leave nothing.
-    auto fail = [&](AvError e) -> Expected<void, AvError> {
+    auto fail = [&](AvError e) -> core::Expected<void, AvError> {
         if (d.settings.keepOnFailure)
             d.keepWritten();
         else
             d.file.discard();
-        return unexpected(std::move(e));
+        return core::unexpected(std::move(e));
     };
     if (d.venc) {
         auto r = d.encode(d.venc.get(), d.vst, nullptr);
@@ -520,4 +526,4 @@ void MediaWriter::cancel() {
     d_->file.discard();
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

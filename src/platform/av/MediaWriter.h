@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 enum class ContainerFormat { mov, mp4, m4a, caf };
 enum class VideoCodec { h264, hevc };
@@ -85,7 +85,7 @@ struct WriterSettings {
 
 class MediaWriter {
 public:
-    static Expected<MediaWriter, AvError> create(const WriterSettings& settings);
+    static core::Expected<MediaWriter, AvError> create(const WriterSettings& settings);
     ~MediaWriter(); // cancels an unfinished file
     MediaWriter(MediaWriter&&) noexcept;
     MediaWriter& operator=(MediaWriter&&) noexcept;
@@ -114,16 +114,17 @@ public:
 
     // One picture at `time`; times must increase. The image is cropped to the even
     // encoded size when it is larger by a pixel, scaled when its size differs otherwise.
-    Expected<void, AvError> writeVideo(const QImage& image, MediaTime time);
-    Expected<void, AvError> writeVideo(const VideoFrame& frame, MediaTime time);
+    core::Expected<void, AvError> writeVideo(const QImage& image, MediaTime time);
+    core::Expected<void, AvError> writeVideo(const VideoFrame& frame, MediaTime time);
     // Interleaved PCM; `time` is the first frame's time for the first call (later calls
     // continue without gaps, and their time may be invalid).
-    Expected<void, AvError> writeAudio(const void* data, int frames, AudioFormat format, MediaTime time);
+    core::Expected<void, AvError> writeAudio(const void* data, int frames, AudioFormat format,
+                                             MediaTime time);
 
     // Flushes the encoders, completes the file and moves it into place. A fragmented file
     // stays fragmented when its folder has no room for the regular copy. With
     // `keepOnFailure`, a finish that fails keeps what reached the disk (keptWritten()).
-    Expected<void, AvError> finish();
+    core::Expected<void, AvError> finish();
     // Drops the unfinished file.
     void cancel();
     // With `keepOnFailure`, ends a writer whose writing failed and keeps what reached the
@@ -145,9 +146,9 @@ private:
 
 // Stream-copies every audio and video stream of `from` into a regular (unfragmented)
 // file `to`, written under a temporary name and renamed when complete.
-Expected<void, AvError> remuxFile(const QString& from, const QString& to, ContainerFormat container);
+core::Expected<void, AvError> remuxFile(const QString& from, const QString& to, ContainerFormat container);
 // The same for a recording cut off by a crash or a kill: what can be read up to the first
 // damaged packet (its unfinished last fragment) becomes the file. Fails when nothing reads.
-Expected<void, AvError> salvageFile(const QString& from, const QString& to, ContainerFormat container);
+core::Expected<void, AvError> salvageFile(const QString& from, const QString& to, ContainerFormat container);
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -9,7 +9,7 @@
 
 #include <sys/statvfs.h>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 namespace detail {
 
@@ -31,23 +31,23 @@ const char* muxerName(ContainerFormat c) {
 
 } // namespace
 
-Expected<OutputPtr, AvError> makeOutput(ContainerFormat c, OutputFile& file) {
+core::Expected<OutputPtr, AvError> makeOutput(ContainerFormat c, OutputFile& file) {
     AVFormatContext* raw = nullptr;
     const int rc = avformat_alloc_output_context2(&raw, nullptr, muxerName(c), nullptr);
-    if (rc < 0 || !raw) return unexpected(makeError(AvErrorCode::unsupported, file.finalPath(), rc));
+    if (rc < 0 || !raw) return core::unexpected(makeError(AvErrorCode::unsupported, file.finalPath(), rc));
     OutputPtr oc(raw);
     oc->pb = file.io();
     oc->flags |= AVFMT_FLAG_CUSTOM_IO;
     return oc;
 }
 
-Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, ContainerFormat container,
-                                  bool salvage, const std::vector<StreamStart>& starts) {
+core::Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, ContainerFormat container,
+                                        bool salvage, const std::vector<StreamStart>& starts) {
     auto input = openInput(from);
-    if (!input) return unexpected(input.error());
+    if (!input) return core::unexpected(input.error());
     AVFormatContext* ic = input->get();
     auto oc = makeOutput(container, out);
-    if (!oc) return unexpected(oc.error());
+    if (!oc) return core::unexpected(oc.error());
     std::vector<int> map(ic->nb_streams, -1);
     int next = 0;
     for (unsigned i = 0; i < ic->nb_streams; ++i) {
@@ -57,9 +57,10 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
             (is->disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
         AVStream* os = avformat_new_stream(oc->get(), nullptr);
-        if (!os) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), AVERROR(ENOMEM)));
+        if (!os)
+            return core::unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), AVERROR(ENOMEM)));
         int rc = avcodec_parameters_copy(os->codecpar, is->codecpar);
-        if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+        if (rc < 0) return core::unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
         if (is->codecpar->codec_id != AV_CODEC_ID_HEVC) os->codecpar->codec_tag = 0;
         os->time_base = is->time_base;
         size_t size = 0;
@@ -70,9 +71,9 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
         map[i] = next++;
     }
     if (next == 0)
-        return unexpected(makeError(AvErrorCode::noStream, from, QStringLiteral("nothing to copy")));
+        return core::unexpected(makeError(AvErrorCode::noStream, from, QStringLiteral("nothing to copy")));
     int rc = avformat_write_header(oc->get(), nullptr);
-    if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+    if (rc < 0) return core::unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
     std::vector<std::int64_t> lengths(std::size_t(next), 0);
     for (unsigned i = 0; i < ic->nb_streams; ++i)
         if (map[i] >= 0)
@@ -85,11 +86,11 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
         rc = av_read_frame(ic, pkt.get());
         if (rc == AVERROR_EOF) break;
         if (rc < 0 && salvage && copied > 0) break;
-        if (rc < 0) return unexpected(makeError(AvErrorCode::decodeFailed, from, rc));
+        if (rc < 0) return core::unexpected(makeError(AvErrorCode::decodeFailed, from, rc));
         if (salvage && (pkt->flags & AV_PKT_FLAG_CORRUPT)) { // cut short by the end of the file
             av_packet_unref(pkt.get());
             if (copied > 0) break;
-            return unexpected(makeError(AvErrorCode::decodeFailed, from, AVERROR_INVALIDDATA));
+            return core::unexpected(makeError(AvErrorCode::decodeFailed, from, AVERROR_INVALIDDATA));
         }
         const int target = pkt->stream_index < int(map.size()) ? map[pkt->stream_index] : -1;
         if (target < 0) {
@@ -112,13 +113,13 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
         pkt->stream_index = target;
         pkt->pos = -1;
         rc = packets.write(pkt.get());
-        if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+        if (rc < 0) return core::unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
         ++copied;
     }
     rc = packets.flush();
-    if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+    if (rc < 0) return core::unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
     rc = av_write_trailer(oc->get());
-    if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+    if (rc < 0) return core::unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
     return {};
 }
 
@@ -132,23 +133,23 @@ bool hasRoomFor(const QString& path, std::int64_t bytes) {
 
 } // namespace detail
 
-Expected<void, AvError> remuxFile(const QString& from, const QString& to, ContainerFormat container) {
+core::Expected<void, AvError> remuxFile(const QString& from, const QString& to, ContainerFormat container) {
     auto out = detail::OutputFile::create(to);
-    if (!out) return unexpected(out.error());
+    if (!out) return core::unexpected(out.error());
     auto r = detail::remuxInto(from, *out, container);
     if (!r) return r;
     return out->commit();
 }
 
-Expected<void, AvError> salvageFile(const QString& from, const QString& to, ContainerFormat container) {
+core::Expected<void, AvError> salvageFile(const QString& from, const QString& to, ContainerFormat container) {
     auto out = detail::OutputFile::create(to);
-    if (!out) return unexpected(out.error());
+    if (!out) return core::unexpected(out.error());
     auto r = detail::remuxInto(from, *out, container, true);
     if (!r) return r;
     return out->commit();
 }
 
-Expected<void, AvError> MediaWriter::Impl::writeVideoPacket(AVPacket* pkt) {
+core::Expected<void, AvError> MediaWriter::Impl::writeVideoPacket(AVPacket* pkt) {
     av_packet_rescale_ts(pkt, venc->time_base, vst->time_base); // both configurations share it
     pkt->stream_index = vst->index;
     // The muxer starts each fragment where the last picture of the one before ended by the
@@ -163,7 +164,7 @@ Expected<void, AvError> MediaWriter::Impl::writeVideoPacket(AVPacket* pkt) {
     if (!anyVideoPacket) firstVideoDts = pkt->dts;
     int rc = av_interleaved_write_frame(oc.get(), pkt);
     audioBegun = audioBegun || audioBefore;
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
     // A fragment is otherwise cut only when a later packet arrives, which a slow encoder may
     // deliver seconds later: the first picture goes to the file as a fragment of its own as soon
     // as the stream description can be written, and later ones at least every quarter of the
@@ -188,7 +189,7 @@ Expected<void, AvError> MediaWriter::Impl::writeVideoPacket(AVPacket* pkt) {
             // The first flush writes only the stream description: once more.
             for (int i = described ? 1 : 2; i > 0; --i) {
                 rc = av_write_frame(oc.get(), nullptr);
-                if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
+                if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
             }
             described = true;
             lastFlush = now;
@@ -198,4 +199,4 @@ Expected<void, AvError> MediaWriter::Impl::writeVideoPacket(AVPacket* pkt) {
     return {};
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

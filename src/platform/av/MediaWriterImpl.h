@@ -17,7 +17,7 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 }
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 namespace detail {
 
@@ -31,7 +31,7 @@ struct FifoFreer {
 };
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFreer>;
 
-Expected<OutputPtr, AvError> makeOutput(ContainerFormat c, OutputFile& file);
+core::Expected<OutputPtr, AvError> makeOutput(ContainerFormat c, OutputFile& file);
 
 // Where a stream's first packet was written: its decoding time in its own time base.
 struct StreamStart {
@@ -46,16 +46,16 @@ struct StreamStart {
 // it: a fragmented file whose description went out before a stream's first packet starts
 // that stream at zero, which for AAC plays its priming samples as sound and everything after
 // them late.
-Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, ContainerFormat container,
-                                  bool salvage = false, const std::vector<StreamStart>& starts = {});
+core::Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, ContainerFormat container,
+                                        bool salvage = false, const std::vector<StreamStart>& starts = {});
 
 // Whether the folder of `path` has room for another `bytes`, with some to spare for what
 // else is written there.
 bool hasRoomFor(const QString& path, std::int64_t bytes);
 
 // The encoder for `v` at `level` (0 as configured, 1 faster, 2 faster on one frame thread). Any thread.
-Expected<CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings& v, int level, bool globalHeader,
-                                             const QString& path);
+core::Expected<CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings& v, int level,
+                                                   bool globalHeader, const QString& path);
 
 } // namespace detail
 
@@ -78,8 +78,8 @@ struct MediaWriter::Impl {
     // when the next arrives).
     detail::CodecPtr venc;
     detail::CodecPtr vspare;
-    std::future<Expected<detail::CodecPtr, AvError>> spareOpening;
-    std::future<Expected<std::vector<detail::PacketPtr>, AvError>> retiring;
+    std::future<core::Expected<detail::CodecPtr, AvError>> spareOpening;
+    std::future<core::Expected<std::vector<detail::PacketPtr>, AvError>> retiring;
     std::vector<detail::PacketPtr> heldPackets;
     VideoEncoderSettings videoSettings;
     bool canChange = false;
@@ -115,23 +115,23 @@ struct MediaWriter::Impl {
     bool audioBegun = false; // the audio track has its first packet in the file
 
     QString path() const { return settings.path; }
-    Expected<void, AvError> openVideo(const VideoEncoderSettings& v);
+    core::Expected<void, AvError> openVideo(const VideoEncoderSettings& v);
     bool sameHeaders(const AVCodecContext* c) const;
-    Expected<void, AvError> switchEncoderIfWanted(AVFrame* frame);
+    core::Expected<void, AvError> switchEncoderIfWanted(AVFrame* frame);
     // Writes the retired encoder's last packets and then those held behind them, once they
     // are there (at once with `wait`).
-    Expected<void, AvError> writeRetired(bool wait);
-    Expected<void, AvError> writeVideoPacket(AVPacket* pkt);
-    Expected<void, AvError> encodeVideo(AVFrame* frame);
-    Expected<void, AvError> openAudio(const AudioEncoderSettings& a);
-    Expected<void, AvError> encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame);
+    core::Expected<void, AvError> writeRetired(bool wait);
+    core::Expected<void, AvError> writeVideoPacket(AVPacket* pkt);
+    core::Expected<void, AvError> encodeVideo(AVFrame* frame);
+    core::Expected<void, AvError> openAudio(const AudioEncoderSettings& a);
+    core::Expected<void, AvError> encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame);
     // A picture given either as a decoded frame or as one packed plane (`data`, `lines`).
-    Expected<void, AvError> sendVideo(const AVFrame* srcFrame, const std::uint8_t* const* data,
-                                      const int* lines, int w, int h, AVPixelFormat fmt,
-                                      AVColorSpace srcMatrix, AVColorRange srcRange, MediaTime time);
-    Expected<void, AvError> drainFifo(bool all);
+    core::Expected<void, AvError> sendVideo(const AVFrame* srcFrame, const std::uint8_t* const* data,
+                                            const int* lines, int w, int h, AVPixelFormat fmt,
+                                            AVColorSpace srcMatrix, AVColorRange srcRange, MediaTime time);
+    core::Expected<void, AvError> drainFifo(bool all);
     bool keepWritten();
-    Expected<void, AvError> writeSilence(std::int64_t frames); // in the encoder's format
+    core::Expected<void, AvError> writeSilence(std::int64_t frames); // in the encoder's format
 };
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

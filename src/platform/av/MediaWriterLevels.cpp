@@ -9,19 +9,19 @@
 #include <cstring>
 #include <optional>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
-Expected<detail::CodecPtr, AvError> detail::openVideoEncoder(const VideoEncoderSettings& v, int level,
-                                                             bool globalHeader, const QString& path) {
+core::Expected<detail::CodecPtr, AvError> detail::openVideoEncoder(const VideoEncoderSettings& v, int level,
+                                                                   bool globalHeader, const QString& path) {
     const bool faster = level > 0;
     const char* name = v.codec == VideoCodec::hevc ? "libx265" : "libx264";
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec)
-        return unexpected(detail::makeError(AvErrorCode::unsupported, path,
-                                            QStringLiteral("no %1 encoder").arg(QLatin1String(name))));
+        return core::unexpected(detail::makeError(AvErrorCode::unsupported, path,
+                                                  QStringLiteral("no %1 encoder").arg(QLatin1String(name))));
     if (v.width < 2 || v.height < 2 || !v.frameRate.isValid())
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path,
-                                            QStringLiteral("invalid picture size or rate")));
+        return core::unexpected(detail::makeError(AvErrorCode::invalidArgument, path,
+                                                  QStringLiteral("invalid picture size or rate")));
     detail::CodecPtr ctx(avcodec_alloc_context3(codec));
     AVCodecContext* c = ctx.get();
     c->width = v.width & ~1;
@@ -64,8 +64,8 @@ Expected<detail::CodecPtr, AvError> detail::openVideoEncoder(const VideoEncoderS
         QByteArray params = v.fasterFallback ? "log-level=error:info=0" : "log-level=error";
         // Its pool has a thread per CPU of the machine, and as many frame threads as that many
         // CPUs take: on fewer CPUs given, one per CPU given (the threads are kept on them below).
-        if (threads::restrictedToFewerCpus())
-            params += ":pools=" + QByteArray::number(threads::allowedCpuCount());
+        if (core::threads::restrictedToFewerCpus())
+            params += ":pools=" + QByteArray::number(core::threads::allowedCpuCount());
         if (faster) params += ":" + fasterX265Parameters();
         if (level == 2)
             params += ":" + leanX265Parameters();
@@ -84,7 +84,7 @@ Expected<detail::CodecPtr, AvError> detail::openVideoEncoder(const VideoEncoderS
     if (v.codec == VideoCodec::hevc) started.emplace();
     int rc = avcodec_open2(c, codec, nullptr);
     if (started) started->opened();
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::unsupported, path, rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::unsupported, path, rc));
     return ctx;
 }
 
@@ -125,11 +125,11 @@ bool MediaWriter::Impl::sameHeaders(const AVCodecContext* other) const {
             std::memcmp(other->extradata, c->extradata, std::size_t(c->extradata_size)) == 0);
 }
 
-Expected<void, AvError> MediaWriter::Impl::writeRetired(bool wait) {
+core::Expected<void, AvError> MediaWriter::Impl::writeRetired(bool wait) {
     if (!retiring.valid()) return {};
     if (!wait && retiring.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return {};
     auto last = retiring.get();
-    if (!last) return unexpected(last.error());
+    if (!last) return core::unexpected(last.error());
     for (detail::PacketPtr& p : *last)
         if (auto r = writeVideoPacket(p.get()); !r) return r;
     std::vector<detail::PacketPtr> held = std::move(heldPackets);
@@ -142,23 +142,24 @@ Expected<void, AvError> MediaWriter::Impl::writeRetired(bool wait) {
 namespace {
 
 // Finishes the pictures `enc` still holds and gives their packets. Any thread.
-Expected<std::vector<detail::PacketPtr>, AvError> drainEncoder(AVCodecContext* enc, const QString& path) {
+core::Expected<std::vector<detail::PacketPtr>, AvError> drainEncoder(AVCodecContext* enc,
+                                                                     const QString& path) {
     std::vector<detail::PacketPtr> out;
     int rc = avcodec_send_frame(enc, nullptr);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path, rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path, rc));
     for (;;) {
         detail::PacketPtr p = detail::makePacket();
-        if (!p) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path, AVERROR(ENOMEM)));
+        if (!p) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path, AVERROR(ENOMEM)));
         rc = avcodec_receive_packet(enc, p.get());
         if (rc == AVERROR_EOF) return out;
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path, rc));
+        if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::encodeFailed, path, rc));
         out.push_back(std::move(p));
     }
 }
 
 } // namespace
 
-Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame) {
+core::Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame) {
     // Not right after a key frame (the other encoder starts its own coded sequence here), and
     // not while the encoder retired at the last change is still finishing.
     // Nor before the first picture is out: the first pictures wait for the encoder's start on
@@ -219,7 +220,7 @@ Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame)
     // The encoder left behind finishes what it holds, is closed and opened again for the
     // change back, all off this thread, while the new one goes on with the next pictures.
     inFlight = 0;
-    auto last = std::make_shared<std::promise<Expected<std::vector<detail::PacketPtr>, AvError>>>();
+    auto last = std::make_shared<std::promise<core::Expected<std::vector<detail::PacketPtr>, AvError>>>();
     retiring = last->get_future();
     spareOpening = std::async(std::launch::async,
                               [retired, last, v = videoSettings, previous, global, p = path()]() mutable {
@@ -231,7 +232,7 @@ Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame)
     return {};
 }
 
-Expected<void, AvError> MediaWriter::Impl::encodeVideo(AVFrame* frame) {
+core::Expected<void, AvError> MediaWriter::Impl::encodeVideo(AVFrame* frame) {
     if (auto r = writeRetired(false); !r) return r;
     auto switched = switchEncoderIfWanted(frame);
     if (!switched) return switched;
@@ -247,4 +248,4 @@ Expected<void, AvError> MediaWriter::Impl::encodeVideo(AVFrame* frame) {
     return encoded;
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -10,19 +10,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 namespace {
 constexpr int kBufferSize = 1 << 16;
 }
 
-Expected<OutputFile, AvError> OutputFile::create(const QString& finalPath) {
+core::Expected<OutputFile, AvError> OutputFile::create(const QString& finalPath) {
     const QFileInfo target(finalPath);
     if (finalPath.isEmpty() || target.fileName().isEmpty())
-        return unexpected(
+        return core::unexpected(
             makeError(AvErrorCode::invalidArgument, finalPath, QStringLiteral("no output file name")));
     if (target.exists() && !target.isFile())
-        return unexpected(
+        return core::unexpected(
             makeError(AvErrorCode::notRegularFile, finalPath, QStringLiteral("not a regular file")));
     OutputFile f;
     f.final_ = target.absoluteFilePath();
@@ -31,18 +31,18 @@ Expected<OutputFile, AvError> OutputFile::create(const QString& finalPath) {
         target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial-") + id;
     const QByteArray native = QFile::encodeName(f.temp_);
     f.fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (f.fd_ < 0) return unexpected(makeError(AvErrorCode::writeFailed, finalPath, AVERROR(errno)));
+    if (f.fd_ < 0) return core::unexpected(makeError(AvErrorCode::writeFailed, finalPath, AVERROR(errno)));
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
     if (!buffer) {
         f.discard();
-        return unexpected(makeError(AvErrorCode::writeFailed, finalPath, AVERROR(ENOMEM)));
+        return core::unexpected(makeError(AvErrorCode::writeFailed, finalPath, AVERROR(ENOMEM)));
     }
     f.io_ = avio_alloc_context(buffer, kBufferSize, 1, nullptr, nullptr, &OutputFile::writePacket,
                                &OutputFile::seek);
     if (!f.io_) {
         av_free(buffer);
         f.discard();
-        return unexpected(makeError(AvErrorCode::writeFailed, finalPath, AVERROR(ENOMEM)));
+        return core::unexpected(makeError(AvErrorCode::writeFailed, finalPath, AVERROR(ENOMEM)));
     }
     f.io_->opaque = &f;
     f.io_->seekable = AVIO_SEEKABLE_NORMAL;
@@ -111,13 +111,13 @@ void OutputFile::release() {
     }
 }
 
-Expected<void, AvError> OutputFile::close() {
+core::Expected<void, AvError> OutputFile::close() {
     if (io_) {
         avio_flush(io_);
         const int err = io_->error ? io_->error : writeError_;
         av_freep(&io_->buffer);
         avio_context_free(&io_);
-        if (err < 0) return unexpected(makeError(AvErrorCode::writeFailed, final_, err));
+        if (err < 0) return core::unexpected(makeError(AvErrorCode::writeFailed, final_, err));
     }
     if (fd_ >= 0) {
         const int syncRc = ::fsync(fd_);
@@ -125,26 +125,27 @@ Expected<void, AvError> OutputFile::close() {
         const int closeRc = ::close(fd_);
         fd_ = -1;
         if (syncRc < 0 && syncErr != EINVAL)
-            return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(syncErr)));
-        if (closeRc < 0) return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(errno)));
+            return core::unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(syncErr)));
+        if (closeRc < 0) return core::unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(errno)));
     }
     return {};
 }
 
-Expected<void, AvError> OutputFile::commit() {
+core::Expected<void, AvError> OutputFile::commit() {
     if (fd_ >= 0 || io_) {
         auto c = close();
         if (!c) return c;
     }
     if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(final_).constData()) < 0)
-        return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(errno)));
+        return core::unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(errno)));
     temp_.clear();
     return {};
 }
 
-Expected<void, AvError> OutputFile::keep(std::int64_t length) {
+core::Expected<void, AvError> OutputFile::keep(std::int64_t length) {
     if (temp_.isEmpty())
-        return unexpected(makeError(AvErrorCode::invalidArgument, final_, QStringLiteral("no file to keep")));
+        return core::unexpected(
+            makeError(AvErrorCode::invalidArgument, final_, QStringLiteral("no file to keep")));
     const QByteArray temp = QFile::encodeName(temp_);
     int rc = fd_ >= 0 ? ::ftruncate(fd_, off_t(length)) : ::truncate(temp.constData(), off_t(length));
     int err = rc < 0 ? errno : 0;
@@ -154,7 +155,7 @@ Expected<void, AvError> OutputFile::keep(std::int64_t length) {
         err = errno;
     }
     temp_.clear();
-    if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(err)));
+    if (rc < 0) return core::unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(err)));
     return {};
 }
 
@@ -172,4 +173,4 @@ void OutputFile::discard() {
     }
 }
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

@@ -7,11 +7,11 @@
 
 #include "platform/av/FfmpegSupport.h"
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 class OutputFile {
 public:
-    static Expected<OutputFile, AvError> create(const QString& finalPath);
+    static core::Expected<OutputFile, AvError> create(const QString& finalPath);
     OutputFile() = default;
     ~OutputFile();
     OutputFile(OutputFile&& o) noexcept;
@@ -22,15 +22,15 @@ public:
     const QString& finalPath() const { return final_; }
 
     // Flushes and closes the temporary file; it stays under its temporary name.
-    Expected<void, AvError> close();
+    core::Expected<void, AvError> close();
     // Renames the closed temporary file over the target.
-    Expected<void, AvError> commit();
+    core::Expected<void, AvError> commit();
     // Closes and removes the temporary file.
     void discard();
     // Closes the file without writing what is still buffered, cuts it to its first `length`
     // bytes and renames it over the target. When that fails the file stays under its
     // temporary name (where a recovery can find it) and the output forgets it.
-    Expected<void, AvError> keep(std::int64_t length);
+    core::Expected<void, AvError> keep(std::int64_t length);
     // The size of the temporary file as it stands on disk (-1 when it cannot be read).
     std::int64_t sizeOnDisk() const;
 
@@ -44,4 +44,4 @@ private:
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
 };
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::optional<MediaTime> wavStatedLength(const QString& path) {
     return std::nullopt;
 }
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

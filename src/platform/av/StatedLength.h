@@ -9,10 +9,10 @@
 
 #include <optional>
 
-namespace zavoro::av::detail {
+namespace zavoro::platform::av::detail {
 
 // A PCM WAV file's length from its "data" chunk size; none for other files and for a size
 // that is not stated (0 or the streaming placeholder 0xFFFFFFFF).
 std::optional<MediaTime> wavStatedLength(const QString& path);
 
-} // namespace zavoro::av::detail
+} // namespace zavoro::platform::av::detail

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct VideoFrame::Impl {
     detail::FramePtr frame;
@@ -228,4 +228,4 @@ QImage ImageConverter::convert(const VideoFrame& frame, QSize size) {
     return image;
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

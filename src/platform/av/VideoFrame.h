@@ -13,7 +13,7 @@
 
 struct AVFrame;
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 namespace detail {
 struct FrameAccess;
@@ -101,4 +101,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -3,7 +3,7 @@
 #include "platform/av/FfmpegSupport.h"
 #include "platform/av/FrameTurn.h"
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct VideoReader::Impl {
     detail::StreamDecoder dec;
@@ -24,10 +24,10 @@ struct VideoReader::Impl {
     bool upright = true;
     detail::CachedScaler scaler; // for pictures that are converted before the turn
 
-    Expected<std::optional<VideoFrame>, AvError> nextStored();
-    Expected<std::optional<VideoFrame>, AvError> shown(std::optional<VideoFrame> frame);
-    Expected<void, AvError> enter(MediaTime at);
-    Expected<bool, AvError> enterEarlier(); // false: it cannot, the frame found stays
+    core::Expected<std::optional<VideoFrame>, AvError> nextStored();
+    core::Expected<std::optional<VideoFrame>, AvError> shown(std::optional<VideoFrame> frame);
+    core::Expected<void, AvError> enter(MediaTime at);
+    core::Expected<bool, AvError> enterEarlier(); // false: it cannot, the frame found stays
     // Whether `first`, the first frame after a seek, lies after the target where an earlier
     // frame exists: the file was entered between key frames.
     bool enteredTooLate(MediaTime first) const;
@@ -38,9 +38,9 @@ VideoReader::~VideoReader() = default;
 VideoReader::VideoReader(VideoReader&&) noexcept = default;
 VideoReader& VideoReader::operator=(VideoReader&&) noexcept = default;
 
-Expected<VideoReader, AvError> VideoReader::open(const QString& path, VideoReaderOptions options) {
+core::Expected<VideoReader, AvError> VideoReader::open(const QString& path, VideoReaderOptions options) {
     auto dec = detail::StreamDecoder::open(path, StreamKind::video, options.threads);
-    if (!dec) return unexpected(dec.error());
+    if (!dec) return core::unexpected(dec.error());
     auto d = std::make_unique<Impl>();
     d->dec = std::move(*dec);
     const AVStream* st = d->dec.avStream();
@@ -69,30 +69,30 @@ void VideoReader::setUpright(bool upright) {
     d_->upright = upright;
 }
 
-Expected<std::optional<VideoFrame>, AvError> VideoReader::next() {
+core::Expected<std::optional<VideoFrame>, AvError> VideoReader::next() {
     auto frame = nextFrame();
     d_->lastGiven = frame && *frame ? (*frame)->time() : MediaTime::invalid();
     return frame;
 }
 
-Expected<std::optional<VideoFrame>, AvError> VideoReader::nextFrame() {
+core::Expected<std::optional<VideoFrame>, AvError> VideoReader::nextFrame() {
     auto frame = d_->nextStored();
     if (!frame) return frame;
     return d_->shown(std::move(*frame));
 }
 
 // Turned only as it is given: frames passed over while seeking are never turned.
-Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::shown(std::optional<VideoFrame> frame) {
+core::Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::shown(std::optional<VideoFrame> frame) {
     if (!frame || !upright || turn.isIdentity()) return frame;
     detail::FramePtr turned = detail::turnFrame(detail::FrameAccess::frame(*frame), turn, scaler);
     if (!turned)
-        return unexpected(detail::makeError(AvErrorCode::decodeFailed, dec.path,
-                                            QStringLiteral("the picture could not be turned upright")));
+        return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, dec.path,
+                                                  QStringLiteral("the picture could not be turned upright")));
     return std::optional<VideoFrame>(
         detail::FrameAccess::wrap(std::move(turned), frame->time(), frame->duration()));
 }
 
-Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
+core::Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
     Impl& d = *this;
     if (d.pending) {
         std::optional<VideoFrame> p = std::move(d.pending);
@@ -105,14 +105,14 @@ Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
         const int rc = avcodec_receive_frame(d.dec.codec.get(), frame.get());
         if (rc == AVERROR(EAGAIN)) {
             auto fed = d.dec.feed();
-            if (!fed) return unexpected(fed.error());
+            if (!fed) return core::unexpected(fed.error());
             continue;
         }
         if (rc == AVERROR_EOF) {
             if (d.seeking && !d.lastSkipped) {
                 // entered after the last key frame's data (a file without an index): go back
                 auto again = d.enterEarlier();
-                if (!again) return unexpected(again.error());
+                if (!again) return core::unexpected(again.error());
                 if (*again) continue;
             }
             d.finished = true;
@@ -121,7 +121,7 @@ Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
             d.skipUntil = MediaTime::invalid();
             return last;
         }
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.dec.path, rc));
+        if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, d.dec.path, rc));
         const std::int64_t pts = frame->best_effort_timestamp;
         const std::int64_t ticks = frame->pkt_duration > 0 ? frame->pkt_duration : d.frameTicks;
         const MediaTime time = d.dec.fileTime(pts);
@@ -131,7 +131,7 @@ Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
             d.seeking = false;
             if (d.enteredTooLate(time)) {
                 auto again = d.enterEarlier();
-                if (!again) return unexpected(again.error());
+                if (!again) return core::unexpected(again.error());
                 if (*again) continue;
             }
         }
@@ -166,13 +166,13 @@ bool VideoReader::Impl::enteredTooLate(MediaTime first) const {
 // Enters the file further back than the last time, doubling the distance each time; from its
 // first byte when a seek to the stream's start (which a file without an index may miss too)
 // came after the target as well.
-Expected<bool, AvError> VideoReader::Impl::enterEarlier() {
+core::Expected<bool, AvError> VideoReader::Impl::enterEarlier() {
     const StreamInfo& s = dec.stream();
     const MediaTime start = s.startTime.isValid() ? s.startTime : MediaTime::zero();
     if (enteredAt > start) {
         auto r = enter(seekTarget - seekBack);
         seekBack = seekBack + seekBack;
-        if (!r) return unexpected(r.error());
+        if (!r) return core::unexpected(r.error());
         return true;
     }
     if (av_seek_frame(dec.input.get(), dec.streamIndex, 0, AVSEEK_FLAG_BYTE) < 0) return false;
@@ -187,14 +187,14 @@ Expected<bool, AvError> VideoReader::Impl::enterEarlier() {
 
 // Enters the file at the key frame at or before `at` (on the file's clock) and decodes from
 // there; the seek's target stays.
-Expected<void, AvError> VideoReader::Impl::enter(MediaTime at) {
+core::Expected<void, AvError> VideoReader::Impl::enter(MediaTime at) {
     const AVStream* st = dec.input->streams[dec.streamIndex];
     std::int64_t ts = dec.streamTicks(at);
     if (st->start_time != AV_NOPTS_VALUE && ts < st->start_time) ts = st->start_time;
     int rc = av_seek_frame(dec.input.get(), dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD);
     if (rc < 0)
         rc = av_seek_frame(dec.input.get(), dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::seekFailed, dec.path, rc));
+    if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::seekFailed, dec.path, rc));
     avcodec_flush_buffers(dec.codec.get());
     dec.draining = false;
     finished = false;
@@ -205,7 +205,7 @@ Expected<void, AvError> VideoReader::Impl::enter(MediaTime at) {
     return {};
 }
 
-Expected<void, AvError> VideoReader::seek(MediaTime t) {
+core::Expected<void, AvError> VideoReader::seek(MediaTime t) {
     Impl& d = *d_;
     const MediaTime target = t.isValid() ? t : MediaTime::zero();
     d.seekTarget = target;
@@ -216,13 +216,13 @@ Expected<void, AvError> VideoReader::seek(MediaTime t) {
     return {};
 }
 
-Expected<std::optional<VideoFrame>, AvError> VideoReader::frameAt(MediaTime t) {
+core::Expected<std::optional<VideoFrame>, AvError> VideoReader::frameAt(MediaTime t) {
     auto s = seek(t);
-    if (!s) return unexpected(s.error());
+    if (!s) return core::unexpected(s.error());
     return next();
 }
 
-Expected<std::optional<VideoFrame>, AvError> VideoReader::frameAtReadingOn(MediaTime t) {
+core::Expected<std::optional<VideoFrame>, AvError> VideoReader::frameAtReadingOn(MediaTime t) {
     Impl& d = *d_;
     // Frames decoded ahead (of a file without frame lengths) or a reader at its end: go back.
     if (!t.isValid() || !d.lastGiven.isValid() || d.pending || d.finished || !(d.lastGiven < t))
@@ -236,4 +236,4 @@ Expected<std::optional<VideoFrame>, AvError> VideoReader::frameAtReadingOn(Media
     return next();
 }
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

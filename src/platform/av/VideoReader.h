@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-namespace zavoro::av {
+namespace zavoro::platform::av {
 
 struct VideoReaderOptions {
     int threads = 0;     // decoder threads; 0 lets FFmpeg choose
@@ -23,7 +23,7 @@ struct VideoReaderOptions {
 
 class VideoReader {
 public:
-    static Expected<VideoReader, AvError> open(const QString& path, VideoReaderOptions options = {});
+    static core::Expected<VideoReader, AvError> open(const QString& path, VideoReaderOptions options = {});
     ~VideoReader();
     VideoReader(VideoReader&&) noexcept;
     VideoReader& operator=(VideoReader&&) noexcept;
@@ -36,22 +36,22 @@ public:
     void setUpright(bool upright);
 
     // The next frame, or none at the end of the stream.
-    Expected<std::optional<VideoFrame>, AvError> next();
+    core::Expected<std::optional<VideoFrame>, AvError> next();
     // Positions the reader so that next() gives the frame shown at `t` (the last frame
     // when `t` lies beyond the end, the first when it lies before the start).
-    Expected<void, AvError> seek(MediaTime t);
+    core::Expected<void, AvError> seek(MediaTime t);
     // seek(t) and next().
-    Expected<std::optional<VideoFrame>, AvError> frameAt(MediaTime t);
+    core::Expected<std::optional<VideoFrame>, AvError> frameAt(MediaTime t);
     // The same frame as frameAt(t), read on from where the reader is when `t` lies after the
     // last frame it gave and the file's index puts no key frame between them (decoding on costs
     // less than going back to that key frame): a run of rising times decodes each frame once.
-    Expected<std::optional<VideoFrame>, AvError> frameAtReadingOn(MediaTime t);
+    core::Expected<std::optional<VideoFrame>, AvError> frameAtReadingOn(MediaTime t);
 
 private:
     struct Impl;
     explicit VideoReader(std::unique_ptr<Impl> d);
-    Expected<std::optional<VideoFrame>, AvError> nextFrame();
+    core::Expected<std::optional<VideoFrame>, AvError> nextFrame();
     std::unique_ptr<Impl> d_;
 };
 
-} // namespace zavoro::av
+} // namespace zavoro::platform::av

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace zavoro::desktop {
+namespace zavoro::platform::desktop {
 
 class DesktopSettings {
 public:
@@ -29,4 +29,4 @@ private:
     int timeoutMs_;
 };
 
-} // namespace zavoro::desktop
+} // namespace zavoro::platform::desktop

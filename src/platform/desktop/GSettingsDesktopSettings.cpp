@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-namespace zavoro::desktop {
+namespace zavoro::platform::desktop {
 
 namespace {
 
@@ -18,14 +18,14 @@ std::optional<QString> runGSettings(const QStringList& arguments, int timeoutMs)
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(timeoutMs)) {
-        logLine(QStringLiteral("Failed to run command: gsettings did not start"));
+        core::logLine(QStringLiteral("Failed to run command: gsettings did not start"));
         return std::nullopt;
     }
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(1000);
-        logLine(QStringLiteral("Shell command failed: gsettings ") + arguments.value(0) +
-                QStringLiteral(" timed out"));
+        core::logLine(QStringLiteral("Shell command failed: gsettings ") + arguments.value(0) +
+                      QStringLiteral(" timed out"));
         return std::nullopt;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
@@ -42,4 +42,4 @@ bool GSettingsDesktopSettings::write(const QString& schema, const QString& key, 
     return runGSettings({QStringLiteral("set"), schema, key, value}, timeoutMs_).has_value();
 }
 
-} // namespace zavoro::desktop
+} // namespace zavoro::platform::desktop

@@ -2,7 +2,7 @@
 
 #include <qt6keychain/keychain.h>
 
-namespace zavoro {
+namespace zavoro::platform::keyring {
 
 namespace {
 
@@ -41,7 +41,7 @@ void KeyringStore::read(const QString& key, std::function<void(ReadResult)> done
     connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
         if (job->error() == QKeychain::NoError) return done(std::optional<QByteArray>(job->binaryData()));
         if (job->error() == QKeychain::EntryNotFound) return done(std::optional<QByteArray>());
-        done(unexpected(errorOf(*job)));
+        done(core::unexpected(errorOf(*job)));
     });
     job->start();
 }
@@ -51,7 +51,7 @@ void KeyringStore::write(const QString& key, const QByteArray& value, std::funct
     job->setBinaryData(value);
     connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
         if (job->error() == QKeychain::NoError) return done({});
-        done(unexpected(errorOf(*job)));
+        done(core::unexpected(errorOf(*job)));
     });
     job->start();
 }
@@ -60,9 +60,9 @@ void KeyringStore::remove(const QString& key, std::function<void(WriteResult)> d
     auto* job = makeJob<QKeychain::DeletePasswordJob>(service_, key);
     connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
         if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) return done({});
-        done(unexpected(errorOf(*job)));
+        done(core::unexpected(errorOf(*job)));
     });
     job->start();
 }
 
-} // namespace zavoro
+} // namespace zavoro::platform::keyring

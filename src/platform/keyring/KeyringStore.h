@@ -15,7 +15,7 @@
 #include <functional>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::platform::keyring {
 
 struct KeyringError {
     enum class Kind { unavailable, denied, failed };
@@ -26,8 +26,8 @@ struct KeyringError {
 class KeyringStore : public QObject {
     Q_OBJECT
 public:
-    using ReadResult = Expected<std::optional<QByteArray>, KeyringError>;
-    using WriteResult = Expected<void, KeyringError>;
+    using ReadResult = core::Expected<std::optional<QByteArray>, KeyringError>;
+    using WriteResult = core::Expected<void, KeyringError>;
 
     explicit KeyringStore(QString service, QObject* parent = nullptr);
 
@@ -44,4 +44,4 @@ private:
     QString service_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::platform::keyring

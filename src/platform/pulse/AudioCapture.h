@@ -52,17 +52,17 @@ public:
     virtual int sampleRate() const = 0;
     virtual int channels() const = 0;
     // Waits for the next `frames` frames (about 10 ms is a good size).
-    virtual Expected<AudioChunk, QString> read(int frames) = 0;
+    virtual core::Expected<AudioChunk, QString> read(int frames) = 0;
     // Opens the same source again after a read failed; fails while the server or the source
     // is not there. Where the system starts its sound server on demand, this may start it.
-    virtual Expected<void, QString> reopen() = 0;
+    virtual core::Expected<void, QString> reopen() = 0;
 };
 
 // The monitor of the default output.
 inline constexpr const char* systemAudioSource = "@DEFAULT_MONITOR@";
 
 // `source` is a source name, or empty for the default capture source.
-Expected<std::unique_ptr<AudioCapture>, QString> openPulseCapture(const QString& source, int sampleRate,
-                                                                  int channels, const QString& streamName);
+core::Expected<std::unique_ptr<AudioCapture>, QString>
+openPulseCapture(const QString& source, int sampleRate, int channels, const QString& streamName);
 
 } // namespace zavoro::platform::pulse

@@ -17,13 +17,14 @@ CaptureStream::~CaptureStream() = default;
 CaptureStream::CaptureStream(CaptureStream&&) noexcept = default;
 CaptureStream& CaptureStream::operator=(CaptureStream&&) noexcept = default;
 
-Expected<CaptureStream, QString> CaptureStream::open(int sampleRate, int channels, const QString& streamName,
-                                                     const QString& sourceName) {
+core::Expected<CaptureStream, QString>
+CaptureStream::open(int sampleRate, int channels, const QString& streamName, const QString& sourceName) {
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_S16LE;
     spec.rate = static_cast<uint32_t>(sampleRate);
     spec.channels = static_cast<uint8_t>(channels);
-    if (!pa_sample_spec_valid(&spec)) return unexpected(QStringLiteral("The capture format is not valid"));
+    if (!pa_sample_spec_valid(&spec))
+        return core::unexpected(QStringLiteral("The capture format is not valid"));
     // Fragments of about 50 ms keep the latency of each read low.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
@@ -35,15 +36,15 @@ Expected<CaptureStream, QString> CaptureStream::open(int sampleRate, int channel
                               sourceName.isEmpty() ? nullptr : source.constData(), name.constData(), &spec,
                               nullptr, &attr, &error);
     if (!d->stream)
-        return unexpected(QStringLiteral("The microphone could not be opened: %1")
-                              .arg(QString::fromUtf8(pa_strerror(error))));
+        return core::unexpected(QStringLiteral("The microphone could not be opened: %1")
+                                    .arg(QString::fromUtf8(pa_strerror(error))));
     return CaptureStream(std::move(d));
 }
 
-Expected<void, QString> CaptureStream::read(std::int16_t* samples, std::size_t count) {
+core::Expected<void, QString> CaptureStream::read(std::int16_t* samples, std::size_t count) {
     int error = 0;
     if (pa_simple_read(d_->stream, samples, count * sizeof(std::int16_t), &error) < 0)
-        return unexpected(
+        return core::unexpected(
             QStringLiteral("Reading the microphone failed: %1").arg(QString::fromUtf8(pa_strerror(error))));
     return {};
 }

@@ -14,14 +14,14 @@ namespace zavoro::platform::pulse {
 
 class CaptureStream {
 public:
-    static Expected<CaptureStream, QString> open(int sampleRate, int channels, const QString& streamName,
-                                                 const QString& sourceName = {});
+    static core::Expected<CaptureStream, QString>
+    open(int sampleRate, int channels, const QString& streamName, const QString& sourceName = {});
     ~CaptureStream();
     CaptureStream(CaptureStream&&) noexcept;
     CaptureStream& operator=(CaptureStream&&) noexcept;
 
     // Fills `samples` (interleaved, `count` in total) or says what failed.
-    Expected<void, QString> read(std::int16_t* samples, std::size_t count);
+    core::Expected<void, QString> read(std::int16_t* samples, std::size_t count);
 
 private:
     struct Impl;

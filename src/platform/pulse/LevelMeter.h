@@ -19,7 +19,7 @@ public:
 
 // `source`: a source name, empty for the default. `onPeak` gets the linear peak (0 to 1) of
 // each of the `readingsPerSecond` stretches per second.
-Expected<std::unique_ptr<LevelMeter>, QString>
+core::Expected<std::unique_ptr<LevelMeter>, QString>
 openPulsePeakMeter(const QString& source, int readingsPerSecond, std::function<void(float peak)> onPeak);
 
 } // namespace zavoro::platform::pulse

@@ -44,12 +44,12 @@ public:
     int sampleRate() const override { return request_.rate; }
     int channels() const override { return request_.channels; }
 
-    Expected<void, QString> open() {
+    core::Expected<void, QString> open() {
         close();
         server_ = std::make_unique<detail::ThreadedContext>();
         if (auto r = server_->connect("Zavoro"); !r) {
             server_.reset();
-            return unexpected(QStringLiteral("Cannot open the sound source: ") + r.error());
+            return core::unexpected(QStringLiteral("Cannot open the sound source: ") + r.error());
         }
         detail::ThreadedContext::Lock lock(*server_);
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(request_.rate),
@@ -78,8 +78,9 @@ public:
         return {};
     }
 
-    Expected<AudioChunk, QString> read(int frames) override {
-        if (!stream_) return unexpected(QStringLiteral("Reading sound failed: the sound source is not open"));
+    core::Expected<AudioChunk, QString> read(int frames) override {
+        if (!stream_)
+            return core::unexpected(QStringLiteral("Reading sound failed: the sound source is not open"));
         const qsizetype wanted = qsizetype(frames) * request_.bytesPerFrame();
         detail::ThreadedContext::Lock lock(*server_);
         while (pending_.size() < wanted) {
@@ -117,7 +118,7 @@ public:
         return chunk;
     }
 
-    Expected<void, QString> reopen() override { return open(); }
+    core::Expected<void, QString> reopen() override { return open(); }
 
 private:
     static void wake(pa_stream*, void* loop) {
@@ -153,24 +154,24 @@ private:
         pa_threaded_mainloop_signal(me->server_->loop(), 0);
     }
 
-    Expected<void, QString> failOpen() {
+    core::Expected<void, QString> failOpen() {
         const QString why = server_->failure(QStringLiteral("Cannot open the sound source"));
         if (stream_) {
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
             stream_ = nullptr;
         }
-        return unexpected(why);
+        return core::unexpected(why);
     }
 
     // A stream that failed once stays failed, until reopen() (the lock held).
-    Expected<AudioChunk, QString> failRead() {
+    core::Expected<AudioChunk, QString> failRead() {
         QString why = server_->failure(QStringLiteral("Reading sound failed"));
         if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_FAILED)
             why = QStringLiteral("Reading sound failed: the sound source went away");
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_read_callback(stream_, nullptr, nullptr);
-        return unexpected(why);
+        return core::unexpected(why);
     }
 
     void close() {
@@ -220,13 +221,13 @@ std::int64_t captureNs(const CaptureTiming& timing, std::int64_t frame, int rate
            timing.sinkLatencyNs;
 }
 
-Expected<std::unique_ptr<AudioCapture>, QString> openPulseCapture(const QString& source, int sampleRate,
-                                                                  int channels, const QString& streamName) {
+core::Expected<std::unique_ptr<AudioCapture>, QString>
+openPulseCapture(const QString& source, int sampleRate, int channels, const QString& streamName) {
     if (sampleRate <= 0 || channels <= 0 || channels > 8)
-        return unexpected(QStringLiteral("Invalid sound format"));
+        return core::unexpected(QStringLiteral("Invalid sound format"));
     auto capture = std::make_unique<PulseAudioCapture>(
         StreamRequest{source.toUtf8(), streamName.toUtf8(), sampleRate, channels});
-    if (auto r = capture->open(); !r) return unexpected(r.error());
+    if (auto r = capture->open(); !r) return core::unexpected(r.error());
     return std::unique_ptr<AudioCapture>(std::move(capture));
 }
 

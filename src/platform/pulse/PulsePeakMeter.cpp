@@ -21,13 +21,14 @@ public:
         pa_stream_unref(stream_);
     }
 
-    Expected<void, QString> open(const QString& source, int rate, std::function<void(float)> onPeak) {
+    core::Expected<void, QString> open(const QString& source, int rate, std::function<void(float)> onPeak) {
         onPeak_ = std::move(onPeak);
         if (auto r = server_.connect("Zavoro level meter"); !r) return r;
         detail::ThreadedContext::Lock lock(server_);
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(std::max(rate, 1)), 1};
         stream_ = pa_stream_new(server_.context(), "Level", &spec, nullptr);
-        if (!stream_) return unexpected(server_.failure(QStringLiteral("Cannot meter the sound source")));
+        if (!stream_)
+            return core::unexpected(server_.failure(QStringLiteral("Cannot meter the sound source")));
         pa_stream_set_read_callback(stream_, &PulsePeakMeter::onRead, this);
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
@@ -36,7 +37,7 @@ public:
         if (pa_stream_connect_record(stream_, source.isEmpty() ? nullptr : device.constData(), &attr,
                                      pa_stream_flags_t(PA_STREAM_PEAK_DETECT | PA_STREAM_ADJUST_LATENCY |
                                                        PA_STREAM_DONT_MOVE)) < 0)
-            return unexpected(server_.failure(QStringLiteral("Cannot meter the sound source")));
+            return core::unexpected(server_.failure(QStringLiteral("Cannot meter the sound source")));
         return {};
     }
 
@@ -65,11 +66,11 @@ private:
 
 } // namespace
 
-Expected<std::unique_ptr<LevelMeter>, QString>
+core::Expected<std::unique_ptr<LevelMeter>, QString>
 openPulsePeakMeter(const QString& source, int readingsPerSecond, std::function<void(float peak)> onPeak) {
     auto meter = std::make_unique<PulsePeakMeter>();
     auto r = meter->open(source, readingsPerSecond, std::move(onPeak));
-    if (!r) return unexpected(r.error());
+    if (!r) return core::unexpected(r.error());
     return std::unique_ptr<LevelMeter>(std::move(meter));
 }
 

@@ -89,9 +89,9 @@ Query querySources(int timeoutMs) {
 
 } // namespace
 
-Expected<std::vector<SourceDescription>, QString> listSources(int timeoutMs) {
+core::Expected<std::vector<SourceDescription>, QString> listSources(int timeoutMs) {
     Query q = querySources(timeoutMs);
-    if (!q.error.isEmpty()) return unexpected(q.error);
+    if (!q.error.isEmpty()) return core::unexpected(q.error);
     return std::move(q.sources);
 }
 

@@ -24,7 +24,7 @@ struct SourceDescription {
 };
 
 // Every capture source of the server, in the server's order.
-Expected<std::vector<SourceDescription>, QString> listSources(int timeoutMs = 2000);
+core::Expected<std::vector<SourceDescription>, QString> listSources(int timeoutMs = 2000);
 
 // Connects to the PulseAudio (or PipeWire-Pulse) server of this session, lists its
 // sources and disconnects. Gives up after `timeoutMs`.

@@ -16,14 +16,14 @@ public:
         pa_context_set_subscribe_callback(server_.context(), nullptr, nullptr);
     }
 
-    Expected<void, QString> open(std::function<void()> onChange) {
+    core::Expected<void, QString> open(std::function<void()> onChange) {
         onChange_ = std::move(onChange);
         if (auto r = server_.connect("Zavoro devices"); !r) return r;
         detail::ThreadedContext::Lock lock(server_);
         pa_context_set_subscribe_callback(server_.context(), &PulseSourceWatch::onEvent, this);
         pa_operation* op =
             pa_context_subscribe(server_.context(), PA_SUBSCRIPTION_MASK_SOURCE, nullptr, nullptr);
-        if (!op) return unexpected(server_.failure(QStringLiteral("Cannot follow the sound sources")));
+        if (!op) return core::unexpected(server_.failure(QStringLiteral("Cannot follow the sound sources")));
         pa_operation_unref(op);
         return {};
     }
@@ -42,9 +42,9 @@ private:
 
 } // namespace
 
-Expected<std::unique_ptr<SourceWatch>, QString> watchPulseSources(std::function<void()> onChange) {
+core::Expected<std::unique_ptr<SourceWatch>, QString> watchPulseSources(std::function<void()> onChange) {
     auto w = std::make_unique<PulseSourceWatch>();
-    if (auto r = w->open(std::move(onChange)); !r) return unexpected(r.error());
+    if (auto r = w->open(std::move(onChange)); !r) return core::unexpected(r.error());
     return std::unique_ptr<SourceWatch>(std::move(w));
 }
 

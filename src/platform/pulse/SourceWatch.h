@@ -16,6 +16,6 @@ public:
     virtual ~SourceWatch() = default;
 };
 
-Expected<std::unique_ptr<SourceWatch>, QString> watchPulseSources(std::function<void()> onChange);
+core::Expected<std::unique_ptr<SourceWatch>, QString> watchPulseSources(std::function<void()> onChange);
 
 } // namespace zavoro::platform::pulse

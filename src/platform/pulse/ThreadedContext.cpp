@@ -28,21 +28,21 @@ QString ThreadedContext::failure(const QString& what) const {
         what, QString::fromUtf8(pa_strerror(context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL)));
 }
 
-Expected<void, QString> ThreadedContext::connect(const char* clientName) {
+core::Expected<void, QString> ThreadedContext::connect(const char* clientName) {
     loop_ = pa_threaded_mainloop_new();
-    if (!loop_) return unexpected(QStringLiteral("Cannot start a sound server client"));
+    if (!loop_) return core::unexpected(QStringLiteral("Cannot start a sound server client"));
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), clientName);
-    if (!context_) return unexpected(QStringLiteral("Cannot start a sound server client"));
+    if (!context_) return core::unexpected(QStringLiteral("Cannot start a sound server client"));
     pa_context_set_state_callback(context_, &signal, loop_);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         pa_threaded_mainloop_start(loop_) < 0)
-        return unexpected(failure(QStringLiteral("Cannot reach the sound server")));
+        return core::unexpected(failure(QStringLiteral("Cannot reach the sound server")));
     Lock lock(*this);
     for (;;) {
         const pa_context_state_t s = pa_context_get_state(context_);
         if (s == PA_CONTEXT_READY) return {};
         if (!PA_CONTEXT_IS_GOOD(s))
-            return unexpected(failure(QStringLiteral("Cannot reach the sound server")));
+            return core::unexpected(failure(QStringLiteral("Cannot reach the sound server")));
         pa_threaded_mainloop_wait(loop_);
     }
 }

@@ -19,7 +19,7 @@ public:
     ThreadedContext& operator=(const ThreadedContext&) = delete;
 
     // Connects and waits until the server is ready.
-    Expected<void, QString> connect(const char* clientName);
+    core::Expected<void, QString> connect(const char* clientName);
     pa_context* context() const { return context_; }
     pa_threaded_mainloop* loop() const { return loop_; }
     QString failure(const QString& what) const; // what failed, with the server's reason

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 namespace {
 // Set while a thread works a band: a kernel called from inside a band runs inline instead
@@ -69,8 +69,8 @@ BandPool::BandPool(int threads, int niceness, const char* name) : d_(std::make_u
     d_->threads = std::max(threads, 1);
     for (int i = 1; i < d_->threads; ++i)
         d_->workers.emplace_back([this, i, niceness, name] {
-            threads::nameCurrentThread(name);
-            threads::lowerCurrentThread(niceness);
+            core::threads::nameCurrentThread(name);
+            core::threads::lowerCurrentThread(niceness);
             threadIndex = i;
             d_->loop();
         });
@@ -146,4 +146,4 @@ BandPool& BandPool::shared() {
     return pool;
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 class BandPool {
 public:
@@ -53,4 +53,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -11,7 +11,7 @@
 #include <immintrin.h>
 #endif
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 namespace {
 // `op(d, px)` on every pixel of `rect`.
@@ -251,4 +251,4 @@ ZAVORO_BLEND_INSTANCES(Bgra8)
 ZAVORO_BLEND_INSTANCES(Rgba16)
 #undef ZAVORO_BLEND_INSTANCES
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -9,7 +9,7 @@
 #include <QColor>
 #include <QPoint>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 // A colour with straight (not premultiplied) components from 0 to 1.
 struct Rgba {
@@ -45,4 +45,4 @@ template <class P>
 void fillMaskedAround(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double opacity, QRect hole,
                       BandPool& pool = BandPool::shared());
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

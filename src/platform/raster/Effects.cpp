@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 template <class P> void verticalGradient(Frame<P>& dst, QRect rect, Rgba top, Rgba bottom, BandPool& pool) {
     const QRect full = rect;
@@ -130,4 +130,4 @@ Rgba hlgFromSrgb(Rgba s) {
     return {oetf(r2), oetf(g2), oetf(b2), s.a};
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

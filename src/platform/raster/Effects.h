@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 // A vertical gradient over `rect`: `top` at the first row's centre, `bottom` at the last,
 // interpolated linearly in straight (unpremultiplied) components, then premultiplied.
@@ -45,4 +45,4 @@ void applyColorMatrix(Frame<P>& frame, QRect roi, const ColorMatrix& matrix,
 inline constexpr double hlgReferenceWhiteNits = 203.0;
 Rgba hlgFromSrgb(Rgba srgb);
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

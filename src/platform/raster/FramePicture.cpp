@@ -3,17 +3,17 @@
 #include "platform/raster/PainterBridge.h"
 #include "platform/raster/VideoSampler.h"
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 FramePictureConverter::FramePictureConverter(int poolSize) : scaler_(poolSize) {}
 FramePictureConverter::~FramePictureConverter() = default;
 
-bool FramePictureConverter::isHighRange(const av::VideoFrame& frame) {
-    const av::TransferFunction t = frame.colors().transfer;
-    return t == av::TransferFunction::hlg || t == av::TransferFunction::pq;
+bool FramePictureConverter::isHighRange(const platform::av::VideoFrame& frame) {
+    const platform::av::TransferFunction t = frame.colors().transfer;
+    return t == platform::av::TransferFunction::hlg || t == platform::av::TransferFunction::pq;
 }
 
-QImage FramePictureConverter::convert(const av::VideoFrame& frame, QSize size) {
+QImage FramePictureConverter::convert(const platform::av::VideoFrame& frame, QSize size) {
     if (frame.isNull()) return {};
     if (!isHighRange(frame)) return scaler_.convert(frame, size);
     const QSize out = size.isValid() && !size.isEmpty() ? size : QSize(frame.width(), frame.height());
@@ -25,9 +25,9 @@ QImage FramePictureConverter::convert(const av::VideoFrame& frame, QSize size) {
     return painterImage(picture).convertToFormat(QImage::Format_RGBA8888); // a copy: the frame goes back
 }
 
-QImage framePicture(const av::VideoFrame& frame, QSize size) {
+QImage framePicture(const platform::av::VideoFrame& frame, QSize size) {
     FramePictureConverter converter;
     return converter.convert(frame, size);
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

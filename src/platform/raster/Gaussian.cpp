@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 std::array<int, 3> boxSizesForSigma(double sigma) {
     if (!(sigma > 0) || !std::isfinite(sigma)) return {1, 1, 1};
@@ -246,4 +246,4 @@ void gaussianBlur(Mask& mask, QRect roi, double sigma, BandPool& pool) {
         QRect(0, 0, mask.width, mask.height), roi, sigma, [&](int y) { return mask.row(y); }, pool);
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 enum class BlurQuality {
     exact,   // full resolution
@@ -24,4 +24,4 @@ void gaussianBlur(Frame8& frame, QRect roi, double sigma, BlurQuality quality = 
 void gaussianBlur(Frame16& frame, QRect roi, double sigma, BandPool& pool = BandPool::shared());
 void gaussianBlur(Mask& mask, QRect roi, double sigma, BandPool& pool = BandPool::shared());
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

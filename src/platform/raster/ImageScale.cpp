@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 namespace {
 
@@ -138,4 +138,4 @@ void scaleInto(const QImage& src, QImage& dst) {
     });
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

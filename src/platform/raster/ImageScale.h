@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 // True when `scaleInto` takes `src` onto a picture of `size`: 32-bit pixels of four 8-bit
 // channels (RGB32, ARGB32, ARGB32_Premultiplied), at least 2 × 2 pixels, and `size` at least
@@ -15,4 +15,4 @@ bool scalesInto(const QImage& src, QSize size);
 // `src` stretched over all of `dst` (of the same format; `scalesInto(src, dst.size())`).
 void scaleInto(const QImage& src, QImage& dst);
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

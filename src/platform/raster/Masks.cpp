@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 namespace {
 
@@ -142,4 +142,4 @@ void MaskCache::clear() {
     masks_.clear();
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -16,7 +16,7 @@
 #include <memory>
 #include <mutex>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 using MaskPtr = std::shared_ptr<const Mask>;
 
@@ -49,4 +49,4 @@ private:
     int capacity_;
 };
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

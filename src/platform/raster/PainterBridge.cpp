@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 namespace {
 template <class P> QImage view(Frame<P>& frame, QRect region, QImage::Format format, int bytesPerPixel) {
@@ -30,4 +30,4 @@ Frame8 frameFromImage(const QImage& image, FramePool& pool) {
     return f;
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

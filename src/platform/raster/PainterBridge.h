@@ -7,11 +7,11 @@
 
 #include <QImage>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 QImage painterImage(Frame8& frame, QRect region = QRect());
 QImage painterImage(Frame16& frame, QRect region = QRect());
 // A frame holding a copy of `image` (converted to premultiplied BGRA).
 Frame8 frameFromImage(const QImage& image, FramePool& pool = FramePool::shared());
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

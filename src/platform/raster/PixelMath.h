@@ -10,7 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 // a × b / max, rounded to nearest (exact for all 8- and 16-bit inputs).
 template <class P> inline int mulChannel(int a, int b) {
@@ -79,4 +79,4 @@ template <class P> inline void blendLerp(typename P::Channel* d, const typename 
         d[c] = C(mulChannel<P>(s[c], m) + mulChannel<P>(d[c], P::maxValue - m));
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

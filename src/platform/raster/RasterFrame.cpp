@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 struct PoolState {
     std::mutex lock;
@@ -104,4 +104,4 @@ FramePool& FramePool::shared() {
     return pool;
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

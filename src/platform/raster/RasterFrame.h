@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 struct Bgra8 {
     using Channel = std::uint8_t;
@@ -84,4 +84,4 @@ private:
     std::shared_ptr<struct PoolState> state_;
 };
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 using resampling::geometry;
 
@@ -442,4 +442,4 @@ template void resampleLanczos<Rgba16>(const Frame16&, QRectF, Frame16&, QRect, B
 template void resampleBilinear<Bgra8>(const Frame8&, QRectF, Frame8&, QRect, bool, BandPool&);
 template void resampleBilinear<Rgba16>(const Frame16&, QRectF, Frame16&, QRect, bool, BandPool&);
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 template <class P>
 void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect dstRect, bool mirror = false,
@@ -46,4 +46,4 @@ struct MutablePlane8 {
 void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect,
                           BandPool& pool = BandPool::shared());
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace zavoro::raster::resampling {
+namespace zavoro::platform::raster::resampling {
 
 // What both filters need: the destination clipped to its frame, the source rectangle
 // within its frame, the scale, and the source pixels the rectangle touches.
@@ -35,4 +35,4 @@ std::optional<Geometry> geometry(const Frame<P>& src, QRectF srcRect, const Fram
     return g;
 }
 
-} // namespace zavoro::raster::resampling
+} // namespace zavoro::platform::raster::resampling

@@ -11,7 +11,7 @@
 #include <immintrin.h>
 #endif
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 using resampling::geometry;
 
@@ -450,4 +450,4 @@ void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect d
     });
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

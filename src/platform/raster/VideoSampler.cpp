@@ -21,7 +21,7 @@
 #include <tuple>
 #include <vector>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 namespace {
 
@@ -55,33 +55,33 @@ SourceLayout layoutOf(const QString& fmt) {
     return it == known.end() ? SourceLayout{} : it->second;
 }
 
-zimg_matrix_coefficients_e matrixOf(av::ColorMatrix m) {
+zimg_matrix_coefficients_e matrixOf(platform::av::ColorMatrix m) {
     switch (m) {
-    case av::ColorMatrix::bt2020:
+    case platform::av::ColorMatrix::bt2020:
         return ZIMG_MATRIX_BT2020_NCL;
-    case av::ColorMatrix::bt601:
+    case platform::av::ColorMatrix::bt601:
         return ZIMG_MATRIX_ST170_M; // only when the file says so
     default:
         return ZIMG_MATRIX_BT709;
     }
 }
-zimg_transfer_characteristics_e transferOf(av::TransferFunction t) {
+zimg_transfer_characteristics_e transferOf(platform::av::TransferFunction t) {
     switch (t) {
-    case av::TransferFunction::hlg:
+    case platform::av::TransferFunction::hlg:
         return ZIMG_TRANSFER_ARIB_B67;
-    case av::TransferFunction::pq:
+    case platform::av::TransferFunction::pq:
         return ZIMG_TRANSFER_ST2084;
-    case av::TransferFunction::srgb:
+    case platform::av::TransferFunction::srgb:
         return ZIMG_TRANSFER_IEC_61966_2_1;
     default:
         return ZIMG_TRANSFER_BT709;
     }
 }
-zimg_color_primaries_e primariesOf(av::ColorPrimaries p) {
+zimg_color_primaries_e primariesOf(platform::av::ColorPrimaries p) {
     switch (p) {
-    case av::ColorPrimaries::bt2020:
+    case platform::av::ColorPrimaries::bt2020:
         return ZIMG_PRIMARIES_BT2020;
-    case av::ColorPrimaries::bt601:
+    case platform::av::ColorPrimaries::bt601:
         return ZIMG_PRIMARIES_ST170_M;
     default:
         return ZIMG_PRIMARIES_BT709;
@@ -433,8 +433,8 @@ void yuvRow16(const YuvMatrix& m, const std::uint16_t* y, const std::uint16_t* u
 
 // `sourceRect` (within the frame's even part) of a quick-path frame onto `dstRect` of `dst`
 // (inside it), with the bilinear filter's taps and edges.
-void sampleQuickBilinear(const av::VideoFrame& frame, const YuvMatrix& m, QRectF sourceRect, Frame8& dst,
-                         QRect dstRect, BandPool& pool, int bands) {
+void sampleQuickBilinear(const platform::av::VideoFrame& frame, const YuvMatrix& m, QRectF sourceRect,
+                         Frame8& dst, QRect dstRect, BandPool& pool, int bands) {
     const int minX = int(std::floor(sourceRect.left())), minY = int(std::floor(sourceRect.top()));
     const int maxX = std::max(minX, int(std::ceil(sourceRect.right())) - 1);
     const int maxY = std::max(minY, int(std::ceil(sourceRect.bottom())) - 1);
@@ -542,10 +542,12 @@ struct VideoSampler::Impl {
         return graph;
     }
 
-    template <class P> bool run(const av::VideoFrame& frame, QRectF sourceRect, Frame<P>& dst, QRect dstRect);
+    template <class P>
+    bool run(const platform::av::VideoFrame& frame, QRectF sourceRect, Frame<P>& dst, QRect dstRect);
     // The preview's matrix for this frame when it may convert it on the quick path.
-    const YuvMatrix* quickMatrix(const av::VideoFrame& frame) const;
-    void quickConvert(const av::VideoFrame& frame, const YuvMatrix& m, QRect region, Frame8& dst, QPoint at);
+    const YuvMatrix* quickMatrix(const platform::av::VideoFrame& frame) const;
+    void quickConvert(const platform::av::VideoFrame& frame, const YuvMatrix& m, QRect region, Frame8& dst,
+                      QPoint at);
 };
 
 VideoSampler::VideoSampler(SampleFilter filter, BandPool& pool) : d_(std::make_unique<Impl>()) {
@@ -558,23 +560,25 @@ void VideoSampler::setBands(int bands) {
     d_->bands = bands;
 }
 
-const YuvMatrix* VideoSampler::Impl::quickMatrix(const av::VideoFrame& frame) const {
+const YuvMatrix* VideoSampler::Impl::quickMatrix(const platform::av::VideoFrame& frame) const {
     if (filter != SampleFilter::bilinear) return nullptr; // the export converts with zimg
     if (frame.pixelFormat() != QStringLiteral("yuv420p") && frame.pixelFormat() != QStringLiteral("yuvj420p"))
         return nullptr;
-    const av::ColorTags c = frame.colors();
-    if (c.transfer == av::TransferFunction::hlg || c.transfer == av::TransferFunction::pq) return nullptr;
-    const bool full = c.range == av::ColorRange::full || frame.pixelFormat() == QStringLiteral("yuvj420p");
+    const platform::av::ColorTags c = frame.colors();
+    if (c.transfer == platform::av::TransferFunction::hlg || c.transfer == platform::av::TransferFunction::pq)
+        return nullptr;
+    const bool full =
+        c.range == platform::av::ColorRange::full || frame.pixelFormat() == QStringLiteral("yuvj420p");
     static const YuvMatrix bt709 = makeYuvMatrix(0.2126, 0.0722, false),
                            bt709Full = makeYuvMatrix(0.2126, 0.0722, true),
                            bt2020 = makeYuvMatrix(0.2627, 0.0593, false);
-    if (c.matrix == av::ColorMatrix::bt2020) return full ? nullptr : &bt2020;
-    if (c.matrix == av::ColorMatrix::bt709 || c.matrix == av::ColorMatrix::unspecified)
+    if (c.matrix == platform::av::ColorMatrix::bt2020) return full ? nullptr : &bt2020;
+    if (c.matrix == platform::av::ColorMatrix::bt709 || c.matrix == platform::av::ColorMatrix::unspecified)
         return full ? &bt709Full : &bt709;
     return nullptr;
 }
 
-void VideoSampler::Impl::quickConvert(const av::VideoFrame& frame, const YuvMatrix& m, QRect region,
+void VideoSampler::Impl::quickConvert(const platform::av::VideoFrame& frame, const YuvMatrix& m, QRect region,
                                       Frame8& dst, QPoint at) {
     // region starts on even coordinates; rows go in pairs (one chroma row each)
     const int h = region.height();
@@ -592,7 +596,8 @@ void VideoSampler::Impl::quickConvert(const av::VideoFrame& frame, const YuvMatr
 }
 
 template <class P>
-bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Frame<P>& dst, QRect dstRect) {
+bool VideoSampler::Impl::run(const platform::av::VideoFrame& frame, QRectF sourceRect, Frame<P>& dst,
+                             QRect dstRect) {
     constexpr bool deep = P::maxValue > 255;
     if (frame.isNull() || dst.isNull()) return false;
     const QRect clipped = dstRect & dst.rect();
@@ -640,7 +645,7 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
                         std::size_t(dstRect.width()) * 4 * sizeof(typename P::Channel));
         return true;
     }
-    const av::ColorTags tags = frame.colors();
+    const platform::av::ColorTags tags = frame.colors();
     zimg_image_format src;
     zimg_image_format_default(&src, ZIMG_API_VERSION);
     src.width = unsigned(frame.width());
@@ -654,7 +659,7 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
     src.color_primaries = primariesOf(tags.primaries);
     src.depth = unsigned(layout.depth);
     src.pixel_range =
-        tags.range == av::ColorRange::full || frame.pixelFormat().startsWith(QStringLiteral("yuvj"))
+        tags.range == platform::av::ColorRange::full || frame.pixelFormat().startsWith(QStringLiteral("yuvj"))
             ? ZIMG_RANGE_FULL
             : ZIMG_RANGE_LIMITED;
     src.chroma_location = ZIMG_CHROMA_LEFT;
@@ -808,12 +813,14 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
     return true;
 }
 
-bool VideoSampler::sample(const av::VideoFrame& frame, QRectF sourceRect, Frame8& dst, QRect dstRect) {
+bool VideoSampler::sample(const platform::av::VideoFrame& frame, QRectF sourceRect, Frame8& dst,
+                          QRect dstRect) {
     return d_->run(frame, sourceRect, dst, dstRect);
 }
 
-bool VideoSampler::sample(const av::VideoFrame& frame, QRectF sourceRect, Frame16& dst, QRect dstRect) {
+bool VideoSampler::sample(const platform::av::VideoFrame& frame, QRectF sourceRect, Frame16& dst,
+                          QRect dstRect) {
     return d_->run(frame, sourceRect, dst, dstRect);
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -22,7 +22,7 @@
 
 #include <memory>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 enum class SampleFilter { bilinear, lanczos };
 
@@ -35,8 +35,8 @@ public:
 
     // Fills `dstRect` of `dst` (opaque) with `sourceRect` of `frame` (source pixels, top-left
     // origin). False when the frame is null or its format cannot be read.
-    bool sample(const av::VideoFrame& frame, QRectF sourceRect, Frame8& dst, QRect dstRect);
-    bool sample(const av::VideoFrame& frame, QRectF sourceRect, Frame16& dst, QRect dstRect);
+    bool sample(const platform::av::VideoFrame& frame, QRectF sourceRect, Frame8& dst, QRect dstRect);
+    bool sample(const platform::av::VideoFrame& frame, QRectF sourceRect, Frame16& dst, QRect dstRect);
 
     // Bands used per call: 0 follows the pool (the tests pin it to compare splits).
     void setBands(int bands);
@@ -46,4 +46,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 namespace {
 
@@ -15,9 +15,9 @@ struct OverCoefficients {
     std::int32_t y[3], u[3], v[3];
 };
 
-OverCoefficients overCoefficients(av::ColorMatrix matrix) {
-    const double kr = matrix == av::ColorMatrix::bt2020 ? 0.2627 : 0.2126;
-    const double kb = matrix == av::ColorMatrix::bt2020 ? 0.0593 : 0.0722;
+OverCoefficients overCoefficients(platform::av::ColorMatrix matrix) {
+    const double kr = matrix == platform::av::ColorMatrix::bt2020 ? 0.2627 : 0.2126;
+    const double kb = matrix == platform::av::ColorMatrix::bt2020 ? 0.0593 : 0.0722;
     const double kg = 1 - kr - kb;
     const double one = 65536;
     const double ys = 219.0 / 255 * one, cs = 224.0 / 255 * one / 4;
@@ -79,11 +79,11 @@ void overStretch(std::uint8_t* top, std::uint8_t* bottom, std::uint8_t* y0, std:
 
 } // namespace
 
-bool overYuv420(Frame8& layer, YuvPlanes dst, av::ColorMatrix matrix, const std::vector<QRect>* within,
-                BandPool& pool) {
+bool overYuv420(Frame8& layer, YuvPlanes dst, platform::av::ColorMatrix matrix,
+                const std::vector<QRect>* within, BandPool& pool) {
     if (layer.isNull() || dst.bitDepth != 8 || dst.width != layer.width() || dst.height != layer.height() ||
         dst.width % 2 || dst.height % 2 ||
-        (matrix != av::ColorMatrix::bt709 && matrix != av::ColorMatrix::bt2020))
+        (matrix != platform::av::ColorMatrix::bt709 && matrix != platform::av::ColorMatrix::bt2020))
         return false;
     const OverCoefficients c = overCoefficients(matrix);
     const int w = dst.width;
@@ -122,4 +122,4 @@ bool overYuv420(Frame8& layer, YuvPlanes dst, av::ColorMatrix matrix, const std:
     return true;
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -8,7 +8,7 @@
 #include <immintrin.h>
 #endif
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 namespace {
 
@@ -23,9 +23,9 @@ constexpr int fraction = 16;
 
 // `inputMax`: the largest input value after the input shift (255, or 4095 for 16-bit
 // sources taken at 12 bits so that the sums stay inside 32 bits).
-Coefficients coefficients(av::ColorMatrix matrix, int bitDepth, int inputMax) {
-    const double kr = matrix == av::ColorMatrix::bt2020 ? 0.2627 : 0.2126;
-    const double kb = matrix == av::ColorMatrix::bt2020 ? 0.0593 : 0.0722;
+Coefficients coefficients(platform::av::ColorMatrix matrix, int bitDepth, int inputMax) {
+    const double kr = matrix == platform::av::ColorMatrix::bt2020 ? 0.2627 : 0.2126;
+    const double kb = matrix == platform::av::ColorMatrix::bt2020 ? 0.0593 : 0.0722;
     const double kg = 1 - kr - kb;
     const double m = double(1 << (bitDepth - 8));
     const double one = double(1 << fraction);
@@ -291,11 +291,12 @@ InputKind inputKind(const QImage& image) {
 
 } // namespace
 
-bool convertToYuv420(const QImage& source, YuvPlanes dst, av::ColorMatrix matrix, BandPool& pool, int bands) {
+bool convertToYuv420(const QImage& source, YuvPlanes dst, platform::av::ColorMatrix matrix, BandPool& pool,
+                     int bands) {
     const InputKind kind = inputKind(source);
     if (kind == InputKind::none || dst.width <= 0 || dst.height <= 0 || source.width() < dst.width ||
         source.height() < dst.height || (dst.bitDepth != 8 && dst.bitDepth != 10) ||
-        (matrix != av::ColorMatrix::bt709 && matrix != av::ColorMatrix::bt2020))
+        (matrix != platform::av::ColorMatrix::bt709 && matrix != platform::av::ColorMatrix::bt2020))
         return false;
     const Coefficients c =
         coefficients(matrix, dst.bitDepth, kind == InputKind::bgrx8 ? Bgrx8::max : Rgbx16::max);
@@ -323,14 +324,14 @@ bool convertToYuv420(const QImage& source, YuvPlanes dst, av::ColorMatrix matrix
     return true;
 }
 
-av::VideoFrame convertToYuv420(const QImage& source, av::VideoFramePool& framePool, av::ColorMatrix matrix,
-                               BandPool& pool) {
+platform::av::VideoFrame convertToYuv420(const QImage& source, platform::av::VideoFramePool& framePool,
+                                         platform::av::ColorMatrix matrix, BandPool& pool) {
     const QString format = framePool.pixelFormat();
     const int depth = format == QLatin1String("yuv420p")       ? 8
                       : format == QLatin1String("yuv420p10le") ? 10
                                                                : 0;
     if (depth == 0) return {};
-    av::VideoFramePool::Picture picture = framePool.acquire();
+    platform::av::VideoFramePool::Picture picture = framePool.acquire();
     if (picture.isNull()) return {};
     YuvPlanes planes;
     for (int i = 0; i < 3; ++i) {
@@ -344,4 +345,4 @@ av::VideoFrame convertToYuv420(const QImage& source, av::VideoFramePool& framePo
     return picture.share();
 }
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace zavoro::raster {
+namespace zavoro::platform::raster {
 
 // Where the converted picture goes: three planes of `width` × `height` (chroma half of both,
 // rounded up), 8-bit or 10-bit samples (16-bit little-endian words).
@@ -31,13 +31,14 @@ struct YuvPlanes {
 // when opaque) or 16-bit R, G, B, X rows (Format_RGBX64, RGBA64); its top-left `width` ×
 // `height` pixels are converted. False for any other format, a smaller source, or a matrix
 // other than BT.709 and BT.2020.
-bool convertToYuv420(const QImage& source, YuvPlanes dst, av::ColorMatrix matrix,
+bool convertToYuv420(const QImage& source, YuvPlanes dst, platform::av::ColorMatrix matrix,
                      BandPool& pool = BandPool::shared(), int bands = 0);
 
 // The same into a picture of `framePool` (its size, format and colour tags): a null frame
 // when the format cannot be converted or the pool has no memory.
-av::VideoFrame convertToYuv420(const QImage& source, av::VideoFramePool& framePool, av::ColorMatrix matrix,
-                               BandPool& pool = BandPool::shared());
+platform::av::VideoFrame convertToYuv420(const QImage& source, platform::av::VideoFramePool& framePool,
+                                         platform::av::ColorMatrix matrix,
+                                         BandPool& pool = BandPool::shared());
 
 // Lays `layer` (premultiplied 8-bit B, G, R, A of the picture's size) over an 8-bit 4:2:0
 // picture in the limited range of `matrix` (BT.709 or BT.2020): the picture becomes what
@@ -47,7 +48,7 @@ av::VideoFrame convertToYuv420(const QImage& source, av::VideoFramePool& framePo
 // and the layer is left transparent there again, so one layer serves frame after frame. With
 // `within`, only the stretches that meet those rectangles are looked at (the layer must be
 // transparent elsewhere). False for odd or mismatched sizes.
-bool overYuv420(Frame8& layer, YuvPlanes dst, av::ColorMatrix matrix,
+bool overYuv420(Frame8& layer, YuvPlanes dst, platform::av::ColorMatrix matrix,
                 const std::vector<QRect>* within = nullptr, BandPool& pool = BandPool::shared());
 
-} // namespace zavoro::raster
+} // namespace zavoro::platform::raster

@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-namespace zavoro::signature {
+namespace zavoro::platform::sodium {
 
 bool verifyDetached(const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey) {
     static const bool ready = sodium_init() >= 0;
@@ -13,4 +13,4 @@ bool verifyDetached(const QByteArray& message, const QByteArray& signature, cons
                                        reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
 }
 
-} // namespace zavoro::signature
+} // namespace zavoro::platform::sodium

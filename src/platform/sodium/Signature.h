@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-namespace zavoro::signature {
+namespace zavoro::platform::sodium {
 
 inline constexpr int kPublicKeyBytes = 32;
 inline constexpr int kSignatureBytes = 64;
@@ -14,4 +14,4 @@ inline constexpr int kSignatureBytes = 64;
 // give false.
 bool verifyDetached(const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey);
 
-} // namespace zavoro::signature
+} // namespace zavoro::platform::sodium

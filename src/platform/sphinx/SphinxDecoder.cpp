@@ -192,7 +192,7 @@ struct Decoder::Impl {
 
     // The expected phrases' model, read by pocketsphinx from a temporary ARPA file.
     ngram_model_t* phraseModel(const std::vector<QStringList>& sequences) const {
-        const auto folder = files::privateTempFolder();
+        const auto folder = core::files::privateTempFolder();
         if (!folder) return nullptr;
         QTemporaryFile file(*folder + QStringLiteral("/expected_phrases_XXXXXX.lm"));
         if (!file.open() || file.write(arpaModel(sequences)) < 0 || !file.flush()) return nullptr;
@@ -234,9 +234,9 @@ struct Decoder::Impl {
         return true;
     }
 
-    Expected<void, QString> endUtterance() {
+    core::Expected<void, QString> endUtterance() {
         if (ps_end_utt(ps) < 0)
-            return unexpected(QStringLiteral("The speech decoder could not end an utterance"));
+            return core::unexpected(QStringLiteral("The speech decoder could not end an utterance"));
         if (inUtterance) {
             auto words = utteranceWords(true);
             finished.insert(finished.end(), words.begin(), words.end());
@@ -251,36 +251,37 @@ Decoder::~Decoder() = default;
 Decoder::Decoder(Decoder&&) noexcept = default;
 Decoder& Decoder::operator=(Decoder&&) noexcept = default;
 
-Expected<Decoder, QString> Decoder::create(const ModelFiles& model, const QStringList& expectedPhrases) {
+core::Expected<Decoder, QString> Decoder::create(const ModelFiles& model,
+                                                 const QStringList& expectedPhrases) {
     silenceLibraryLog();
     auto d = std::make_unique<Impl>();
     const QByteArray hmm = model.acousticModel.toUtf8(), lm = model.languageModel.toUtf8(),
                      dict = model.dictionary.toUtf8();
     d->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
                             dict.constData(), nullptr);
-    if (!d->config) return unexpected(QStringLiteral("The speech model's settings were refused"));
+    if (!d->config) return core::unexpected(QStringLiteral("The speech model's settings were refused"));
     d->ps = ps_init(d->config);
-    if (!d->ps) return unexpected(QStringLiteral("The speech model could not be loaded"));
+    if (!d->ps) return core::unexpected(QStringLiteral("The speech model could not be loaded"));
     d->frameRate = cmd_ln_int32_r(d->config, "-frate");
     if (d->frameRate <= 0) d->frameRate = 100;
     d->expect(expectedPhrases);
     if (ps_start_stream(d->ps) < 0 || ps_start_utt(d->ps) < 0)
-        return unexpected(QStringLiteral("The speech decoder could not start"));
+        return core::unexpected(QStringLiteral("The speech decoder could not start"));
     return Decoder(std::move(d));
 }
 
-Expected<void, QString> Decoder::process(const std::int16_t* samples, std::size_t count) {
+core::Expected<void, QString> Decoder::process(const std::int16_t* samples, std::size_t count) {
     constexpr std::size_t block = 2048;
     for (std::size_t at = 0; at < count; at += block) {
         const std::size_t n = std::min(block, count - at);
         if (ps_process_raw(d_->ps, samples + at, n, FALSE, FALSE) < 0)
-            return unexpected(QStringLiteral("The speech decoder failed"));
+            return core::unexpected(QStringLiteral("The speech decoder failed"));
         const bool speaking = ps_get_in_speech(d_->ps) != 0;
         if (speaking) d_->inUtterance = true;
         if (!speaking && d_->inUtterance) {
             if (auto ended = d_->endUtterance(); !ended) return ended;
             if (ps_start_utt(d_->ps) < 0)
-                return unexpected(QStringLiteral("The speech decoder could not restart"));
+                return core::unexpected(QStringLiteral("The speech decoder could not restart"));
         }
     }
     return {};
@@ -297,8 +298,8 @@ std::vector<Word> Decoder::words(std::size_t limit) const {
     return all;
 }
 
-Expected<std::vector<Word>, QString> Decoder::finish() {
-    if (auto ended = d_->endUtterance(); !ended) return unexpected(ended.error());
+core::Expected<std::vector<Word>, QString> Decoder::finish() {
+    if (auto ended = d_->endUtterance(); !ended) return core::unexpected(ended.error());
     std::vector<Word> all = std::move(d_->finished);
     d_->finished.clear();
     ps_start_utt(d_->ps);

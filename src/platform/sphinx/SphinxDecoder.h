@@ -44,19 +44,19 @@ class Decoder {
 public:
     // `expectedPhrases`: words and phrases likely to be spoken, lower case, words separated
     // by spaces. Without them (or should they not be taken in) the general model decodes alone.
-    static Expected<Decoder, QString> create(const ModelFiles& model,
-                                             const QStringList& expectedPhrases = {});
+    static core::Expected<Decoder, QString> create(const ModelFiles& model,
+                                                   const QStringList& expectedPhrases = {});
     ~Decoder();
     Decoder(Decoder&&) noexcept;
     Decoder& operator=(Decoder&&) noexcept;
 
     // Feeds samples; an utterance that a pause ends is decoded at once.
-    Expected<void, QString> process(const std::int16_t* samples, std::size_t count);
+    core::Expected<void, QString> process(const std::int16_t* samples, std::size_t count);
     // The last `limit` words so far: those of finished utterances, then the open
     // utterance's best guess.
     std::vector<Word> words(std::size_t limit = SIZE_MAX) const;
     // Ends the open utterance and gives every word of the stream.
-    Expected<std::vector<Word>, QString> finish();
+    core::Expected<std::vector<Word>, QString> finish();
 
 private:
     struct Impl;

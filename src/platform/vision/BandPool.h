@@ -4,8 +4,8 @@
 
 #include "platform/raster/BandPool.h"
 
-namespace zavoro::vision {
+namespace zavoro::platform::vision {
 
-using BandPool = raster::BandPool;
+using BandPool = platform::raster::BandPool;
 
-} // namespace zavoro::vision
+} // namespace zavoro::platform::vision

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace zavoro::vision {
+namespace zavoro::platform::vision {
 
 class FaceDetector {
 public:
@@ -22,7 +22,7 @@ public:
 
     // The default detector; the error says what could not be loaded. `modelFolder` empty:
     // the folder of the packaged models.
-    static Expected<std::unique_ptr<FaceDetector>, QString> open(const QString& modelFolder = {});
+    static core::Expected<std::unique_ptr<FaceDetector>, QString> open(const QString& modelFolder = {});
 };
 
-} // namespace zavoro::vision
+} // namespace zavoro::platform::vision

@@ -8,7 +8,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
-namespace zavoro::vision {
+namespace zavoro::platform::vision {
 
 namespace {
 
@@ -47,10 +47,11 @@ private:
 
 } // namespace
 
-Expected<std::unique_ptr<FaceDetector>, QString> FaceDetector::open(const QString& modelFolder) {
+core::Expected<std::unique_ptr<FaceDetector>, QString> FaceDetector::open(const QString& modelFolder) {
     const QString folder = modelFolder.isEmpty() ? QStringLiteral(ZAVORO_OPENCV_DATA) : modelFolder;
     const QString model = folder + QStringLiteral("/haarcascades/haarcascade_frontalface_default.xml");
-    if (!QFileInfo(model).isFile()) return unexpected(QStringLiteral("The face model is not installed."));
+    if (!QFileInfo(model).isFile())
+        return core::unexpected(QStringLiteral("The face model is not installed."));
     cv::CascadeClassifier cascade;
     detail::shareBandPoolWithOpenCv();
     bool loaded = false;
@@ -59,8 +60,9 @@ Expected<std::unique_ptr<FaceDetector>, QString> FaceDetector::open(const QStrin
     } catch (const cv::Exception&) {
         loaded = false;
     }
-    if (!loaded || cascade.empty()) return unexpected(QStringLiteral("The face model could not be loaded."));
+    if (!loaded || cascade.empty())
+        return core::unexpected(QStringLiteral("The face model could not be loaded."));
     return std::unique_ptr<FaceDetector>(std::make_unique<HaarFaceDetector>(std::move(cascade)));
 }
 
-} // namespace zavoro::vision
+} // namespace zavoro::platform::vision

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::vision {
+namespace zavoro::platform::vision {
 
 namespace {
 
@@ -171,4 +171,4 @@ std::optional<QPointF> measureShift(const GreyFrame& current, const GreyFrame& p
     return QPointF(shift.x * current.scale, shift.y * current.scale);
 }
 
-} // namespace zavoro::vision
+} // namespace zavoro::platform::vision

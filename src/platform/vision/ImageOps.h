@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::vision {
+namespace zavoro::platform::vision {
 
 // Gaussian blur with the standard deviation `sigma` in pixels (at most 100); edges are
 // mirrored. A sigma of 0 or less, or not finite, gives the input back.
@@ -63,4 +63,4 @@ GreyFrame greyFrame(const QImage& image, int maxWidth);
 // differ in size or the measurement gives no finite answer.
 std::optional<QPointF> measureShift(const GreyFrame& current, const GreyFrame& previous);
 
-} // namespace zavoro::vision
+} // namespace zavoro::platform::vision

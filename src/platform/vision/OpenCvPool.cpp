@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-namespace zavoro::vision::detail {
+namespace zavoro::platform::vision::detail {
 
 namespace {
 
@@ -33,4 +33,4 @@ void shareBandPoolWithOpenCv() {
                    [] { cv::parallel::setParallelForBackend(std::make_shared<BandPoolBackend>(), false); });
 }
 
-} // namespace zavoro::vision::detail
+} // namespace zavoro::platform::vision::detail

@@ -69,6 +69,6 @@ public:
     virtual int doubleClickDistance() = 0;
 };
 
-Expected<std::unique_ptr<InputMonitor>, QString> openX11InputMonitor(const QString& displayName = {});
+core::Expected<std::unique_ptr<InputMonitor>, QString> openX11InputMonitor(const QString& displayName = {});
 
 } // namespace zavoro::platform::x11

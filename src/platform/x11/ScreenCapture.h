@@ -41,11 +41,12 @@ public:
     // The current picture. Fails when the source is gone or the server refuses. `takenNs`
     // receives when the server had taken it (CLOCK_MONOTONIC nanoseconds, read as its reply
     // arrives, before any of our windows are painted out).
-    virtual Expected<QImage, QString> grab(std::int64_t* takenNs = nullptr) = 0;
+    virtual core::Expected<QImage, QString> grab(std::int64_t* takenNs = nullptr) = 0;
 };
 
 // The X11 backend: MIT-SHM for the frames, Composite for window pictures and for what
 // lies beneath our own windows (redirecting when no compositing manager runs).
-Expected<std::unique_ptr<ScreenCapture>, QString> openX11ScreenCapture(const ScreenCaptureRequest& request);
+core::Expected<std::unique_ptr<ScreenCapture>, QString>
+openX11ScreenCapture(const ScreenCaptureRequest& request);
 
 } // namespace zavoro::platform::x11

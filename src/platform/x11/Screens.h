@@ -37,6 +37,6 @@ struct Desktop {
 };
 
 // Reads the desktop of the display (empty name: $DISPLAY).
-Expected<Desktop, QString> readDesktop(const QString& displayName = {});
+core::Expected<Desktop, QString> readDesktop(const QString& displayName = {});
 
 } // namespace zavoro::platform::x11

@@ -42,7 +42,7 @@ public:
     };
 
     // Opens `displayName` ($DISPLAY when empty).
-    static Expected<std::unique_ptr<WindowList>, QString> open(const QString& displayName = {});
+    static core::Expected<std::unique_ptr<WindowList>, QString> open(const QString& displayName = {});
     ~WindowList();
 
     // Front to back. All requests of one read go out together before the first answer is awaited.

@@ -78,12 +78,14 @@ X11GlobalShortcut::~X11GlobalShortcut() {
     release();
 }
 
-Expected<void, QString> X11GlobalShortcut::grab(QKeyCombination keys) {
+core::Expected<void, QString> X11GlobalShortcut::grab(QKeyCombination keys) {
     release();
     const auto keysym = keysymOf(keys.key());
-    if (!keysym) return unexpected(QStringLiteral("Only letters, digits and Escape can be global shortcuts"));
+    if (!keysym)
+        return core::unexpected(QStringLiteral("Only letters, digits and Escape can be global shortcuts"));
     const auto keycode = keycodeOf(c_.get(), *keysym);
-    if (!keycode) return unexpected(QStringLiteral("The keyboard has no key for %1").arg(describe(keys)));
+    if (!keycode)
+        return core::unexpected(QStringLiteral("The keyboard has no key for %1").arg(describe(keys)));
     const uint16_t modifiers = modifierMask(keys.keyboardModifiers());
     for (uint16_t lock : kLockVariants) {
         auto cookie = xcb_grab_key_checked(c_.get(), 1, root_, uint16_t(modifiers | lock), *keycode,
@@ -94,9 +96,10 @@ Expected<void, QString> X11GlobalShortcut::grab(QKeyCombination keys) {
             keycode_ = *keycode;
             release();
             if (taken)
-                return unexpected(
+                return core::unexpected(
                     QStringLiteral("%1 is already used by another program").arg(describe(keys)));
-            return unexpected(QStringLiteral("The X server refused the shortcut %1").arg(describe(keys)));
+            return core::unexpected(
+                QStringLiteral("The X server refused the shortcut %1").arg(describe(keys)));
         }
         grabbed_.append(uint16_t(modifiers | lock));
     }

@@ -19,7 +19,7 @@ public:
     static std::unique_ptr<X11GlobalShortcut> connect(const QString& displayName = {});
     ~X11GlobalShortcut() override;
 
-    Expected<void, QString> grab(QKeyCombination keys) override;
+    core::Expected<void, QString> grab(QKeyCombination keys) override;
     void release() override;
 
 private:

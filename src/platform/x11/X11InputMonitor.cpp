@@ -39,7 +39,7 @@ struct ScrollAxis {
 
 class X11InputMonitor final : public InputMonitor {
 public:
-    Expected<void, QString> open(const QString& displayName);
+    core::Expected<void, QString> open(const QString& displayName);
     int fileDescriptor() const override { return xcb_get_file_descriptor(c_.get()); }
     std::vector<InputEvent> takeEvents() override;
     std::vector<InputEvent> drain() override;
@@ -68,20 +68,22 @@ private:
     int clickDistance_ = 5;
 };
 
-Expected<void, QString> X11InputMonitor::open(const QString& displayName) {
+core::Expected<void, QString> X11InputMonitor::open(const QString& displayName) {
     QString error;
     c_ = connect(displayName, &screenNumber_, &error);
-    if (!c_) return unexpected(error);
+    if (!c_) return core::unexpected(error);
     xcb_connection_t* c = c_.get();
     screen_ = screenOf(c, screenNumber_);
-    if (!screen_) return unexpected(QStringLiteral("The X display has no screen %1").arg(screenNumber_));
+    if (!screen_)
+        return core::unexpected(QStringLiteral("The X display has no screen %1").arg(screenNumber_));
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
-    if (!xi || !xi->present) return unexpected(QStringLiteral("The X server lacks the XInput extension"));
+    if (!xi || !xi->present)
+        return core::unexpected(QStringLiteral("The X server lacks the XInput extension"));
     xiOpcode_ = xi->major_opcode;
     Reply<xcb_input_xi_query_version_reply_t> v{
         xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr)};
     if (!v || v->major_version < 2 || (v->major_version == 2 && v->minor_version < 1))
-        return unexpected(QStringLiteral("The X server lacks XInput 2.1 raw events"));
+        return core::unexpected(QStringLiteral("The X server lacks XInput 2.1 raw events"));
     struct {
         xcb_input_event_mask_t head;
         std::uint32_t mask;
@@ -92,7 +94,7 @@ Expected<void, QString> X11InputMonitor::open(const QString& displayName) {
         xcb_request_check(c, xcb_input_xi_select_events_checked(c, screen_->root, 1, &selection.head));
     if (err) {
         std::free(err);
-        return unexpected(QStringLiteral("Global pointer events cannot be followed on this display"));
+        return core::unexpected(QStringLiteral("Global pointer events cannot be followed on this display"));
     }
     const xcb_query_extension_reply_t* fx = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (fx && fx->present) {
@@ -321,10 +323,10 @@ std::int64_t EventClock::timeNs(std::uint32_t serverMs, std::int64_t readNs) {
     return serverNs + offsetNs_;
 }
 
-Expected<std::unique_ptr<InputMonitor>, QString> openX11InputMonitor(const QString& displayName) {
+core::Expected<std::unique_ptr<InputMonitor>, QString> openX11InputMonitor(const QString& displayName) {
     auto m = std::make_unique<X11InputMonitor>();
     auto r = m->open(displayName);
-    if (!r) return unexpected(r.error());
+    if (!r) return core::unexpected(r.error());
     return std::unique_ptr<InputMonitor>(std::move(m));
 }
 

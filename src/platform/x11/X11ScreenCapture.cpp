@@ -96,12 +96,12 @@ public:
     QSize size() const override { return size_; }
     QRect sourceRect() const override { return rect_; }
 
-    Expected<void, QString> open(const ScreenCaptureRequest& request);
-    Expected<QImage, QString> grab(std::int64_t* takenNs) override;
+    core::Expected<void, QString> open(const ScreenCaptureRequest& request);
+    core::Expected<QImage, QString> grab(std::int64_t* takenNs) override;
 
 private:
     Segment* freeSegment();
-    Expected<void, QString> shmGrab(xcb_drawable_t drawable, int x, int y, Segment* s);
+    core::Expected<void, QString> shmGrab(xcb_drawable_t drawable, int x, int y, Segment* s);
     void patchOwnWindows(QImage& image, std::vector<Seen>& before);
     // The notices that arrived: the top-levels mapped meanwhile, with their owners.
     std::vector<Seen> readEvents();
@@ -181,18 +181,21 @@ private:
     std::vector<xcb_window_t> probes_;
 };
 
-Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& request) {
+core::Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& request) {
     request_ = request;
     QString error;
     c_ = connect(request.displayName, &screenNumber_, &error);
-    if (!c_) return unexpected(error);
+    if (!c_) return core::unexpected(error);
     xcb_connection_t* c = c_.get();
     screen_ = screenOf(c, screenNumber_);
-    if (!screen_) return unexpected(QStringLiteral("The X display has no screen %1").arg(screenNumber_));
+    if (!screen_)
+        return core::unexpected(QStringLiteral("The X display has no screen %1").arg(screenNumber_));
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
-    if (!shm || !shm->present) return unexpected(QStringLiteral("The X server lacks the MIT-SHM extension"));
+    if (!shm || !shm->present)
+        return core::unexpected(QStringLiteral("The X server lacks the MIT-SHM extension"));
     if (screen_->root_depth != 24 && screen_->root_depth != 32)
-        return unexpected(QStringLiteral("Screens of depth %1 cannot be recorded").arg(screen_->root_depth));
+        return core::unexpected(
+            QStringLiteral("Screens of depth %1 cannot be recorded").arg(screen_->root_depth));
     pidAtom_ = atom(c, "_NET_WM_PID");
     wmState_ = atom(c, "WM_STATE");
     // The desktop's background picture, as wallpaper programs publish it for compositors.
@@ -203,25 +206,25 @@ Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& reque
     switch (request.source) {
     case ScreenCaptureRequest::Source::display: {
         auto desktop = readDesktop(request.displayName);
-        if (!desktop) return unexpected(desktop.error());
+        if (!desktop) return core::unexpected(desktop.error());
         auto it = std::find_if(desktop->displays.begin(), desktop->displays.end(),
                                [&](const auto& d) { return d.id == request.id; });
-        if (it == desktop->displays.end()) return unexpected(QStringLiteral("Display not found"));
+        if (it == desktop->displays.end()) return core::unexpected(QStringLiteral("Display not found"));
         rect_ = it->geometry.intersected(root);
         break;
     }
     case ScreenCaptureRequest::Source::area:
         rect_ = request.area.intersected(root);
-        if (rect_.isEmpty()) return unexpected(QStringLiteral("The area lies outside the screen"));
+        if (rect_.isEmpty()) return core::unexpected(QStringLiteral("The area lies outside the screen"));
         break;
     case ScreenCaptureRequest::Source::window: {
         xcb_window_t w = request.id;
         rect_ = clientGeometry(c, screen_->root, w);
-        if (rect_.isEmpty()) return unexpected(QStringLiteral("Window not found"));
+        if (rect_.isEmpty()) return core::unexpected(QStringLiteral("Window not found"));
         // The picture of a window is the pixmap of its top-level ancestor.
         for (;;) {
             Reply<xcb_query_tree_reply_t> t{xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr)};
-            if (!t) return unexpected(QStringLiteral("Window not found"));
+            if (!t) return core::unexpected(QStringLiteral("Window not found"));
             if (t->parent == screen_->root || t->parent == XCB_WINDOW_NONE) break;
             w = t->parent;
         }
@@ -231,13 +234,13 @@ Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& reque
         const int border = g ? g->border_width : 0;
         offsetInFrame_ = rect_.topLeft() - outer.topLeft() + QPoint(border, border);
         if (!ensureRedirected())
-            return unexpected(QStringLiteral("The X server lacks the Composite extension"));
+            return core::unexpected(QStringLiteral("The X server lacks the Composite extension"));
         break;
     }
     }
     size_ = rect_.size();
     if (size_.width() < 2 || size_.height() < 2)
-        return unexpected(QStringLiteral("The picture is too small"));
+        return core::unexpected(QStringLiteral("The picture is too small"));
     if (request.source != ScreenCaptureRequest::Source::window && request.ownProcessId != 0) {
         // Every top-level mapped, placed or created is reported to this connection, so a
         // window shown only while a picture was taken is known too; so is a new background picture.
@@ -304,7 +307,7 @@ Segment* X11ScreenCapture::freeSegment() {
     return s;
 }
 
-Expected<void, QString> X11ScreenCapture::shmGrab(xcb_drawable_t drawable, int x, int y, Segment* s) {
+core::Expected<void, QString> X11ScreenCapture::shmGrab(xcb_drawable_t drawable, int x, int y, Segment* s) {
     xcb_generic_error_t* err = nullptr;
     Reply<xcb_shm_get_image_reply_t> r{xcb_shm_get_image_reply(
         c_.get(),
@@ -313,14 +316,14 @@ Expected<void, QString> X11ScreenCapture::shmGrab(xcb_drawable_t drawable, int x
         &err)};
     if (!r) {
         std::free(err);
-        return unexpected(QStringLiteral("The X server gave no picture"));
+        return core::unexpected(QStringLiteral("The X server gave no picture"));
     }
     return {};
 }
 
-Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
+core::Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
     Segment* s = freeSegment();
-    if (!s) return unexpected(QStringLiteral("No picture buffer is free"));
+    if (!s) return core::unexpected(QStringLiteral("No picture buffer is free"));
     const bool patch = frame_ == 0 && request_.ownProcessId != 0;
     // Our windows as they stand right before the picture; those right after it are read
     // once it is taken.
@@ -343,13 +346,13 @@ Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
         // is patched, and still be in it.
         before = withOwners(readTopLevels(c_.get(), screen_->root));
     }
-    Expected<void, QString> r;
+    core::Expected<void, QString> r;
     if (frame_ != 0) {
         const xcb_pixmap_t pixmap = xcb_generate_id(c_.get());
         xcb_composite_name_window_pixmap(c_.get(), frame_, pixmap);
         r = shmGrab(pixmap, offsetInFrame_.x(), offsetInFrame_.y(), s);
         xcb_free_pixmap(c_.get(), pixmap);
-        if (!r) r = unexpected(QStringLiteral("The window is gone"));
+        if (!r) r = core::unexpected(QStringLiteral("The window is gone"));
     } else {
         r = shmGrab(screen_->root, rect_.x(), rect_.y(), s);
     }
@@ -360,7 +363,7 @@ Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
     }
     if (!r) {
         s->inUse = false;
-        return unexpected(r.error());
+        return core::unexpected(r.error());
     }
     ++s->refs;
     QImage image(s->data, size_.width(), size_.height(), size_.width() * 4, QImage::Format_RGB32,
@@ -732,10 +735,11 @@ void X11ScreenCapture::drawWindowPart(QImage& image, const TopLevel& top, const 
 
 } // namespace
 
-Expected<std::unique_ptr<ScreenCapture>, QString> openX11ScreenCapture(const ScreenCaptureRequest& request) {
+core::Expected<std::unique_ptr<ScreenCapture>, QString>
+openX11ScreenCapture(const ScreenCaptureRequest& request) {
     auto capture = std::make_unique<X11ScreenCapture>();
     auto r = capture->open(request);
-    if (!r) return unexpected(r.error());
+    if (!r) return core::unexpected(r.error());
     return std::unique_ptr<ScreenCapture>(std::move(capture));
 }
 

@@ -90,13 +90,13 @@ xcb_window_t clientOf(xcb_connection_t* c, xcb_window_t frame, xcb_atom_t wmStat
     return frame;
 }
 
-Expected<Desktop, QString> readDesktop(const QString& displayName) {
+core::Expected<Desktop, QString> readDesktop(const QString& displayName) {
     int screenNumber = 0;
     QString error;
     Connection c = connect(displayName, &screenNumber, &error);
-    if (!c) return unexpected(error);
+    if (!c) return core::unexpected(error);
     xcb_screen_t* screen = screenOf(c.get(), screenNumber);
-    if (!screen) return unexpected(QStringLiteral("The X display has no screen %1").arg(screenNumber));
+    if (!screen) return core::unexpected(QStringLiteral("The X display has no screen %1").arg(screenNumber));
     Desktop desktop;
     desktop.bounds = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
     desktop.displays = readDisplays(c.get(), screen);

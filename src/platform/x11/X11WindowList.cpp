@@ -59,13 +59,13 @@ struct WindowList::State {
                typeDesktop = 0, netIcon = 0;
 };
 
-Expected<std::unique_ptr<WindowList>, QString> WindowList::open(const QString& displayName) {
+core::Expected<std::unique_ptr<WindowList>, QString> WindowList::open(const QString& displayName) {
     int screenNumber = 0;
     QString error;
     Connection c = connect(displayName, &screenNumber, &error);
-    if (!c) return unexpected(error);
+    if (!c) return core::unexpected(error);
     xcb_screen_t* screen = screenOf(c.get(), screenNumber);
-    if (!screen) return unexpected(QStringLiteral("The X display has no screen %1").arg(screenNumber));
+    if (!screen) return core::unexpected(QStringLiteral("The X display has no screen %1").arg(screenNumber));
     auto s = std::make_unique<State>();
     s->root = screen->root;
     xcb_connection_t* x = c.get();

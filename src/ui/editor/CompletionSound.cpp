@@ -8,12 +8,12 @@
 
 #include <mutex>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 CompletionSound::CompletionSound(QObject* parent) : QObject(parent) {
     // The player reports from its own thread; the beep sounds on this one.
     connect(
-        &player_, &SoundPlayer::failed, this, [] { QApplication::beep(); }, Qt::QueuedConnection);
+        &player_, &media::SoundPlayer::failed, this, [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
 void CompletionSound::play() {
@@ -28,14 +28,14 @@ void CompletionSound::play() {
 QString completionSoundFile() {
     static std::mutex lock;
     const std::lock_guard guard(lock);
-    const auto folder = files::privateScratchFolder();
+    const auto folder = core::files::privateScratchFolder();
     if (!folder) return {};
     const QString path = QDir(*folder).filePath(QStringLiteral("plop.mp3"));
-    if (files::isRegularFile(path)) return path;
+    if (core::files::isRegularFile(path)) return path;
     QFile resource(QStringLiteral(":/editor/sounds/plop.mp3"));
     if (!resource.open(QIODevice::ReadOnly)) return {};
-    if (!files::writeAtomically(path, resource.readAll())) return {};
+    if (!core::files::writeAtomically(path, resource.readAll())) return {};
     return path;
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

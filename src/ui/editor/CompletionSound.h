@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class CompletionSound : public QObject {
     Q_OBJECT
@@ -18,13 +18,13 @@ public:
 
     // Plays "plop.mp3" (returns at once).
     void play();
-    SoundPlayer& player() { return player_; }
+    media::SoundPlayer& player() { return player_; }
 
 private:
-    SoundPlayer player_;
+    media::SoundPlayer player_;
 };
 
 // The sound's file on disk, copied from the program on first use; empty when it cannot be.
 QString completionSoundFile();
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

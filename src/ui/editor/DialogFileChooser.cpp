@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 QString fileTypeFilter(const QStringList& fileTypes) {
     QStringList patterns;
@@ -36,4 +36,4 @@ QString documentsOrHome() {
     return QDir::homePath();
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

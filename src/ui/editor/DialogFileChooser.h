@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class DialogFileChooser final : public editing::FileChooser {
 public:
@@ -32,4 +32,4 @@ QString documentsOrHome();
 // "Files (*.srt *.vtt)" for the extensions "srt" and "vtt".
 QString fileTypeFilter(const QStringList& fileTypes);
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

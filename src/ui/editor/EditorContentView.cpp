@@ -11,9 +11,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
-EditorContentView::EditorContentView(EditorEnvironment environment, ProjectPtr initialProject,
+EditorContentView::EditorContentView(EditorEnvironment environment, project::ProjectPtr initialProject,
                                      QWidget* parent)
     : QWidget(parent), env_(std::move(environment)), stack_(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("editorContent"));
@@ -26,9 +26,10 @@ EditorContentView::EditorContentView(EditorEnvironment environment, ProjectPtr i
             if (sound) sound->play();
         };
     }
-    connect(&env_.repository, &ProjectRepository::projectDeleted, this, &EditorContentView::projectDeleted);
+    connect(&env_.repository, &project::ProjectRepository::projectDeleted, this,
+            &EditorContentView::projectDeleted);
     connect(
-        &env_.repository, &ProjectRepository::objectWillChange, this,
+        &env_.repository, &project::ProjectRepository::objectWillChange, this,
         [this] {
             if (!selected_) showEmptyState();
         },
@@ -44,11 +45,11 @@ EditorContentView::~EditorContentView() {
     editor_ = nullptr;
 }
 
-void EditorContentView::setInitialProject(ProjectPtr project) {
+void EditorContentView::setInitialProject(project::ProjectPtr project) {
     if (project) select(std::move(project));
 }
 
-void EditorContentView::select(ProjectPtr project) {
+void EditorContentView::select(project::ProjectPtr project) {
     if (!project) return;
     if (selected_ && editor_ && selected_->id() == project->id()) return;
     selected_ = std::move(project);
@@ -61,12 +62,12 @@ void EditorContentView::select(ProjectPtr project) {
 }
 
 void EditorContentView::showEmptyState() {
-    QList<ProjectPtr> projects = env_.repository.projects();
+    QList<project::ProjectPtr> projects = env_.repository.projects();
     sortNewestFirst(projects);
     delete empty_;
     empty_ = new EditorEmptyState(
         env_.theme, projects,
-        [this](ProjectPtr p) {
+        [this](project::ProjectPtr p) {
             // Later, so the clicked row is not deleted inside its own click.
             QPointer<EditorContentView> self(this);
             QMetaObject::invokeMethod(
@@ -92,4 +93,4 @@ void EditorContentView::projectDeleted(const QUuid& id) {
     showEmptyState();
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

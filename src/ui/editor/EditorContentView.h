@@ -17,7 +17,7 @@
 
 class QStackedWidget;
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class EditorEmptyState;
 class EditorView;
@@ -26,30 +26,31 @@ class EditorContentView : public QWidget {
     Q_OBJECT
 public:
     // `initialProject` is the workspace's chosen project when the page is built.
-    EditorContentView(EditorEnvironment environment, ProjectPtr initialProject, QWidget* parent = nullptr);
+    EditorContentView(EditorEnvironment environment, project::ProjectPtr initialProject,
+                      QWidget* parent = nullptr);
     ~EditorContentView() override;
 
     // The workspace's chosen project changed (set: it is shown; none: ignored).
-    void setInitialProject(ProjectPtr project);
+    void setInitialProject(project::ProjectPtr project);
 
-    const ProjectPtr& selectedProject() const { return selected_; }
+    const project::ProjectPtr& selectedProject() const { return selected_; }
     EditorView* editorView() const { return editor_; }
     EditorEmptyState* emptyState() const { return empty_; }
 
 signals:
     // The page writes the workspace's chosen project (only ever none, for a deleted project).
-    void initialProjectWritten(zavoro::ProjectPtr project);
+    void initialProjectWritten(project::ProjectPtr project);
 
 private:
-    void select(ProjectPtr project);
+    void select(project::ProjectPtr project);
     void projectDeleted(const QUuid& id);
     void showEmptyState();
 
     EditorEnvironment env_;
-    ProjectPtr selected_;
+    project::ProjectPtr selected_;
     QStackedWidget* stack_;
     EditorEmptyState* empty_ = nullptr;
     EditorView* editor_ = nullptr;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

@@ -10,14 +10,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 namespace {
 
 // The big symbol at the top.
 class SymbolView : public QWidget {
 public:
-    SymbolView(ThemeManager& theme, QString symbol, double size, QWidget* parent)
+    SymbolView(kit::ThemeManager& theme, QString symbol, double size, QWidget* parent)
         : QWidget(parent), theme_(theme), symbol_(std::move(symbol)), size_(size) {
         setFixedSize(int(size * 1.25), int(size * 1.25));
     }
@@ -25,11 +25,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        kit::icons::draw(p, rect(), symbol_, size_, theme_.colors().textTertiary);
+        ui::kit::icons::draw(p, rect(), symbol_, size_, theme_.colors().textTertiary);
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QString symbol_;
     double size_;
 };
@@ -41,8 +41,8 @@ QString abbreviatedDate(const QDateTime& when) {
         .toString(when.toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
 }
 
-EditorEmptyState::EditorEmptyState(ThemeManager& theme, QList<ProjectPtr> projects,
-                                   std::function<void(ProjectPtr)> onSelectProject, QWidget* parent)
+EditorEmptyState::EditorEmptyState(kit::ThemeManager& theme, QList<project::ProjectPtr> projects,
+                                   std::function<void(project::ProjectPtr)> onSelectProject, QWidget* parent)
     : QWidget(parent), theme_(theme) {
     setObjectName(QStringLiteral("editorEmptyState"));
     auto* outer = new QVBoxLayout(this);
@@ -59,10 +59,10 @@ EditorEmptyState::EditorEmptyState(ThemeManager& theme, QList<ProjectPtr> projec
     texts->setSpacing(8);
     auto* title = new QLabel(QStringLiteral("No Project Selected"), this);
     title->setObjectName(QStringLiteral("title"));
-    title->setFont(kit::font(kit::TextStyle::title2, QFont::DemiBold));
+    title->setFont(ui::kit::font(ui::kit::TextStyle::title2, QFont::DemiBold));
     auto* hint = new QLabel(QStringLiteral("Select a recording from the library to edit"), this);
     hint->setObjectName(QStringLiteral("hint"));
-    hint->setFont(kit::systemFont(13));
+    hint->setFont(ui::kit::systemFont(13));
     texts->addWidget(title, 0, Qt::AlignHCenter);
     texts->addWidget(hint, 0, Qt::AlignHCenter);
     column->addLayout(texts);
@@ -79,35 +79,35 @@ EditorEmptyState::EditorEmptyState(ThemeManager& theme, QList<ProjectPtr> projec
         section->setSpacing(8);
         auto* heading = new QLabel(QStringLiteral("Recent Projects"), recentSection_);
         heading->setObjectName(QStringLiteral("heading"));
-        heading->setFont(kit::font(kit::TextStyle::caption));
+        heading->setFont(ui::kit::font(ui::kit::TextStyle::caption));
         section->addWidget(heading, 0, Qt::AlignHCenter);
         auto* list = new QVBoxLayout;
         list->setSpacing(4);
         section->addLayout(list);
-        for (const ProjectPtr& project : rows_) {
-            auto* row = new kit::AppButton(theme_, recentSection_);
+        for (const project::ProjectPtr& project : rows_) {
+            auto* row = new ui::kit::AppButton(theme_, recentSection_);
             row->setObjectName(QStringLiteral("recentRow"));
             row->setAccessibleName(project->name());
             const QString name = project->name();
             const QString date = abbreviatedDate(project->createdAt());
-            ThemeManager* themePtr = &theme_;
-            kit::AppButton::CustomLabel label;
+            kit::ThemeManager* themePtr = &theme_;
+            ui::kit::AppButton::CustomLabel label;
             label.size = QSize(400, 36);
             label.paint = [themePtr, name, date](QPainter& p, const QRectF& r) {
-                const ThemeColors& c = themePtr->colors();
+                const kit::ThemeColors& c = themePtr->colors();
                 p.setRenderHint(QPainter::Antialiasing);
-                p.fillPath(kit::continuousRoundedRect(r, 8), c.backgroundSecondary);
+                p.fillPath(ui::kit::continuousRoundedRect(r, 8), c.backgroundSecondary);
                 const QRectF inner = r.adjusted(12, 8, -12, -8);
                 const double icon = 16;
-                kit::icons::draw(p, QRectF(inner.left(), inner.center().y() - icon / 2, icon, icon), u"film",
-                                 icon, c.accentPrimary);
-                const QFont dateFont = kit::font(kit::TextStyle::caption);
+                ui::kit::icons::draw(p, QRectF(inner.left(), inner.center().y() - icon / 2, icon, icon),
+                                     u"film", icon, c.accentPrimary);
+                const QFont dateFont = ui::kit::font(ui::kit::TextStyle::caption);
                 const double dateWidth = QFontMetricsF(dateFont).horizontalAdvance(date);
                 p.setFont(dateFont);
                 p.setPen(c.textTertiary);
                 p.drawText(QRectF(inner.right() - dateWidth, inner.top(), dateWidth, inner.height()),
                            Qt::AlignVCenter | Qt::AlignRight, date);
-                const QFont nameFont = kit::systemFont(13);
+                const QFont nameFont = ui::kit::systemFont(13);
                 p.setFont(nameFont);
                 p.setPen(c.textPrimary);
                 const QRectF nameRect(inner.left() + icon + 8, inner.top(),
@@ -123,7 +123,7 @@ EditorEmptyState::EditorEmptyState(ThemeManager& theme, QList<ProjectPtr> projec
         }
         column->addWidget(recentSection_, 0, Qt::AlignHCenter);
     }
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { applyColors(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { applyColors(); });
     applyColors();
 }
 
@@ -136,7 +136,7 @@ QList<QWidget*> EditorEmptyState::rowButtons() const {
 }
 
 void EditorEmptyState::applyColors() {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     auto color = [](QLabel* label, const QColor& colour) {
         if (!label) return;
         QPalette pal = label->palette();
@@ -149,4 +149,4 @@ void EditorEmptyState::applyColors() {
     update();
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

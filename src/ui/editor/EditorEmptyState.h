@@ -9,11 +9,11 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class EditorEmptyState : public QWidget {
     Q_OBJECT
@@ -21,22 +21,22 @@ public:
     static constexpr int maxRecentProjects = 5;
 
     // `projects` newest first.
-    EditorEmptyState(ThemeManager& theme, QList<ProjectPtr> projects,
-                     std::function<void(ProjectPtr)> onSelectProject, QWidget* parent = nullptr);
+    EditorEmptyState(kit::ThemeManager& theme, QList<project::ProjectPtr> projects,
+                     std::function<void(project::ProjectPtr)> onSelectProject, QWidget* parent = nullptr);
 
     // The projects of the rows shown, top first.
-    const QList<ProjectPtr>& rowProjects() const { return rows_; }
+    const QList<project::ProjectPtr>& rowProjects() const { return rows_; }
     // The row buttons, top first.
     QList<QWidget*> rowButtons() const;
 
 private:
     void applyColors();
-    ThemeManager& theme_;
-    QList<ProjectPtr> rows_;
+    kit::ThemeManager& theme_;
+    QList<project::ProjectPtr> rows_;
     QWidget* recentSection_ = nullptr;
 };
 
 // The abbreviated date of a recent row ("Dec 27, 2026").
 QString abbreviatedDate(const QDateTime& when);
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

@@ -12,25 +12,27 @@
 
 class QWidget;
 
-namespace zavoro {
+namespace zavoro::project {
 class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace editing {
+} // namespace zavoro::ui::kit
+namespace zavoro::editing {
 class FileChooser;
-}
-namespace platform::dbus {
+} // namespace zavoro::editing
+namespace zavoro::platform::dbus {
 class DesktopNotifications;
-}
-} // namespace zavoro
+} // namespace zavoro::platform::dbus
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 struct EditorEnvironment {
-    ThemeManager& theme;
-    ProjectRepository& repository;
+    kit::ThemeManager& theme;
+    project::ProjectRepository& repository;
     // Handed to every editor state; the preview player is each editor's own, made by the view
     // unless `services.preview` is given.
-    editor::EditorServices services;
+    zavoro::editor::EditorServices services;
     // "Export Completed" goes here; none: no notification.
     platform::dbus::DesktopNotifications* notifications = nullptr;
     // The session bus the delivered file is revealed over.
@@ -44,4 +46,4 @@ struct EditorEnvironment {
     std::function<void()> completionSound;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

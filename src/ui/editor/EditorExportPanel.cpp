@@ -24,14 +24,14 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 namespace {
 constexpr int kPanelWidth = 320;
 
 class SymbolLabel : public QWidget {
 public:
-    SymbolLabel(ThemeManager& theme, QString symbol, double size, bool accent, QWidget* parent)
+    SymbolLabel(kit::ThemeManager& theme, QString symbol, double size, bool accent, QWidget* parent)
         : QWidget(parent), theme_(theme), symbol_(std::move(symbol)), size_(size), accent_(accent) {
         setFixedSize(int(size + 4), int(size + 4));
     }
@@ -39,12 +39,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const ThemeColors& c = theme_.colors();
-        kit::icons::draw(p, rect(), symbol_, size_, accent_ ? c.accentPrimary : c.textSecondary);
+        const kit::ThemeColors& c = theme_.colors();
+        ui::kit::icons::draw(p, rect(), symbol_, size_, accent_ ? c.accentPrimary : c.textSecondary);
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QString symbol_;
     double size_;
     bool accent_;
@@ -65,13 +65,14 @@ void color(QLabel* label, const QColor& c) {
 }
 
 // A group's header: its symbol in the accent colour and its title.
-QWidget* groupHeader(ThemeManager& theme, const QString& symbol, const QString& title, QWidget* parent) {
+QWidget* groupHeader(ui::kit::ThemeManager& theme, const QString& symbol, const QString& title,
+                     QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
     h->addWidget(new SymbolLabel(theme, symbol, 12, true, row));
-    auto* t = text(title, kit::font(kit::TextStyle::subheadline, QFont::DemiBold), row);
+    auto* t = text(title, ui::kit::font(ui::kit::TextStyle::subheadline, QFont::DemiBold), row);
     color(t, theme.colors().textPrimary);
     t->setObjectName(QStringLiteral("groupTitle"));
     h->addWidget(t, 1);
@@ -79,8 +80,8 @@ QWidget* groupHeader(ThemeManager& theme, const QString& symbol, const QString& 
 }
 } // namespace
 
-EditorExportPanel::EditorExportPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                                     const AppSettingsStore* settings, EditorExportRun& run,
+EditorExportPanel::EditorExportPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                                     const services::AppSettingsStore* settings, EditorExportRun& run,
                                      std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), vm_(viewModel), export_(viewModel.videoExport()), theme_(theme), run_(run),
       onClose_(std::move(onClose)), model_(std::make_unique<ExportPanelModel>(viewModel, settings)) {
@@ -94,17 +95,17 @@ EditorExportPanel::EditorExportPanel(editor::EditorViewModel& viewModel, ThemeMa
     buildSuccess();
     connect(model_.get(), &ExportPanelModel::changed, this, &EditorExportPanel::refresh);
     // Everything the export run shows; of the editor's own state only the canvas ratio.
-    connect(&export_, &editor::PropertyOwner::propertyChanged, this, &EditorExportPanel::refresh);
-    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+    connect(&export_, &zavoro::editor::PropertyOwner::propertyChanged, this, &EditorExportPanel::refresh);
+    connect(&vm_, &zavoro::editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
         if (QLatin1String(name) == QLatin1String("outputAspectRatio")) refresh();
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { refresh(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { refresh(); });
     refresh();
 }
 
 EditorExportPanel::~EditorExportPanel() = default;
 
-kit::SelectionChipGroup* EditorExportPanel::chips(const QString& block) const {
+ui::kit::SelectionChipGroup* EditorExportPanel::chips(const QString& block) const {
     for (const auto& [name, g] : groups_)
         if (name == block) return g;
     return nullptr;
@@ -116,7 +117,7 @@ void EditorExportPanel::buildOptions() {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    kit::followThemeInScrollBar(scroll_->verticalScrollBar(), theme_);
+    ui::kit::followThemeInScrollBar(scroll_->verticalScrollBar(), theme_);
     scroll_->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll the export options"));
     scroll_->viewport()->setAutoFillBackground(false);
     options_ = new QWidget(scroll_);
@@ -148,20 +149,21 @@ void EditorExportPanel::buildOptions() {
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(4);
         h->addWidget(new SymbolLabel(theme_, symbol, 12, false, heading));
-        auto* t = text(title, kit::font(kit::TextStyle::subheadline), heading);
+        auto* t = text(title, ui::kit::font(ui::kit::TextStyle::subheadline), heading);
         t->setObjectName(QStringLiteral("blockTitle"));
         h->addWidget(t, 1);
         v->addWidget(heading);
         control->setParent(content);
         v->addWidget(control, 0, Qt::AlignLeading);
         if (line) {
-            *line = text({}, kit::font(kit::TextStyle::caption2), content);
+            *line = text({}, ui::kit::font(ui::kit::TextStyle::caption2), content);
             v->addWidget(*line);
         }
-        into->addWidget(new OptionBlock(content, theme_, options_));
+        into->addWidget(new kit::OptionBlock(content, theme_, options_));
     };
-    auto chipRow = [&](const QString& name, std::vector<kit::SelectionChipGroup::Option> options) {
-        auto* g = new kit::SelectionChipGroup(theme_, kit::SelectionChipGroup::LayoutStyle::fill, 0, 8);
+    auto chipRow = [&](const QString& name, std::vector<ui::kit::SelectionChipGroup::Option> options) {
+        auto* g =
+            new ui::kit::SelectionChipGroup(theme_, ui::kit::SelectionChipGroup::LayoutStyle::fill, 0, 8);
         g->setObjectName(name);
         g->setOptions(std::move(options));
         for (auto* chip : g->chips())
@@ -173,24 +175,25 @@ void EditorExportPanel::buildOptions() {
     QVBoxLayout* video = group(QStringLiteral("film"), QStringLiteral("Video Quality"));
     auto* resolution = chipRow(QStringLiteral("Resolution"),
                                {{QStringLiteral("720p")}, {QStringLiteral("1080p")}, {QStringLiteral("4K")}});
-    connect(resolution, &kit::SelectionChipGroup::optionClicked, this,
+    connect(resolution, &ui::kit::SelectionChipGroup::optionClicked, this,
             [this](int i) { model_->setQuality(exporting::allExportQualities[std::size_t(i)]); });
     block(video, QStringLiteral("Resolution"), QStringLiteral("rectangle.expand.vertical"), resolution);
     auto* range = chipRow(QStringLiteral("Color Range"), {{QStringLiteral("SDR")}, {QStringLiteral("HDR")}});
-    connect(range, &kit::SelectionChipGroup::optionClicked, this,
-            [this](int i) { model_->chooseColorMode(i == 0 ? VideoColorMode::sdr : VideoColorMode::hdr); });
+    connect(range, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int i) {
+        model_->chooseColorMode(i == 0 ? core::VideoColorMode::sdr : core::VideoColorMode::hdr);
+    });
     block(video, QStringLiteral("Color Range"), QStringLiteral("sun.max"), range, &colorLine_);
     auto* format = chipRow(QStringLiteral("Format"), {{QStringLiteral("MP4")}, {QStringLiteral("MOV")}});
-    connect(format, &kit::SelectionChipGroup::optionClicked, this,
-            [this](int i) { model_->setFormat(i == 0 ? VideoFormat::mp4 : VideoFormat::mov); });
+    connect(format, &ui::kit::SelectionChipGroup::optionClicked, this,
+            [this](int i) { model_->setFormat(i == 0 ? core::VideoFormat::mp4 : core::VideoFormat::mov); });
     block(video, QStringLiteral("Format"), QStringLiteral("doc"), format);
     auto* codec =
         chipRow(QStringLiteral("Codec"), {{QStringLiteral("H.264")}, {QStringLiteral("H.265 (HEVC)")}});
-    connect(codec, &kit::SelectionChipGroup::optionClicked, this,
-            [this](int i) { model_->chooseCodec(i == 0 ? VideoCodec::h264 : VideoCodec::h265); });
+    connect(codec, &ui::kit::SelectionChipGroup::optionClicked, this,
+            [this](int i) { model_->chooseCodec(i == 0 ? core::VideoCodec::h264 : core::VideoCodec::h265); });
     block(video, QStringLiteral("Codec"), QStringLiteral("cpu"), codec, &codecLine_);
 
-    bitrate_ = new kit::DropdownSelector(theme_, std::nullopt, label(BitrateOption::performance));
+    bitrate_ = new ui::kit::DropdownSelector(theme_, std::nullopt, label(BitrateOption::performance));
     bitrate_->setObjectName(QStringLiteral("bitrateMenu"));
     bitrate_->setAccessibleName(QStringLiteral("Bitrate"));
     auto* bitrateMenu = new QMenu(bitrate_);
@@ -200,14 +203,14 @@ void EditorExportPanel::buildOptions() {
     bitrate_->setMenu(bitrateMenu);
     block(video, QStringLiteral("Bitrate"), QStringLiteral("speedometer"), bitrate_);
 
-    frameRate_ = new kit::DropdownSelector(theme_, std::nullopt, label(FrameRateOption{}));
+    frameRate_ = new ui::kit::DropdownSelector(theme_, std::nullopt, label(FrameRateOption{}));
     frameRate_->setObjectName(QStringLiteral("frameRateMenu"));
     frameRate_->setAccessibleName(QStringLiteral("Frame Rate"));
     auto* rateMenu = new QMenu(frameRate_);
     connect(rateMenu->addAction(label(FrameRateOption{})), &QAction::triggered, this,
             [this] { model_->chooseFrameRate(FrameRateOption{}); });
     rateMenu->addSeparator();
-    for (VideoFrameRate r : allCases<VideoFrameRate>()) {
+    for (core::VideoFrameRate r : core::allCases<core::VideoFrameRate>()) {
         const FrameRateOption o{r};
         connect(rateMenu->addAction(label(o)), &QAction::triggered, this,
                 [this, o] { model_->chooseFrameRate(o); });
@@ -216,37 +219,39 @@ void EditorExportPanel::buildOptions() {
     block(video, QStringLiteral("Frame Rate"), QStringLiteral("film"), frameRate_);
 
     QVBoxLayout* audio = group(QStringLiteral("speaker.wave.2"), QStringLiteral("Audio"));
-    audio_ = new kit::PanelToggleRow(theme_, QStringLiteral("Include Audio"), QStringLiteral("waveform"),
-                                     true, theme_.colors().accentPrimary);
+    audio_ = new ui::kit::PanelToggleRow(theme_, QStringLiteral("Include Audio"), QStringLiteral("waveform"),
+                                         true, theme_.colors().accentPrimary);
     audio_->setObjectName(QStringLiteral("includeAudio"));
-    connect(audio_, &kit::PanelToggleRow::isOnChanged, this,
+    connect(audio_, &ui::kit::PanelToggleRow::isOnChanged, this,
             [this](bool on) { model_->setIncludeAudio(on); });
-    audio->addWidget(new OptionBlock(audio_, theme_, options_));
+    audio->addWidget(new kit::OptionBlock(audio_, theme_, options_));
 
     QVBoxLayout* aspect = group(QStringLiteral("aspectratio"), QStringLiteral("Aspect Ratio"));
-    auto* tiles =
-        new panels::EditorAspectRatioOptionBlock(theme_, std::nullopt, std::nullopt, kit::TextStyle::caption,
-                                                 std::nullopt, vm_.outputAspectRatio(), options_);
+    auto* tiles = new ui::panels::EditorAspectRatioOptionBlock(theme_, std::nullopt, std::nullopt,
+                                                               ui::kit::TextStyle::caption, std::nullopt,
+                                                               vm_.outputAspectRatio(), options_);
     tiles->setObjectName(QStringLiteral("aspectTiles"));
     aspect_ = tiles;
-    connect(tiles, &panels::EditorAspectRatioOptionBlock::ratioClicked, this, [this](editor::AspectRatio r) {
-        model_->chooseAspectRatio(static_cast<exporting::AspectRatio>(static_cast<int>(r)));
-    });
+    connect(tiles, &ui::panels::EditorAspectRatioOptionBlock::ratioClicked, this,
+            [this](zavoro::editor::AspectRatio r) {
+                model_->chooseAspectRatio(static_cast<exporting::AspectRatio>(static_cast<int>(r)));
+            });
     aspect->addWidget(tiles);
     auto* fillRow = new QWidget;
     fillRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* fh = new QHBoxLayout(fillRow);
     fh->setContentsMargins(0, 0, 0, 0);
-    auto* fillText = text(QStringLiteral("Fill Screen"), kit::font(kit::TextStyle::subheadline), fillRow);
+    auto* fillText =
+        text(QStringLiteral("Fill Screen"), ui::kit::font(ui::kit::TextStyle::subheadline), fillRow);
     fillText->setObjectName(QStringLiteral("blockTitle"));
     fh->addWidget(fillText, 1);
-    fill_ = new kit::Switch(theme_, theme_.colors().accentPrimary, fillRow);
+    fill_ = new ui::kit::Switch(theme_, theme_.colors().accentPrimary, fillRow);
     fill_->setObjectName(QStringLiteral("fillScreen"));
     fill_->setCheckable(true);
     fill_->setAccessibleName(QStringLiteral("Fill Screen"));
     connect(fill_, &QAbstractButton::toggled, this, [this](bool on) { model_->setFillToScreen(on); });
     fh->addWidget(fill_);
-    aspect->addWidget(new OptionBlock(fillRow, theme_, options_));
+    aspect->addWidget(new kit::OptionBlock(fillRow, theme_, options_));
     list->addStretch(1);
 
     scroll_->setWidget(options_);
@@ -261,13 +266,13 @@ void EditorExportPanel::buildOptions() {
     auto* f = new QVBoxLayout(footer_);
     f->setContentsMargins(16, 16, 16, 16);
     f->setSpacing(8);
-    error_ = text({}, kit::font(kit::TextStyle::caption), footer_);
+    error_ = text({}, ui::kit::font(ui::kit::TextStyle::caption), footer_);
     error_->setObjectName(QStringLiteral("exportError"));
     error_->setAlignment(Qt::AlignHCenter);
     f->addWidget(error_);
-    exportButton_ = new kit::AppButton(theme_, footer_);
+    exportButton_ = new ui::kit::AppButton(theme_, footer_);
     exportButton_->setObjectName(QStringLiteral("exportVideo"));
-    exportButton_->setButtonSize(kit::AppButtonSize::small);
+    exportButton_->setButtonSize(ui::kit::AppButtonSize::small);
     exportButton_->setAction([this] { pressed(); });
     f->addWidget(exportButton_);
     layout->addWidget(footer_);
@@ -284,17 +289,18 @@ void EditorExportPanel::buildSuccess() {
     v->addWidget(circle, 0, Qt::AlignHCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
-    auto* title = text(QStringLiteral("Export Complete!"), kit::font(kit::TextStyle::headline), success_);
+    auto* title =
+        text(QStringLiteral("Export Complete!"), ui::kit::font(ui::kit::TextStyle::headline), success_);
     title->setObjectName(QStringLiteral("successTitle"));
     title->setAlignment(Qt::AlignHCenter);
     auto* sub = text(QStringLiteral("Your video has been exported successfully"),
-                     kit::font(kit::TextStyle::caption), success_);
+                     ui::kit::font(ui::kit::TextStyle::caption), success_);
     sub->setObjectName(QStringLiteral("successSubtitle"));
     sub->setAlignment(Qt::AlignHCenter);
-    successFile_ = text({}, kit::font(kit::TextStyle::caption), success_);
+    successFile_ = text({}, ui::kit::font(ui::kit::TextStyle::caption), success_);
     successFile_->setObjectName(QStringLiteral("successFile"));
     successFile_->setAlignment(Qt::AlignHCenter);
-    successNotes_ = text({}, kit::font(kit::TextStyle::caption), success_);
+    successNotes_ = text({}, ui::kit::font(ui::kit::TextStyle::caption), success_);
     successNotes_->setObjectName(QStringLiteral("successNotes"));
     successNotes_->setAlignment(Qt::AlignHCenter);
     texts->addWidget(title);
@@ -305,18 +311,18 @@ void EditorExportPanel::buildSuccess() {
     auto* buttons = new QVBoxLayout;
     buttons->setContentsMargins(20, 20, 20, 20);
     buttons->setSpacing(12);
-    reveal_ = new kit::AppButton(theme_, success_);
+    reveal_ = new ui::kit::AppButton(theme_, success_);
     reveal_->setObjectName(QStringLiteral("showInFolder"));
     reveal_->setTitle(QStringLiteral("Show in Folder"));
-    reveal_->setButtonStyle(kit::AppButtonStyle::secondary);
-    reveal_->setButtonSize(kit::AppButtonSize::small);
+    reveal_->setButtonStyle(ui::kit::AppButtonStyle::secondary);
+    reveal_->setButtonSize(ui::kit::AppButtonSize::small);
     reveal_->setSymbol(QStringLiteral("folder"));
     reveal_->setAction([this] { run_.revealExportedFile(); });
-    auto* done = new kit::AppButton(theme_, success_);
+    auto* done = new ui::kit::AppButton(theme_, success_);
     done->setObjectName(QStringLiteral("done"));
     done->setTitle(QStringLiteral("Done"));
-    done->setButtonStyle(kit::AppButtonStyle::primary);
-    done->setButtonSize(kit::AppButtonSize::small);
+    done->setButtonStyle(ui::kit::AppButtonStyle::primary);
+    done->setButtonSize(ui::kit::AppButtonSize::small);
     done->setAction([this] {
         run_.resetExportState();
         if (onClose_) onClose_();
@@ -342,7 +348,7 @@ void EditorExportPanel::pressed() {
 }
 
 void EditorExportPanel::refresh() {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const bool delivered = export_.exportSuccess();
     scroll_->setVisible(!delivered);
     footer_->setVisible(!delivered);
@@ -360,15 +366,15 @@ void EditorExportPanel::refresh() {
 
     const ExportPanelModel& m = *model_;
     chips(QStringLiteral("Resolution"))->setSelectedIndex(int(m.quality()));
-    kit::SelectionChipGroup* range = chips(QStringLiteral("Color Range"));
-    range->setSelectedIndex(m.colorMode() == VideoColorMode::hdr ? 1 : 0);
+    ui::kit::SelectionChipGroup* range = chips(QStringLiteral("Color Range"));
+    range->setSelectedIndex(m.colorMode() == core::VideoColorMode::hdr ? 1 : 0);
     range->chips()[1]->setDisabled(!m.sourceIsHDR());
     colorLine_->setText(m.colorRangeMessage());
-    color(colorLine_, m.sourceIsHDR() ? c.textTertiary : kit::withOpacity(c.textTertiary, 0.6));
-    chips(QStringLiteral("Format"))->setSelectedIndex(m.format() == VideoFormat::mov ? 1 : 0);
-    kit::SelectionChipGroup* codec = chips(QStringLiteral("Codec"));
-    codec->setSelectedIndex(m.codec() == VideoCodec::h265 ? 1 : 0);
-    codec->chips()[0]->setDisabled(!m.isCodecEnabled(VideoCodec::h264));
+    color(colorLine_, m.sourceIsHDR() ? c.textTertiary : ui::kit::withOpacity(c.textTertiary, 0.6));
+    chips(QStringLiteral("Format"))->setSelectedIndex(m.format() == core::VideoFormat::mov ? 1 : 0);
+    ui::kit::SelectionChipGroup* codec = chips(QStringLiteral("Codec"));
+    codec->setSelectedIndex(m.codec() == core::VideoCodec::h265 ? 1 : 0);
+    codec->chips()[0]->setDisabled(!m.isCodecEnabled(core::VideoCodec::h264));
     codecLine_->setText(m.codecNote());
     codecLine_->setVisible(!m.codecNote().isEmpty());
     color(codecLine_, c.textTertiary);
@@ -379,22 +385,22 @@ void EditorExportPanel::refresh() {
         const QSignalBlocker block(fill_);
         fill_->setChecked(m.fillToScreen());
     }
-    static_cast<panels::EditorAspectRatioOptionBlock*>(aspect_)->setSelected(vm_.outputAspectRatio());
+    static_cast<ui::panels::EditorAspectRatioOptionBlock*>(aspect_)->setSelected(vm_.outputAspectRatio());
 
     const auto& error = export_.exportError();
     error_->setVisible(error.has_value());
     error_->setText(error.value_or(QString()));
-    color(error_, design::errorRed());
+    color(error_, kit::design::errorRed());
     if (export_.isExporting()) {
         exportButton_->setTitle(ExportPanelModel::cancelTitle(export_.exportProgress()));
         exportButton_->setSymbol(QStringLiteral("xmark"));
-        exportButton_->setButtonStyle(kit::AppButtonStyle::secondary);
+        exportButton_->setButtonStyle(ui::kit::AppButtonStyle::secondary);
         exportButton_->setProgress(export_.exportProgress());
         exportButton_->setEnabled(true);
     } else {
         exportButton_->setTitle(QStringLiteral("Export Video"));
         exportButton_->setSymbol(QStringLiteral("square.and.arrow.up"));
-        exportButton_->setButtonStyle(kit::AppButtonStyle::primary);
+        exportButton_->setButtonStyle(ui::kit::AppButtonStyle::primary);
         exportButton_->setProgress(std::nullopt);
         // A cancelled run still stopping holds the export service, and a run's files being
         // prepared or delivered hold the run.
@@ -408,7 +414,7 @@ void EditorExportPanel::refresh() {
     color(successFile_, c.textSecondary);
     successNotes_->setText(export_.exportOmissions().join(QLatin1Char('\n')));
     successNotes_->setVisible(!export_.exportOmissions().isEmpty());
-    color(successNotes_, design::accentOrange());
+    color(successNotes_, kit::design::accentOrange());
     for (auto* l : {findChild<QLabel*>(QStringLiteral("successTitle"))})
         color(l, c.textPrimary);
     color(findChild<QLabel*>(QStringLiteral("successSubtitle")), c.textTertiary);
@@ -417,7 +423,7 @@ void EditorExportPanel::refresh() {
 
 void EditorExportPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     p.fillRect(rect(), c.backgroundSecondary);
     if (success_->isVisible()) {
         // The success view's circle behind its check mark.
@@ -426,10 +432,10 @@ void EditorExportPanel::paintEvent(QPaintEvent*) {
             const QRect r(circle->mapTo(this, QPoint(0, 0)), circle->size());
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
-            p.setBrush(kit::withOpacity(c.accentPrimary, 0.15));
+            p.setBrush(ui::kit::withOpacity(c.accentPrimary, 0.15));
             p.drawEllipse(r);
         }
     }
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

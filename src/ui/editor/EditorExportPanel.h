@@ -12,23 +12,23 @@
 class QLabel;
 class QScrollArea;
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace editor {
-class EditorExport;
-class EditorViewModel;
-} // namespace editor
-namespace kit {
 class AppButton;
 class DropdownSelector;
 class PanelToggleRow;
 class SelectionChipGroup;
 class Switch;
-} // namespace kit
-} // namespace zavoro
+} // namespace zavoro::ui::kit
+namespace zavoro::editor {
+class EditorExport;
+class EditorViewModel;
+} // namespace zavoro::editor
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class EditorExportRun;
 class ExportPanelModel;
@@ -36,19 +36,19 @@ class ExportPanelModel;
 class EditorExportPanel : public QWidget {
     Q_OBJECT
 public:
-    EditorExportPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                      const AppSettingsStore* settings, EditorExportRun& run, std::function<void()> onClose,
-                      QWidget* parent = nullptr);
+    EditorExportPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                      const services::AppSettingsStore* settings, EditorExportRun& run,
+                      std::function<void()> onClose, QWidget* parent = nullptr);
     ~EditorExportPanel() override;
 
     ExportPanelModel& model() { return *model_; }
-    kit::AppButton* exportButton() const { return exportButton_; }
+    ui::kit::AppButton* exportButton() const { return exportButton_; }
     QLabel* errorLine() const { return error_; }
     QWidget* successView() const { return success_; }
     QWidget* options() const { return options_; }
-    kit::SelectionChipGroup* chips(const QString& block) const;
-    kit::DropdownSelector* bitrateMenu() const { return bitrate_; }
-    kit::DropdownSelector* frameRateMenu() const { return frameRate_; }
+    ui::kit::SelectionChipGroup* chips(const QString& block) const;
+    ui::kit::DropdownSelector* bitrateMenu() const { return bitrate_; }
+    ui::kit::DropdownSelector* frameRateMenu() const { return frameRate_; }
     QLabel* colorRangeLine() const { return colorLine_; }
     QLabel* codecLine() const { return codecLine_; }
 
@@ -62,9 +62,9 @@ private:
     void refresh();
     void pressed();
 
-    editor::EditorViewModel& vm_;
-    editor::EditorExport& export_;
-    ThemeManager& theme_;
+    zavoro::editor::EditorViewModel& vm_;
+    zavoro::editor::EditorExport& export_;
+    kit::ThemeManager& theme_;
     EditorExportRun& run_;
     std::function<void()> onClose_;
     std::unique_ptr<ExportPanelModel> model_;
@@ -73,18 +73,18 @@ private:
     QWidget* footer_ = nullptr;
     QWidget* success_ = nullptr;
     QLabel* error_ = nullptr;
-    kit::AppButton* exportButton_ = nullptr;
-    std::vector<std::pair<QString, kit::SelectionChipGroup*>> groups_;
-    kit::DropdownSelector* bitrate_ = nullptr;
-    kit::DropdownSelector* frameRate_ = nullptr;
+    ui::kit::AppButton* exportButton_ = nullptr;
+    std::vector<std::pair<QString, ui::kit::SelectionChipGroup*>> groups_;
+    ui::kit::DropdownSelector* bitrate_ = nullptr;
+    ui::kit::DropdownSelector* frameRate_ = nullptr;
     QLabel* colorLine_ = nullptr;
     QLabel* codecLine_ = nullptr;
-    kit::PanelToggleRow* audio_ = nullptr;
-    kit::Switch* fill_ = nullptr;
+    ui::kit::PanelToggleRow* audio_ = nullptr;
+    ui::kit::Switch* fill_ = nullptr;
     QWidget* aspect_ = nullptr;
     QLabel* successFile_ = nullptr;
     QLabel* successNotes_ = nullptr;
-    kit::AppButton* reveal_ = nullptr;
+    ui::kit::AppButton* reveal_ = nullptr;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

@@ -11,34 +11,34 @@
 #include <cmath>
 #include <utility>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
-using editor::ActivePanel;
+using zavoro::editor::ActivePanel;
 
-EditorExportRun::EditorExportRun(editor::EditorViewModel& viewModel, const EditorEnvironment& env,
+EditorExportRun::EditorExportRun(zavoro::editor::EditorViewModel& viewModel, const EditorEnvironment& env,
                                  QObject* parent)
     : QObject(parent), vm_(viewModel), env_(env) {
-    editor::EditorExport& run = vm_.videoExport();
-    connect(&run, &editor::EditorExport::renderStarted, this, [this] {
+    zavoro::editor::EditorExport& run = vm_.videoExport();
+    connect(&run, &zavoro::editor::EditorExport::renderStarted, this, [this] {
         vm_.closePanel();
         if (const auto close = std::exchange(onClose_, {})) close();
         log(QStringLiteral("export_started"), std::exchange(started_, {}));
     });
-    connect(&run, &editor::EditorExport::renderFailed, this, [this](const QString& errorCase) {
+    connect(&run, &zavoro::editor::EditorExport::renderFailed, this, [this](const QString& errorCase) {
         log(QStringLiteral("export_failed"), {{QStringLiteral("error"), errorCase}});
     });
-    connect(&run, &editor::EditorExport::exportDelivered, this, &EditorExportRun::delivered);
-    connect(&run, &editor::EditorExport::exportFinished, this,
+    connect(&run, &zavoro::editor::EditorExport::exportDelivered, this, &EditorExportRun::delivered);
+    connect(&run, &zavoro::editor::EditorExport::exportFinished, this,
             [this] { vm_.openPanel(ActivePanel::exportPanel); });
 }
 
-void EditorExportRun::log(const QString& name, AnalyticsParameters parameters) {
+void EditorExportRun::log(const QString& name, services::AnalyticsParameters parameters) {
     if (env_.services.analytics) env_.services.analytics->logEvent(name, std::move(parameters));
 }
 
 void EditorExportRun::startExport(const ExportPanelModel& choices, const std::function<void()>& onClose) {
-    editor::EditorExport& run = vm_.videoExport();
-    const ProjectPtr project = vm_.project();
+    zavoro::editor::EditorExport& run = vm_.videoExport();
+    const project::ProjectPtr project = vm_.project();
     if (!project) {
         run.refuse(QStringLiteral("No project loaded"));
         return;
@@ -52,9 +52,9 @@ void EditorExportRun::startExport(const ExportPanelModel& choices, const std::fu
     request.projectName = project->name();
     request.duration = vm_.timelineDuration();
     request.secondsSince1970 = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    const AnalyticsParameters started{
+    const services::AnalyticsParameters started{
         {QStringLiteral("format"), request.extension},
-        {QStringLiteral("quality"), editor::qtext(exporting::rawValue(choices.quality()))}};
+        {QStringLiteral("quality"), zavoro::editor::qtext(exporting::rawValue(choices.quality()))}};
     // Refused while a run goes on (also a cancelled one that has not stopped yet).
     if (!run.exportVideo(vm_.exportContext(), std::move(request), vm_.timeline(), *main, project)) return;
     onClose_ = onClose;
@@ -105,4 +105,4 @@ void EditorExportRun::resetExportState() {
     vm_.videoExport().reset();
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

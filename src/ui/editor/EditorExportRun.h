@@ -13,14 +13,14 @@
 
 #include <functional>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class ExportPanelModel;
 
 class EditorExportRun : public QObject {
     Q_OBJECT
 public:
-    EditorExportRun(editor::EditorViewModel& viewModel, const EditorEnvironment& env,
+    EditorExportRun(zavoro::editor::EditorViewModel& viewModel, const EditorEnvironment& env,
                     QObject* parent = nullptr);
 
     // The "Export Video" action with the panel's choices; `onClose` closes the side panel
@@ -39,12 +39,12 @@ private:
     void delivered(const QString& path, qint64 bytes);
     void announce(const QString& path);
     void playCompletionSound();
-    void log(const QString& name, AnalyticsParameters parameters);
+    void log(const QString& name, services::AnalyticsParameters parameters);
 
-    editor::EditorViewModel& vm_;
+    zavoro::editor::EditorViewModel& vm_;
     EditorEnvironment env_;
     std::function<void()> onClose_;
-    AnalyticsParameters started_; // what export_started tells once the render has begun
+    services::AnalyticsParameters started_; // what export_started tells once the render has begun
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

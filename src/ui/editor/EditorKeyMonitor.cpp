@@ -10,9 +10,9 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
-EditorKeyMonitor::EditorKeyMonitor(editor::EditorViewModel& viewModel, QObject* parent)
+EditorKeyMonitor::EditorKeyMonitor(zavoro::editor::EditorViewModel& viewModel, QObject* parent)
     : QObject(parent), vm_(viewModel) {}
 
 EditorKeyMonitor::~EditorKeyMonitor() {
@@ -78,4 +78,4 @@ bool EditorKeyMonitor::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

@@ -13,14 +13,14 @@ class QKeyEvent;
 
 namespace zavoro::editor {
 class EditorViewModel;
-}
+} // namespace zavoro::editor
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class EditorKeyMonitor : public QObject {
     Q_OBJECT
 public:
-    explicit EditorKeyMonitor(editor::EditorViewModel& viewModel, QObject* parent = nullptr);
+    explicit EditorKeyMonitor(zavoro::editor::EditorViewModel& viewModel, QObject* parent = nullptr);
     ~EditorKeyMonitor() override;
 
     void setInstalled(bool installed);
@@ -44,9 +44,9 @@ private:
     };
     bool isRepeat(const QKeyEvent& press) const;
 
-    editor::EditorViewModel& vm_;
+    zavoro::editor::EditorViewModel& vm_;
     bool installed_ = false;
     std::optional<Release> lastRelease_;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 namespace {
 // X11 key codes of the US layout's keys (evdev codes + 8).
@@ -69,10 +69,10 @@ std::optional<EditorCommand> editorCommandFor(EditorKey key, bool ctrl, bool shi
     return std::nullopt;
 }
 
-void runEditorCommand(editor::EditorViewModel& vm, EditorCommand command) {
+void runEditorCommand(zavoro::editor::EditorViewModel& vm, EditorCommand command) {
     switch (command) {
     case EditorCommand::togglePlayback:
-        if (vm.playbackState() == timeline::PlaybackState::playing)
+        if (vm.playbackState() == zavoro::timeline::PlaybackState::playing)
             vm.pause();
         else
             vm.play();
@@ -119,4 +119,4 @@ void runEditorCommand(editor::EditorViewModel& vm, EditorCommand command) {
     }
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

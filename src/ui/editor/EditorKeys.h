@@ -9,9 +9,9 @@
 
 namespace zavoro::editor {
 class EditorViewModel;
-}
+} // namespace zavoro::editor
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 enum class EditorKey { s, d, z, c, v, space, backspace, forwardDelete, escape, left, right };
 
@@ -37,6 +37,6 @@ std::optional<EditorKey> editorKeyFor(quint32 scanCode, int qtKey);
 // The first command whose key and modifiers match; Option, Alt and the rest are not looked at.
 std::optional<EditorCommand> editorCommandFor(EditorKey key, bool ctrl, bool shift);
 // Runs the command on the editor state.
-void runEditorCommand(editor::EditorViewModel& viewModel, EditorCommand command);
+void runEditorCommand(zavoro::editor::EditorViewModel& viewModel, EditorCommand command);
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

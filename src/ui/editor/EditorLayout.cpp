@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-namespace zavoro::ui::editor_layout {
+namespace zavoro::ui::editor::editor_layout {
 
-using editor::ActivePanel;
+using zavoro::editor::ActivePanel;
 
 double effectiveTimelineHeight(double chosen, ActivePanel panel, double min) {
     if (panel == ActivePanel::none) return chosen;
@@ -47,4 +47,4 @@ QRectF glowRect(QSizeF area) {
     return QRectF(0.5 * w - 0.3 * w, 0.3 * h - 0.2 * w, 0.6 * w, 0.4 * w);
 }
 
-} // namespace zavoro::ui::editor_layout
+} // namespace zavoro::ui::editor::editor_layout

@@ -8,7 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 
-namespace zavoro::ui::editor_layout {
+namespace zavoro::ui::editor::editor_layout {
 
 inline constexpr double defaultTimelineHeight = 480;
 inline constexpr double minTimelineHeight = 350;
@@ -22,7 +22,8 @@ inline constexpr int settingsPanelWidth = 280;
 inline constexpr double panelTimelineShrink = 60;
 
 // The chosen height while no side panel shows; with one, 60 less but not under the minimum.
-double effectiveTimelineHeight(double chosen, editor::ActivePanel panel, double min = minTimelineHeight);
+double effectiveTimelineHeight(double chosen, zavoro::editor::ActivePanel panel,
+                               double min = minTimelineHeight);
 
 // What the timeline may take of a main area `mainHeight` high (the divider's 12 left out, the
 // rest shared with the preview): 350 … 600 where there is room for both. In a smaller area the
@@ -41,9 +42,9 @@ inline constexpr double smallestTimeline = 44 + 1 + 28 + 44; // toolbar, its lin
 TimelineLimits timelineLimits(double mainHeight);
 // The timeline's height in that area: the chosen one within the limits, then 60 less while a
 // side panel is open (not under the lower limit).
-double fittedTimelineHeight(double chosen, editor::ActivePanel panel, double mainHeight);
+double fittedTimelineHeight(double chosen, zavoro::editor::ActivePanel panel, double mainHeight);
 // 0 for none, 320 for the export panel, 280 for every other panel.
-int sidePanelWidth(editor::ActivePanel panel);
+int sidePanelWidth(zavoro::editor::ActivePanel panel);
 // The divider dragged by `translation` (down is positive) from a timeline of `height`: the
 // timeline grows when dragged up, within min … max.
 double draggedTimelineHeight(double height, double translation, double min = minTimelineHeight,
@@ -52,4 +53,4 @@ double draggedTimelineHeight(double height, double translation, double min = min
 // (0.5 W, 0.3 H).
 QRectF glowRect(QSizeF area);
 
-} // namespace zavoro::ui::editor_layout
+} // namespace zavoro::ui::editor::editor_layout

@@ -6,7 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 EditorPanelShadow::EditorPanelShadow(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -20,7 +20,7 @@ QRect EditorPanelShadow::shadowGeometry(int panelLeft, int height) {
 
 void EditorPanelShadow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const double ratio = kit::paintingPixelRatio(p);
+    const double ratio = ui::kit::paintingPixelRatio(p);
     if (cached_.isNull() || cachedRatio_ != ratio || cachedHeight_ != height()) {
         // The gradient strip drawn with a margin of the blur on every side, then blurred; the
         // rows are all alike, so a short strip is blurred and stretched to the height.
@@ -36,7 +36,7 @@ void EditorPanelShadow::paintEvent(QPaintEvent*) {
             g.setColorAt(1.0, QColor(0, 0, 0, 0));
             s.fillRect(QRectF(blurRadius, -blurRadius, stripWidth, rows + 2 * blurRadius), g);
         }
-        kit::blurImage(strip, qRound(blurRadius * ratio));
+        ui::kit::blurImage(strip, qRound(blurRadius * ratio));
         // Keep the middle row band, which the vertical blur left untouched by the ends.
         cached_ = strip.copy(0, int(rows / 2 * ratio), strip.width(), 1);
         cached_.setDevicePixelRatio(ratio);
@@ -47,4 +47,4 @@ void EditorPanelShadow::paintEvent(QPaintEvent*) {
     p.drawImage(QRectF(0, 0, width(), height()), cached_);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

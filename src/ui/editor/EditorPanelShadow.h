@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class EditorPanelShadow : public QWidget {
     Q_OBJECT
@@ -30,4 +30,4 @@ private:
     int cachedHeight_ = -1;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

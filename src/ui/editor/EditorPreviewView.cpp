@@ -17,7 +17,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 namespace {
 std::function<double()> monotonicClock() {
@@ -42,15 +42,15 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF area = rect();
         const PreviewFades& f = owner_.fades_;
-        const ThemeColors& c = owner_.theme_.colors();
+        const kit::ThemeColors& c = owner_.theme_.colors();
         if (cachedSize_ != size()) {
             // The rounded frame's paths, made once per size: the clip and what lies outside it.
             cachedSize_ = size();
-            shape_ = kit::continuousRoundedRect(area, 8);
+            shape_ = ui::kit::continuousRoundedRect(area, 8);
             QPainterPath all;
             all.addRect(area);
             corners_ = all.subtracted(shape_);
-            outline_ = kit::continuousRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 8);
+            outline_ = ui::kit::continuousRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 8);
         }
         const bool veiled = f.stillOpacity() > 0 || f.analysisVeilOpacity() > 0 ||
                             f.rebuildVeilOpacity() > 0 || f.loadingVeilOpacity() > 0;
@@ -71,7 +71,7 @@ protected:
             p.setOpacity(a);
             p.fillRect(area, QColor(0, 0, 0, qRound(0.55 * 255)));
             p.setPen(c.textPrimary);
-            p.setFont(kit::font(kit::TextStyle::title3, QFont::DemiBold));
+            p.setFont(ui::kit::font(ui::kit::TextStyle::title3, QFont::DemiBold));
             p.drawText(area, Qt::AlignCenter, QStringLiteral("Analyzing..."));
             p.setOpacity(1);
         }
@@ -92,11 +92,11 @@ protected:
             p.setOpacity(l);
             p.fillRect(area, QColor(0, 0, 0, qRound(0.7 * 255)));
             const QPointF centre = area.center() - QPointF(0, 16);
-            kit::icons::draw(p, QRectF(centre - QPointF(16, 16), QSizeF(32, 32)),
-                             u"exclamationmark.triangle.fill", 30, design::errorRed());
+            ui::kit::icons::draw(p, QRectF(centre - QPointF(16, 16), QSizeF(32, 32)),
+                                 u"exclamationmark.triangle.fill", 30, kit::design::errorRed());
             // The veil is black in either palette: the dark palette's text colour reads on it.
-            p.setPen(ThemeColors::dark().textPrimary);
-            p.setFont(kit::font(kit::TextStyle::subheadline));
+            p.setPen(kit::ThemeColors::dark().textPrimary);
+            p.setFont(ui::kit::font(ui::kit::TextStyle::subheadline));
             p.drawText(
                 QRectF(area.left() + 24, centre.y() + 32, area.width() - 48, area.bottom() - centre.y() - 40),
                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, *owner_.vm_.videoLoadError());
@@ -107,14 +107,14 @@ protected:
             // A ring turning once a second, in the accent colour, above the text.
             const QPointF centre = area.center() - QPointF(0, 16);
             const double radius = 15;
-            p.setPen(QPen(kit::withOpacity(c.accentPrimary, 0.25), 3));
+            p.setPen(QPen(ui::kit::withOpacity(c.accentPrimary, 0.25), 3));
             p.drawEllipse(centre, radius, radius);
             const int angle = int(std::fmod(owner_.clock_(), 1.0) * 360);
             p.setPen(QPen(c.accentPrimary, 3, Qt::SolidLine, Qt::RoundCap));
             p.drawArc(QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)), -angle * 16,
                       90 * 16);
             p.setPen(c.textSecondary);
-            p.setFont(kit::font(kit::TextStyle::subheadline));
+            p.setFont(ui::kit::font(ui::kit::TextStyle::subheadline));
             p.drawText(QRectF(area.left(), centre.y() + radius + 16, area.width(), 24),
                        Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Loading video..."));
             p.setOpacity(1);
@@ -135,8 +135,8 @@ private:
     QPainterPath outline_;
 };
 
-EditorPreviewView::EditorPreviewView(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                                     preview::PreviewPlayer* player, core::Scheduler& scheduler,
+EditorPreviewView::EditorPreviewView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                                     zavoro::preview::PreviewPlayer* player, core::Scheduler& scheduler,
                                      std::function<double()> clock, QWidget* parent)
     : QWidget(parent), vm_(viewModel), theme_(theme), player_(player),
       clock_(clock ? std::move(clock) : monotonicClock()), fades_(clock_) {
@@ -144,7 +144,7 @@ EditorPreviewView::EditorPreviewView(editor::EditorViewModel& viewModel, ThemeMa
     setAccessibleName(QStringLiteral("Preview"));
     // It paints its own ground beside the picture: nothing under it is painted first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    picture_ = new PreviewView(this);
+    picture_ = new preview::PreviewView(this);
     picture_->setMinimumSize(0, 0);
     picture_->setPlayer(player);
     controls_ = new OverlayControlsLayer(vm_, scheduler, this);
@@ -154,7 +154,7 @@ EditorPreviewView::EditorPreviewView(editor::EditorViewModel& viewModel, ThemeMa
     connect(&frameTimer_, &QTimer::timeout, this, &EditorPreviewView::animate);
 
     fades_.startAt(vm_.videoSize().width == 0 && vm_.videoSize().height == 0, vm_.isAnalyzing());
-    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+    connect(&vm_, &zavoro::editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
         const QLatin1String n(name);
         if (n == QLatin1String("outputAspectRatio"))
             relayout();
@@ -172,7 +172,7 @@ EditorPreviewView::EditorPreviewView(editor::EditorViewModel& viewModel, ThemeMa
             animate();
         }
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] {
         update();
         veils_->update();
     });
@@ -236,12 +236,12 @@ QMenu* EditorPreviewView::makeQualityMenu(QWidget* parent) {
     menu->setObjectName(QStringLiteral("previewQualityMenu"));
     QAction* title = menu->addAction(QStringLiteral("Preview Quality"));
     title->setEnabled(false);
-    title->setFont(kit::font(kit::TextStyle::caption));
-    for (PreviewResolution r : allCases<PreviewResolution>()) {
-        QAction* a = menu->addAction(editor::qtext(toRaw(r)));
+    title->setFont(ui::kit::font(ui::kit::TextStyle::caption));
+    for (core::PreviewResolution r : core::allCases<core::PreviewResolution>()) {
+        QAction* a = menu->addAction(zavoro::editor::qtext(toRaw(r)));
         a->setCheckable(true);
         a->setChecked(r == vm_.previewResolution());
-        editor::EditorViewModel* vm = &vm_;
+        zavoro::editor::EditorViewModel* vm = &vm_;
         connect(a, &QAction::triggered, this, [vm, r] { vm->setPreviewResolution(r); });
     }
     return menu;
@@ -267,4 +267,4 @@ void EditorPreviewView::paintEvent(QPaintEvent* event) {
         p.fillRect(r, theme_.colors().backgroundPrimary);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

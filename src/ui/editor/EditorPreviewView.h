@@ -22,32 +22,35 @@
 
 class QMenu;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace editor {
+} // namespace zavoro::ui::kit
+namespace zavoro::editor {
 class EditorViewModel;
-}
-namespace preview {
+} // namespace zavoro::editor
+namespace zavoro::preview {
 class PreviewPlayer;
-}
-namespace core {
+} // namespace zavoro::preview
+namespace zavoro::core {
 class Scheduler;
-}
-} // namespace zavoro
+} // namespace zavoro::core
 
-namespace zavoro::ui {
+namespace zavoro::ui::preview {
+class PreviewView;
+} // namespace zavoro::ui::preview
+
+namespace zavoro::ui::editor {
 
 class OverlayControlsLayer;
-class PreviewView;
 
 class EditorPreviewView : public QWidget {
     Q_OBJECT
 public:
     // `player` may be none (no picture); `clock` gives seconds for the fades (none: a
     // monotonic clock).
-    EditorPreviewView(editor::EditorViewModel& viewModel, ThemeManager& theme, preview::PreviewPlayer* player,
-                      core::Scheduler& scheduler, std::function<double()> clock = {},
-                      QWidget* parent = nullptr);
+    EditorPreviewView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                      zavoro::preview::PreviewPlayer* player, core::Scheduler& scheduler,
+                      std::function<double()> clock = {}, QWidget* parent = nullptr);
     ~EditorPreviewView() override;
 
     // The preview area: the output's aspect ratio fitted into the widget, centred.
@@ -57,7 +60,7 @@ public:
     // The still shown while a rebuild runs (null before the first rebuild with a frame).
     const QImage& still() const { return still_; }
     OverlayControlsLayer* controls() const { return controls_; }
-    PreviewView* picture() const { return picture_; }
+    preview::PreviewView* picture() const { return picture_; }
     // The "Preview Quality" menu as it opens now (the caller owns it).
     QMenu* makeQualityMenu(QWidget* parent);
 
@@ -73,17 +76,17 @@ private:
     void describeLoading();
     void animate();
 
-    editor::EditorViewModel& vm_;
-    ThemeManager& theme_;
-    QPointer<preview::PreviewPlayer> player_;
+    zavoro::editor::EditorViewModel& vm_;
+    kit::ThemeManager& theme_;
+    QPointer<zavoro::preview::PreviewPlayer> player_;
     std::function<double()> clock_;
     PreviewFades fades_;
     QImage still_;
     bool rebuilding_ = false;
-    PreviewView* picture_ = nullptr;
+    preview::PreviewView* picture_ = nullptr;
     OverlayControlsLayer* controls_ = nullptr;
     Veils* veils_ = nullptr;
     QTimer frameTimer_;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

@@ -13,9 +13,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
-using editor::ActivePanel;
+using zavoro::editor::ActivePanel;
 
 namespace {
 constexpr int kColumnWidth = 40;
@@ -24,7 +24,7 @@ constexpr const char* kFaceBlurBusyTooltip = "Scanning faces...";
 
 class StripDivider : public QWidget {
 public:
-    StripDivider(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+    StripDivider(kit::ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
         setFixedSize(kColumnWidth, 9);
     }
 
@@ -35,7 +35,7 @@ protected:
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 } // namespace
 
@@ -58,8 +58,8 @@ const std::vector<EditorToolbar::Item>& EditorToolbar::items() {
     return all;
 }
 
-EditorToolbar::EditorToolbar(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                             kit::FixedTooltipHost& tooltips, core::Scheduler& scheduler, QWidget* parent)
+EditorToolbar::EditorToolbar(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                             ui::kit::FixedTooltipHost& tooltips, core::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), vm_(viewModel), theme_(theme), tooltips_(tooltips), scheduler_(scheduler) {
     setObjectName(QStringLiteral("editorToolbar"));
     setFixedWidth(editor_layout::toolStripWidth);
@@ -105,15 +105,16 @@ EditorToolbar::EditorToolbar(editor::EditorViewModel& viewModel, ThemeManager& t
     add(11, [this] { faceBlur(); });
     add(12, [this] { vm_.cutSilence(); });
 
-    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+    connect(&vm_, &zavoro::editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
         const QLatin1String n(name);
         if (n == QLatin1String("activePanel") || n == QLatin1String("isAnalyzing")) refresh();
     });
-    connect(&vm_.videoExport(), &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
-        const QLatin1String n(name);
-        if (n == QLatin1String("isExporting") || n == QLatin1String("exportProgress")) refresh();
-    });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&vm_.videoExport(), &zavoro::editor::PropertyOwner::propertyChanged, this,
+            [this](const char* name) {
+                const QLatin1String n(name);
+                if (n == QLatin1String("isExporting") || n == QLatin1String("exportProgress")) refresh();
+            });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
     refresh();
 }
 
@@ -121,24 +122,24 @@ EditorToolbar::~EditorToolbar() {
     if (warning_) warning_->deleteLater();
 }
 
-kit::AppButton* EditorToolbar::addButton(const Item& item, std::function<void()> action) {
-    auto* b = new kit::AppButton(theme_, column_);
-    b->setButtonSize(kit::AppButtonSize::small);
-    b->setButtonLayout(kit::AppButtonLayout::horizontal);
-    b->setButtonStyle(kit::AppButtonStyle::secondary);
+ui::kit::AppButton* EditorToolbar::addButton(const Item& item, std::function<void()> action) {
+    auto* b = new ui::kit::AppButton(theme_, column_);
+    b->setButtonSize(ui::kit::AppButtonSize::small);
+    b->setButtonLayout(ui::kit::AppButtonLayout::horizontal);
+    b->setButtonStyle(ui::kit::AppButtonStyle::secondary);
     b->setSymbol(QString::fromLatin1(item.symbol));
     b->setAccessibleName(QString::fromLatin1(item.tooltip));
     b->setObjectName(QString::fromLatin1(item.tooltipId));
     b->setAction(std::move(action));
-    auto* target =
-        new kit::FixedTooltipTarget(b, QString::fromLatin1(item.tooltipId), QString::fromLatin1(item.tooltip),
-                                    kTooltipDelay, kit::FixedTooltipEdge::left, tooltips_, scheduler_);
+    auto* target = new ui::kit::FixedTooltipTarget(b, QString::fromLatin1(item.tooltipId),
+                                                   QString::fromLatin1(item.tooltip), kTooltipDelay,
+                                                   ui::kit::FixedTooltipEdge::left, tooltips_, scheduler_);
     buttons_.emplace_back(QString::fromLatin1(item.tooltipId), b);
     targets_.emplace_back(QString::fromLatin1(item.tooltipId), target);
     return b;
 }
 
-kit::AppButton* EditorToolbar::button(const QString& tooltipId) const {
+ui::kit::AppButton* EditorToolbar::button(const QString& tooltipId) const {
     for (const auto& [id, b] : buttons_)
         if (id == tooltipId) return b;
     return nullptr;
@@ -147,40 +148,41 @@ kit::AppButton* EditorToolbar::button(const QString& tooltipId) const {
 void EditorToolbar::refresh() {
     const ActivePanel open = vm_.activePanel();
     for (const Item& item : items()) {
-        kit::AppButton* b = button(QString::fromLatin1(item.tooltipId));
+        ui::kit::AppButton* b = button(QString::fromLatin1(item.tooltipId));
         if (!b || QLatin1String(item.tooltipId) == QLatin1String("export")) continue;
         const bool highlighted = item.highlightPanel && *item.highlightPanel == open;
-        b->setButtonStyle(highlighted ? kit::AppButtonStyle::primary : kit::AppButtonStyle::secondary);
+        b->setButtonStyle(highlighted ? ui::kit::AppButtonStyle::primary
+                                      : ui::kit::AppButtonStyle::secondary);
     }
     // The export button: cancels with its progress while a run goes on.
-    kit::AppButton* exportButton = button(QStringLiteral("export"));
-    kit::FixedTooltipTarget* exportTarget = nullptr;
-    kit::FixedTooltipTarget* faceTarget = nullptr;
+    ui::kit::AppButton* exportButton = button(QStringLiteral("export"));
+    ui::kit::FixedTooltipTarget* exportTarget = nullptr;
+    ui::kit::FixedTooltipTarget* faceTarget = nullptr;
     for (const auto& [id, t] : targets_) {
         if (id == QLatin1String("export")) exportTarget = t;
         if (id == QLatin1String("face-blur")) faceTarget = t;
     }
-    const editor::EditorExport& run = vm_.videoExport();
+    const zavoro::editor::EditorExport& run = vm_.videoExport();
     if (run.isExporting()) {
         exportButton->setSymbol(QStringLiteral("xmark"));
-        exportButton->setButtonStyle(kit::AppButtonStyle::soft);
-        exportButton->setProgressFillColor(kit::withOpacity(theme_.colors().accentPrimary, 0.22));
+        exportButton->setButtonStyle(ui::kit::AppButtonStyle::soft);
+        exportButton->setProgressFillColor(ui::kit::withOpacity(theme_.colors().accentPrimary, 0.22));
         exportButton->setProgress(run.exportProgress());
         exportButton->setAccessibleName(QStringLiteral("Click to cancel export"));
         exportTarget->setText(QStringLiteral("Click to cancel export"));
     } else {
         exportButton->setSymbol(QStringLiteral("square.and.arrow.up"));
-        exportButton->setButtonStyle(open == ActivePanel::exportPanel ? kit::AppButtonStyle::primary
-                                                                      : kit::AppButtonStyle::secondary);
+        exportButton->setButtonStyle(open == ActivePanel::exportPanel ? ui::kit::AppButtonStyle::primary
+                                                                      : ui::kit::AppButtonStyle::secondary);
         exportButton->setProgress(std::nullopt);
         exportButton->setAccessibleName(QStringLiteral("Export video"));
         exportTarget->setText(QStringLiteral("Export video"));
     }
     // Face blur: busy while an analysis runs.
-    kit::AppButton* face = button(QStringLiteral("face-blur"));
+    ui::kit::AppButton* face = button(QStringLiteral("face-blur"));
     const bool analyzing = vm_.isAnalyzing();
     face->setSymbol(QString::fromLatin1(analyzing ? "hourglass" : "person.fill.viewfinder"));
-    face->setButtonStyle(analyzing ? kit::AppButtonStyle::soft : kit::AppButtonStyle::secondary);
+    face->setButtonStyle(analyzing ? ui::kit::AppButtonStyle::soft : ui::kit::AppButtonStyle::secondary);
     face->setEnabled(!analyzing);
     faceTarget->setDisabled(analyzing);
     const QString faceText =
@@ -211,9 +213,9 @@ void EditorToolbar::faceBlur() {
         const QUuid id = *ids.begin();
         for (const auto& track : vm_.timeline().tracks) {
             const bool holds = std::any_of(track.clips.begin(), track.clips.end(),
-                                           [&](const timeline::EditorClip& c) { return c.id == id; });
+                                           [&](const zavoro::timeline::EditorClip& c) { return c.id == id; });
             if (!holds) continue;
-            onVideoTrack = track.type == timeline::TrackType::video;
+            onVideoTrack = track.type == zavoro::timeline::TrackType::video;
             break;
         }
     }
@@ -235,9 +237,9 @@ void EditorToolbar::faceBlur() {
 
 void EditorToolbar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     p.fillRect(rect(), c.backgroundSecondary);
     p.fillRect(QRect(0, 0, 1, height()), c.buttonOutline);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

@@ -16,22 +16,20 @@
 #include <QMessageBox>
 class QScrollArea;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace core {
-class Scheduler;
-}
-namespace editor {
-class EditorViewModel;
-}
-namespace kit {
 class AppButton;
 class FixedTooltipHost;
 class FixedTooltipTarget;
-} // namespace kit
-} // namespace zavoro
+} // namespace zavoro::ui::kit
+namespace zavoro::core {
+class Scheduler;
+} // namespace zavoro::core
+namespace zavoro::editor {
+class EditorViewModel;
+} // namespace zavoro::editor
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class EditorToolbar : public QWidget {
     Q_OBJECT
@@ -42,19 +40,19 @@ public:
         const char* symbol;
         const char* tooltip;
         // The panel whose being open highlights the button (none: never highlighted).
-        std::optional<editor::ActivePanel> highlightPanel;
+        std::optional<zavoro::editor::ActivePanel> highlightPanel;
     };
     // The fifteen places of the strip without its two dividers, in order.
     static const std::vector<Item>& items();
 
-    EditorToolbar(editor::EditorViewModel& viewModel, ThemeManager& theme, kit::FixedTooltipHost& tooltips,
-                  core::Scheduler& scheduler, QWidget* parent = nullptr);
+    EditorToolbar(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                  ui::kit::FixedTooltipHost& tooltips, core::Scheduler& scheduler, QWidget* parent = nullptr);
     ~EditorToolbar() override;
 
     // The button with the tooltip id ("export", "layout-panel", ...).
-    kit::AppButton* button(const QString& tooltipId) const;
+    ui::kit::AppButton* button(const QString& tooltipId) const;
     // What the import button does when tapped (it opens the import menu beside itself).
-    void setImportHandler(std::function<void(kit::AppButton* button)> handler) {
+    void setImportHandler(std::function<void(ui::kit::AppButton* button)> handler) {
         importHandler_ = std::move(handler);
     }
     bool isShowingFaceBlurWarning() const { return warning_ != nullptr; }
@@ -65,21 +63,21 @@ protected:
 
 private:
     void refresh();
-    void togglePanel(editor::ActivePanel panel);
+    void togglePanel(zavoro::editor::ActivePanel panel);
     void faceBlur();
     void exportTapped();
-    kit::AppButton* addButton(const Item& item, std::function<void()> action);
+    ui::kit::AppButton* addButton(const Item& item, std::function<void()> action);
 
-    editor::EditorViewModel& vm_;
-    ThemeManager& theme_;
-    kit::FixedTooltipHost& tooltips_;
+    zavoro::editor::EditorViewModel& vm_;
+    kit::ThemeManager& theme_;
+    ui::kit::FixedTooltipHost& tooltips_;
     core::Scheduler& scheduler_;
     QWidget* column_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    std::vector<std::pair<QString, kit::AppButton*>> buttons_;
-    std::vector<std::pair<QString, kit::FixedTooltipTarget*>> targets_;
+    std::vector<std::pair<QString, ui::kit::AppButton*>> buttons_;
+    std::vector<std::pair<QString, ui::kit::FixedTooltipTarget*>> targets_;
     QPointer<QMessageBox> warning_;
-    std::function<void(kit::AppButton*)> importHandler_;
+    std::function<void(ui::kit::AppButton*)> importHandler_;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

@@ -32,9 +32,9 @@
 
 #include <algorithm>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
-using editor::ActivePanel;
+using zavoro::editor::ActivePanel;
 namespace L = editor_layout;
 
 namespace {
@@ -42,18 +42,18 @@ constexpr double kSlideResponse = 0.3;
 constexpr double kSlideDamping = 0.85;
 constexpr double kFocusDelay = 0.1;
 
-editor::FixedTooltipEdge toEditorEdge(kit::FixedTooltipEdge edge) {
+zavoro::editor::FixedTooltipEdge toEditorEdge(ui::kit::FixedTooltipEdge edge) {
     switch (edge) {
-    case kit::FixedTooltipEdge::left:
-        return editor::FixedTooltipEdge::left;
-    case kit::FixedTooltipEdge::right:
-        return editor::FixedTooltipEdge::right;
-    case kit::FixedTooltipEdge::top:
-        return editor::FixedTooltipEdge::top;
-    case kit::FixedTooltipEdge::bottom:
-        return editor::FixedTooltipEdge::bottom;
+    case ui::kit::FixedTooltipEdge::left:
+        return zavoro::editor::FixedTooltipEdge::left;
+    case ui::kit::FixedTooltipEdge::right:
+        return zavoro::editor::FixedTooltipEdge::right;
+    case ui::kit::FixedTooltipEdge::top:
+        return zavoro::editor::FixedTooltipEdge::top;
+    case ui::kit::FixedTooltipEdge::bottom:
+        return zavoro::editor::FixedTooltipEdge::bottom;
     }
-    return editor::FixedTooltipEdge::top;
+    return zavoro::editor::FixedTooltipEdge::top;
 }
 
 } // namespace
@@ -61,7 +61,7 @@ editor::FixedTooltipEdge toEditorEdge(kit::FixedTooltipEdge edge) {
 // The main area: the glow behind the preview, the divider and the timeline.
 class EditorMainArea : public QWidget {
 public:
-    EditorMainArea(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+    EditorMainArea(kit::ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
         setObjectName(QStringLiteral("editorMainArea"));
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -69,7 +69,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const ThemeColors& c = theme_.colors();
+        const kit::ThemeColors& c = theme_.colors();
         p.fillRect(rect(), c.backgroundPrimary);
         // The glow: an ellipse of the accent fading out from its centre. The blur of 80 that
         // softens its edge is folded into a gradient that reaches past the ellipse.
@@ -81,9 +81,9 @@ protected:
         p.scale(1.0, glow.height() / glow.width());
         const double r = 0.4 * width() + 80;
         QRadialGradient g(QPointF(0, 0), r);
-        g.setColorAt(0.0, kit::withOpacity(c.accentPrimary, 0.08));
-        g.setColorAt(0.4 * width() / r, kit::withOpacity(c.accentPrimary, 0.03));
-        g.setColorAt(1.0, kit::withOpacity(c.accentPrimary, 0.0));
+        g.setColorAt(0.0, ui::kit::withOpacity(c.accentPrimary, 0.08));
+        g.setColorAt(0.4 * width() / r, ui::kit::withOpacity(c.accentPrimary, 0.03));
+        g.setColorAt(1.0, ui::kit::withOpacity(c.accentPrimary, 0.0));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawEllipse(QPointF(0, 0), r, r);
@@ -91,10 +91,10 @@ protected:
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 
-EditorView::EditorView(const EditorEnvironment& environment, ProjectPtr project, QWidget* parent)
+EditorView::EditorView(const EditorEnvironment& environment, project::ProjectPtr project, QWidget* parent)
     : QWidget(parent), env_(environment), project_(std::move(project)),
       timelineHeight_(L::defaultTimelineHeight) {
     setObjectName(QStringLiteral("editorView"));
@@ -105,27 +105,27 @@ EditorView::EditorView(const EditorEnvironment& environment, ProjectPtr project,
         ownScheduler_ = std::make_unique<core::TimerScheduler>();
         scheduler_ = ownScheduler_.get();
     }
-    editor::EditorServices services = env_.services;
+    zavoro::editor::EditorServices services = env_.services;
     services.scheduler = scheduler_;
     if (!services.preview) {
-        player_ = std::make_unique<editor::PlayerPreview>();
+        player_ = std::make_unique<zavoro::editor::PlayerPreview>();
         services.preview = player_.get();
     }
-    vm_ = std::make_unique<editor::EditorViewModel>(services);
-    tooltips_ = std::make_unique<kit::FixedTooltipHost>();
+    vm_ = std::make_unique<zavoro::editor::EditorViewModel>(services);
+    tooltips_ = std::make_unique<ui::kit::FixedTooltipHost>();
     run_ = std::make_unique<EditorExportRun>(*vm_, env_);
     keys_ = std::make_unique<EditorKeyMonitor>(*vm_);
     // The editor state keeps the tooltip on show, as the views publish it.
-    connect(tooltips_.get(), &kit::FixedTooltipHost::stateChanged, this, [this] {
+    connect(tooltips_.get(), &ui::kit::FixedTooltipHost::stateChanged, this, [this] {
         const auto& s = tooltips_->state();
         if (!s) {
             vm_->tooltipState.set(std::nullopt);
             return;
         }
         const QRectF a = s->anchor;
-        vm_->tooltipState.set(editor::FixedTooltipState{s->id, s->text,
-                                                        timeline::Rect{a.x(), a.y(), a.width(), a.height()},
-                                                        toEditorEdge(s->preferredEdge)});
+        vm_->tooltipState.set(zavoro::editor::FixedTooltipState{
+            s->id, s->text, zavoro::timeline::Rect{a.x(), a.y(), a.width(), a.height()},
+            toEditorEdge(s->preferredEdge)});
     });
 
     auto* loading = new QWidget(this);
@@ -145,8 +145,8 @@ EditorView::EditorView(const EditorEnvironment& environment, ProjectPtr project,
     ll->addStretch(1);
     loading_ = loading;
 
-    connect(&env_.theme, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
-    connect(vm_.get(), &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+    connect(&env_.theme, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(vm_.get(), &zavoro::editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
         if (loaded_ && QLatin1String(name) == QLatin1String("activePanel")) showPanel(vm_->activePanel());
     });
 }
@@ -215,16 +215,18 @@ void EditorView::buildLayout() {
         },
         [this](double h) { setTimelineHeight(h); }, L::minTimelineHeight, L::maxTimelineHeight, main_);
     timelineFiles_ = env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
-    timeline_ = new EditorTimelineView(
-        *vm_, env_.theme,
-        TimelineServices{env_.services.settings, tooltips_.get(), scheduler_, timelineFiles_.get()}, main_);
+    timeline_ = new timeline::EditorTimelineView(*vm_, env_.theme,
+                                                 ui::timeline::TimelineServices{env_.services.settings,
+                                                                                tooltips_.get(), scheduler_,
+                                                                                timelineFiles_.get()},
+                                                 main_);
     toolbar_ = new EditorToolbar(*vm_, env_.theme, *tooltips_, *scheduler_, this);
     import_ = new ImportMediaButton(*vm_, env_.theme, env_.fileChooser, toolbar_);
-    toolbar_->setImportHandler([this](kit::AppButton* button) { import_->toggleMenu(button); });
+    toolbar_->setImportHandler([this](ui::kit::AppButton* button) { import_->toggleMenu(button); });
     shadow_ = new EditorPanelShadow(this);
     shadow_->hide();
-    overlay_ = new kit::FixedTooltipOverlay(*tooltips_, env_.theme, this);
-    slide_ = new kit::SpringAnimation(kSlideResponse, kSlideDamping, this);
+    overlay_ = new ui::kit::FixedTooltipOverlay(*tooltips_, env_.theme, this);
+    slide_ = new ui::kit::SpringAnimation(kSlideResponse, kSlideDamping, this);
     connect(slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         shownPanelWidth_ = v.toDouble();
         layoutChildren();
@@ -247,24 +249,25 @@ void EditorView::buildLayout() {
 
 QWidget* EditorView::makePanel(ActivePanel panel) {
     if (panel == ActivePanel::exportPanel) {
-        editor::EditorViewModel* vm = vm_.get();
+        zavoro::editor::EditorViewModel* vm = vm_.get();
         return new EditorExportPanel(
             *vm_, env_.theme, env_.services.settings, *run_, [vm] { vm->closePanel(); }, this);
     }
-    if (panels::buildsPanel(panel)) {
+    if (ui::panels::buildsPanel(panel)) {
         if (!panelFiles_)
             panelFiles_ =
                 env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
-        return panels::makeEditorPanel(panel,
-                                       {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences,
-                                        env_.services.settings, env_.services.speechModels},
-                                       this);
+        return ui::panels::makeEditorPanel(panel,
+                                           {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences,
+                                            env_.services.settings, env_.services.speechModels},
+                                           this);
     }
     // Every other panel is one of the selected clip's property panels, framed with its title and
     // a close button.
-    const properties::PropertyPanel item = properties::makePropertyPanel(panel, *vm_, env_.theme).value();
-    editor::EditorViewModel* vm = vm_.get();
-    return new panels::EditorPanelContainer(
+    const ui::properties::PropertyPanel item =
+        ui::properties::makePropertyPanel(panel, *vm_, env_.theme).value();
+    zavoro::editor::EditorViewModel* vm = vm_.get();
+    return new ui::panels::EditorPanelContainer(
         env_.theme, item.title, {}, [vm] { vm->closePanel(); }, item.content, this);
 }
 
@@ -353,4 +356,4 @@ void EditorView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), env_.theme.colors().backgroundPrimary);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

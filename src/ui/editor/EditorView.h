@@ -15,23 +15,21 @@
 
 #include <memory>
 
-namespace zavoro {
-namespace editor {
+namespace zavoro::editor {
 class EditorViewModel;
 class PlayerPreview;
-} // namespace editor
-namespace kit {
+} // namespace zavoro::editor
+namespace zavoro::ui::kit {
 class FixedTooltipHost;
 class FixedTooltipOverlay;
 class SpringAnimation;
-} // namespace kit
-namespace core {
+} // namespace zavoro::ui::kit
+namespace zavoro::core {
 class Scheduler;
 class TimerScheduler;
-} // namespace core
-} // namespace zavoro
+} // namespace zavoro::core
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class EditorExportRun;
 class EditorKeyMonitor;
@@ -45,11 +43,11 @@ class ResizableDivider;
 class EditorView : public QWidget {
     Q_OBJECT
 public:
-    EditorView(const EditorEnvironment& environment, ProjectPtr project, QWidget* parent = nullptr);
+    EditorView(const EditorEnvironment& environment, project::ProjectPtr project, QWidget* parent = nullptr);
     ~EditorView() override;
 
-    const ProjectPtr& project() const { return project_; }
-    editor::EditorViewModel& viewModel() { return *vm_; }
+    const project::ProjectPtr& project() const { return project_; }
+    zavoro::editor::EditorViewModel& viewModel() { return *vm_; }
     bool isLoaded() const { return loaded_; }
     // The project's folder is going: the editor lets go of it without saving.
     void discardProject();
@@ -68,7 +66,7 @@ public:
     QWidget* sidePanel() const { return panel_; }
     EditorPanelShadow* panelShadow() const { return shadow_; }
     QWidget* mainArea() const;
-    kit::FixedTooltipHost& tooltips() { return *tooltips_; }
+    ui::kit::FixedTooltipHost& tooltips() { return *tooltips_; }
     EditorKeyMonitor* keyMonitor() const { return keys_.get(); }
     ImportMediaButton* importButton() const { return import_; }
     EditorExportRun& exportRun() { return *run_; }
@@ -84,17 +82,17 @@ protected:
 private:
     void load();
     void buildLayout();
-    void showPanel(editor::ActivePanel panel);
-    QWidget* makePanel(editor::ActivePanel panel);
+    void showPanel(zavoro::editor::ActivePanel panel);
+    QWidget* makePanel(zavoro::editor::ActivePanel panel);
     void layoutChildren();
 
     EditorEnvironment env_;
-    ProjectPtr project_;
+    project::ProjectPtr project_;
     std::unique_ptr<core::TimerScheduler> ownScheduler_;
     core::Scheduler* scheduler_ = nullptr;
-    std::unique_ptr<editor::PlayerPreview> player_; // before the editor state, which uses it
-    std::unique_ptr<editor::EditorViewModel> vm_;
-    std::unique_ptr<kit::FixedTooltipHost> tooltips_;
+    std::unique_ptr<zavoro::editor::PlayerPreview> player_; // before the editor state, which uses it
+    std::unique_ptr<zavoro::editor::EditorViewModel> vm_;
+    std::unique_ptr<ui::kit::FixedTooltipHost> tooltips_;
     std::unique_ptr<EditorExportRun> run_;
     std::unique_ptr<EditorKeyMonitor> keys_;
     std::unique_ptr<editing::FileChooser> timelineFiles_; // the subtitle files of the track menus
@@ -110,12 +108,12 @@ private:
     QWidget* timeline_ = nullptr;
     EditorToolbar* toolbar_ = nullptr;
     QPointer<QWidget> panel_;
-    editor::ActivePanel panelShown_ = editor::ActivePanel::none;
+    zavoro::editor::ActivePanel panelShown_ = zavoro::editor::ActivePanel::none;
     EditorPanelShadow* shadow_ = nullptr;
-    kit::FixedTooltipOverlay* overlay_ = nullptr;
-    kit::SpringAnimation* slide_ = nullptr;
+    ui::kit::FixedTooltipOverlay* overlay_ = nullptr;
+    ui::kit::SpringAnimation* slide_ = nullptr;
     ImportMediaButton* import_ = nullptr;
     double shownPanelWidth_ = 0; // the side panel's share of the width now (moves while it slides)
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

@@ -6,19 +6,19 @@
 
 #include <cmath>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 namespace {
 constexpr std::int64_t kDefaultAudioBitrate = 256000;
 
-exporting::AspectRatio toExport(editor::AspectRatio r) {
+exporting::AspectRatio toExport(zavoro::editor::AspectRatio r) {
     return static_cast<exporting::AspectRatio>(static_cast<int>(r));
 }
-editor::AspectRatio toEditor(exporting::AspectRatio r) {
-    return static_cast<editor::AspectRatio>(static_cast<int>(r));
+zavoro::editor::AspectRatio toEditor(exporting::AspectRatio r) {
+    return static_cast<zavoro::editor::AspectRatio>(static_cast<int>(r));
 }
 
-constexpr std::array<RawCase<BitrateOption, QStringView>, 4> kBitrateLabels{{
+constexpr std::array<core::RawCase<BitrateOption, QStringView>, 4> kBitrateLabels{{
     {BitrateOption::sameAsSource, u"Same as source"},
     {BitrateOption::performance, u"Performance"},
     {BitrateOption::normal, u"Normal"},
@@ -35,10 +35,10 @@ QString label(FrameRateOption option) {
     return QString::number(toRaw(*option.rate)) + QStringLiteral(" fps");
 }
 
-ExportPanelModel::ExportPanelModel(editor::EditorViewModel& viewModel, const AppSettingsStore* settings,
-                                   QObject* parent)
+ExportPanelModel::ExportPanelModel(zavoro::editor::EditorViewModel& viewModel,
+                                   const services::AppSettingsStore* settings, QObject* parent)
     : QObject(parent), vm_(viewModel), settings_(settings) {
-    if (settings_ && settings_->recordingFormat() == QLatin1String("mov")) format_ = VideoFormat::mov;
+    if (settings_ && settings_->recordingFormat() == QLatin1String("mov")) format_ = core::VideoFormat::mov;
 }
 
 bool ExportPanelModel::sourceIsHDR() const {
@@ -53,18 +53,18 @@ void ExportPanelModel::shown() {
     }
     if (!didInitializeColorMode_ && vm_.project()) {
         didInitializeColorMode_ = true;
-        setColorMode(sourceIsHDR() ? VideoColorMode::hdr : VideoColorMode::sdr);
+        setColorMode(sourceIsHDR() ? core::VideoColorMode::hdr : core::VideoColorMode::sdr);
     }
     emit changed();
 }
 
-void ExportPanelModel::setColorMode(VideoColorMode mode) {
+void ExportPanelModel::setColorMode(core::VideoColorMode mode) {
     colorMode_ = mode;
-    if (mode == VideoColorMode::hdr) codec_ = VideoCodec::h265;
+    if (mode == core::VideoColorMode::hdr) codec_ = core::VideoCodec::h265;
     emit changed();
 }
 
-void ExportPanelModel::setFormat(VideoFormat format) {
+void ExportPanelModel::setFormat(core::VideoFormat format) {
     format_ = format;
     emit changed();
 }
@@ -74,16 +74,16 @@ void ExportPanelModel::setQuality(exporting::ExportQuality quality) {
     emit changed();
 }
 
-void ExportPanelModel::chooseColorMode(VideoColorMode mode) {
-    if (mode == VideoColorMode::hdr && !sourceIsHDR()) return;
+void ExportPanelModel::chooseColorMode(core::VideoColorMode mode) {
+    if (mode == core::VideoColorMode::hdr && !sourceIsHDR()) return;
     setColorMode(mode);
 }
 
-bool ExportPanelModel::isCodecEnabled(VideoCodec codec) const {
-    return !(codec == VideoCodec::h264 && colorMode_ == VideoColorMode::hdr);
+bool ExportPanelModel::isCodecEnabled(core::VideoCodec codec) const {
+    return !(codec == core::VideoCodec::h264 && colorMode_ == core::VideoColorMode::hdr);
 }
 
-void ExportPanelModel::chooseCodec(VideoCodec codec) {
+void ExportPanelModel::chooseCodec(core::VideoCodec codec) {
     if (!isCodecEnabled(codec)) return;
     codec_ = codec;
     emit changed();
@@ -95,13 +95,13 @@ void ExportPanelModel::chooseBitrate(BitrateOption option) {
     case BitrateOption::sameAsSource:
         break;
     case BitrateOption::performance:
-        bitrate_ = VideoBitrate::performance;
+        bitrate_ = core::VideoBitrate::performance;
         break;
     case BitrateOption::normal:
-        bitrate_ = VideoBitrate::normal;
+        bitrate_ = core::VideoBitrate::normal;
         break;
     case BitrateOption::ultra:
-        bitrate_ = VideoBitrate::ultra;
+        bitrate_ = core::VideoBitrate::ultra;
         break;
     }
     emit changed();
@@ -134,13 +134,13 @@ void ExportPanelModel::setFillToScreen(bool on) {
 
 QString ExportPanelModel::colorRangeMessage() const {
     if (!sourceIsHDR()) return QStringLiteral("HDR requires recording in HDR mode");
-    return colorMode_ == VideoColorMode::hdr ? QStringLiteral("High Dynamic Range (Rec. 2020 HLG)")
-                                             : QStringLiteral("Standard Dynamic Range (Rec. 709)");
+    return colorMode_ == core::VideoColorMode::hdr ? QStringLiteral("High Dynamic Range (Rec. 2020 HLG)")
+                                                   : QStringLiteral("Standard Dynamic Range (Rec. 709)");
 }
 
 QString ExportPanelModel::codecNote() const {
-    return colorMode_ == VideoColorMode::hdr ? QStringLiteral("HDR export requires H.265 (HEVC).")
-                                             : QString();
+    return colorMode_ == core::VideoColorMode::hdr ? QStringLiteral("HDR export requires H.265 (HEVC).")
+                                                   : QString();
 }
 
 QString ExportPanelModel::cancelTitle(double progress) {
@@ -159,7 +159,7 @@ exporting::delivery::ExportRequest ExportPanelModel::request() const {
     exporting::delivery::ExportRequest request;
     request.bitrateFromSource = bitrateOption_ == BitrateOption::sameAsSource;
     request.frameRateFromSource = !frameRateOption_.rate;
-    request.extension = format_ == VideoFormat::mov ? QStringLiteral("mov") : QStringLiteral("mp4");
+    request.extension = format_ == core::VideoFormat::mov ? QStringLiteral("mov") : QStringLiteral("mp4");
     exporting::ExportConfiguration& c = request.configuration;
     c.format = format_;
     c.codec = codec_;
@@ -167,7 +167,7 @@ exporting::delivery::ExportRequest ExportPanelModel::request() const {
     c.frameRate = frameRate_;
     c.includeAudio = includeAudio_;
     c.audioBitrate = int(settings_ ? settings_->audioBitrate() : kDefaultAudioBitrate);
-    c.audioCodec = AudioCodec::aac;
+    c.audioCodec = core::AudioCodec::aac;
     c.aspectRatio = aspect_;
     c.quality = quality_;
     c.fillToScreen = fill_;
@@ -189,4 +189,4 @@ exporting::delivery::ExportRequest ExportPanelModel::request() const {
     return request;
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

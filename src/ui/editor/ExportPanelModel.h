@@ -15,14 +15,14 @@
 #include <optional>
 #include <variant>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
-namespace editor {
+} // namespace zavoro::services
+namespace zavoro::editor {
 class EditorViewModel;
-}
-} // namespace zavoro
+} // namespace zavoro::editor
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 enum class BitrateOption { sameAsSource, performance, normal, ultra };
 inline constexpr std::array kAllBitrateOptions = {BitrateOption::sameAsSource, BitrateOption::performance,
@@ -31,7 +31,7 @@ QString label(BitrateOption option);
 
 // A frame rate of the menu, or "Same as source".
 struct FrameRateOption {
-    std::optional<VideoFrameRate> rate; // none: same as source
+    std::optional<core::VideoFrameRate> rate; // none: same as source
     bool operator==(const FrameRateOption&) const = default;
 };
 QString label(FrameRateOption option);
@@ -41,18 +41,18 @@ class ExportPanelModel : public QObject {
 public:
     // `settings` gives the recording-format preference and the audio bit rate (none: MP4 and
     // 256 kb/s).
-    ExportPanelModel(editor::EditorViewModel& viewModel, const AppSettingsStore* settings,
+    ExportPanelModel(zavoro::editor::EditorViewModel& viewModel, const services::AppSettingsStore* settings,
                      QObject* parent = nullptr);
 
-    VideoFormat format() const { return format_; }
-    VideoCodec codec() const { return codec_; }
-    VideoBitrate bitrate() const { return bitrate_; }
+    core::VideoFormat format() const { return format_; }
+    core::VideoCodec codec() const { return codec_; }
+    core::VideoBitrate bitrate() const { return bitrate_; }
     BitrateOption bitrateOption() const { return bitrateOption_; }
     exporting::ExportQuality quality() const { return quality_; }
     exporting::AspectRatio aspectRatio() const { return aspect_; }
     int frameRate() const { return frameRate_; }
     FrameRateOption frameRateOption() const { return frameRateOption_; }
-    VideoColorMode colorMode() const { return colorMode_; }
+    core::VideoColorMode colorMode() const { return colorMode_; }
     bool includeAudio() const { return includeAudio_; }
     bool fillToScreen() const { return fill_; }
 
@@ -61,13 +61,13 @@ public:
     void shown();
     bool sourceIsHDR() const;
 
-    void setFormat(VideoFormat format);
+    void setFormat(core::VideoFormat format);
     void setQuality(exporting::ExportQuality quality);
     // "SDR" always; "HDR" only for an HDR recording, and then with HEVC.
-    void chooseColorMode(VideoColorMode mode);
+    void chooseColorMode(core::VideoColorMode mode);
     // H.264 is refused while HDR is chosen.
-    void chooseCodec(VideoCodec codec);
-    bool isCodecEnabled(VideoCodec codec) const;
+    void chooseCodec(core::VideoCodec codec);
+    bool isCodecEnabled(core::VideoCodec codec) const;
     void chooseBitrate(BitrateOption option);
     void chooseFrameRate(FrameRateOption option);
     void setIncludeAudio(bool on);
@@ -93,23 +93,23 @@ signals:
     void changed();
 
 private:
-    void setColorMode(VideoColorMode mode);
+    void setColorMode(core::VideoColorMode mode);
 
-    editor::EditorViewModel& vm_;
-    const AppSettingsStore* settings_;
-    VideoFormat format_ = VideoFormat::mp4;
-    VideoCodec codec_ = VideoCodec::h265;
-    VideoBitrate bitrate_ = VideoBitrate::performance;
+    zavoro::editor::EditorViewModel& vm_;
+    const services::AppSettingsStore* settings_;
+    core::VideoFormat format_ = core::VideoFormat::mp4;
+    core::VideoCodec codec_ = core::VideoCodec::h265;
+    core::VideoBitrate bitrate_ = core::VideoBitrate::performance;
     BitrateOption bitrateOption_ = BitrateOption::performance;
     exporting::ExportQuality quality_ = exporting::ExportQuality::hd1080p;
     exporting::AspectRatio aspect_ = exporting::AspectRatio::landscape16x9;
     int frameRate_ = 30;
     FrameRateOption frameRateOption_{};
-    VideoColorMode colorMode_ = VideoColorMode::sdr;
+    core::VideoColorMode colorMode_ = core::VideoColorMode::sdr;
     bool didInitializeFromViewModel_ = false;
     bool didInitializeColorMode_ = false;
     bool includeAudio_ = true;
     bool fill_ = false;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 namespace {
 constexpr int kMenuWidth = 180;
@@ -64,7 +64,7 @@ QStringList importFileExtensions(ImportMediaButton::ImportType type) {
     return out;
 }
 
-ImportMediaButton::ImportMediaButton(editor::EditorViewModel& viewModel, ThemeManager& theme,
+ImportMediaButton::ImportMediaButton(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
                                      std::function<std::unique_ptr<editing::FileChooser>(QWidget*)> chooser,
                                      QObject* parent)
     : QObject(parent), vm_(viewModel), theme_(theme), chooser_(std::move(chooser)) {}
@@ -76,13 +76,13 @@ ImportMediaButton::~ImportMediaButton() {
 namespace {
 using ImportType = ImportMediaButton::ImportType;
 
-constexpr std::array<RawCase<ImportType, QStringView>, 3> kMenuTexts{{
+constexpr std::array<core::RawCase<ImportType, QStringView>, 3> kMenuTexts{{
     {ImportType::video, u"Import Video"},
     {ImportType::audio, u"Import Audio"},
     {ImportType::image, u"Import Image"},
 }};
 
-constexpr std::array<RawCase<ImportType, QStringView>, 3> kMenuSymbols{{
+constexpr std::array<core::RawCase<ImportType, QStringView>, 3> kMenuSymbols{{
     {ImportType::video, u"film"},
     {ImportType::audio, u"waveform"},
     {ImportType::image, u"photo"},
@@ -112,7 +112,7 @@ void ImportMediaButton::toggleMenu(QWidget* anchor) {
     for (ImportType type : {ImportType::video, ImportType::audio, ImportType::image}) {
         if (!first) menu_->addSeparator();
         first = false;
-        QAction* a = menu_->addAction(kit::icons::symbolIcon(menuSymbol(type), color), menuText(type));
+        QAction* a = menu_->addAction(ui::kit::icons::symbolIcon(menuSymbol(type), color), menuText(type));
         connect(a, &QAction::triggered, this, [this, type] {
             // After the menu has closed, so the dialog is not opened from inside it.
             QMetaObject::invokeMethod(
@@ -143,4 +143,4 @@ void ImportMediaButton::choose(ImportType type) {
     }
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

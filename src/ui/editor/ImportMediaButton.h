@@ -12,17 +12,17 @@
 
 #include <QMenu>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace editing {
+} // namespace zavoro::ui::kit
+namespace zavoro::editing {
 class FileChooser;
-}
-namespace editor {
+} // namespace zavoro::editing
+namespace zavoro::editor {
 class EditorViewModel;
-}
-} // namespace zavoro
+} // namespace zavoro::editor
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class ImportMediaButton : public QObject {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     static constexpr double imageDuration = 5.0;
 
     // `chooser` makes the open dialog over a parent (none: the desktop's file dialog).
-    ImportMediaButton(editor::EditorViewModel& viewModel, ThemeManager& theme,
+    ImportMediaButton(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
                       std::function<std::unique_ptr<editing::FileChooser>(QWidget*)> chooser,
                       QObject* parent = nullptr);
     ~ImportMediaButton() override;
@@ -47,8 +47,8 @@ public:
     static QString menuSymbol(ImportType type);
 
 private:
-    editor::EditorViewModel& vm_;
-    ThemeManager& theme_;
+    zavoro::editor::EditorViewModel& vm_;
+    kit::ThemeManager& theme_;
     std::function<std::unique_ptr<editing::FileChooser>(QWidget*)> chooser_;
     QPointer<QMenu> menu_;
     QPointer<QWidget> anchor_;
@@ -60,4 +60,4 @@ private:
 // in that order; for pictures, those that this system's picture readers take.
 QStringList importFileExtensions(ImportMediaButton::ImportType type);
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

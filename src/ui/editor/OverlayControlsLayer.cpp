@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 using overlay::Box;
 using overlay::Handle;
@@ -17,12 +17,12 @@ struct OverlayControlsLayer::Pending {
     bool cancelled = false;
 };
 
-OverlayControlsLayer::OverlayControlsLayer(editor::EditorViewModel& viewModel, core::Scheduler& scheduler,
-                                           QWidget* parent)
+OverlayControlsLayer::OverlayControlsLayer(zavoro::editor::EditorViewModel& viewModel,
+                                           core::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), vm_(viewModel), scheduler_(scheduler) {
     setObjectName(QStringLiteral("overlayControls"));
     setAttribute(Qt::WA_NoSystemBackground);
-    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+    connect(&vm_, &zavoro::editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
         const QLatin1String n(name);
         if (n == QLatin1String("selectedClipIds") || n == QLatin1String("timeline") ||
             n == QLatin1String("magicZoomSegments"))
@@ -35,7 +35,7 @@ OverlayControlsLayer::~OverlayControlsLayer() {
 }
 
 QColor OverlayControlsLayer::orange() {
-    return kit::systemColor(kit::SystemColor::orange);
+    return ui::kit::systemColor(ui::kit::SystemColor::orange);
 }
 
 QColor OverlayControlsLayer::cyan() {
@@ -46,10 +46,10 @@ std::optional<int> OverlayControlsLayer::zoomSegment() const {
     return vm_.zoomSegments().selectedMagicZoomSegmentIndex();
 }
 
-std::optional<timeline::BlurClipData> OverlayControlsLayer::selectedBlur() const {
+std::optional<zavoro::timeline::BlurClipData> OverlayControlsLayer::selectedBlur() const {
     const auto clip = vm_.selectedClip();
     if (!clip) return std::nullopt;
-    if (const auto* blur = clip->clipData.get<timeline::BlurClipData>()) return *blur;
+    if (const auto* blur = clip->clipData.get<zavoro::timeline::BlurClipData>()) return *blur;
     return std::nullopt;
 }
 
@@ -90,7 +90,7 @@ void drawBadge(QPainter& p, QPointF centre, const QString& text, const QFont& fo
     const QRectF r(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
                    size.height());
     p.setPen(Qt::NoPen);
-    p.fillPath(kit::continuousRoundedRect(r, 4), background);
+    p.fillPath(ui::kit::continuousRoundedRect(r, 4), background);
     p.setFont(font);
     p.setPen(color);
     p.drawText(r, Qt::AlignCenter, text);
@@ -111,16 +111,16 @@ void OverlayControlsLayer::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (const auto data = selectedBlur()) {
         const Box b = overlay::blurBox(*data, size(), blurDrag_);
-        const QPainterPath shape = kit::continuousRoundedRect(boxRect(b), data->cornerRadius);
+        const QPainterPath shape = ui::kit::continuousRoundedRect(boxRect(b), data->cornerRadius);
         p.fillPath(shape, QColor(255, 255, 255, qRound(0.1 * 255)));
         p.strokePath(shape, QPen(cyan(), 2));
         for (Handle h : overlay::kHandles)
             drawHandle(p, b.handlePosition(h), cyan());
         drawBadge(p, QPointF(b.center.x(), b.center.y() - b.height / 2 - 15), QStringLiteral("BLUR"),
-                  kit::systemFont(10, QFont::Bold), cyan(), QColor(0, 0, 0, qRound(0.7 * 255)), 6, 2);
+                  ui::kit::systemFont(10, QFont::Bold), cyan(), QColor(0, 0, 0, qRound(0.7 * 255)), 6, 2);
     }
     if (const auto b = zoomBox()) {
-        const QPainterPath shape = kit::continuousRoundedRect(boxRect(*b), 8);
+        const QPainterPath shape = ui::kit::continuousRoundedRect(boxRect(*b), 8);
         QColor fill = orange();
         fill.setAlphaF(0.15f);
         p.fillPath(shape, fill);
@@ -130,7 +130,7 @@ void OverlayControlsLayer::paintEvent(QPaintEvent*) {
         for (Handle h : overlay::kHandles)
             drawHandle(p, b->handlePosition(h), orange());
         drawBadge(p, QPointF(b->center.x(), b->center.y() - b->height / 2 - 15), zoomBadgeText(),
-                  kit::systemFont(11, QFont::Bold), Qt::white, orange(), 6, 3);
+                  ui::kit::systemFont(11, QFont::Bold), Qt::white, orange(), 6, 3);
     }
 }
 
@@ -218,7 +218,7 @@ void OverlayControlsLayer::finishDrag(QPointF t) {
         if (!index) return;
         const auto& segments = vm_.magicZoomSegments();
         if (target_ == Target::zoomBox) {
-            const timeline::Point c =
+            const zavoro::timeline::Point c =
                 overlay::draggedCenter(overlay::segmentCenter(segments, *index), area, t);
             vm_.zoomSegments().setMagicZoomSegmentCenter(*index, c);
         } else {
@@ -232,14 +232,14 @@ void OverlayControlsLayer::finishDrag(QPointF t) {
         const auto data = selectedBlur();
         if (!data || dragClip_.isNull()) return;
         const QUuid clip = dragClip_;
-        editor::EditorViewModel* vm = &vm_;
+        zavoro::editor::EditorViewModel* vm = &vm_;
         if (target_ == Target::blurBox) {
-            const timeline::Point p = overlay::draggedCenter(data->position, area, t);
+            const zavoro::timeline::Point p = overlay::draggedCenter(data->position, area, t);
             scheduleBlurWrite([vm, clip, p] { vm->moveBlurRegion(clip, p.x, p.y); });
         } else {
-            const timeline::BlurClipData resized = overlay::resizedBlur(*data, handle_, t, area);
+            const zavoro::timeline::BlurClipData resized = overlay::resizedBlur(*data, handle_, t, area);
             scheduleBlurWrite([vm, clip, resized] {
-                vm->resizeBlurRegion(clip, [resized](timeline::BlurClipData& d) {
+                vm->resizeBlurRegion(clip, [resized](zavoro::timeline::BlurClipData& d) {
                     d.size = resized.size;
                     d.position = resized.position;
                 });
@@ -261,4 +261,4 @@ void OverlayControlsLayer::scheduleBlurWrite(std::function<void()> write) {
     });
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

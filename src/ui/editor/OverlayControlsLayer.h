@@ -13,23 +13,21 @@
 
 #include <memory>
 
-namespace zavoro {
-namespace editor {
+namespace zavoro::editor {
 class EditorViewModel;
-}
-namespace core {
+} // namespace zavoro::editor
+namespace zavoro::core {
 class Scheduler;
-}
-} // namespace zavoro
+} // namespace zavoro::core
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class OverlayControlsLayer : public QWidget {
     Q_OBJECT
 public:
     static constexpr double blurWriteDelay = 0.05;
 
-    OverlayControlsLayer(editor::EditorViewModel& viewModel, core::Scheduler& scheduler,
+    OverlayControlsLayer(zavoro::editor::EditorViewModel& viewModel, core::Scheduler& scheduler,
                          QWidget* parent = nullptr);
     ~OverlayControlsLayer() override;
 
@@ -51,11 +49,11 @@ private:
     enum class Target { none, zoomBox, zoomHandle, blurBox, blurHandle };
     struct Pending;
     std::optional<int> zoomSegment() const;
-    std::optional<timeline::BlurClipData> selectedBlur() const;
+    std::optional<zavoro::timeline::BlurClipData> selectedBlur() const;
     void finishDrag(QPointF translation);
     void scheduleBlurWrite(std::function<void()> write);
 
-    editor::EditorViewModel& vm_;
+    zavoro::editor::EditorViewModel& vm_;
     core::Scheduler& scheduler_;
     Target target_ = Target::none;
     overlay::Handle handle_ = overlay::Handle::topLeft;
@@ -67,4 +65,4 @@ private:
     std::shared_ptr<Pending> pending_;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

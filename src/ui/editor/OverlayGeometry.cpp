@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::ui::overlay {
+namespace zavoro::ui::editor::overlay {
 
 QPointF Box::handlePosition(Handle h) const {
     return QPointF(center.x() + (isLeft(h) ? -width / 2 : width / 2),
                    center.y() + (isTop(h) ? -height / 2 : height / 2));
 }
 
-timeline::Point segmentCenter(const std::vector<timeline::MagicZoomSegment>& segments, int index) {
+zavoro::timeline::Point segmentCenter(const std::vector<zavoro::timeline::MagicZoomSegment>& segments,
+                                      int index) {
     if (index < 0 || index >= int(segments.size())) return {0.5, 0.5};
     const auto& keys = segments[std::size_t(index)].keyframes;
     for (const auto& k : keys)
@@ -19,7 +20,7 @@ timeline::Point segmentCenter(const std::vector<timeline::MagicZoomSegment>& seg
     return {0.5, 0.5};
 }
 
-double segmentScale(const std::vector<timeline::MagicZoomSegment>& segments, int index) {
+double segmentScale(const std::vector<zavoro::timeline::MagicZoomSegment>& segments, int index) {
     if (index < 0 || index >= int(segments.size())) return 1.5;
     const auto& keys = segments[std::size_t(index)].keyframes;
     if (keys.empty()) return 1.5;
@@ -38,7 +39,7 @@ double roundedScale(double scale) {
     return std::max(1.0, std::min(r, 4.0));
 }
 
-Box zoomBox(timeline::Point center, double scale, QSizeF area, const DragState& drag) {
+Box zoomBox(zavoro::timeline::Point center, double scale, QSizeF area, const DragState& drag) {
     const double b = baseSide(scale);
     Box box;
     box.width = b;
@@ -87,14 +88,14 @@ double zoomBadgeScale(double scale, const DragState& drag) {
     return zoomResizeScale(scale, *drag.handle, drag.resize);
 }
 
-timeline::Point draggedCenter(timeline::Point center, QSizeF area, QPointF t) {
+zavoro::timeline::Point draggedCenter(zavoro::timeline::Point center, QSizeF area, QPointF t) {
     if (area.width() <= 0 || area.height() <= 0) return center;
     const double x = (center.x * area.width() + t.x()) / area.width();
     const double y = (center.y * area.height() + t.y()) / area.height();
     return {std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0)};
 }
 
-Box blurBox(const timeline::BlurClipData& data, QSizeF area, const DragState& drag) {
+Box blurBox(const zavoro::timeline::BlurClipData& data, QSizeF area, const DragState& drag) {
     Box box;
     box.width = data.size.width * area.width();
     box.height = data.size.height * area.height();
@@ -115,9 +116,9 @@ Box blurBox(const timeline::BlurClipData& data, QSizeF area, const DragState& dr
     return box;
 }
 
-timeline::BlurClipData resizedBlur(const timeline::BlurClipData& data, Handle handle, QPointF t,
-                                   QSizeF area) {
-    timeline::BlurClipData out = data;
+zavoro::timeline::BlurClipData resizedBlur(const zavoro::timeline::BlurClipData& data, Handle handle,
+                                           QPointF t, QSizeF area) {
+    zavoro::timeline::BlurClipData out = data;
     if (area.width() <= 0 || area.height() <= 0) return out;
     const double dx = t.x() / area.width();
     const double dy = t.y() / area.height();
@@ -129,4 +130,4 @@ timeline::BlurClipData resizedBlur(const timeline::BlurClipData& data, Handle ha
     return out;
 }
 
-} // namespace zavoro::ui::overlay
+} // namespace zavoro::ui::editor::overlay

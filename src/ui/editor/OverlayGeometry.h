@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::ui::overlay {
+namespace zavoro::ui::editor::overlay {
 
 enum class Handle { topLeft, topRight, bottomLeft, bottomRight };
 inline constexpr std::array<Handle, 4> kHandles = {Handle::topLeft, Handle::topRight, Handle::bottomLeft,
@@ -49,16 +49,17 @@ struct Box {
 
 // The segment's reference centre: its first keyframe above 1.01, else its first keyframe,
 // else the middle; the middle for an index out of range.
-timeline::Point segmentCenter(const std::vector<timeline::MagicZoomSegment>& segments, int index);
+zavoro::timeline::Point segmentCenter(const std::vector<zavoro::timeline::MagicZoomSegment>& segments,
+                                      int index);
 // The largest keyframe scale; 1.5 out of range or without keyframes.
-double segmentScale(const std::vector<timeline::MagicZoomSegment>& segments, int index);
+double segmentScale(const std::vector<zavoro::timeline::MagicZoomSegment>& segments, int index);
 // The box's side at a scale: 40 + (scale − 1) × 40.
 double baseSide(double scale);
 // A scale rounded to the nearest 0.2 (halves away from zero), then within 1 … 4.
 double roundedScale(double scale);
 
 // The zoom box of a centre and scale in an area of `area`, under a running drag.
-Box zoomBox(timeline::Point center, double scale, QSizeF area, const DragState& drag);
+Box zoomBox(zavoro::timeline::Point center, double scale, QSizeF area, const DragState& drag);
 // The scale a handle drag of (tx, ty) commits: the box grows by the smaller of its outward
 // movements, the side turned back into a rounded scale.
 double zoomResizeScale(double scale, Handle handle, QPointF translation);
@@ -66,13 +67,13 @@ double zoomResizeScale(double scale, Handle handle, QPointF translation);
 // release commits.
 double zoomBadgeScale(double scale, const DragState& drag);
 // The centre a box drag of (tx, ty) commits, each coordinate within 0 … 1.
-timeline::Point draggedCenter(timeline::Point center, QSizeF area, QPointF translation);
+zavoro::timeline::Point draggedCenter(zavoro::timeline::Point center, QSizeF area, QPointF translation);
 
 // The blur box of a region under a running drag.
-Box blurBox(const timeline::BlurClipData& data, QSizeF area, const DragState& drag);
+Box blurBox(const zavoro::timeline::BlurClipData& data, QSizeF area, const DragState& drag);
 // The region a handle drag of (tx, ty) commits: size at least 0.05 (and at most 1), the centre
 // moved by half the drag, each coordinate within 0 … 1; radii unchanged.
-timeline::BlurClipData resizedBlur(const timeline::BlurClipData& data, Handle handle, QPointF translation,
-                                   QSizeF area);
+zavoro::timeline::BlurClipData resizedBlur(const zavoro::timeline::BlurClipData& data, Handle handle,
+                                           QPointF translation, QSizeF area);
 
-} // namespace zavoro::ui::overlay
+} // namespace zavoro::ui::editor::overlay

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 double TimedFade::valueAt(double now) const {
     if (duration <= 0 || now >= start + duration) return to;
@@ -106,4 +106,4 @@ bool PreviewFades::isAnimating() const {
            analysisVeil_.runningAt(now) || loadingVeil_.runningAt(now);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

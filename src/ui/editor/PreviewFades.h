@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 // A value moving from `from` to `to` over `duration` seconds from `start`.
 struct TimedFade {
@@ -70,4 +70,4 @@ private:
     double shimmerStart_ = 0;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

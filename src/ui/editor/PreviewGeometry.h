@@ -6,10 +6,10 @@
 
 #include <QRectF>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 // Width over height of the ratio: 16/9, 9/16, 1, 4/3.
-double aspectValue(editor::AspectRatio ratio);
-QRectF fittedPreviewArea(const QRectF& space, editor::AspectRatio ratio);
+double aspectValue(zavoro::editor::AspectRatio ratio);
+QRectF fittedPreviewArea(const QRectF& space, zavoro::editor::AspectRatio ratio);
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

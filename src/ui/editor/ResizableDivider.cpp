@@ -10,9 +10,9 @@
 
 #include <cmath>
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
-ResizableDivider::ResizableDivider(ThemeManager& theme, std::function<double()> height,
+ResizableDivider::ResizableDivider(kit::ThemeManager& theme, std::function<double()> height,
                                    std::function<void(double)> setHeight, double minHeight, double maxHeight,
                                    QWidget* parent)
     : QWidget(parent), theme_(theme), height_(std::move(height)), setHeight_(std::move(setHeight)),
@@ -20,7 +20,7 @@ ResizableDivider::ResizableDivider(ThemeManager& theme, std::function<double()> 
     setFixedHeight(editor_layout::dividerHeight);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Timeline height"));
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 ResizableDivider::~ResizableDivider() {
@@ -38,15 +38,15 @@ QRectF ResizableDivider::gripRect(const QRectF& bounds) {
 }
 
 QColor ResizableDivider::gripColor() const {
-    const ThemeColors& c = theme_.colors();
-    return dragging_ ? c.accentPrimary : kit::withOpacity(c.textTertiary, 0.5);
+    const kit::ThemeColors& c = theme_.colors();
+    return dragging_ ? c.accentPrimary : ui::kit::withOpacity(c.textTertiary, 0.5);
 }
 
 void ResizableDivider::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), theme_.colors().buttonOutline);
-    p.fillPath(kit::continuousRoundedRect(gripRect(rect()), 6), gripColor());
+    p.fillPath(ui::kit::continuousRoundedRect(gripRect(rect()), 6), gripColor());
 }
 
 // The application's override-cursor stack: one push while the pointer is over the bar or
@@ -98,4 +98,4 @@ void ResizableDivider::mouseReleaseEvent(QMouseEvent* event) {
     if (!rect().contains(event->position().toPoint())) setCursorShown(false);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

@@ -8,17 +8,17 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::ui {
+namespace zavoro::ui::editor {
 
 class ResizableDivider : public QWidget {
     Q_OBJECT
 public:
     // `height` reads the timeline's height, `setHeight` writes it.
-    ResizableDivider(ThemeManager& theme, std::function<double()> height,
+    ResizableDivider(kit::ThemeManager& theme, std::function<double()> height,
                      std::function<void(double)> setHeight, double minHeight, double maxHeight,
                      QWidget* parent = nullptr);
     ~ResizableDivider() override;
@@ -43,7 +43,7 @@ protected:
 private:
     void setCursorShown(bool shown);
 
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     std::function<double()> height_;
     std::function<void(double)> setHeight_;
     double min_;
@@ -55,4 +55,4 @@ private:
     double pressHeight_ = 0; // the timeline's height at the press
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::editor

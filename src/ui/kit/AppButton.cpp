@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 constexpr int kTitleFlags = Qt::AlignCenter | Qt::TextWordWrap;
@@ -212,4 +212,4 @@ void AppButton::paintEvent(QPaintEvent*) {
     }
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -11,11 +11,11 @@
 #include <functional>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class SpringAnimation;
 
@@ -85,4 +85,4 @@ private:
     SpringAnimation* progressSpring_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 AppButtonMetrics appButtonMetrics(AppButtonSize size) {
     switch (size) {
@@ -93,4 +93,4 @@ double progressFillHeight(std::optional<double> progress, double height) {
     return std::min(*progress, 1.0) * height;
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

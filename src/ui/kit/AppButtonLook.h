@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 enum class AppButtonStyle { primary, secondary, outline, success, soft, destructive };
 enum class AppButtonSize { regular, small, compact, large, mini };
@@ -52,4 +52,4 @@ AppButtonFrame appButtonFrame(AppButtonSize size, AppButtonLayout layout, bool h
 // anything above one fills the whole height.
 double progressFillHeight(std::optional<double> progress, double height);
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 AppearEffect::AppearEffect(std::function<AppearLook()> look, double maxBlur, QObject* parent)
     : QGraphicsEffect(parent), look_(std::move(look)), maxBlur_(std::max(0.0, maxBlur)) {}
@@ -44,4 +44,4 @@ void AppearEffect::draw(QPainter* painter) {
     painter->restore();
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

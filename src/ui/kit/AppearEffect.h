@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 struct AppearLook {
     double opacity = 1;
@@ -34,4 +34,4 @@ private:
     double maxBlur_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 void pushOrPopCursor(bool push, const QCursor& cursor) {
     if (push)
@@ -11,4 +11,4 @@ void pushOrPopCursor(bool push, const QCursor& cursor) {
         QGuiApplication::restoreOverrideCursor();
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

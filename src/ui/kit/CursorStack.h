@@ -4,10 +4,10 @@
 
 #include <QCursor>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 // `push` true pushes `cursor` onto the stack; false pops the top and ignores `cursor`. A pop
 // on an empty stack does nothing.
 void pushOrPopCursor(bool push, const QCursor& cursor = QCursor());
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

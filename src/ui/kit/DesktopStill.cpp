@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 QPixmap desktopStill(const QRect& widgetRect) {
     QScreen* screen = QGuiApplication::screenAt(widgetRect.center());
@@ -13,4 +13,4 @@ QPixmap desktopStill(const QRect& widgetRect) {
                               widgetRect.height());
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -6,10 +6,10 @@
 #include <QPixmap>
 #include <QRect>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 // The screen's pixels under `widgetRect` (Qt's coordinates), at the screen's device pixel
 // ratio; null where no screen lies at its centre or the window system gives no picture.
 QPixmap desktopStill(const QRect& widgetRect);
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

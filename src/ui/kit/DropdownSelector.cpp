@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 constexpr double kPad = 10, kSpacing = 6, kChevron = 10;
@@ -185,4 +185,4 @@ void SimpleDropdownSelector::refresh() {
     setSymbol(labels_.symbol ? std::optional<QString>(labels_.symbol(selected_)) : std::nullopt);
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

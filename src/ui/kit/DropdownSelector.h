@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class DropdownSelector : public QToolButton {
     Q_OBJECT
@@ -82,4 +82,4 @@ private:
     Labels labels_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 void FixedTooltipHost::setState(std::optional<FixedTooltipState> state) {
     if (state == state_) return;
@@ -183,4 +183,4 @@ void FixedTooltipOverlay::paintEvent(QPaintEvent*) {
     painter.drawText(bubble.adjusted(12, 8, -12, -8), Qt::TextWordWrap | Qt::AlignCenter, drawn_->text);
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -22,11 +22,11 @@
 
 class QVariantAnimation;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class FixedTooltipHost : public QObject {
     Q_OBJECT
@@ -110,4 +110,4 @@ private:
     QVariantAnimation* fade_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 QPointF tooltipCentre(const QRectF& a, FixedTooltipEdge edge, QSizeF measured, const QRectF& container) {
     const QSizeF size = measured.width() > 10 ? measured : QSizeF(200, 40);
@@ -44,4 +44,4 @@ QSizeF tooltipBubbleSize(const QString& text) {
     return {w, std::ceil(std::max(r.height(), fm.height())) + 16};
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

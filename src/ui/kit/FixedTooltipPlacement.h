@@ -7,7 +7,7 @@
 #include <QSizeF>
 #include <QString>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 enum class FixedTooltipEdge { left, right, top, bottom };
 
@@ -33,4 +33,4 @@ QPointF tooltipCentre(const QRectF& anchor, FixedTooltipEdge edge, QSizeF measur
 // right and 8 above and below, between 100 and 260 wide.
 QSizeF tooltipBubbleSize(const QString& text);
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 constexpr char kHelperName[] = "zavoro-floating-window";
@@ -153,4 +153,4 @@ bool FloatingWindow::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -27,7 +27,7 @@
 
 #include <functional>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class FloatingWindow final : public QObject {
     Q_OBJECT
@@ -98,4 +98,4 @@ private:
     QPoint grabOffset_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 
@@ -54,4 +54,4 @@ FlowGeometry flowGeometry(const std::vector<FlowItem>& items, double width, doub
     return g;
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 enum class FlowAlignment { leading, center, trailing };
 
@@ -27,4 +27,4 @@ struct FlowGeometry {
 FlowGeometry flowGeometry(const std::vector<FlowItem>& items, double width, double horizontalSpacing,
                           double verticalSpacing, FlowAlignment alignment);
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

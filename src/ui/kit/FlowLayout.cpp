@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 FlowLayout::FlowLayout(FlowAlignment alignment, double horizontalSpacing, double verticalSpacing,
                        QWidget* parent)
@@ -70,4 +70,4 @@ void FlowLayout::setGeometry(const QRect& rect) {
         items_[i]->setGeometry(g.frames[size_t(i)].translated(rect.topLeft()).toRect());
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

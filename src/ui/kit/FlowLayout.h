@@ -7,7 +7,7 @@
 #include <QLayout>
 #include <QList>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class FlowLayout : public QLayout {
 public:
@@ -35,4 +35,4 @@ private:
     double vs_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -9,7 +9,7 @@
 #include <array>
 #include <mutex>
 
-namespace zavoro::kit::icons {
+namespace zavoro::ui::kit::icons {
 
 namespace {
 
@@ -247,7 +247,7 @@ QChar placeholderGlyph() {
 
 QChar glyph(QStringView symbol) {
     if (const Entry* e = find(symbol)) return QChar(e->codepoint);
-    logLine(QStringLiteral("[Icons] No glyph for symbol ") + symbol.toString());
+    core::logLine(QStringLiteral("[Icons] No glyph for symbol ") + symbol.toString());
     return placeholderGlyph();
 }
 
@@ -256,7 +256,7 @@ bool ensureFontLoaded() {
     std::call_once(once, [] {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
         if (id < 0) {
-            logLine(std::string_view("[Icons] The icon font is not installed"));
+            core::logLine(std::string_view("[Icons] The icon font is not installed"));
             return;
         }
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -296,4 +296,4 @@ QIcon symbolIcon(QStringView symbol, const QColor& color, int side, double pixel
     return icon;
 }
 
-} // namespace zavoro::kit::icons
+} // namespace zavoro::ui::kit::icons

@@ -14,7 +14,7 @@
 
 class QPainter;
 
-namespace zavoro::kit::icons {
+namespace zavoro::ui::kit::icons {
 
 struct Entry {
     const char* symbol;   // the name the controls use
@@ -42,4 +42,4 @@ void draw(QPainter& painter, const QRectF& rect, QStringView symbol, double pixe
 // double resolution, the glyph `pixelSize` high in `color`.
 QIcon symbolIcon(QStringView symbol, const QColor& color, int side = 16, double pixelSize = 15);
 
-} // namespace zavoro::kit::icons
+} // namespace zavoro::ui::kit::icons

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 constexpr double kSymbol = 12, kGap = 6, kPadX = 12, kPadY = 6;
@@ -56,4 +56,4 @@ void InfoBadge::paintEvent(QPaintEvent*) {
                      Qt::AlignLeft | Qt::AlignVCenter, text_);
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -3,11 +3,11 @@
 
 #include <QWidget>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class InfoBadge : public QWidget {
     Q_OBJECT
@@ -28,4 +28,4 @@ private:
     QString text_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

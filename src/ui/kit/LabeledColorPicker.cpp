@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 constexpr int kWell = 24, kTrailing = 8;
@@ -107,4 +107,4 @@ void LabeledColorPicker::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(0, 0, std::max(0, wellLeft - 8), height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -11,11 +11,11 @@
 
 class QAbstractButton;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class LabeledColorPicker : public QWidget {
     Q_OBJECT
@@ -48,4 +48,4 @@ private:
     QPointer<QColorDialog> dialog_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 struct SparkleSpec {
@@ -40,4 +40,4 @@ Ring ring(int i, double rotation, double pulse) {
     return {28.0 + 6 * i, 0.5 - 0.15 * i, pulse - 0.04 * i, 1.5 * i, rotation + 120.0 * i};
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -5,7 +5,7 @@
 
 #include <QPointF>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 struct MagicZoomPhases {
     double sparklePhase = 0;
@@ -35,4 +35,4 @@ struct Ring {
 };
 Ring ring(int index, double gradientRotation, double pulseScale);
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 constexpr double kIcon = 44;
@@ -348,4 +348,4 @@ void OverlayMagicZoomToggle::setOn(bool on) {
     toggle_->setOn(on);
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -17,11 +17,11 @@
 
 #include <array>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class MagicZoomToggle : public QAbstractButton {
     Q_OBJECT
@@ -88,4 +88,4 @@ private:
     MagicZoomToggle* toggle_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

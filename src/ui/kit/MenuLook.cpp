@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 
@@ -300,4 +300,4 @@ void followThemeInDialogs(ThemeManager& theme) {
     QObject::connect(&theme, &ThemeManager::isDarkModeChanged, qApp, apply);
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -14,12 +14,12 @@
 class QAction;
 class QIcon;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
 struct ThemeColors;
-} // namespace zavoro
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 // The palette a menu draws with in `colors`.
 QPalette menuPalette(const ThemeColors& colors);
@@ -68,4 +68,4 @@ QPalette dialogPalette(const ThemeColors& colors);
 // `theme`'s appearance.
 void followThemeInDialogs(ThemeManager& theme);
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

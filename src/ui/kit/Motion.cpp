@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 
@@ -137,4 +137,4 @@ void MotionTicker::start() {
     if (!timer_.isActive()) timer_.start();
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 // Seconds from any origin, never running backwards.
 using MotionClock = std::function<double()>;
@@ -67,4 +67,4 @@ private:
     QTimer timer_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 QPointF anchorPoint(int position) {
     if (position < 1 || position > 9) return {1.0, 1.0};
@@ -35,4 +35,4 @@ int nearestPosition(QPointF point) {
     return best;
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

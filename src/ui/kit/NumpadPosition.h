@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 // The point of position 1 to 9; any other number gives (1, 1).
 QPointF anchorPoint(int position);
@@ -18,4 +18,4 @@ int nearestPosition(QPointF point);
 using NumpadLayout = std::array<std::array<int, 3>, 3>;
 inline constexpr NumpadLayout kStandardNumpadLayout{{{7, 8, 9}, {4, 5, 6}, {1, 2, 3}}};
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

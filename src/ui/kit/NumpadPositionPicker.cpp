@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 constexpr double kInset = 12;
@@ -115,4 +115,4 @@ void NumpadPositionPicker::paintEvent(QPaintEvent*) {
     }
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -11,11 +11,11 @@
 
 #include <array>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class AppButton;
 class SpringAnimation;
@@ -57,4 +57,4 @@ private:
     std::array<SpringAnimation*, 9> springs_{};
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 
 OptionBlock::OptionBlock(QWidget* content, ThemeManager& theme, QWidget* parent)
     : QWidget(parent), content_(content), theme_(&theme) {
@@ -35,4 +35,4 @@ void OptionBlock::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::kit

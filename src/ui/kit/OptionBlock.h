@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 
 class ThemeManager;
 
@@ -26,4 +26,4 @@ private:
     ThemeManager* theme_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::kit

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 constexpr double kGap = 6;
@@ -74,4 +74,4 @@ void PanelToggleRow::paintEvent(QPaintEvent*) {
                QFontMetricsF(captionFont()).elidedText(label_, Qt::ElideRight, caption.width()));
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -8,11 +8,11 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class Switch;
 
@@ -45,4 +45,4 @@ private:
     Switch* switch_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -4,9 +4,9 @@
 
 #include <QGridLayout>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
-using timeline::VideoAspectRatio;
+using zavoro::timeline::VideoAspectRatio;
 
 AspectRatioChoice aspectRatioChoice(VideoAspectRatio ratio) {
     switch (ratio) {
@@ -34,7 +34,7 @@ AspectRatioGridPicker::AspectRatioGridPicker(ThemeManager& theme, VideoAspectRat
         grid->setColumnStretch(column, 1);
     }
     int i = 0;
-    for (VideoAspectRatio ratio : timeline::allVideoAspectRatios) {
+    for (VideoAspectRatio ratio : zavoro::timeline::allVideoAspectRatios) {
         const AspectRatioChoice choice = aspectRatioChoice(ratio);
         auto* chip = new SelectionChip(theme, QString::fromLatin1(choice.title), this);
         chip->setSymbol(QString::fromLatin1(choice.symbol));
@@ -52,7 +52,7 @@ AspectRatioGridPicker::AspectRatioGridPicker(ThemeManager& theme, VideoAspectRat
 void AspectRatioGridPicker::setSelected(VideoAspectRatio ratio) {
     selected_ = ratio;
     for (size_t i = 0; i < chips_.size(); ++i)
-        chips_[i]->setSelected(timeline::allVideoAspectRatios[i] == ratio);
+        chips_[i]->setSelected(zavoro::timeline::allVideoAspectRatios[i] == ratio);
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -1,6 +1,6 @@
 #pragma once
 // A grid of chips, two to a row, for the video's frame shape: 16:9 and 9:16 on top, 1:1 and 4:3
-// below (the order of timeline::allVideoAspectRatios). setSelected() marks a chip; a click only
+// below (the order of zavoro::timeline::allVideoAspectRatios). setSelected() marks a chip; a click only
 // emits ratioClicked(), even on the marked chip, and the editor that owns the setting writes it
 // and calls setSelected() back.
 
@@ -10,11 +10,11 @@
 
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class SelectionChip;
 
@@ -23,24 +23,24 @@ struct AspectRatioChoice {
     const char* title;
     const char* symbol;
 };
-AspectRatioChoice aspectRatioChoice(timeline::VideoAspectRatio ratio);
+AspectRatioChoice aspectRatioChoice(zavoro::timeline::VideoAspectRatio ratio);
 
 class AspectRatioGridPicker : public QWidget {
     Q_OBJECT
 public:
-    AspectRatioGridPicker(ThemeManager& theme, timeline::VideoAspectRatio selected,
+    AspectRatioGridPicker(ThemeManager& theme, zavoro::timeline::VideoAspectRatio selected,
                           QWidget* parent = nullptr);
 
-    void setSelected(timeline::VideoAspectRatio ratio);
-    timeline::VideoAspectRatio selected() const { return selected_; }
+    void setSelected(zavoro::timeline::VideoAspectRatio ratio);
+    zavoro::timeline::VideoAspectRatio selected() const { return selected_; }
     const std::vector<SelectionChip*>& chips() const { return chips_; }
 
 signals:
-    void ratioClicked(timeline::VideoAspectRatio ratio);
+    void ratioClicked(zavoro::timeline::VideoAspectRatio ratio);
 
 private:
-    timeline::VideoAspectRatio selected_;
+    zavoro::timeline::VideoAspectRatio selected_;
     std::vector<SelectionChip*> chips_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

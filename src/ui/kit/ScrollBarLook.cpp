@@ -6,7 +6,7 @@
 
 #include <QScrollBar>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 QString thinScrollBarStyle(const ThemeColors& c) {
     return QStringLiteral(
@@ -23,4 +23,4 @@ void followThemeInScrollBar(QScrollBar* bar, ThemeManager& theme) {
                      [bar, &theme] { bar->setStyleSheet(thinScrollBarStyle(theme.colors())); });
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -6,12 +6,12 @@
 
 class QScrollBar;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
 struct ThemeColors;
-} // namespace zavoro
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 // The bar's style sheet in `colors`.
 QString thinScrollBarStyle(const ThemeColors& colors);
@@ -19,4 +19,4 @@ QString thinScrollBarStyle(const ThemeColors& colors);
 // Styles `bar` now and after each change of `theme`'s appearance, for as long as `bar` lives.
 void followThemeInScrollBar(QScrollBar* bar, ThemeManager& theme);
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

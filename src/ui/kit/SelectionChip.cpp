@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 constexpr double kOuterMargin = 4; // above and below the tile
@@ -258,4 +258,4 @@ void SelectionChipGroup::setSelectedIndex(std::optional<int> index) {
         chips_[i]->setSelected(index && *index == int(i));
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -13,11 +13,11 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 enum class ChipState { disabled, selected, hovered, normal };
 // The first that applies: disabled, then selected, then hovered.
@@ -118,4 +118,4 @@ private:
     std::vector<SelectionChip*> chips_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

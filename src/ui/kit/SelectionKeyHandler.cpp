@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 SelectionKeyHandler::SelectionKeyHandler(bool useGlobalMonitor, QObject* parent)
     : QObject(parent), useGlobalMonitor_(useGlobalMonitor) {}
@@ -99,4 +99,4 @@ bool SelectionKeyHandler::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

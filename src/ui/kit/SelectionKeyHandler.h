@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class SelectionKeyHandler : public QObject {
     Q_OBJECT
@@ -49,4 +49,4 @@ private:
     std::function<void()> enterAction_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

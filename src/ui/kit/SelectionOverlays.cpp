@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 namespace {
 
 struct Entry {
@@ -58,4 +58,4 @@ void cancelAllSelectionOverlays() {
         (*h)();
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 enum class SelectionOverlayKind { display, window, area, selfie };
 
@@ -33,4 +33,4 @@ private:
 // Runs every registered hide function, in the kinds' order. GUI thread, synchronous.
 void cancelAllSelectionOverlays();
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 
@@ -145,4 +145,4 @@ QImage roundedRectShadow(QSizeF size, double cornerRadius, double blurRadius, co
     return shadow;
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QSizeF>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 // The shadow of a continuous rounded rectangle of `size` (logical pixels) and `cornerRadius`,
 // blurred by `blurRadius`, in `color`: an image of the size grown by the blur on every side,
@@ -26,4 +26,4 @@ void blurAlpha(QImage& image, int radius);
 // Blurs every channel of a premultiplied ARGB image alike (colour and coverage), in place.
 void blurImage(QImage& image, int radius);
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

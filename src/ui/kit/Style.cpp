@@ -10,7 +10,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 TextStyleMetrics textStyleMetrics(TextStyle style) {
     switch (style) {
@@ -163,4 +163,4 @@ QVariant SpringAnimation::interpolated(const QVariant& from, const QVariant& to,
     return a + (b - a) * springValue(seconds, response_, damping_);
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -10,7 +10,7 @@
 
 class QPainter;
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 // The named text styles, each an Inter size and weight.
 enum class TextStyle { caption, caption2, callout, subheadline, headline, title, title2, title3 };
@@ -64,4 +64,4 @@ private:
     double damping_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

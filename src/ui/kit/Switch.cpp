@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 Switch::Switch(ThemeManager& theme, QColor tint, QWidget* parent)
     : QAbstractButton(parent), theme_(theme), tint_(std::move(tint)),
@@ -47,4 +47,4 @@ void Switch::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(x, 2, knob, knob));
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -4,11 +4,11 @@
 
 #include <QAbstractButton>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class SpringAnimation;
 
@@ -33,4 +33,4 @@ private:
     SpringAnimation* spring_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -4,10 +4,10 @@
 
 #include <QFontDatabase>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 
 namespace {
-constexpr std::array<RawCase<ThemeMode, QStringView>, 3> kThemeModes{{
+constexpr std::array<core::RawCase<ThemeMode, QStringView>, 3> kThemeModes{{
     {ThemeMode::system, u"system"},
     {ThemeMode::light, u"light"},
     {ThemeMode::dark, u"dark"},
@@ -59,7 +59,7 @@ const QColor& errorRed() {
 }
 
 const QColor& accentOrange() {
-    static const QColor c(255, 149, 0); // the desktop's standard orange, as kit::systemColor names it
+    static const QColor c(255, 149, 0); // the desktop's standard orange, as ui::kit::systemColor names it
     return c;
 }
 
@@ -94,4 +94,4 @@ const QFont& roundedSemibold14() {
 
 } // namespace design
 
-} // namespace zavoro
+} // namespace zavoro::ui::kit

@@ -10,7 +10,7 @@
 #include <array>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 
 enum class ThemeMode { system, light, dark };
 
@@ -51,4 +51,4 @@ const QFont& roundedSemibold14();
 
 } // namespace design
 
-} // namespace zavoro
+} // namespace zavoro::ui::kit

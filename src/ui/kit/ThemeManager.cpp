@@ -10,7 +10,7 @@
 #include <QMetaObject>
 #include <QPalette>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 
 namespace {
 const char kThemeModeKey[] = "themeMode";
@@ -28,7 +28,7 @@ QVariant unwrap(QVariant value) {
 }
 } // namespace
 
-ThemeManager::ThemeManager(UserDefaults& defaults, QDBusConnection bus, QObject* parent)
+ThemeManager::ThemeManager(core::UserDefaults& defaults, QDBusConnection bus, QObject* parent)
     : QObject(parent), defaults_(defaults), bus_(std::move(bus)) {
     if (auto stored = defaults_.stringValue(kThemeModeKey)) {
         // Anything but an exact mode name is left in place, untouched, until the user picks one.
@@ -43,7 +43,7 @@ ThemeManager::ThemeManager(UserDefaults& defaults, QDBusConnection bus, QObject*
             bus_.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
                          this, SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
         if (!hooked)
-            logLine(std::string_view("[ThemeManager] Cannot follow the desktop's appearance changes"));
+            core::logLine(std::string_view("[ThemeManager] Cannot follow the desktop's appearance changes"));
         readPortal(QStringLiteral("ReadOne"));
     }
 }
@@ -126,4 +126,4 @@ void ThemeManager::portalSettingChanged(const QString& nameSpace, const QString&
     takePortalValue(value.variant());
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::kit

@@ -15,9 +15,11 @@
 
 #include <optional>
 
-namespace zavoro {
-
+namespace zavoro::core {
 class UserDefaults;
+} // namespace zavoro::core
+
+namespace zavoro::ui::kit {
 
 class ThemeManager : public QObject {
     Q_OBJECT
@@ -27,7 +29,7 @@ public:
 
     // Reads the stored choice from `defaults` and asks the portal on `bus` (no waiting: the
     // answer arrives later and resolves the appearance again).
-    ThemeManager(UserDefaults& defaults, QDBusConnection bus, QObject* parent = nullptr);
+    ThemeManager(core::UserDefaults& defaults, QDBusConnection bus, QObject* parent = nullptr);
 
     ThemeMode themeMode() const { return themeMode_; }
     // Stores the choice (also when unchanged) and resolves the appearance again.
@@ -46,7 +48,7 @@ public slots:
     void systemAppearanceChanged();
 
 signals:
-    void themeModeChanged(zavoro::ThemeMode mode);
+    void themeModeChanged(zavoro::ui::kit::ThemeMode mode);
     void isDarkModeChanged(bool isDarkMode);
 
 private slots:
@@ -58,11 +60,11 @@ private:
     void readPortal(const QString& method);
     void takePortalValue(const QVariant& value);
 
-    UserDefaults& defaults_;
+    core::UserDefaults& defaults_;
     QDBusConnection bus_;
     ThemeMode themeMode_ = ThemeMode::system;
     bool isDarkMode_ = true;
     std::optional<PortalColorScheme> portalScheme_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::kit

@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
-ToastStyleLook toastStyleLook(ToastManager::ToastStyle style) {
+ToastStyleLook toastStyleLook(services::ToastManager::ToastStyle style) {
     switch (style) {
-    case ToastManager::ToastStyle::info:
+    case services::ToastManager::ToastStyle::info:
         return {"info.circle.fill", systemColor(SystemColor::blue)};
-    case ToastManager::ToastStyle::success:
+    case services::ToastManager::ToastStyle::success:
         return {"checkmark.circle.fill", systemColor(SystemColor::green)};
-    case ToastManager::ToastStyle::warning:
+    case services::ToastManager::ToastStyle::warning:
         return {"exclamationmark.triangle.fill", systemColor(SystemColor::orange)};
-    case ToastManager::ToastStyle::error:
+    case services::ToastManager::ToastStyle::error:
         return {"xmark.circle.fill", systemColor(SystemColor::red)};
     }
     return {"info.circle.fill", systemColor(SystemColor::blue)};
@@ -73,4 +73,4 @@ QRect toastWindowFrame(const QRect& anchor, QSize size, const QRect& area) {
     return QRect(centredX, area.top(), w, h);
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -9,7 +9,7 @@
 #include <QRectF>
 #include <QString>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 inline constexpr double kToastTopMargin = 40;
 inline constexpr double kToastSymbolSize = 16;
@@ -24,7 +24,7 @@ struct ToastStyleLook {
     const char* symbol;
     QColor color;
 };
-ToastStyleLook toastStyleLook(ToastManager::ToastStyle style);
+ToastStyleLook toastStyleLook(services::ToastManager::ToastStyle style);
 
 struct ToastBubbleGeometry {
     QRectF bubble; // at rest, in the window's coordinates
@@ -57,4 +57,4 @@ inline constexpr int kToastAnchorGap = 8;
 // area's top. Returns the window's frame.
 QRect toastWindowFrame(const QRect& anchor, QSize size, const QRect& area);
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -15,18 +15,18 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
-QString styleWord(ToastManager::ToastStyle style) {
+QString styleWord(services::ToastManager::ToastStyle style) {
     switch (style) {
-    case ToastManager::ToastStyle::info:
+    case services::ToastManager::ToastStyle::info:
         return QStringLiteral("Information");
-    case ToastManager::ToastStyle::success:
+    case services::ToastManager::ToastStyle::success:
         return QStringLiteral("Success");
-    case ToastManager::ToastStyle::warning:
+    case services::ToastManager::ToastStyle::warning:
         return QStringLiteral("Warning");
-    case ToastManager::ToastStyle::error:
+    case services::ToastManager::ToastStyle::error:
         break;
     }
     return QStringLiteral("Error");
@@ -49,7 +49,7 @@ ToastBubble::ToastBubble(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("toastBubble"));
 }
 
-void ToastBubble::tell(const ToastManager::Toast& toast) {
+void ToastBubble::tell(const services::ToastManager::Toast& toast) {
     setAccessibleDescription(styleWord(toast.style));
     setAccessibleName(toast.message);
     if (isVisible()) {
@@ -59,7 +59,7 @@ void ToastBubble::tell(const ToastManager::Toast& toast) {
     }
 }
 
-ToastOverlay::ToastOverlay(ToastManager& toasts, ThemeManager& theme, QWidget* parent)
+ToastOverlay::ToastOverlay(services::ToastManager& toasts, ThemeManager& theme, QWidget* parent)
     : QWidget(parent), toasts_(toasts), theme_(theme), hitArea_(new ToastBubble(parent)),
       close_(new AppButton(theme, hitArea_)), showSpring_(new SpringAnimation(0.3, 0.8, this)),
       hideSpring_(new SpringAnimation(0.4, 0.8, this)), closeFade_(new QVariantAnimation(this)) {
@@ -78,7 +78,7 @@ ToastOverlay::ToastOverlay(ToastManager& toasts, ThemeManager& theme, QWidget* p
     }
     connect(hideSpring_, &QAbstractAnimation::finished, this, &ToastOverlay::settle);
     connect(closeFade_, &QAbstractAnimation::finished, this, &ToastOverlay::settle);
-    connect(&toasts_, &ToastManager::currentToastChanged, this, &ToastOverlay::refresh);
+    connect(&toasts_, &services::ToastManager::currentToastChanged, this, &ToastOverlay::refresh);
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
     parent->installEventFilter(this);
     setGeometry(parent->rect());
@@ -205,7 +205,7 @@ QFont toastMessageFont() {
     return font(TextStyle::callout);
 }
 
-void paintToastBubble(QPainter& p, const ToastBubbleGeometry& g, const ToastManager::Toast& toast,
+void paintToastBubble(QPainter& p, const ToastBubbleGeometry& g, const services::ToastManager::Toast& toast,
                       const ThemeColors& palette) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -237,4 +237,4 @@ void paintToastBubble(QPainter& p, const ToastBubbleGeometry& g, const ToastMana
     p.restore();
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -27,12 +27,12 @@
 class QPainter;
 class QVariantAnimation;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
 struct ThemeColors;
-} // namespace zavoro
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class AppButton;
 class SpringAnimation;
@@ -41,8 +41,8 @@ class SpringAnimation;
 QFont toastMessageFont();
 // The bubble of `toast` laid out as `geometry`: its shadow, the capsule in the palette's
 // secondary background with the style's outline, the symbol, the message and the close mark.
-void paintToastBubble(QPainter& p, const ToastBubbleGeometry& geometry, const ToastManager::Toast& toast,
-                      const ThemeColors& palette);
+void paintToastBubble(QPainter& p, const ToastBubbleGeometry& geometry,
+                      const services::ToastManager::Toast& toast, const ThemeColors& palette);
 
 // The bubble's own widget, under the painted bubble: it takes the clicks there and is the
 // toast's alert in the accessibility tree.
@@ -52,19 +52,19 @@ public:
     explicit ToastBubble(QWidget* parent);
     // Names and describes the alert after the toast; one that takes the place of the toast
     // showing is announced anew.
-    void tell(const ToastManager::Toast& toast);
+    void tell(const services::ToastManager::Toast& toast);
 };
 
 class ToastOverlay : public QWidget {
     Q_OBJECT
 public:
-    ToastOverlay(ToastManager& toasts, ThemeManager& theme, QWidget* parent);
+    ToastOverlay(services::ToastManager& toasts, ThemeManager& theme, QWidget* parent);
     ~ToastOverlay() override;
 
     // The message of the manager's current toast as shown, empty when none (or suspended).
     QString shownMessage() const;
     // The toast drawn now: the current one, or the one leaving while it slides out.
-    const std::optional<ToastManager::Toast>& drawnToast() const { return drawn_; }
+    const std::optional<services::ToastManager::Toast>& drawnToast() const { return drawn_; }
     // The bubble where it is drawn now, in the parent's coordinates (empty when none).
     QRectF bubbleRect() const;
     AppButton* closeButton() const { return close_; }
@@ -89,9 +89,9 @@ private:
     void place();
     void settle();
 
-    ToastManager& toasts_;
+    services::ToastManager& toasts_;
     ThemeManager& theme_;
-    std::optional<ToastManager::Toast> drawn_;
+    std::optional<services::ToastManager::Toast> drawn_;
     double phase_ = 0;
     bool closing_ = false;
     bool suspended_ = false;
@@ -102,4 +102,4 @@ private:
     QVariantAnimation* closeFade_;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 // Room around the bubble for its shadow.
@@ -22,8 +22,8 @@ constexpr double kMargin = kToastShadowBlur + kToastShadowOffsetY;
 constexpr double kLeastWrapWidth = 320;
 } // namespace
 
-ToastWindow::ToastWindow(ToastManager& toasts, ThemeManager& theme, platform::WindowSystem& windowSystem,
-                         QWidget* anchor)
+ToastWindow::ToastWindow(services::ToastManager& toasts, ThemeManager& theme,
+                         platform::WindowSystem& windowSystem, QWidget* anchor)
     : QWidget(anchor, Qt::Tool), toasts_(toasts), theme_(theme), anchor_(anchor),
       bubble_(new ToastBubble(this)), close_(new AppButton(theme, bubble_)) {
     setObjectName(QStringLiteral("toastWindow"));
@@ -37,7 +37,7 @@ ToastWindow::ToastWindow(ToastManager& toasts, ThemeManager& theme, platform::Wi
         toasts_.cancelPendingDismiss();
         toasts_.dismiss();
     });
-    connect(&toasts_, &ToastManager::currentToastChanged, this, &ToastWindow::refresh);
+    connect(&toasts_, &services::ToastManager::currentToastChanged, this, &ToastWindow::refresh);
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
     if (anchor_) anchor_->window()->installEventFilter(this);
 }
@@ -125,4 +125,4 @@ void ToastWindow::paintEvent(QPaintEvent*) {
     paintToastBubble(p, g, *shown_, theme_.colors());
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -20,14 +20,14 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 namespace zavoro::platform {
 class WindowSystem;
-}
+} // namespace zavoro::platform
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class AppButton;
 class ToastBubble;
@@ -38,7 +38,7 @@ public:
     // The window's title, by which it is found among the desktop's windows.
     static constexpr const char* kTitle = "Zavoro Notice";
 
-    ToastWindow(ToastManager& toasts, ThemeManager& theme, platform::WindowSystem& windowSystem,
+    ToastWindow(services::ToastManager& toasts, ThemeManager& theme, platform::WindowSystem& windowSystem,
                 QWidget* anchor);
 
     // Shows the current toast only while active (the anchor shows the bar); inactive it hides.
@@ -61,13 +61,13 @@ private:
     void refresh();
     ToastBubbleGeometry geometry() const;
 
-    ToastManager& toasts_;
+    services::ToastManager& toasts_;
     ThemeManager& theme_;
     QPointer<QWidget> anchor_;
     ToastBubble* bubble_; // the alert assistive technologies read, holding the close button
     AppButton* close_;
-    std::optional<ToastManager::Toast> shown_;
+    std::optional<services::ToastManager::Toast> shown_;
     bool active_ = false;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 namespace {
 constexpr int kContinuousPositions = 1000;
@@ -105,4 +105,4 @@ void ValueSlider::paintEvent(QPaintEvent*) {
     }
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

@@ -9,11 +9,11 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 class ValueSlider : public QSlider {
     Q_OBJECT
@@ -55,4 +55,4 @@ private:
     bool writing_ = false;
 };
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

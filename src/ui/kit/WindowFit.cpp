@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 WindowFit fitWindow(const QRect& wanted, QSize minimum, const QRect& available, bool placed) {
     if (available.isEmpty()) return {wanted, minimum};
@@ -50,4 +50,4 @@ void fitToScreen(QWidget* window) {
     if ((placed || shrunk) && fit.geometry.topLeft() != frame.topLeft()) window->move(fit.geometry.topLeft());
 }
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

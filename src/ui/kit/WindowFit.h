@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 
 struct WindowFit {
     QRect geometry;
@@ -27,4 +27,4 @@ WindowFit fitWindow(const QRect& wanted, QSize minimum, const QRect& available, 
 // nothing has placed yet and that keeps its size is left where the window manager puts it.
 void fitToScreen(QWidget* window);
 
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

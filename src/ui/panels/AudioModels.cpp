@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
-AudioPanelState audioPanelState(const editor::EditorViewModel& vm) {
+AudioPanelState audioPanelState(const zavoro::editor::EditorViewModel& vm) {
     AudioPanelState s;
     if (const auto clip = vm.selectedClip())
-        if (const auto* audio = clip->clipData.get<timeline::AudioClipData>()) {
+        if (const auto* audio = clip->clipData.get<zavoro::timeline::AudioClipData>()) {
             s.volumeClip = clip->id;
             s.volume = audio->baseVolume;
         }
@@ -23,7 +23,7 @@ AudioPanelState audioPanelState(const editor::EditorViewModel& vm) {
     s.echoText = percentText(vm.audioEchoReduction());
     s.noiseText = percentText(vm.audioNoiseReduction());
 
-    const editor::EditorSubtitles& subtitles = vm.subtitles();
+    const zavoro::editor::EditorSubtitles& subtitles = vm.subtitles();
     if (subtitles.isTranscribing()) {
         s.subtitles = {QStringLiteral("Transcribing... ") + percentText(subtitles.transcriptionProgress()),
                        std::nullopt, subtitles.transcriptionProgress(), false, true};
@@ -44,4 +44,4 @@ AudioPanelState audioPanelState(const editor::EditorViewModel& vm) {
     return s;
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

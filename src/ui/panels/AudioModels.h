@@ -9,9 +9,9 @@
 
 namespace zavoro::editor {
 class EditorViewModel;
-}
+} // namespace zavoro::editor
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 struct RunButtonState {
     QString title;
@@ -38,6 +38,6 @@ struct AudioPanelState {
     bool languageMenuEnabled = true;
 };
 
-AudioPanelState audioPanelState(const editor::EditorViewModel& vm);
+AudioPanelState audioPanelState(const zavoro::editor::EditorViewModel& vm);
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 double waveformBarShare(float level) {
     if (!(level > 0)) return 0.0; // silence, and NaN
@@ -48,11 +48,11 @@ std::vector<QRectF> waveformBars(std::span<const float> levels, const WaveformSp
     return bars;
 }
 
-WaveformSpan clipWaveformSpan(const timeline::EditorClip& clip) {
+WaveformSpan clipWaveformSpan(const zavoro::timeline::EditorClip& clip) {
     const editing::SourceRange range = editing::clipSourceRange(clip);
-    const auto* audio = clip.clipData.get<timeline::AudioClipData>();
+    const auto* audio = clip.clipData.get<zavoro::timeline::AudioClipData>();
     if (!audio || !audio->waveformSource) return {range.length, 0, 0};
     return {range.length, range.start - audio->waveformSource->start, audio->waveformSource->length};
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

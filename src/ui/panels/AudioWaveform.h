@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 struct WaveformSpan {
     double clipDuration = 0;    // the length of source shown
@@ -21,7 +21,7 @@ struct WaveformSpan {
 
 // The span an audio clip's waveform is drawn with: the source range the clip plays, within
 // the range its levels were read for. Levels stored without their range are drawn whole.
-WaveformSpan clipWaveformSpan(const timeline::EditorClip& clip);
+WaveformSpan clipWaveformSpan(const zavoro::timeline::EditorClip& clip);
 
 // The decibels a bar spans: a level this far below full scale, or further, draws no height.
 inline constexpr double waveformRangeDecibels = 48;
@@ -36,4 +36,4 @@ double waveformBarShare(float level);
 std::vector<QRectF> waveformBars(std::span<const float> levels, const WaveformSpan& span, double width,
                                  double height);
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

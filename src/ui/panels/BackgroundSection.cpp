@@ -23,14 +23,16 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 BackgroundSection::BackgroundSection(PanelContext context, QWidget* parent)
     : QWidget(parent), ctx_(context), imported_(new CustomBackgroundThumbnailView(ctx_.theme)),
-      upload_(new kit::AppButton(ctx_.theme)),
-      kinds_(new kit::SelectionChipGroup(ctx_.theme, kit::SelectionChipGroup::LayoutStyle::fill, 108, 8)),
-      blur_(new kit::PanelToggleRow(ctx_.theme, QStringLiteral("Background Blur"),
-                                    QStringLiteral("drop.fill"), false, ctx_.theme.colors().accentPrimary)),
+      upload_(new ui::kit::AppButton(ctx_.theme)),
+      kinds_(new ui::kit::SelectionChipGroup(ctx_.theme, ui::kit::SelectionChipGroup::LayoutStyle::fill, 108,
+                                             8)),
+      blur_(new ui::kit::PanelToggleRow(ctx_.theme, QStringLiteral("Background Blur"),
+                                        QStringLiteral("drop.fill"), false,
+                                        ctx_.theme.colors().accentPrimary)),
       blurAmount_(new SliderRow(ctx_.theme, QStringLiteral("Blur Amount"), 5, 100, std::nullopt)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -59,15 +61,15 @@ BackgroundSection::BackgroundSection(PanelContext context, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(imported_);
-    upload_->setButtonStyle(kit::AppButtonStyle::secondary);
-    upload_->setButtonSize(kit::AppButtonSize::small);
+    upload_->setButtonStyle(ui::kit::AppButtonStyle::secondary);
+    upload_->setButtonSize(ui::kit::AppButtonSize::small);
     upload_->setSymbol(QStringLiteral("arrow.up.circle"));
     upload_->setAction([this] { importPicture(); });
     row->addWidget(upload_);
     row->addStretch(1);
     outer->addLayout(row);
     connect(imported_, &QAbstractButton::clicked, this, [this] {
-        edit([](auto& b) { b.type = timeline::BackgroundType::image; });
+        edit([](auto& b) { b.type = zavoro::timeline::BackgroundType::image; });
         ctx_.vm.applyBackgroundSettings();
     });
     connect(imported_, &CustomBackgroundThumbnailView::deleteClicked, this, [this] {
@@ -78,15 +80,15 @@ BackgroundSection::BackgroundSection(PanelContext context, QWidget* parent)
     // The kind and its colours.
     QVBoxLayout* kindColumn = nullptr;
     QWidget* kind = makeColumn(8, &kindColumn);
-    kindColumn->addWidget(new PanelText(ctx_.theme, QStringLiteral("Type"), kit::TextStyle::caption,
-                                        &ThemeColors::textSecondary));
-    std::vector<kit::SelectionChipGroup::Option> options;
+    kindColumn->addWidget(new PanelText(ctx_.theme, QStringLiteral("Type"), ui::kit::TextStyle::caption,
+                                        &kit::ThemeColors::textSecondary));
+    std::vector<ui::kit::SelectionChipGroup::Option> options;
     for (auto k : kOfferedBackgroundKinds)
         options.push_back(
-            {QString::fromUtf8(timeline::rawValue(k).data()), std::nullopt, std::nullopt, false});
+            {QString::fromUtf8(zavoro::timeline::rawValue(k).data()), std::nullopt, std::nullopt, false});
     kinds_->setOptions(std::move(options));
     kindColumn->addWidget(kinds_);
-    connect(kinds_, &kit::SelectionChipGroup::optionClicked, this, [this](int index) {
+    connect(kinds_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int index) {
         edit([&](auto& b) { b.type = kOfferedBackgroundKinds[std::size_t(index)]; });
     });
     QWidget* pickers = makeColumn(8, &pickerColumn_);
@@ -99,7 +101,7 @@ BackgroundSection::BackgroundSection(PanelContext context, QWidget* parent)
     blurColumn->addWidget(blur_);
     blurColumn->addWidget(blurAmount_);
     outer->addWidget(blurBlock);
-    connect(blur_, &kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
+    connect(blur_, &ui::kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
         if (refreshing_) return;
         edit([&](auto& b) { b.blurEnabled = on; });
         ctx_.vm.applyBackgroundSettings();
@@ -118,18 +120,18 @@ BackgroundSection::BackgroundSection(PanelContext context, QWidget* parent)
     watchForApply();
 }
 
-void BackgroundSection::edit(const std::function<void(timeline::BackgroundSettings&)>& change) {
+void BackgroundSection::edit(const std::function<void(zavoro::timeline::BackgroundSettings&)>& change) {
     ctx_.vm.backgroundSettings.modify(change);
 }
 
 void BackgroundSection::watchForApply() {
-    const timeline::BackgroundSettings& b = ctx_.vm.backgroundSettings();
+    const zavoro::timeline::BackgroundSettings& b = ctx_.vm.backgroundSettings();
     bool changed = kindWatch_.changed(b.type);
-    if (b.type == timeline::BackgroundType::solid)
+    if (b.type == zavoro::timeline::BackgroundType::solid)
         changed |= solidWatch_.changed(b.solidColor);
     else
         solidWatch_.forget();
-    if (b.type == timeline::BackgroundType::gradient)
+    if (b.type == zavoro::timeline::BackgroundType::gradient)
         changed |= gradientWatch_.changed(b.gradientColors);
     else
         gradientWatch_.forget();
@@ -142,7 +144,7 @@ void BackgroundSection::watchForApply() {
 
 void BackgroundSection::refresh() {
     refreshing_ = true;
-    const timeline::BackgroundSettings& b = ctx_.vm.backgroundSettings();
+    const zavoro::timeline::BackgroundSettings& b = ctx_.vm.backgroundSettings();
     const BackgroundSectionState s = backgroundSectionState(b, compositing::presetBackgroundImageNames());
     for (std::size_t i = 0; i < presets_.size(); ++i)
         presets_[i]->setSelected(s.presetSelected[i]);
@@ -154,7 +156,7 @@ void BackgroundSection::refresh() {
     if (s.colorLabels != pickerLabels_) rebuildPickers(s.colorLabels);
     for (std::size_t i = 0; i < pickers_.size(); ++i)
         pickers_[i]->setColor(
-            toQColor(b.type == timeline::BackgroundType::solid ? b.solidColor : b.gradientColors[i]));
+            toQColor(b.type == zavoro::timeline::BackgroundType::solid ? b.solidColor : b.gradientColors[i]));
     blur_->setOn(b.blurEnabled);
     blurAmount_->setVisible(s.showsBlurAmount);
     blurAmount_->show(b.blurRadius, s.blurAmountText);
@@ -167,14 +169,14 @@ void BackgroundSection::rebuildPickers(const std::vector<QString>& labels) {
     pickers_.clear();
     pickerLabels_ = labels;
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        auto* picker = new kit::LabeledColorPicker(ctx_.theme, labels[i], Qt::black, false);
+        auto* picker = new ui::kit::LabeledColorPicker(ctx_.theme, labels[i], Qt::black, false);
         pickerColumn_->addWidget(picker);
         pickers_.push_back(picker);
         // Only the user's picks write; the colours a refresh shows are the state's already.
-        connect(picker, &kit::LabeledColorPicker::colorChanged, this, [this, i](const QColor& c) {
+        connect(picker, &ui::kit::LabeledColorPicker::colorChanged, this, [this, i](const QColor& c) {
             if (refreshing_) return;
             edit([&](auto& b) {
-                if (b.type == timeline::BackgroundType::solid)
+                if (b.type == zavoro::timeline::BackgroundType::solid)
                     b.solidColor = toColor(c);
                 else if (i < b.gradientColors.size())
                     b.gradientColors[i] = toColor(c);
@@ -202,4 +204,4 @@ bool BackgroundSection::importPicture() {
     return true;
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

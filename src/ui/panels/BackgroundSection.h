@@ -15,14 +15,14 @@
 
 class QVBoxLayout;
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
 class LabeledColorPicker;
 class PanelToggleRow;
 class SelectionChipGroup;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class BackgroundThumbnailView;
 class CustomBackgroundThumbnailView;
@@ -34,10 +34,10 @@ public:
 
     const std::vector<BackgroundThumbnailView*>& presetTiles() const { return presets_; }
     CustomBackgroundThumbnailView* importedTile() const { return imported_; }
-    kit::AppButton* uploadButton() const { return upload_; }
-    kit::SelectionChipGroup* kindChips() const { return kinds_; }
-    const std::vector<kit::LabeledColorPicker*>& colorPickers() const { return pickers_; }
-    kit::PanelToggleRow* blurSwitch() const { return blur_; }
+    ui::kit::AppButton* uploadButton() const { return upload_; }
+    ui::kit::SelectionChipGroup* kindChips() const { return kinds_; }
+    const std::vector<ui::kit::LabeledColorPicker*>& colorPickers() const { return pickers_; }
+    ui::kit::PanelToggleRow* blurSwitch() const { return blur_; }
     SliderRow* blurAmount() const { return blurAmount_; }
     // Asks the file chooser for a picture and imports it; false when nothing was picked.
     bool importPicture();
@@ -49,24 +49,24 @@ signals:
 private:
     void refresh();
     void rebuildPickers(const std::vector<QString>& labels);
-    void edit(const std::function<void(timeline::BackgroundSettings&)>& change);
+    void edit(const std::function<void(zavoro::timeline::BackgroundSettings&)>& change);
     void watchForApply();
 
     PanelContext ctx_;
     std::vector<BackgroundThumbnailView*> presets_;
     CustomBackgroundThumbnailView* imported_;
-    kit::AppButton* upload_;
-    kit::SelectionChipGroup* kinds_;
+    ui::kit::AppButton* upload_;
+    ui::kit::SelectionChipGroup* kinds_;
     QVBoxLayout* pickerColumn_ = nullptr;
-    std::vector<kit::LabeledColorPicker*> pickers_;
+    std::vector<ui::kit::LabeledColorPicker*> pickers_;
     std::vector<QString> pickerLabels_;
-    kit::PanelToggleRow* blur_;
+    ui::kit::PanelToggleRow* blur_;
     SliderRow* blurAmount_;
     bool refreshing_ = false;
-    ChangeWatch<timeline::BackgroundType> kindWatch_;
-    ChangeWatch<timeline::Color> solidWatch_;
-    ChangeWatch<std::vector<timeline::Color>> gradientWatch_;
+    ChangeWatch<zavoro::timeline::BackgroundType> kindWatch_;
+    ChangeWatch<zavoro::timeline::Color> solidWatch_;
+    ChangeWatch<std::vector<zavoro::timeline::Color>> gradientWatch_;
     ChangeWatch<double> blurWatch_;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

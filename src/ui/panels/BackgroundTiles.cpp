@@ -12,16 +12,16 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 namespace {
 
 // The placeholder, the picture filling the 16:9 rectangle, and the choice outline.
-void paintTile(QPainter& p, const QRectF& r, const ThemeColors& c, const std::optional<QImage>& image,
+void paintTile(QPainter& p, const QRectF& r, const kit::ThemeColors& c, const std::optional<QImage>& image,
                bool selected, const char* emptySymbol) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPainterPath shape = kit::continuousRoundedRect(r, 4);
+    const QPainterPath shape = ui::kit::continuousRoundedRect(r, 4);
     p.save();
     p.setClipPath(shape);
     p.fillRect(r, c.backgroundTertiary);
@@ -31,26 +31,27 @@ void paintTile(QPainter& p, const QRectF& r, const ThemeColors& c, const std::op
                             fitted.width(), fitted.height());
         p.drawImage(target, *image);
     } else if (emptySymbol) {
-        kit::icons::draw(p, r, QString::fromLatin1(emptySymbol),
-                         kit::textStyleMetrics(kit::TextStyle::caption).pixelSize, c.textTertiary);
+        ui::kit::icons::draw(p, r, QString::fromLatin1(emptySymbol),
+                             ui::kit::textStyleMetrics(ui::kit::TextStyle::caption).pixelSize,
+                             c.textTertiary);
     }
     p.restore();
     if (selected) {
         p.setPen(QPen(c.accentPrimary, 2));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(kit::continuousRoundedRect(r.adjusted(1, 1, -1, -1), 4));
+        p.drawPath(ui::kit::continuousRoundedRect(r.adjusted(1, 1, -1, -1), 4));
     }
 }
 
 } // namespace
 
-BackgroundThumbnailView::BackgroundThumbnailView(ThemeManager& theme, QString imageName, QWidget* parent)
+BackgroundThumbnailView::BackgroundThumbnailView(kit::ThemeManager& theme, QString imageName, QWidget* parent)
     : QAbstractButton(parent), theme_(theme), name_(std::move(imageName)) {
     setAccessibleName(name_);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(32);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 void BackgroundThumbnailView::setSelected(bool selected) {
@@ -75,26 +76,26 @@ void BackgroundThumbnailView::paintEvent(QPaintEvent*) {
     paintTile(p, QRectF(rect()), theme_.colors(), image_, selected_, nullptr);
 }
 
-CustomBackgroundThumbnailView::CustomBackgroundThumbnailView(ThemeManager& theme, QWidget* parent)
-    : QAbstractButton(parent), theme_(theme), badge_(new kit::AppButton(theme, this)) {
+CustomBackgroundThumbnailView::CustomBackgroundThumbnailView(kit::ThemeManager& theme, QWidget* parent)
+    : QAbstractButton(parent), theme_(theme), badge_(new ui::kit::AppButton(theme, this)) {
     setAccessibleName(QStringLiteral("Imported background"));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_Hover);
     badge_->setAccessibleName(QStringLiteral("Remove imported background"));
     badge_->setCustomLabel(
-        kit::AppButton::CustomLabel{[](QPainter& p, const QRectF& r) {
-                                        p.setRenderHint(QPainter::Antialiasing);
-                                        p.setPen(Qt::NoPen);
-                                        p.setBrush(kit::systemColor(kit::SystemColor::red));
-                                        p.drawEllipse(r);
-                                        kit::icons::draw(p, r, u"xmark.circle.fill", 14, Qt::white);
-                                    },
-                                    QSize(16, 16)});
+        ui::kit::AppButton::CustomLabel{[](QPainter& p, const QRectF& r) {
+                                            p.setRenderHint(QPainter::Antialiasing);
+                                            p.setPen(Qt::NoPen);
+                                            p.setBrush(ui::kit::systemColor(ui::kit::SystemColor::red));
+                                            p.drawEllipse(r);
+                                            ui::kit::icons::draw(p, r, u"xmark.circle.fill", 14, Qt::white);
+                                        },
+                                        QSize(16, 16)});
     badge_->setGeometry(pictureRect().right() + 1 - 16 + 4, pictureRect().top() - 4, 16, 16);
     badge_->setAction([this] { emit deleteClicked(); });
     updateBadge();
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 void CustomBackgroundThumbnailView::setThumbnail(std::optional<QString> file) {
@@ -152,4 +153,4 @@ void CustomBackgroundThumbnailView::paintEvent(QPaintEvent*) {
     paintTile(p, QRectF(pictureRect()), theme_.colors(), image_, selected_, "photo");
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

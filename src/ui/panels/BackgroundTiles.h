@@ -8,19 +8,19 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
-namespace zavoro::kit {
+} // namespace zavoro::ui::kit
+namespace zavoro::ui::kit {
 class AppButton;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class BackgroundThumbnailView : public QAbstractButton {
     Q_OBJECT
 public:
-    BackgroundThumbnailView(ThemeManager& theme, QString imageName, QWidget* parent = nullptr);
+    BackgroundThumbnailView(kit::ThemeManager& theme, QString imageName, QWidget* parent = nullptr);
     QString imageName() const { return name_; }
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
@@ -33,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QString name_;
     bool selected_ = false;
     bool loaded_ = false;
@@ -43,13 +43,13 @@ private:
 class CustomBackgroundThumbnailView : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit CustomBackgroundThumbnailView(ThemeManager& theme, QWidget* parent = nullptr);
+    explicit CustomBackgroundThumbnailView(kit::ThemeManager& theme, QWidget* parent = nullptr);
     // Loads the preview again when the file changes; none shows the "photo" symbol.
     void setThumbnail(std::optional<QString> file);
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     bool isHovered() const { return hovered_; }
-    kit::AppButton* deleteBadge() const { return badge_; }
+    ui::kit::AppButton* deleteBadge() const { return badge_; }
     const std::optional<QImage>& loadedImage() const { return image_; }
     // The picture's place inside the tile (the badge stands out above its corner).
     QRect pictureRect() const { return {0, 4, 56, 32}; }
@@ -66,14 +66,14 @@ protected:
 
 private:
     void updateBadge();
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     std::optional<QString> file_;
     std::optional<QImage> image_;
     bool selected_ = false;
     bool hovered_ = false;
     int loadGeneration_ = 0;
     bool loadRequested_ = false;
-    kit::AppButton* badge_;
+    ui::kit::AppButton* badge_;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -4,15 +4,16 @@
 
 #include <algorithm>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
-using timeline::CameraShape;
+using zavoro::timeline::CameraShape;
 
-CameraTransformState cameraTransformState(const timeline::TransformSettings& s, bool hasCameraRecording) {
+CameraTransformState cameraTransformState(const zavoro::timeline::TransformSettings& s,
+                                          bool hasCameraRecording) {
     CameraTransformState state;
     state.showsCameraBlock = hasCameraRecording;
     state.position =
-        timeline::TransformSettings::nearestCameraPosition({s.cameraPositionX, s.cameraPositionY});
+        zavoro::timeline::TransformSettings::nearestCameraPosition({s.cameraPositionX, s.cameraPositionY});
     state.shapeChip = int(s.cameraShape);
     state.showsCornerRadius = s.cameraShape != CameraShape::circle;
     state.scaleText = scaleText(s.cameraScale);
@@ -35,20 +36,20 @@ ColorSplit splitColor(const QColor& picked) {
     return {alpha, toColor(opaque)};
 }
 
-void applyBorderSwitchedOn(timeline::TransformSettings& s) {
+void applyBorderSwitchedOn(zavoro::timeline::TransformSettings& s) {
     if (s.cameraBorderOpacity <= 0.01) s.cameraBorderOpacity = 1.0;
-    s.cameraBorderColor = timeline::Color::white();
+    s.cameraBorderColor = zavoro::timeline::Color::white();
 }
 
-void resetCameraLook(timeline::TransformSettings& s) {
+void resetCameraLook(zavoro::timeline::TransformSettings& s) {
     s.cameraShape = CameraShape::circle;
     s.cameraBorderEnabled = false;
     s.cameraBorderWidth = 2.0;
-    s.cameraBorderColor = timeline::Color::white();
+    s.cameraBorderColor = zavoro::timeline::Color::white();
     s.cameraShadowEnabled = true;
     s.cameraShadowRadius = 5.0;
     s.cameraShadowOpacity = 0.9;
-    s.cameraShadowColor = timeline::Color::black();
+    s.cameraShadowColor = zavoro::timeline::Color::black();
     s.cameraPadding = 16.0;
 }
 
@@ -56,11 +57,11 @@ bool transitionIsScale(const std::optional<std::string>& stored) {
     return stored && *stored == "Scale";
 }
 
-std::optional<QString> positionChangeCountText(const timeline::EditorTimeline& doc) {
+std::optional<QString> positionChangeCountText(const zavoro::timeline::EditorTimeline& doc) {
     for (const auto& track : doc.tracks)
-        if (track.type == timeline::TrackType::cameraPosition)
+        if (track.type == zavoro::timeline::TrackType::cameraPosition)
             return countText(static_cast<long long>(track.clips.size()), QStringLiteral("position change"));
     return std::nullopt;
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 struct CameraTransformState {
     bool showsCameraBlock = false; // only with a camera recording
@@ -26,22 +26,22 @@ struct CameraTransformState {
     QString borderWidthText, borderOpacityText;
 };
 
-CameraTransformState cameraTransformState(const timeline::TransformSettings& settings,
+CameraTransformState cameraTransformState(const zavoro::timeline::TransformSettings& settings,
                                           bool hasCameraRecording);
 
 // A colour the user picked in a well with opacity: its alpha becomes the opacity and the
 // colour is stored opaque.
 struct ColorSplit {
     double opacity = 1.0;
-    timeline::Color color;
+    zavoro::timeline::Color color;
 };
 ColorSplit splitColor(const QColor& picked);
 
 // Turning the border on makes it white and visible (an opacity of 0.01 or less becomes 1).
-void applyBorderSwitchedOn(timeline::TransformSettings& settings);
+void applyBorderSwitchedOn(zavoro::timeline::TransformSettings& settings);
 // The header's Reset: shape, border and shadow back to their defaults; position, scale,
 // corner radius, mirroring, border opacity and colour adjustments stay.
-void resetCameraLook(timeline::TransformSettings& settings);
+void resetCameraLook(zavoro::timeline::TransformSettings& settings);
 
 // The preference key of the last chosen transition style of a position change.
 inline constexpr char kCameraPositionTransitionKey[] = "cameraPositionTransitionType";
@@ -51,6 +51,6 @@ inline const char* transitionText(bool scale) {
     return scale ? "Scale" : "Slide";
 }
 // "N position change(s)" for the first camera-position track; none without such a track.
-std::optional<QString> positionChangeCountText(const timeline::EditorTimeline& timeline);
+std::optional<QString> positionChangeCountText(const zavoro::timeline::EditorTimeline& timeline);
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

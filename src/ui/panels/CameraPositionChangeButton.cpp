@@ -12,16 +12,16 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 namespace {
-kit::AppButton* button(ThemeManager& theme, const char* title, std::optional<QString> symbol,
-                       kit::AppButtonStyle style) {
-    auto* b = new kit::AppButton(theme);
+ui::kit::AppButton* button(ui::kit::ThemeManager& theme, const char* title, std::optional<QString> symbol,
+                           ui::kit::AppButtonStyle style) {
+    auto* b = new ui::kit::AppButton(theme);
     b->setTitle(QString::fromLatin1(title));
     b->setSymbol(std::move(symbol));
     b->setButtonStyle(style);
-    b->setButtonSize(kit::AppButtonSize::small);
+    b->setButtonSize(ui::kit::AppButtonSize::small);
     b->setAccessibleName(QString::fromLatin1(title));
     return b;
 }
@@ -30,19 +30,20 @@ kit::AppButton* button(ThemeManager& theme, const char* title, std::optional<QSt
 CameraPositionChangeButton::CameraPositionChangeButton(PanelContext context, QWidget* parent)
     : QWidget(parent), ctx_(context),
       open_button_(button(ctx_.theme, "Add Position Change", QStringLiteral("camera.viewfinder"),
-                          kit::AppButtonStyle::primary)),
-      picker_(new kit::NumpadPositionPicker(ctx_.theme, 3, 14, 8)),
-      transitions_(
-          new kit::SelectionChipGroup(ctx_.theme, kit::SelectionChipGroup::LayoutStyle::fill, 108, 8)),
-      cancel_(button(ctx_.theme, "Cancel", std::nullopt, kit::AppButtonStyle::secondary)),
-      add_(button(ctx_.theme, "Add", QStringLiteral("plus"), kit::AppButtonStyle::primary)),
-      count_(new PanelText(ctx_.theme, QString(), kit::TextStyle::caption2, &ThemeColors::textTertiary)) {
+                          ui::kit::AppButtonStyle::primary)),
+      picker_(new ui::kit::NumpadPositionPicker(ctx_.theme, 3, 14, 8)),
+      transitions_(new ui::kit::SelectionChipGroup(ctx_.theme, ui::kit::SelectionChipGroup::LayoutStyle::fill,
+                                                   108, 8)),
+      cancel_(button(ctx_.theme, "Cancel", std::nullopt, ui::kit::AppButtonStyle::secondary)),
+      add_(button(ctx_.theme, "Add", QStringLiteral("plus"), ui::kit::AppButtonStyle::primary)),
+      count_(new PanelText(ctx_.theme, QString(), ui::kit::TextStyle::caption2,
+                           &kit::ThemeColors::textTertiary)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* description =
         new PanelText(ctx_.theme, QStringLiteral("Add timed position changes to animate camera movement"),
-                      kit::TextStyle::caption2, &ThemeColors::textTertiary);
+                      ui::kit::TextStyle::caption2, &kit::ThemeColors::textTertiary);
     description->setWrapping(true);
     column->addWidget(description);
     column->addWidget(open_button_, 0, Qt::AlignLeft);
@@ -50,13 +51,13 @@ CameraPositionChangeButton::CameraPositionChangeButton(PanelContext context, QWi
     QVBoxLayout* pickerColumn = nullptr;
     pickerBlock_ = makeColumn(8, &pickerColumn);
     pickerColumn->addWidget(new PanelText(ctx_.theme, QStringLiteral("Select target position:"),
-                                          kit::TextStyle::caption, &ThemeColors::textSecondary),
+                                          ui::kit::TextStyle::caption, &kit::ThemeColors::textSecondary),
                             0, Qt::AlignHCenter);
     pickerColumn->addWidget(picker_, 0, Qt::AlignHCenter);
     QVBoxLayout* styleColumn = nullptr;
     QWidget* style = makeColumn(6, &styleColumn);
     styleColumn->addWidget(new PanelText(ctx_.theme, QStringLiteral("Transition Style"),
-                                         kit::TextStyle::caption, &ThemeColors::textSecondary));
+                                         ui::kit::TextStyle::caption, &kit::ThemeColors::textSecondary));
     transitions_->setOptions({{QStringLiteral("Slide"), QStringLiteral("arrow.right"), std::nullopt, false},
                               {QStringLiteral("Scale"), QStringLiteral("arrow.down.right.and.arrow.up.left"),
                                std::nullopt, false}});
@@ -75,15 +76,15 @@ CameraPositionChangeButton::CameraPositionChangeButton(PanelContext context, QWi
     auto* countLayout = new QHBoxLayout(countRow_);
     countLayout->setContentsMargins(0, 0, 0, 0);
     countLayout->addWidget(new SymbolTitle(ctx_.theme, QStringLiteral("info.circle"), QString(),
-                                           kit::TextStyle::caption2, &ThemeColors::accentPrimary));
+                                           ui::kit::TextStyle::caption2, &kit::ThemeColors::accentPrimary));
     countLayout->addWidget(count_);
     countLayout->addStretch(1);
     column->addWidget(countRow_);
 
     open_button_->setAction([this] {
         const auto& t = ctx_.vm.transformSettings();
-        selected_ =
-            timeline::TransformSettings::nearestCameraPosition({t.cameraPositionX, t.cameraPositionY});
+        selected_ = zavoro::timeline::TransformSettings::nearestCameraPosition(
+            {t.cameraPositionX, t.cameraPositionY});
         picker_->setSelectedPosition(selected_);
         picker_->finishAnimations();
         open_ = true;
@@ -98,8 +99,8 @@ CameraPositionChangeButton::CameraPositionChangeButton(PanelContext context, QWi
         open_ = false;
         refresh();
     });
-    connect(picker_, &kit::NumpadPositionPicker::positionClicked, this, [this](int n) { selected_ = n; });
-    connect(transitions_, &kit::SelectionChipGroup::optionClicked, this, [this](int index) {
+    connect(picker_, &ui::kit::NumpadPositionPicker::positionClicked, this, [this](int n) { selected_ = n; });
+    connect(transitions_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int index) {
         const bool scale = index == 1;
         if (ctx_.preferences)
             ctx_.preferences->set(kCameraPositionTransitionKey, transitionText(scale));
@@ -125,4 +126,4 @@ void CameraPositionChangeButton::refresh() {
     count_->setText(count.value_or(QString()));
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -7,13 +7,13 @@
 
 #include <QWidget>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
 class NumpadPositionPicker;
 class SelectionChipGroup;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class PanelText;
 
@@ -24,11 +24,11 @@ public:
 
     bool isShowingPositionPicker() const { return open_; }
     int selectedPosition() const { return selected_; }
-    kit::AppButton* addPositionChange() const { return open_button_; }
-    kit::NumpadPositionPicker* picker() const { return picker_; }
-    kit::SelectionChipGroup* transitionPicker() const { return transitions_; }
-    kit::AppButton* cancelButton() const { return cancel_; }
-    kit::AppButton* addButton() const { return add_; }
+    ui::kit::AppButton* addPositionChange() const { return open_button_; }
+    ui::kit::NumpadPositionPicker* picker() const { return picker_; }
+    ui::kit::SelectionChipGroup* transitionPicker() const { return transitions_; }
+    ui::kit::AppButton* cancelButton() const { return cancel_; }
+    ui::kit::AppButton* addButton() const { return add_; }
     // The count line; hidden without a camera-position track.
     PanelText* countLine() const { return count_; }
 
@@ -40,14 +40,14 @@ private:
     bool open_ = false;
     int selected_ = 3;
     bool fallbackScale_ = false; // the choice without preferences
-    kit::AppButton* open_button_;
+    ui::kit::AppButton* open_button_;
     QWidget* pickerBlock_;
-    kit::NumpadPositionPicker* picker_;
-    kit::SelectionChipGroup* transitions_;
-    kit::AppButton* cancel_;
-    kit::AppButton* add_;
+    ui::kit::NumpadPositionPicker* picker_;
+    ui::kit::SelectionChipGroup* transitions_;
+    ui::kit::AppButton* cancel_;
+    ui::kit::AppButton* add_;
     QWidget* countRow_;
     PanelText* count_;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -15,27 +15,27 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
-using timeline::TransformSettings;
+using zavoro::timeline::TransformSettings;
 
 namespace {
 struct ShapeChip {
-    timeline::CameraShape shape;
+    zavoro::timeline::CameraShape shape;
     const char* symbol;
     const char* title;
     const char* name; // for assistive technology: the title alone leaves circle and square alike
 };
 constexpr ShapeChip kShapes[] = {
-    {timeline::CameraShape::circle, "circle", "1:1", "Circle (1:1)"},
-    {timeline::CameraShape::square, "square", "1:1", "Square (1:1)"},
-    {timeline::CameraShape::fullscreen, "rectangle", "16:9", "Fullscreen (16:9)"},
-    {timeline::CameraShape::mobile, "rectangle.portrait", "9:16", "Mobile (9:16)"},
-    {timeline::CameraShape::fourByThree, "tv", "4:3", "Classic (4:3)"}};
+    {zavoro::timeline::CameraShape::circle, "circle", "1:1", "Circle (1:1)"},
+    {zavoro::timeline::CameraShape::square, "square", "1:1", "Square (1:1)"},
+    {zavoro::timeline::CameraShape::fullscreen, "rectangle", "16:9", "Fullscreen (16:9)"},
+    {zavoro::timeline::CameraShape::mobile, "rectangle.portrait", "9:16", "Mobile (9:16)"},
+    {zavoro::timeline::CameraShape::fourByThree, "tv", "4:3", "Classic (4:3)"}};
 
-kit::PanelToggleRow* toggleRow(ThemeManager& theme, const char* label, const char* symbol) {
-    return new kit::PanelToggleRow(theme, QString::fromLatin1(label), QString::fromLatin1(symbol), false,
-                                   theme.colors().accentPrimary);
+ui::kit::PanelToggleRow* toggleRow(ui::kit::ThemeManager& theme, const char* label, const char* symbol) {
+    return new ui::kit::PanelToggleRow(theme, QString::fromLatin1(label), QString::fromLatin1(symbol), false,
+                                       theme.colors().accentPrimary);
 }
 } // namespace
 
@@ -52,7 +52,7 @@ CameraTransformSection::CameraTransformSection(PanelContext context, QWidget* pa
     : QWidget(parent), ctx_(context), overlay_(toggleRow(ctx_.theme, "Camera Overlay", "camera")),
       mirror_(toggleRow(ctx_.theme, "Mirror Camera",
                         "arrow.left.and.right.righttriangle.left.righttriangle.right")),
-      position_(new kit::NumpadPositionPicker(ctx_.theme, 3, 14, 8)),
+      position_(new ui::kit::NumpadPositionPicker(ctx_.theme, 3, 14, 8)),
       scale_(slider(QStringLiteral("Scale"), 1, 3, 0.1, &TransformSettings::cameraScale)),
       corner_(slider(QStringLiteral("Corner Radius"), 0, 50, std::nullopt,
                      &TransformSettings::cameraCornerRadius)),
@@ -62,13 +62,15 @@ CameraTransformSection::CameraTransformSection(PanelContext context, QWidget* pa
                            &TransformSettings::cameraShadowRadius)),
       shadowOpacity_(slider(QStringLiteral("Shadow Opacity"), 0, 1, std::nullopt,
                             &TransformSettings::cameraShadowOpacity)),
-      shadowColor_(new kit::LabeledColorPicker(ctx_.theme, QStringLiteral("Shadow Color"), Qt::black, true)),
+      shadowColor_(
+          new ui::kit::LabeledColorPicker(ctx_.theme, QStringLiteral("Shadow Color"), Qt::black, true)),
       border_(toggleRow(ctx_.theme, "Border", "square.on.circle")),
       borderWidth_(
           slider(QStringLiteral("Border Width"), 1, 10, std::nullopt, &TransformSettings::cameraBorderWidth)),
       borderOpacity_(slider(QStringLiteral("Border Opacity"), 0, 1, std::nullopt,
                             &TransformSettings::cameraBorderOpacity)),
-      borderColor_(new kit::LabeledColorPicker(ctx_.theme, QStringLiteral("Border Color"), Qt::white, true)),
+      borderColor_(
+          new ui::kit::LabeledColorPicker(ctx_.theme, QStringLiteral("Border Color"), Qt::white, true)),
       changes_(new CameraPositionChangeButton(ctx_)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -84,8 +86,8 @@ CameraTransformSection::CameraTransformSection(PanelContext context, QWidget* pa
         return b;
     };
     const auto header = [&](const char* text) {
-        return new PanelText(ctx_.theme, QString::fromLatin1(text), kit::TextStyle::caption,
-                             &ThemeColors::textSecondary);
+        return new PanelText(ctx_.theme, QString::fromLatin1(text), ui::kit::TextStyle::caption,
+                             &kit::ThemeColors::textSecondary);
     };
 
     cameraBlock_ = block({overlay_, mirror_});
@@ -96,7 +98,7 @@ CameraTransformSection::CameraTransformSection(PanelContext context, QWidget* pa
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(8);
     for (std::size_t i = 0; i < std::size(kShapes); ++i) {
-        auto* chip = new kit::SelectionChip(ctx_.theme, QString::fromLatin1(kShapes[i].title));
+        auto* chip = new ui::kit::SelectionChip(ctx_.theme, QString::fromLatin1(kShapes[i].title));
         chip->setSymbol(QString::fromLatin1(kShapes[i].symbol));
         chip->setAccessibleName(QString::fromLatin1(kShapes[i].name));
         chip->setFixedTileHeight(46);
@@ -115,18 +117,18 @@ CameraTransformSection::CameraTransformSection(PanelContext context, QWidget* pa
     block({border_, borderWidth_, borderOpacity_, borderColor_});
     block({changes_});
 
-    connect(overlay_, &kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
+    connect(overlay_, &ui::kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
         if (refreshing_) return;
         ctx_.vm.showCameraOverlay.set(on);
         ctx_.vm.commitTransformSettings();
     });
-    connect(mirror_, &kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
+    connect(mirror_, &ui::kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
         if (refreshing_) return;
         edit([&](auto& t) { t.cameraFlipHorizontal = on; });
         ctx_.vm.commitTransformSettings();
     });
-    connect(position_, &kit::NumpadPositionPicker::positionClicked, this, [this](int n) {
-        const QPointF p = kit::anchorPoint(n);
+    connect(position_, &ui::kit::NumpadPositionPicker::positionClicked, this, [this](int n) {
+        const QPointF p = ui::kit::anchorPoint(n);
         edit([&](auto& t) {
             t.cameraPositionX = p.x();
             t.cameraPositionY = p.y();
@@ -134,17 +136,17 @@ CameraTransformSection::CameraTransformSection(PanelContext context, QWidget* pa
         ctx_.vm.commitTransformSettings();
     });
     // The switches commit through the watch of their values.
-    connect(shadow_, &kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
+    connect(shadow_, &ui::kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
         if (!refreshing_) edit([&](auto& t) { t.cameraShadowEnabled = on; });
     });
-    connect(border_, &kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
+    connect(border_, &ui::kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
         if (!refreshing_) edit([&](auto& t) { t.cameraBorderEnabled = on; });
     });
     // A well reports the user's picks only: the colour a refresh shows is no pick.
-    connect(shadowColor_, &kit::LabeledColorPicker::colorChanged, this, [this](const QColor& c) {
+    connect(shadowColor_, &ui::kit::LabeledColorPicker::colorChanged, this, [this](const QColor& c) {
         if (!refreshing_) pickedColor(c, true);
     });
-    connect(borderColor_, &kit::LabeledColorPicker::colorChanged, this, [this](const QColor& c) {
+    connect(borderColor_, &ui::kit::LabeledColorPicker::colorChanged, this, [this](const QColor& c) {
         if (!refreshing_) pickedColor(c, false);
     });
 
@@ -223,4 +225,4 @@ void CameraTransformSection::refresh() {
     if (commit || borderTurned) ctx_.vm.commitTransformSettings();
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -12,14 +12,14 @@
 
 #include <vector>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class LabeledColorPicker;
 class NumpadPositionPicker;
 class PanelToggleRow;
 class SelectionChip;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class CameraPositionChangeButton;
 
@@ -29,47 +29,47 @@ public:
     explicit CameraTransformSection(PanelContext context, QWidget* parent = nullptr);
 
     QWidget* cameraBlock() const { return cameraBlock_; }
-    kit::PanelToggleRow* overlaySwitch() const { return overlay_; }
-    kit::PanelToggleRow* mirrorSwitch() const { return mirror_; }
-    kit::NumpadPositionPicker* positionPicker() const { return position_; }
-    const std::vector<kit::SelectionChip*>& shapeChips() const { return shapes_; }
+    ui::kit::PanelToggleRow* overlaySwitch() const { return overlay_; }
+    ui::kit::PanelToggleRow* mirrorSwitch() const { return mirror_; }
+    ui::kit::NumpadPositionPicker* positionPicker() const { return position_; }
+    const std::vector<ui::kit::SelectionChip*>& shapeChips() const { return shapes_; }
     SliderRow* scale() const { return scale_; }
     SliderRow* cornerRadius() const { return corner_; }
     SliderRow* padding() const { return padding_; }
-    kit::PanelToggleRow* shadowSwitch() const { return shadow_; }
+    ui::kit::PanelToggleRow* shadowSwitch() const { return shadow_; }
     SliderRow* shadowRadius() const { return shadowRadius_; }
     SliderRow* shadowOpacity() const { return shadowOpacity_; }
-    kit::LabeledColorPicker* shadowColor() const { return shadowColor_; }
-    kit::PanelToggleRow* borderSwitch() const { return border_; }
+    ui::kit::LabeledColorPicker* shadowColor() const { return shadowColor_; }
+    ui::kit::PanelToggleRow* borderSwitch() const { return border_; }
     SliderRow* borderWidth() const { return borderWidth_; }
     SliderRow* borderOpacity() const { return borderOpacity_; }
-    kit::LabeledColorPicker* borderColor() const { return borderColor_; }
+    ui::kit::LabeledColorPicker* borderColor() const { return borderColor_; }
     CameraPositionChangeButton* positionChanges() const { return changes_; }
 
 private:
     void refresh();
-    void edit(const std::function<void(timeline::TransformSettings&)>& change);
+    void edit(const std::function<void(zavoro::timeline::TransformSettings&)>& change);
     SliderRow* slider(const QString& label, double lo, double hi, std::optional<double> step,
-                      double timeline::TransformSettings::*field);
+                      double zavoro::timeline::TransformSettings::*field);
     void pickedColor(const QColor& picked, bool shadow);
 
     PanelContext ctx_;
     QWidget* cameraBlock_;
-    kit::PanelToggleRow* overlay_;
-    kit::PanelToggleRow* mirror_;
-    kit::NumpadPositionPicker* position_;
-    std::vector<kit::SelectionChip*> shapes_;
+    ui::kit::PanelToggleRow* overlay_;
+    ui::kit::PanelToggleRow* mirror_;
+    ui::kit::NumpadPositionPicker* position_;
+    std::vector<ui::kit::SelectionChip*> shapes_;
     SliderRow* scale_;
     SliderRow* corner_;
     SliderRow* padding_;
-    kit::PanelToggleRow* shadow_;
+    ui::kit::PanelToggleRow* shadow_;
     SliderRow* shadowRadius_;
     SliderRow* shadowOpacity_;
-    kit::LabeledColorPicker* shadowColor_;
-    kit::PanelToggleRow* border_;
+    ui::kit::LabeledColorPicker* shadowColor_;
+    ui::kit::PanelToggleRow* border_;
     SliderRow* borderWidth_;
     SliderRow* borderOpacity_;
-    kit::LabeledColorPicker* borderColor_;
+    ui::kit::LabeledColorPicker* borderColor_;
     CameraPositionChangeButton* changes_;
     bool refreshing_ = false;
     // The observed values, each while its control shows.
@@ -78,4 +78,4 @@ private:
     ChangeWatch<bool> borderWatch_;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -10,15 +10,16 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 namespace {
 constexpr const char* kMovementSubtitles[] = {"Relaxed", "Balanced", "Snappy", "Unfiltered"};
 
-QWidget* headedBlock(ThemeManager& theme, const QString& header, QWidget* control) {
+QWidget* headedBlock(ui::kit::ThemeManager& theme, const QString& header, QWidget* control) {
     QVBoxLayout* column = nullptr;
     QWidget* content = makeColumn(8, &column);
-    column->addWidget(new PanelText(theme, header, kit::TextStyle::caption, &ThemeColors::textSecondary));
+    column->addWidget(
+        new PanelText(theme, header, ui::kit::TextStyle::caption, &kit::ThemeColors::textSecondary));
     column->addWidget(control);
     return makeBlock(theme, content);
 }
@@ -26,9 +27,11 @@ QWidget* headedBlock(ThemeManager& theme, const QString& header, QWidget* contro
 
 CursorSection::CursorSection(PanelContext context, QWidget* parent)
     : QWidget(parent), ctx_(context),
-      show_(new kit::PanelToggleRow(ctx_.theme, QStringLiteral("Show Cursor"), QStringLiteral("cursorarrow"),
-                                    false, ctx_.theme.colors().accentPrimary)),
-      types_(new kit::SelectionChipGroup(ctx_.theme, kit::SelectionChipGroup::LayoutStyle::fill, 108, 8)),
+      show_(new ui::kit::PanelToggleRow(ctx_.theme, QStringLiteral("Show Cursor"),
+                                        QStringLiteral("cursorarrow"), false,
+                                        ctx_.theme.colors().accentPrimary)),
+      types_(new ui::kit::SelectionChipGroup(ctx_.theme, ui::kit::SelectionChipGroup::LayoutStyle::fill, 108,
+                                             8)),
       size_(new SliderRow(ctx_.theme, QStringLiteral("Size"), 1, 5, std::nullopt)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -36,9 +39,10 @@ CursorSection::CursorSection(PanelContext context, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     column->addWidget(makeBlock(ctx_.theme, show_));
 
-    std::vector<kit::SelectionChipGroup::Option> types;
-    for (auto t : timeline::allCursorTypes)
-        types.push_back({QString::fromUtf8(timeline::rawValue(t).data()), std::nullopt, std::nullopt, false});
+    std::vector<ui::kit::SelectionChipGroup::Option> types;
+    for (auto t : zavoro::timeline::allCursorTypes)
+        types.push_back(
+            {QString::fromUtf8(zavoro::timeline::rawValue(t).data()), std::nullopt, std::nullopt, false});
     types_->setOptions(std::move(types));
     typeBlock_ = headedBlock(ctx_.theme, QStringLiteral("Cursor Type"), types_);
     column->addWidget(typeBlock_);
@@ -51,9 +55,10 @@ CursorSection::CursorSection(PanelContext context, QWidget* parent)
     auto* gridLayout = new QGridLayout(grid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->setSpacing(8);
-    for (std::size_t i = 0; i < timeline::allCursorMovementStyles.size(); ++i) {
-        const auto style = timeline::allCursorMovementStyles[i];
-        auto* chip = new kit::SelectionChip(ctx_.theme, QString::fromUtf8(timeline::rawValue(style).data()));
+    for (std::size_t i = 0; i < zavoro::timeline::allCursorMovementStyles.size(); ++i) {
+        const auto style = zavoro::timeline::allCursorMovementStyles[i];
+        auto* chip = new ui::kit::SelectionChip(ctx_.theme,
+                                                QString::fromUtf8(zavoro::timeline::rawValue(style).data()));
         chip->setSubtitle(QString::fromLatin1(kMovementSubtitles[i]));
         chip->setFixedTileHeight(46);
         chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -69,13 +74,13 @@ CursorSection::CursorSection(PanelContext context, QWidget* parent)
     movementBlock_ = headedBlock(ctx_.theme, QStringLiteral("Movement Style"), grid);
     column->addWidget(movementBlock_);
 
-    connect(show_, &kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
+    connect(show_, &ui::kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
         if (refreshing_) return;
         edit([&](auto& c) { c.enabled = on; });
         ctx_.vm.commitTransformSettings();
     });
-    connect(types_, &kit::SelectionChipGroup::optionClicked, this, [this](int index) {
-        edit([&](auto& c) { c.cursorType = timeline::allCursorTypes[std::size_t(index)]; });
+    connect(types_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int index) {
+        edit([&](auto& c) { c.cursorType = zavoro::timeline::allCursorTypes[std::size_t(index)]; });
         ctx_.vm.commitTransformSettings();
     });
     connect(size_, &SliderRow::valueEdited, this,
@@ -87,13 +92,14 @@ CursorSection::CursorSection(PanelContext context, QWidget* parent)
     onPropertyChanges(ctx_.vm, this, {"transformSettings"}, [this] { refresh(); });
 }
 
-void CursorSection::edit(const std::function<void(timeline::CursorSettings&)>& change) {
-    ctx_.vm.transformSettings.modify([&](timeline::TransformSettings& t) { change(t.cursorSettings); });
+void CursorSection::edit(const std::function<void(zavoro::timeline::CursorSettings&)>& change) {
+    ctx_.vm.transformSettings.modify(
+        [&](zavoro::timeline::TransformSettings& t) { change(t.cursorSettings); });
 }
 
 void CursorSection::refresh() {
     refreshing_ = true;
-    const timeline::CursorSettings& c = ctx_.vm.transformSettings().cursorSettings;
+    const zavoro::timeline::CursorSettings& c = ctx_.vm.transformSettings().cursorSettings;
     const CursorSectionState s = cursorSectionState(c);
     show_->setOn(c.enabled);
     for (QWidget* block : {typeBlock_, sizeBlock_, movementBlock_})
@@ -115,4 +121,4 @@ void CursorSection::refresh() {
     if (commit) ctx_.vm.commitTransformSettings();
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -12,42 +12,42 @@
 
 #include <vector>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class PanelToggleRow;
 class SelectionChip;
 class SelectionChipGroup;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class CursorSection : public QWidget {
     Q_OBJECT
 public:
     explicit CursorSection(PanelContext context, QWidget* parent = nullptr);
 
-    kit::PanelToggleRow* showCursor() const { return show_; }
+    ui::kit::PanelToggleRow* showCursor() const { return show_; }
     QWidget* typeBlock() const { return typeBlock_; }
     QWidget* sizeBlock() const { return sizeBlock_; }
     QWidget* movementBlock() const { return movementBlock_; }
-    kit::SelectionChipGroup* typeChips() const { return types_; }
+    ui::kit::SelectionChipGroup* typeChips() const { return types_; }
     SliderRow* size() const { return size_; }
-    const std::vector<kit::SelectionChip*>& movementChips() const { return movements_; }
+    const std::vector<ui::kit::SelectionChip*>& movementChips() const { return movements_; }
 
 private:
     void refresh();
-    void edit(const std::function<void(timeline::CursorSettings&)>& change);
+    void edit(const std::function<void(zavoro::timeline::CursorSettings&)>& change);
 
     PanelContext ctx_;
-    kit::PanelToggleRow* show_;
-    kit::SelectionChipGroup* types_;
+    ui::kit::PanelToggleRow* show_;
+    ui::kit::SelectionChipGroup* types_;
     SliderRow* size_;
-    std::vector<kit::SelectionChip*> movements_;
+    std::vector<ui::kit::SelectionChip*> movements_;
     QWidget* typeBlock_;
     QWidget* sizeBlock_;
     QWidget* movementBlock_;
     bool refreshing_ = false;
-    ChangeWatch<timeline::CursorType> typeWatch_;
+    ChangeWatch<zavoro::timeline::CursorType> typeWatch_;
     ChangeWatch<double> sizeWatch_;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -20,41 +20,42 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 namespace {
-QWidget* header(ThemeManager& theme, const char* symbol, const char* title) {
+QWidget* header(ui::kit::ThemeManager& theme, const char* symbol, const char* title) {
     return new SymbolTitle(theme, QString::fromLatin1(symbol), QString::fromLatin1(title),
-                           kit::TextStyle::subheadline, &ThemeColors::textSecondary);
+                           ui::kit::TextStyle::subheadline, &kit::ThemeColors::textSecondary);
 }
-PanelText* caption(ThemeManager& theme, const char* text) {
-    auto* t =
-        new PanelText(theme, QString::fromLatin1(text), kit::TextStyle::caption2, &ThemeColors::textTertiary);
+PanelText* caption(ui::kit::ThemeManager& theme, const char* text) {
+    auto* t = new PanelText(theme, QString::fromLatin1(text), ui::kit::TextStyle::caption2,
+                            &kit::ThemeColors::textTertiary);
     t->setWrapping(true);
     return t;
 }
-kit::AppButton* runButton(ThemeManager& theme) {
-    auto* b = new kit::AppButton(theme);
-    b->setButtonSize(kit::AppButtonSize::small);
+ui::kit::AppButton* runButton(ui::kit::ThemeManager& theme) {
+    auto* b = new ui::kit::AppButton(theme);
+    b->setButtonSize(ui::kit::AppButtonSize::small);
     return b;
 }
-void styleBar(QProgressBar* bar, const ThemeColors& c) {
+void styleBar(QProgressBar* bar, const kit::ThemeColors& c) {
     bar->setStyleSheet(QStringLiteral("QProgressBar{border:none;border-radius:2px;background:%1;}"
                                       "QProgressBar::chunk{border-radius:2px;background:%2;}")
                            .arg(c.buttonOutline.name(), c.accentPrimary.name()));
 }
 // Styled when it first shows (a style sheet costs the bar a style of its own).
-QProgressBar* progressBar(ThemeManager& theme) {
+QProgressBar* progressBar(ui::kit::ThemeManager& theme) {
     auto* bar = new QProgressBar;
     bar->setRange(0, 1000);
     bar->setTextVisible(false);
     bar->setFixedHeight(4);
-    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, bar, [bar, &theme] {
+    QObject::connect(&theme, &kit::ThemeManager::isDarkModeChanged, bar, [bar, &theme] {
         if (!bar->styleSheet().isEmpty()) styleBar(bar, theme.colors());
     });
     return bar;
 }
-void applyRun(kit::AppButton* button, QProgressBar* bar, const RunButtonState& s, const ThemeColors& c) {
+void applyRun(ui::kit::AppButton* button, QProgressBar* bar, const RunButtonState& s,
+              const kit::ThemeColors& c) {
     button->setTitle(s.title);
     button->setAccessibleName(s.title);
     button->setSymbol(s.symbol);
@@ -68,20 +69,20 @@ void applyRun(kit::AppButton* button, QProgressBar* bar, const RunButtonState& s
 // The "100%" mark under the volume slider: a flat text button.
 class UnityMark : public QPushButton {
 public:
-    UnityMark(ThemeManager& theme) : QPushButton(QStringLiteral("100%")), theme_(theme) {
+    UnityMark(kit::ThemeManager& theme) : QPushButton(QStringLiteral("100%")), theme_(theme) {
         setFlat(true);
-        setFont(kit::font(kit::TextStyle::caption2));
+        setFont(ui::kit::font(ui::kit::TextStyle::caption2));
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("Volume 100%"));
         restyle(false);
-        connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { restyle(highlighted); });
+        connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { restyle(highlighted); });
     }
     void setHighlighted(bool on) {
         // A style sheet set again restyles the button: only when the mark changes.
         if (on != highlighted) restyle(on);
     }
     void restyle(bool on) {
-        const ThemeColors& c = theme_.colors();
+        const kit::ThemeColors& c = theme_.colors();
         setStyleSheet(QStringLiteral("QPushButton{border:none;padding:0;color:%1;}")
                           .arg((on ? c.accentPrimary : c.textTertiary).name()));
         highlighted = on;
@@ -89,7 +90,7 @@ public:
     bool highlighted = false;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 } // namespace
 
@@ -97,13 +98,13 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
     : QWidget(parent), ctx_(context),
       volume_(new SliderRow(ctx_.theme, QStringLiteral("Level"), 0, 2, std::nullopt)),
       unity_(new UnityMark(ctx_.theme)),
-      cleanup_(new kit::PanelToggleRow(ctx_.theme, QStringLiteral("Reduce echo and room noise"), std::nullopt,
-                                       false, ctx_.theme.colors().accentPrimary)),
+      cleanup_(new ui::kit::PanelToggleRow(ctx_.theme, QStringLiteral("Reduce echo and room noise"),
+                                           std::nullopt, false, ctx_.theme.colors().accentPrimary)),
       echo_(new SliderRow(ctx_.theme, QStringLiteral("Echo Reduction"), 0, 1, std::nullopt)),
       noise_(new SliderRow(ctx_.theme, QStringLiteral("Noise Reduction"), 0, 1, std::nullopt)),
       subtitles_(runButton(ctx_.theme)), subtitlesBar_(progressBar(ctx_.theme)),
       translate_(runButton(ctx_.theme)), translateBar_(progressBar(ctx_.theme)) {
-    editor::EditorViewModel& vm = ctx_.vm;
+    zavoro::editor::EditorViewModel& vm = ctx_.vm;
     QVBoxLayout* column = nullptr;
     QWidget* content = makeColumn(12, &column);
 
@@ -114,13 +115,13 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
     volumeColumn->addWidget(volume_);
     auto* scale = new QHBoxLayout;
     scale->setContentsMargins(0, 0, 0, 0);
-    scale->addWidget(new PanelText(ctx_.theme, QStringLiteral("0%"), kit::TextStyle::caption2,
-                                   &ThemeColors::textTertiary));
+    scale->addWidget(new PanelText(ctx_.theme, QStringLiteral("0%"), ui::kit::TextStyle::caption2,
+                                   &kit::ThemeColors::textTertiary));
     scale->addStretch(1);
     scale->addWidget(unity_);
     scale->addStretch(1);
-    scale->addWidget(new PanelText(ctx_.theme, QStringLiteral("200%"), kit::TextStyle::caption2,
-                                   &ThemeColors::textTertiary));
+    scale->addWidget(new PanelText(ctx_.theme, QStringLiteral("200%"), ui::kit::TextStyle::caption2,
+                                   &kit::ThemeColors::textTertiary));
     volumeColumn->addLayout(scale);
     column->addWidget(volumeBlock_);
     QVBoxLayout* hintColumn = nullptr;
@@ -144,20 +145,20 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
     QVBoxLayout* channelColumn = nullptr;
     QWidget* channelGroup = makeColumn(8, &channelColumn);
     channelColumn->addWidget(new PanelText(ctx_.theme, QStringLiteral("Output Channel"),
-                                           kit::TextStyle::caption, &ThemeColors::textSecondary,
+                                           ui::kit::TextStyle::caption, &kit::ThemeColors::textSecondary,
                                            QFont::Medium));
     auto* chips = new QHBoxLayout;
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(8);
     const char* titles[] = {"Source", "Mono", "Stereo"};
-    for (std::size_t i = 0; i < kAllAudioChannelModes.size(); ++i) {
-        auto* chip = new kit::SelectionChip(ctx_.theme, QString::fromLatin1(titles[i]));
+    for (std::size_t i = 0; i < media::kAllAudioChannelModes.size(); ++i) {
+        auto* chip = new ui::kit::SelectionChip(ctx_.theme, QString::fromLatin1(titles[i]));
         chip->setFixedTileHeight(46);
         chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         chips->addWidget(chip);
         channels_.push_back(chip);
-        connect(chip, &QAbstractButton::clicked, this, [this, mode = kAllAudioChannelModes[i]] {
-            editor::EditorViewModel& e = ctx_.vm;
+        connect(chip, &QAbstractButton::clicked, this, [this, mode = media::kAllAudioChannelModes[i]] {
+            zavoro::editor::EditorViewModel& e = ctx_.vm;
             e.updateAudioCleanup(e.audioCleanupEnabled(), mode, e.audioEchoReduction(),
                                  e.audioNoiseReduction());
         });
@@ -171,20 +172,20 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
     reductionColumn->addWidget(echo_);
     reductionColumn->addWidget(noise_);
     for (SliderRow* r : {echo_, noise_})
-        r->valueText()->setFont(kit::font(kit::TextStyle::caption2));
+        r->valueText()->setFont(ui::kit::font(ui::kit::TextStyle::caption2));
     cleanupColumn->addWidget(reductions_);
     column->addWidget(cleanupBlock);
-    connect(cleanup_, &kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
+    connect(cleanup_, &ui::kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
         if (refreshing_) return;
-        editor::EditorViewModel& e = ctx_.vm;
+        zavoro::editor::EditorViewModel& e = ctx_.vm;
         e.updateAudioCleanup(on, e.audioChannelMode(), e.audioEchoReduction(), e.audioNoiseReduction());
     });
     connect(echo_, &SliderRow::valueEdited, this, [this](double v) {
-        editor::EditorViewModel& e = ctx_.vm;
+        zavoro::editor::EditorViewModel& e = ctx_.vm;
         e.updateAudioCleanup(e.audioCleanupEnabled(), e.audioChannelMode(), v, e.audioNoiseReduction());
     });
     connect(noise_, &SliderRow::valueEdited, this, [this](double v) {
-        editor::EditorViewModel& e = ctx_.vm;
+        zavoro::editor::EditorViewModel& e = ctx_.vm;
         e.updateAudioCleanup(e.audioCleanupEnabled(), e.audioChannelMode(), e.audioEchoReduction(), v);
     });
     for (SliderRow* r : {echo_, noise_})
@@ -192,8 +193,9 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
 
     // 3. The speech recognition settings, in the settings screens' compact look.
     if (ctx_.settings && ctx_.speechModels) {
-        speech_ = new settings::SpeechRecognitionSettingsView(
-            ctx_.theme, *ctx_.settings, *ctx_.speechModels, settings::SpeechRecognitionSettingsStyle::editor);
+        speech_ = new ui::settings::SpeechRecognitionSettingsView(
+            ctx_.theme, *ctx_.settings, *ctx_.speechModels,
+            ui::settings::SpeechRecognitionSettingsStyle::editor);
         column->addWidget(makeBlock(ctx_.theme, speech_));
     }
 
@@ -216,7 +218,7 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
     std::vector<QVariant> languages;
     for (auto l : speech::subtitle_language::allCases)
         languages.push_back(QVariant::fromValue(int(l)));
-    language_ = new kit::SimpleDropdownSelector(
+    language_ = new ui::kit::SimpleDropdownSelector(
         ctx_.theme, languages, QVariant::fromValue(int(vm.subtitles().selectedSubtitleLanguage())),
         {[](const QVariant& v) {
              return speech::subtitle_language::displayName(speech::SubtitleLanguage(v.toInt()));
@@ -227,15 +229,15 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
     translateColumn->addWidget(translate_, 0, Qt::AlignLeft);
     translateColumn->addWidget(translateBar_);
     column->addWidget(translateBlock);
-    connect(language_, &kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
+    connect(language_, &ui::kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
         ctx_.vm.subtitles().selectedSubtitleLanguage.set(speech::SubtitleLanguage(v.toInt()));
     });
     translate_->setAction([this] {
-        editor::EditorSubtitles& subtitles = ctx_.vm.subtitles();
+        zavoro::editor::EditorSubtitles& subtitles = ctx_.vm.subtitles();
         subtitles.translateSubtitles(subtitles.selectedSubtitleLanguage());
     });
 
-    editor::EditorViewModel* vmp = &vm;
+    zavoro::editor::EditorViewModel* vmp = &vm;
     frame_ = new EditorPanelContainer(
         ctx_.theme, QStringLiteral("Audio"), nullptr, [vmp] { vmp->closePanel(); }, content, this);
     auto* outer = new QVBoxLayout(this);
@@ -264,8 +266,9 @@ void EditorAudioSettingsPanel::refresh() {
     volumeBlock_->setVisible(s.volumeClip.has_value());
     noClip_->setVisible(!s.volumeClip);
     volume_->show(s.volume, s.levelText);
-    volume_->slider()->setTint(s.volumeAboveUnity ? std::optional(kit::systemColor(kit::SystemColor::orange))
-                                                  : std::nullopt);
+    volume_->slider()->setTint(s.volumeAboveUnity
+                                   ? std::optional(ui::kit::systemColor(ui::kit::SystemColor::orange))
+                                   : std::nullopt);
     static_cast<UnityMark*>(unity_)->setHighlighted(s.unityHighlighted);
     cleanup_->setOn(s.cleanupOn);
     for (std::size_t i = 0; i < channels_.size(); ++i)
@@ -281,7 +284,7 @@ void EditorAudioSettingsPanel::refresh() {
 }
 
 void EditorAudioSettingsPanel::raiseAlerts() {
-    editor::EditorSubtitles* vm = &ctx_.vm.subtitles();
+    zavoro::editor::EditorSubtitles* vm = &ctx_.vm.subtitles();
     const auto transcription = vm->transcriptionError();
     if (transcriptionErrorWatch_.changed(transcription) && transcription) {
         alert_ = showAlert(this, QStringLiteral("Transcription Error"), *transcription,
@@ -296,4 +299,4 @@ void EditorAudioSettingsPanel::raiseAlerts() {
     }
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -14,18 +14,18 @@
 
 class QProgressBar;
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
 class PanelToggleRow;
 class SelectionChip;
 class SimpleDropdownSelector;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 class SpeechRecognitionSettingsView;
-}
+} // namespace zavoro::ui::settings
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class EditorPanelContainer;
 
@@ -39,16 +39,16 @@ public:
     QWidget* noClipHint() const { return noClip_; }
     SliderRow* volume() const { return volume_; }
     QAbstractButton* unityMark() const { return unity_; }
-    kit::PanelToggleRow* cleanupSwitch() const { return cleanup_; }
-    const std::vector<kit::SelectionChip*>& channelChips() const { return channels_; }
+    ui::kit::PanelToggleRow* cleanupSwitch() const { return cleanup_; }
+    const std::vector<ui::kit::SelectionChip*>& channelChips() const { return channels_; }
     SliderRow* echo() const { return echo_; }
     SliderRow* noise() const { return noise_; }
-    kit::AppButton* subtitlesButton() const { return subtitles_; }
-    kit::AppButton* translateButton() const { return translate_; }
-    kit::SimpleDropdownSelector* languageMenu() const { return language_; }
+    ui::kit::AppButton* subtitlesButton() const { return subtitles_; }
+    ui::kit::AppButton* translateButton() const { return translate_; }
+    ui::kit::SimpleDropdownSelector* languageMenu() const { return language_; }
     QMessageBox* activeAlert() const { return alert_; }
     // None without the settings store and the speech models.
-    settings::SpeechRecognitionSettingsView* speechSettings() const { return speech_; }
+    ui::settings::SpeechRecognitionSettingsView* speechSettings() const { return speech_; }
 
 private:
     void refresh();
@@ -60,21 +60,21 @@ private:
     QWidget* noClip_;
     SliderRow* volume_;
     QAbstractButton* unity_;
-    kit::PanelToggleRow* cleanup_;
-    std::vector<kit::SelectionChip*> channels_;
+    ui::kit::PanelToggleRow* cleanup_;
+    std::vector<ui::kit::SelectionChip*> channels_;
     QWidget* reductions_;
     SliderRow* echo_;
     SliderRow* noise_;
-    kit::AppButton* subtitles_;
+    ui::kit::AppButton* subtitles_;
     QProgressBar* subtitlesBar_;
-    kit::SimpleDropdownSelector* language_;
-    kit::AppButton* translate_;
+    ui::kit::SimpleDropdownSelector* language_;
+    ui::kit::AppButton* translate_;
     QProgressBar* translateBar_;
-    settings::SpeechRecognitionSettingsView* speech_ = nullptr;
+    ui::settings::SpeechRecognitionSettingsView* speech_ = nullptr;
     bool refreshing_ = false;
     ChangeWatch<std::optional<QString>> transcriptionErrorWatch_;
     ChangeWatch<std::optional<QString>> translationErrorWatch_;
     QPointer<QMessageBox> alert_;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -13,28 +13,28 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 namespace {
-QWidget* actionBlock(ThemeManager& theme, const char* symbol, const char* title, const char* text,
-                     kit::AppButton* button) {
+QWidget* actionBlock(ui::kit::ThemeManager& theme, const char* symbol, const char* title, const char* text,
+                     ui::kit::AppButton* button) {
     QVBoxLayout* column = nullptr;
     QWidget* content = makeColumn(8, &column);
     column->addWidget(new SymbolTitle(theme, QString::fromLatin1(symbol), QString::fromLatin1(title),
-                                      kit::TextStyle::subheadline, &ThemeColors::textSecondary));
-    auto* line =
-        new PanelText(theme, QString::fromLatin1(text), kit::TextStyle::caption2, &ThemeColors::textTertiary);
+                                      ui::kit::TextStyle::subheadline, &kit::ThemeColors::textSecondary));
+    auto* line = new PanelText(theme, QString::fromLatin1(text), ui::kit::TextStyle::caption2,
+                               &kit::ThemeColors::textTertiary);
     line->setWrapping(true);
     column->addWidget(line);
     column->addWidget(button, 0, Qt::AlignLeft);
     return makeBlock(theme, content);
 }
 
-kit::AppButton* primaryButton(ThemeManager& theme, const char* title, const char* symbol) {
-    auto* b = new kit::AppButton(theme);
+ui::kit::AppButton* primaryButton(ui::kit::ThemeManager& theme, const char* title, const char* symbol) {
+    auto* b = new ui::kit::AppButton(theme);
     b->setTitle(QString::fromLatin1(title));
     b->setSymbol(QString::fromLatin1(symbol));
-    b->setButtonSize(kit::AppButtonSize::small);
+    b->setButtonSize(ui::kit::AppButtonSize::small);
     b->setAccessibleName(QString::fromLatin1(title));
     return b;
 }
@@ -56,7 +56,7 @@ EditorCameraSettingsPanel::EditorCameraSettingsPanel(PanelContext context, QWidg
     replace_->setAction([this] { confirmReplace(); });
     cameraOnly_->setAction([this] { ctx_.vm.addCameraOnlyClip(ctx_.vm.currentTime(), 10.0); });
 
-    editor::EditorViewModel* vm = &ctx_.vm;
+    zavoro::editor::EditorViewModel* vm = &ctx_.vm;
     frame_ = new EditorPanelContainer(
         ctx_.theme, QStringLiteral("Camera"), [this] { reset(); }, [vm] { vm->closePanel(); }, content, this);
     auto* outer = new QVBoxLayout(this);
@@ -99,7 +99,7 @@ void EditorCameraSettingsPanel::chooseReplacement() {
                                     QStringLiteral("mkv"), QStringLiteral("avi"), QStringLiteral("webm")});
     if (!picked || picked->isEmpty()) return;
     QPointer<EditorCameraSettingsPanel> self(this);
-    ctx_.vm.media().replaceCameraRecording(*picked, [self](Expected<void, QString> outcome) {
+    ctx_.vm.media().replaceCameraRecording(*picked, [self](core::Expected<void, QString> outcome) {
         if (!self) return;
         if (!outcome) self->showFailure(outcome.error());
         emit self->replacementFinished();
@@ -111,4 +111,4 @@ void EditorCameraSettingsPanel::showFailure(const QString& message) {
                        {{QStringLiteral("OK"), QMessageBox::RejectRole}}, nullptr);
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

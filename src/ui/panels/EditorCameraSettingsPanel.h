@@ -9,11 +9,11 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class CameraTransformSection;
 class EditorPanelContainer;
@@ -24,8 +24,8 @@ public:
     explicit EditorCameraSettingsPanel(PanelContext context, QWidget* parent = nullptr);
 
     EditorPanelContainer* frame() const { return frame_; }
-    kit::AppButton* replaceButton() const { return replace_; }
-    kit::AppButton* cameraOnlyButton() const { return cameraOnly_; }
+    ui::kit::AppButton* replaceButton() const { return replace_; }
+    ui::kit::AppButton* cameraOnlyButton() const { return cameraOnly_; }
     CameraTransformSection* transform() const { return transform_; }
     // The alert showing, if any.
     QMessageBox* activeAlert() const { return alert_; }
@@ -43,10 +43,10 @@ private:
 
     PanelContext ctx_;
     EditorPanelContainer* frame_;
-    kit::AppButton* replace_;
-    kit::AppButton* cameraOnly_;
+    ui::kit::AppButton* replace_;
+    ui::kit::AppButton* cameraOnly_;
     CameraTransformSection* transform_;
     QPointer<QMessageBox> alert_;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

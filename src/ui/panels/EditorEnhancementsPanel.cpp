@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 namespace {
 struct Enhancement {
@@ -27,11 +27,11 @@ constexpr Enhancement kShown[] = {
     {"Detail Boost", "Recovers edge detail after scaling and denoise.", 4},
 };
 
-std::array<editor::Property<bool>*, 5> switchesOf(editor::EditorViewModel& vm) {
+std::array<zavoro::editor::Property<bool>*, 5> switchesOf(zavoro::editor::EditorViewModel& vm) {
     return {&vm.stabilizationEnabled, &vm.denoiseEnabled, &vm.autoEnhanceEnabled, &vm.lensCorrectionEnabled,
             &vm.sharpenEnabled};
 }
-std::array<editor::Property<double>*, 5> strengthsOf(editor::EditorViewModel& vm) {
+std::array<zavoro::editor::Property<double>*, 5> strengthsOf(zavoro::editor::EditorViewModel& vm) {
     return {&vm.stabilizationStrength, &vm.denoiseStrength, &vm.autoEnhanceStrength,
             &vm.lensCorrectionStrength, &vm.sharpenStrength};
 }
@@ -47,16 +47,16 @@ EditorEnhancementsPanel::EditorEnhancementsPanel(PanelContext context, QWidget* 
         QWidget* body = makeColumn(10, &inner);
         auto* row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(new PanelText(ctx_.theme, QString::fromLatin1(e.title), kit::TextStyle::subheadline,
-                                     &ThemeColors::textPrimary));
+        row->addWidget(new PanelText(ctx_.theme, QString::fromLatin1(e.title),
+                                     ui::kit::TextStyle::subheadline, &kit::ThemeColors::textPrimary));
         row->addStretch(1);
-        auto* toggle = new kit::Switch(ctx_.theme, ctx_.theme.colors().accentPrimary);
+        auto* toggle = new ui::kit::Switch(ctx_.theme, ctx_.theme.colors().accentPrimary);
         toggle->setCheckable(true);
         toggle->setAccessibleName(QString::fromLatin1(e.title));
         row->addWidget(toggle);
         inner->addLayout(row);
-        auto* text = new PanelText(ctx_.theme, QString::fromLatin1(e.description), kit::TextStyle::caption2,
-                                   &ThemeColors::textTertiary);
+        auto* text = new PanelText(ctx_.theme, QString::fromLatin1(e.description),
+                                   ui::kit::TextStyle::caption2, &kit::ThemeColors::textTertiary);
         text->setWrapping(true);
         inner->addWidget(text);
         auto* strength = new SliderRow(ctx_.theme, QStringLiteral("Strength"), 0, 1, 0.05);
@@ -74,7 +74,7 @@ EditorEnhancementsPanel::EditorEnhancementsPanel(PanelContext context, QWidget* 
                 [this, field](double v) { strengthsOf(ctx_.vm)[std::size_t(field)]->set(v); });
         connect(strength, &SliderRow::released, this, [this] { ctx_.vm.endUndoRun(); });
     }
-    editor::EditorViewModel* vm = &ctx_.vm;
+    zavoro::editor::EditorViewModel* vm = &ctx_.vm;
     frame_ = new EditorPanelContainer(
         ctx_.theme, QStringLiteral("Enhance"), nullptr, [vm] { vm->closePanel(); }, content, this);
     auto* outer = new QVBoxLayout(this);
@@ -126,13 +126,13 @@ void EditorEnhancementsPanel::watch() {
 void EditorEnhancementsPanel::scheduleUpdate(double delay) {
     const int generation = ++*generation_;
     // Weak on both: the task runs after the panel closed, and does nothing once the editor is gone.
-    QPointer<editor::EditorViewModel> weak(&ctx_.vm);
+    QPointer<zavoro::editor::EditorViewModel> weak(&ctx_.vm);
     std::weak_ptr<int> current = generation_;
     ctx_.vm.scheduler().schedule(delay, [weak, current, generation] {
         const auto latest = current.lock();
         if (latest && *latest != generation) return; // replaced by a newer change
         if (!weak) return;
-        editor::EditorViewModel& e = *weak;
+        zavoro::editor::EditorViewModel& e = *weak;
         e.applyEnhancementSettings({e.stabilizationEnabled(), e.denoiseEnabled(), e.autoEnhanceEnabled(),
                                     e.lensCorrectionEnabled(), e.sharpenEnabled()},
                                    {e.stabilizationStrength(), e.denoiseStrength(), e.autoEnhanceStrength(),
@@ -140,4 +140,4 @@ void EditorEnhancementsPanel::scheduleUpdate(double delay) {
     });
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -14,11 +14,11 @@
 
 class QCheckBox;
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class Switch;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class EditorPanelContainer;
 
@@ -32,7 +32,7 @@ public:
 
     EditorPanelContainer* frame() const { return frame_; }
     // Stabilization, noise reduction, smart enhance, detail boost.
-    kit::Switch* enhancementSwitch(int index) const { return switches_[std::size_t(index)]; }
+    ui::kit::Switch* enhancementSwitch(int index) const { return switches_[std::size_t(index)]; }
     SliderRow* strength(int index) const { return strengths_[std::size_t(index)]; }
 
 private:
@@ -42,7 +42,7 @@ private:
 
     PanelContext ctx_;
     EditorPanelContainer* frame_;
-    std::array<kit::Switch*, 4> switches_{};
+    std::array<ui::kit::Switch*, 4> switches_{};
     std::array<SliderRow*, 4> strengths_{};
     bool refreshing_ = false;
     std::array<ChangeWatch<bool>, 5> switchWatch_;
@@ -51,4 +51,4 @@ private:
     std::shared_ptr<int> generation_ = std::make_shared<int>(0);
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -9,13 +9,14 @@
 
 #include <QVBoxLayout>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 EditorLayoutPanel::EditorLayoutPanel(PanelContext ctx, QWidget* parent) : QWidget(parent) {
     QVBoxLayout* column = nullptr;
     QWidget* content = makeColumn(8, &column);
     ratio_ = new EditorAspectRatioOptionBlock(
-        ctx.theme, QStringLiteral("Canvas Ratio"), QStringLiteral("aspectratio"), kit::TextStyle::subheadline,
+        ctx.theme, QStringLiteral("Canvas Ratio"), QStringLiteral("aspectratio"),
+        ui::kit::TextStyle::subheadline,
         QStringLiteral("This controls the output frame size for preview and export."),
         ctx.vm.outputAspectRatio());
     background_ = new BackgroundSection(ctx);
@@ -25,9 +26,9 @@ EditorLayoutPanel::EditorLayoutPanel(PanelContext ctx, QWidget* parent) : QWidge
     column->addWidget(background_);
     column->addWidget(makeDivider(ctx.theme));
     column->addWidget(cursor_);
-    editor::EditorViewModel* vm = &ctx.vm;
+    zavoro::editor::EditorViewModel* vm = &ctx.vm;
     connect(ratio_, &EditorAspectRatioOptionBlock::ratioClicked, this,
-            [vm](editor::AspectRatio r) { vm->setOutputAspectRatio(r); });
+            [vm](zavoro::editor::AspectRatio r) { vm->setOutputAspectRatio(r); });
     onPropertyChanges(ctx.vm, this, {"outputAspectRatio"},
                       [this, vm] { ratio_->setSelected(vm->outputAspectRatio()); });
 
@@ -39,4 +40,4 @@ EditorLayoutPanel::EditorLayoutPanel(PanelContext ctx, QWidget* parent) : QWidge
     setFixedWidth(EditorPanelContainer::kWidth);
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class BackgroundSection;
 class CursorSection;
@@ -28,4 +28,4 @@ private:
     CursorSection* cursor_;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

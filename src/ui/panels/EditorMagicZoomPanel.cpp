@@ -14,17 +14,17 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 namespace {
 
-kit::AppButton* smallButton(ThemeManager& theme, const char* title, const char* symbol,
-                            kit::AppButtonStyle style) {
-    auto* b = new kit::AppButton(theme);
+ui::kit::AppButton* smallButton(ui::kit::ThemeManager& theme, const char* title, const char* symbol,
+                                ui::kit::AppButtonStyle style) {
+    auto* b = new ui::kit::AppButton(theme);
     b->setTitle(QString::fromLatin1(title));
     b->setSymbol(QString::fromLatin1(symbol));
     b->setButtonStyle(style);
-    b->setButtonSize(kit::AppButtonSize::small);
+    b->setButtonSize(ui::kit::AppButtonSize::small);
     b->setAccessibleName(QString::fromLatin1(title));
     return b;
 }
@@ -32,35 +32,35 @@ kit::AppButton* smallButton(ThemeManager& theme, const char* title, const char* 
 // The section header: symbol and title in caption, the chevron at the trailing end.
 class SectionHeader : public QAbstractButton {
 public:
-    SectionHeader(ThemeManager& theme, const ZoomSectionTexts& texts, CollapsibleZoomSection* owner)
+    SectionHeader(kit::ThemeManager& theme, const ZoomSectionTexts& texts, CollapsibleZoomSection* owner)
         : theme_(theme), texts_(texts), owner_(owner) {
         setAccessibleName(QString::fromLatin1(texts.title));
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(18);
-        connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+        connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors& c = theme_.colors();
-        const QFont f = kit::font(kit::TextStyle::caption);
+        const kit::ThemeColors& c = theme_.colors();
+        const QFont f = ui::kit::font(ui::kit::TextStyle::caption);
         const double s = f.pixelSize() + 2;
-        kit::icons::draw(p, QRectF(0, (height() - s) / 2, s, s), QString::fromLatin1(texts_.symbol), s,
-                         c.textSecondary);
+        ui::kit::icons::draw(p, QRectF(0, (height() - s) / 2, s, s), QString::fromLatin1(texts_.symbol), s,
+                             c.textSecondary);
         p.setFont(f);
         p.setPen(c.textSecondary);
         p.drawText(QRectF(s + 8, 0, width() - 2 * s - 16, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromLatin1(texts_.title));
-        const double cs = kit::textStyleMetrics(kit::TextStyle::caption2).pixelSize + 2;
-        kit::icons::draw(p, QRectF(width() - cs, (height() - cs) / 2, cs, cs), owner_->chevron(), cs,
-                         c.textTertiary);
+        const double cs = ui::kit::textStyleMetrics(ui::kit::TextStyle::caption2).pixelSize + 2;
+        ui::kit::icons::draw(p, QRectF(width() - cs, (height() - cs) / 2, cs, cs), owner_->chevron(), cs,
+                             c.textTertiary);
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     ZoomSectionTexts texts_;
     CollapsibleZoomSection* owner_;
 };
@@ -69,28 +69,30 @@ private:
 
 ZoomUnifiedSection::ZoomUnifiedSection(PanelContext context, FocusedZoom focus, QWidget* parent)
     : QWidget(parent), ctx_(context), focus_(focus),
-      count_(new PanelText(ctx_.theme, QString(), kit::TextStyle::caption2, &ThemeColors::textTertiary)),
-      add_(smallButton(ctx_.theme, zoomSectionTexts(focus).addTitle, "plus", kit::AppButtonStyle::primary)),
-      effect_(new kit::DropdownSelector(ctx_.theme, std::nullopt, QString())),
+      count_(new PanelText(ctx_.theme, QString(), ui::kit::TextStyle::caption2,
+                           &kit::ThemeColors::textTertiary)),
+      add_(smallButton(ctx_.theme, zoomSectionTexts(focus).addTitle, "plus",
+                       ui::kit::AppButtonStyle::primary)),
+      effect_(new ui::kit::DropdownSelector(ctx_.theme, std::nullopt, QString())),
       ramp_(new SliderRow(ctx_.theme, QStringLiteral("Transition"), 0.08, 2.0, 0.01)),
       positionValue_(
-          new PanelText(ctx_.theme, QString(), kit::TextStyle::caption, &ThemeColors::textTertiary)),
+          new PanelText(ctx_.theme, QString(), ui::kit::TextStyle::caption, &kit::ThemeColors::textTertiary)),
       scale_(new SliderRow(ctx_.theme, QStringLiteral("Scale"), 1.0, 5.0, 0.1)),
       duration_(new SliderRow(ctx_.theme, QStringLiteral("Duration"), 0.1, 10.0, 0.1)),
       delete_(smallButton(ctx_.theme, zoomSectionTexts(focus).deleteTitle, "trash",
-                          kit::AppButtonStyle::destructive)) {
+                          ui::kit::AppButtonStyle::destructive)) {
     const ZoomSectionTexts& texts = zoomSectionTexts(focus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* description = new PanelText(ctx_.theme, QString::fromLatin1(texts.description),
-                                      kit::TextStyle::caption2, &ThemeColors::textTertiary);
+                                      ui::kit::TextStyle::caption2, &kit::ThemeColors::textTertiary);
     description->setWrapping(true);
     column->addWidget(description);
     auto* countRow = new QHBoxLayout;
     countRow->setContentsMargins(0, 0, 0, 0);
     countRow->addWidget(new SymbolTitle(ctx_.theme, QStringLiteral("info.circle"), QString(),
-                                        kit::TextStyle::caption2, &ThemeColors::accentPrimary));
+                                        ui::kit::TextStyle::caption2, &kit::ThemeColors::accentPrimary));
     countRow->addWidget(count_);
     countRow->addStretch(1);
     column->addLayout(countRow);
@@ -101,8 +103,8 @@ ZoomUnifiedSection::ZoomUnifiedSection(PanelContext context, FocusedZoom focus, 
     editorColumn->addWidget(makeDivider(ctx_.theme));
     QVBoxLayout* animationColumn = nullptr;
     animation_ = makeColumn(8, &animationColumn);
-    animationColumn->addWidget(new PanelText(ctx_.theme, QStringLiteral("Animation"), kit::TextStyle::caption,
-                                             &ThemeColors::textSecondary));
+    animationColumn->addWidget(new PanelText(ctx_.theme, QStringLiteral("Animation"),
+                                             ui::kit::TextStyle::caption, &kit::ThemeColors::textSecondary));
     animationColumn->addWidget(effect_);
     animationColumn->addWidget(ramp_);
     animationColumn->addWidget(makeDivider(ctx_.theme));
@@ -110,8 +112,8 @@ ZoomUnifiedSection::ZoomUnifiedSection(PanelContext context, FocusedZoom focus, 
     position_ = new QWidget;
     auto* positionRow = new QHBoxLayout(position_);
     positionRow->setContentsMargins(0, 0, 0, 0);
-    positionRow->addWidget(new PanelText(ctx_.theme, QStringLiteral("Position"), kit::TextStyle::caption,
-                                         &ThemeColors::textSecondary));
+    positionRow->addWidget(new PanelText(ctx_.theme, QStringLiteral("Position"), ui::kit::TextStyle::caption,
+                                         &kit::ThemeColors::textSecondary));
     positionRow->addStretch(1);
     positionRow->addWidget(positionValue_);
     editorColumn->addWidget(position_);
@@ -132,7 +134,7 @@ ZoomUnifiedSection::ZoomUnifiedSection(PanelContext context, FocusedZoom focus, 
     effect_->setMenu(menu);
     effect_->setPopupMode(QToolButton::InstantPopup);
 
-    editor::EditorViewModel& vm = ctx_.vm;
+    zavoro::editor::EditorViewModel& vm = ctx_.vm;
     add_->setAction([this] {
         const double scale = newItemScale(ctx_.vm, focus_);
         const double at = ctx_.vm.currentTime();
@@ -198,7 +200,7 @@ void ZoomUnifiedSection::refresh() {
     duration_->show(*v.selectedDuration, secondsText(*v.selectedDuration, 1));
 }
 
-CollapsibleZoomSection::CollapsibleZoomSection(ThemeManager& theme, FocusedZoom focus, QWidget* content,
+CollapsibleZoomSection::CollapsibleZoomSection(kit::ThemeManager& theme, FocusedZoom focus, QWidget* content,
                                                QWidget* parent)
     : QWidget(parent), content_(content) {
     header_ = new SectionHeader(theme, zoomSectionTexts(focus), this);
@@ -241,7 +243,7 @@ EditorMagicZoomPanel::EditorMagicZoomPanel(PanelContext context, QWidget* parent
             showExpansion();
         });
     }
-    editor::EditorViewModel* vm = &ctx_.vm;
+    zavoro::editor::EditorViewModel* vm = &ctx_.vm;
     frame_ = new EditorPanelContainer(
         ctx_.theme, QStringLiteral("Zoom"), nullptr, [vm] { vm->closePanel(); }, content, this);
     auto* outer = new QVBoxLayout(this);
@@ -275,4 +277,4 @@ void EditorMagicZoomPanel::showExpansion() {
         sections_[std::size_t(f)]->setExpanded(expanded_.count(f) > 0);
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

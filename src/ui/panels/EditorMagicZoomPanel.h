@@ -14,12 +14,12 @@
 #include <array>
 #include <set>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
 class DropdownSelector;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class EditorPanelContainer;
 
@@ -30,39 +30,39 @@ public:
     ZoomUnifiedSection(PanelContext context, FocusedZoom focus, QWidget* parent = nullptr);
     FocusedZoom focus() const { return focus_; }
     PanelText* countLine() const { return count_; }
-    kit::AppButton* addButton() const { return add_; }
+    ui::kit::AppButton* addButton() const { return add_; }
     QWidget* itemEditor() const { return editor_; }
     QWidget* animation() const { return animation_; }
-    kit::DropdownSelector* effectMenu() const { return effect_; }
+    ui::kit::DropdownSelector* effectMenu() const { return effect_; }
     SliderRow* transition() const { return ramp_; }
     QWidget* positionRow() const { return position_; }
     PanelText* positionValue() const { return positionValue_; }
     SliderRow* scale() const { return scale_; }
     SliderRow* duration() const { return duration_; }
-    kit::AppButton* deleteButton() const { return delete_; }
+    ui::kit::AppButton* deleteButton() const { return delete_; }
     void refresh();
 
 private:
     PanelContext ctx_;
     FocusedZoom focus_;
     PanelText* count_;
-    kit::AppButton* add_;
+    ui::kit::AppButton* add_;
     QWidget* editor_;
     QWidget* animation_;
-    kit::DropdownSelector* effect_;
+    ui::kit::DropdownSelector* effect_;
     SliderRow* ramp_;
     QWidget* position_;
     PanelText* positionValue_;
     SliderRow* scale_;
     SliderRow* duration_;
-    kit::AppButton* delete_;
+    ui::kit::AppButton* delete_;
 };
 
 // A card with a header button (symbol, title, chevron) over its content while expanded.
 class CollapsibleZoomSection : public QWidget {
     Q_OBJECT
 public:
-    CollapsibleZoomSection(ThemeManager& theme, FocusedZoom focus, QWidget* content,
+    CollapsibleZoomSection(kit::ThemeManager& theme, FocusedZoom focus, QWidget* content,
                            QWidget* parent = nullptr);
     QAbstractButton* header() const { return header_; }
     void setExpanded(bool expanded);
@@ -97,7 +97,7 @@ private:
     std::array<ZoomUnifiedSection*, 3> bodies_{};
     std::set<FocusedZoom> expanded_{FocusedZoom::magic};
     ChangeWatch<std::optional<QUuid>> selectionWatch_;
-    ChangeWatch<std::optional<editor::MagicZoomPanelSection>> overrideWatch_;
+    ChangeWatch<std::optional<zavoro::editor::MagicZoomPanelSection>> overrideWatch_;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

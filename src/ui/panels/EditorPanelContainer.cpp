@@ -15,13 +15,13 @@
 
 #include <cmath>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 namespace {
 
 // A plain label painted by the caller, sized to its text.
-kit::AppButton::CustomLabel textLabel(ThemeManager& theme, QString text) {
-    const QFont f = kit::font(kit::TextStyle::caption, QFont::Medium);
+ui::kit::AppButton::CustomLabel textLabel(ui::kit::ThemeManager& theme, QString text) {
+    const QFont f = ui::kit::font(ui::kit::TextStyle::caption, QFont::Medium);
     const QSizeF size = QFontMetricsF(f).size(Qt::TextSingleLine, text);
     return {[&theme, text, f](QPainter& p, const QRectF& r) {
                 p.setFont(f);
@@ -31,18 +31,18 @@ kit::AppButton::CustomLabel textLabel(ThemeManager& theme, QString text) {
             QSize(int(std::ceil(size.width())), int(std::ceil(size.height())))};
 }
 
-kit::AppButton::CustomLabel symbolLabel(ThemeManager& theme) {
+ui::kit::AppButton::CustomLabel symbolLabel(ui::kit::ThemeManager& theme) {
     return {[&theme](QPainter& p, const QRectF& r) {
-                kit::icons::draw(p, r, u"xmark", 14, theme.colors().textSecondary);
+                ui::kit::icons::draw(p, r, u"xmark", 14, theme.colors().textSecondary);
             },
             QSize(16, 16)};
 }
 
-kit::AppButton* headerButton(ThemeManager& theme, kit::AppButton::CustomLabel label,
-                             std::function<void()> action, const QString& name, QWidget* parent) {
-    auto* button = new kit::AppButton(theme, parent);
-    button->setButtonStyle(kit::AppButtonStyle::secondary);
-    button->setButtonSize(kit::AppButtonSize::regular);
+ui::kit::AppButton* headerButton(ui::kit::ThemeManager& theme, ui::kit::AppButton::CustomLabel label,
+                                 std::function<void()> action, const QString& name, QWidget* parent) {
+    auto* button = new ui::kit::AppButton(theme, parent);
+    button->setButtonStyle(ui::kit::AppButtonStyle::secondary);
+    button->setButtonSize(ui::kit::AppButtonSize::regular);
     button->setCustomLabel(std::move(label));
     button->setAction(std::move(action));
     button->setAccessibleName(name);
@@ -52,8 +52,9 @@ kit::AppButton* headerButton(ThemeManager& theme, kit::AppButton::CustomLabel la
 
 } // namespace
 
-EditorPanelContainer::EditorPanelContainer(ThemeManager& theme, QString title, std::function<void()> onReset,
-                                           std::function<void()> onClose, QWidget* content, QWidget* parent)
+EditorPanelContainer::EditorPanelContainer(kit::ThemeManager& theme, QString title,
+                                           std::function<void()> onReset, std::function<void()> onClose,
+                                           QWidget* content, QWidget* parent)
     : QWidget(parent), theme_(theme), title_(std::move(title)), header_(new QWidget(this)),
       divider_(new QWidget(this)), scroll_(new QScrollArea(this)), content_(content) {
     setFixedWidth(kWidth);
@@ -64,7 +65,7 @@ EditorPanelContainer::EditorPanelContainer(ThemeManager& theme, QString title, s
     row->setSpacing(8);
     auto* titleLabel = new QLabel(title_, header_);
     titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFont(kit::font(kit::TextStyle::subheadline, QFont::DemiBold));
+    titleLabel->setFont(ui::kit::font(ui::kit::TextStyle::subheadline, QFont::DemiBold));
     titleLabel->setObjectName(QStringLiteral("panelTitle"));
     row->addWidget(titleLabel);
     row->addStretch(1);
@@ -103,7 +104,7 @@ EditorPanelContainer::EditorPanelContainer(ThemeManager& theme, QString title, s
     column->addWidget(scroll_, 1);
 
     applyTheme();
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { applyTheme(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { applyTheme(); });
 }
 
 int EditorPanelContainer::headerHeight() const {
@@ -111,7 +112,7 @@ int EditorPanelContainer::headerHeight() const {
 }
 
 void EditorPanelContainer::applyTheme() {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     if (auto* title = header_->findChild<QLabel*>(QStringLiteral("panelTitle"))) {
         QPalette pal = title->palette();
         pal.setColor(QPalette::WindowText, c.textPrimary);
@@ -143,4 +144,4 @@ void EditorPanelContainer::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), theme_.colors().backgroundSecondary);
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -9,15 +9,15 @@
 
 class QScrollArea;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class EditorPanelContainer : public QWidget {
     Q_OBJECT
@@ -25,15 +25,15 @@ public:
     static constexpr int kWidth = 280;
 
     // Takes `content` over. An empty action leaves its button out.
-    EditorPanelContainer(ThemeManager& theme, QString title, std::function<void()> onReset,
+    EditorPanelContainer(kit::ThemeManager& theme, QString title, std::function<void()> onReset,
                          std::function<void()> onClose, QWidget* content, QWidget* parent = nullptr);
 
     QString title() const { return title_; }
     QWidget* content() const { return content_; }
     QScrollArea* scrollArea() const { return scroll_; }
     // None when the panel was built without that action.
-    kit::AppButton* resetButton() const { return reset_; }
-    kit::AppButton* closeButton() const { return close_; }
+    ui::kit::AppButton* resetButton() const { return reset_; }
+    ui::kit::AppButton* closeButton() const { return close_; }
     // The header's height above the divider.
     int headerHeight() const;
 
@@ -43,14 +43,14 @@ protected:
 private:
     void applyTheme();
 
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QString title_;
     QWidget* header_;
     QWidget* divider_;
     QScrollArea* scroll_;
     QWidget* content_;
-    kit::AppButton* reset_ = nullptr;
-    kit::AppButton* close_ = nullptr;
+    ui::kit::AppButton* reset_ = nullptr;
+    ui::kit::AppButton* close_ = nullptr;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -7,9 +7,9 @@
 #include "ui/panels/EditorMagicZoomPanel.h"
 #include "ui/panels/EditorVideoSettingsPanel.h"
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
-using editor::ActivePanel;
+using zavoro::editor::ActivePanel;
 
 bool buildsPanel(ActivePanel panel) {
     switch (panel) {
@@ -44,4 +44,4 @@ QWidget* makeEditorPanel(ActivePanel panel, PanelContext context, QWidget* paren
     }
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

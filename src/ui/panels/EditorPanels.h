@@ -7,11 +7,11 @@
 
 #include <QWidget>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 // Whether `panel` is one of the panels built here.
-bool buildsPanel(editor::ActivePanel panel);
+bool buildsPanel(zavoro::editor::ActivePanel panel);
 // A new panel for `panel`, or none for a panel built elsewhere (or none at all).
-QWidget* makeEditorPanel(editor::ActivePanel panel, PanelContext context, QWidget* parent = nullptr);
+QWidget* makeEditorPanel(zavoro::editor::ActivePanel panel, PanelContext context, QWidget* parent = nullptr);
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

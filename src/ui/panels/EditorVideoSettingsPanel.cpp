@@ -10,7 +10,7 @@
 
 #include <QVBoxLayout>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 EditorVideoSettingsPanel::EditorVideoSettingsPanel(PanelContext context, QWidget* parent)
     : QWidget(parent), ctx_(context) {
@@ -18,7 +18,7 @@ EditorVideoSettingsPanel::EditorVideoSettingsPanel(PanelContext context, QWidget
     QWidget* content = makeColumn(12, &column);
     QVBoxLayout* clipColumn = nullptr;
     clipSections_ = makeColumn(12, &clipColumn);
-    clipColumn->addWidget(new properties::VideoSpeedSection(ctx_.vm, ctx_.theme));
+    clipColumn->addWidget(new ui::properties::VideoSpeedSection(ctx_.vm, ctx_.theme));
     clipColumn->addWidget(makeDivider(ctx_.theme));
     // Made anew whenever a video clip becomes selected, so its composer starts closed.
     QVBoxLayout* effectsColumn = nullptr;
@@ -27,15 +27,15 @@ EditorVideoSettingsPanel::EditorVideoSettingsPanel(PanelContext context, QWidget
     clipColumn->addWidget(makeDivider(ctx_.theme));
     column->addWidget(clipSections_);
 
-    auto* transform = new properties::VideoTransformSection(ctx_.vm, ctx_.theme);
-    if (ctx_.vm.project() && ctx_.vm.project()->recordingKind() == RecordingType::cameraOnly) {
+    auto* transform = new ui::properties::VideoTransformSection(ctx_.vm, ctx_.theme);
+    if (ctx_.vm.project() && ctx_.vm.project()->recordingKind() == core::RecordingType::cameraOnly) {
         faceCenter_ = new FaceCenterSection(ctx_);
         transform->setFaceCenterSection(faceCenter_);
     }
     transform_ = transform;
     column->addWidget(transform_);
 
-    editor::EditorViewModel* vm = &ctx_.vm;
+    zavoro::editor::EditorViewModel* vm = &ctx_.vm;
     frame_ = new EditorPanelContainer(
         ctx_.theme, QStringLiteral("Video"), [this] { reset(); }, [vm] { vm->closePanel(); }, content, this);
     auto* outer = new QVBoxLayout(this);
@@ -64,7 +64,7 @@ void EditorVideoSettingsPanel::refresh() {
     const bool video = ctx_.vm.isVideoClipSelected();
     clipSections_->setVisible(video);
     if (video && !effects_) {
-        effects_ = new properties::VideoEffectsSection(ctx_.vm, ctx_.theme);
+        effects_ = new ui::properties::VideoEffectsSection(ctx_.vm, ctx_.theme);
         effectsSlot_->layout()->addWidget(effects_);
     } else if (!video && effects_) {
         delete effects_;
@@ -72,8 +72,8 @@ void EditorVideoSettingsPanel::refresh() {
 }
 
 void EditorVideoSettingsPanel::reset() {
-    ctx_.vm.applyVideoClipSettings(timeline::VideoClipSettings::defaultSettings());
+    ctx_.vm.applyVideoClipSettings(zavoro::timeline::VideoClipSettings::defaultSettings());
     ctx_.vm.commitTransformSettings();
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

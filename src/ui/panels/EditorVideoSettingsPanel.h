@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class EditorPanelContainer;
 class FaceCenterSection;
@@ -46,4 +46,4 @@ private:
     bool loaded_ = false;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -13,27 +13,28 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
-FaceCenterState faceCenterState(const editor::EditorViewModel& vm) {
+FaceCenterState faceCenterState(const zavoro::editor::EditorViewModel& vm) {
     if (!vm.faces().hasFaceCenterTrack()) return FaceCenterState::off;
     return vm.isAnalyzing() ? FaceCenterState::analysing : FaceCenterState::ready;
 }
 
-QString faceCenterCountText(const editor::EditorViewModel& vm) {
+QString faceCenterCountText(const zavoro::editor::EditorViewModel& vm) {
     for (const auto& t : vm.timeline().tracks)
-        if (t.type == timeline::TrackType::faceCenter)
+        if (t.type == zavoro::timeline::TrackType::faceCenter)
             return countText(static_cast<long long>(t.clips.size()), QStringLiteral("face center segment"));
     return {};
 }
 
 FaceCenterSection::FaceCenterSection(PanelContext context, QWidget* parent)
     : QWidget(parent), ctx_(context),
-      switch_(new kit::PanelToggleRow(ctx_.theme, QStringLiteral("Face Center"),
-                                      QStringLiteral("face.smiling"), false,
-                                      ctx_.theme.colors().accentPrimary)),
-      count_(new PanelText(ctx_.theme, QString(), kit::TextStyle::caption, &ThemeColors::textSecondary)),
-      reanalyze_(new kit::AppButton(ctx_.theme)) {
+      switch_(new ui::kit::PanelToggleRow(ctx_.theme, QStringLiteral("Face Center"),
+                                          QStringLiteral("face.smiling"), false,
+                                          ctx_.theme.colors().accentPrimary)),
+      count_(new PanelText(ctx_.theme, QString(), ui::kit::TextStyle::caption,
+                           &kit::ThemeColors::textSecondary)),
+      reanalyze_(new ui::kit::AppButton(ctx_.theme)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -41,7 +42,7 @@ FaceCenterSection::FaceCenterSection(PanelContext context, QWidget* parent)
     auto* description = new PanelText(
         ctx_.theme,
         QStringLiteral("Auto-adjust video position to keep your face centered when aspect ratio changes"),
-        kit::TextStyle::caption2, &ThemeColors::textTertiary);
+        ui::kit::TextStyle::caption2, &kit::ThemeColors::textTertiary);
     description->setWrapping(true);
     column->addWidget(description);
 
@@ -58,7 +59,7 @@ FaceCenterSection::FaceCenterSection(PanelContext context, QWidget* parent)
     spinner->setFixedSize(40, 4);
     analysingRow->addWidget(spinner);
     analysingRow->addWidget(new PanelText(ctx_.theme, QStringLiteral("Detecting face..."),
-                                          kit::TextStyle::caption, &ThemeColors::textSecondary));
+                                          ui::kit::TextStyle::caption, &kit::ThemeColors::textSecondary));
     analysingRow->addStretch(1);
     statusColumn->addWidget(analysing_);
     QVBoxLayout* readyColumn = nullptr;
@@ -66,21 +67,21 @@ FaceCenterSection::FaceCenterSection(PanelContext context, QWidget* parent)
     auto* countRow = new QHBoxLayout;
     countRow->setContentsMargins(0, 0, 0, 0);
     auto* check = new SymbolTitle(ctx_.theme, QStringLiteral("checkmark.circle.fill"), QString(),
-                                  kit::TextStyle::caption, &ThemeColors::textSecondary);
+                                  ui::kit::TextStyle::caption, &kit::ThemeColors::textSecondary);
     countRow->addWidget(check);
     countRow->addWidget(count_);
     countRow->addStretch(1);
     readyColumn->addLayout(countRow);
     reanalyze_->setTitle(QStringLiteral("Re-analyze"));
     reanalyze_->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"));
-    reanalyze_->setButtonStyle(kit::AppButtonStyle::secondary);
-    reanalyze_->setButtonSize(kit::AppButtonSize::small);
+    reanalyze_->setButtonStyle(ui::kit::AppButtonStyle::secondary);
+    reanalyze_->setButtonSize(ui::kit::AppButtonSize::small);
     reanalyze_->setAccessibleName(QStringLiteral("Re-analyze"));
     readyColumn->addWidget(reanalyze_, 0, Qt::AlignLeft);
     statusColumn->addWidget(ready_);
     column->addWidget(status_);
 
-    connect(switch_, &kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
+    connect(switch_, &ui::kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
         if (refreshing_) return;
         if (on)
             ctx_.vm.faces().enableFaceCenter();
@@ -106,4 +107,4 @@ void FaceCenterSection::refresh() {
     refreshing_ = false;
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

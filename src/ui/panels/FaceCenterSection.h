@@ -6,39 +6,39 @@
 
 #include <QWidget>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
 class PanelToggleRow;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class PanelText;
 
 enum class FaceCenterState { off, analysing, ready };
-FaceCenterState faceCenterState(const editor::EditorViewModel& vm);
+FaceCenterState faceCenterState(const zavoro::editor::EditorViewModel& vm);
 // "1 face center segment", "3 face center segments" for the first face-centre track.
-QString faceCenterCountText(const editor::EditorViewModel& vm);
+QString faceCenterCountText(const zavoro::editor::EditorViewModel& vm);
 
 class FaceCenterSection : public QWidget {
     Q_OBJECT
 public:
     explicit FaceCenterSection(PanelContext context, QWidget* parent = nullptr);
-    kit::PanelToggleRow* faceCenterSwitch() const { return switch_; }
+    ui::kit::PanelToggleRow* faceCenterSwitch() const { return switch_; }
     QWidget* analysingRow() const { return analysing_; }
     PanelText* countLine() const { return count_; }
-    kit::AppButton* reanalyzeButton() const { return reanalyze_; }
+    ui::kit::AppButton* reanalyzeButton() const { return reanalyze_; }
 
 private:
     void refresh();
     PanelContext ctx_;
-    kit::PanelToggleRow* switch_;
+    ui::kit::PanelToggleRow* switch_;
     QWidget* status_;
     QWidget* analysing_;
     QWidget* ready_;
     PanelText* count_;
-    kit::AppButton* reanalyze_;
+    ui::kit::AppButton* reanalyze_;
     bool refreshing_ = false;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
-using timeline::BackgroundType;
+using zavoro::timeline::BackgroundType;
 
-BackgroundSectionState backgroundSectionState(const timeline::BackgroundSettings& s,
+BackgroundSectionState backgroundSectionState(const zavoro::timeline::BackgroundSettings& s,
                                               const std::vector<QString>& presetNames) {
     BackgroundSectionState state;
     const bool picture = s.type == BackgroundType::image;
@@ -28,18 +28,18 @@ BackgroundSectionState backgroundSectionState(const timeline::BackgroundSettings
     return state;
 }
 
-void choosePreset(timeline::BackgroundSettings& s, const QString& name) {
+void choosePreset(zavoro::timeline::BackgroundSettings& s, const QString& name) {
     s.type = BackgroundType::image;
     s.removeCustomImage();
     s.presetImageName = name;
 }
 
-void deleteImportedPicture(timeline::BackgroundSettings& s) {
+void deleteImportedPicture(zavoro::timeline::BackgroundSettings& s) {
     s.removeCustomImage();
     s.presetImageName = QStringLiteral("bg-1.webp");
 }
 
-void takeImportedPicture(timeline::BackgroundSettings& s, const QString& picture,
+void takeImportedPicture(zavoro::timeline::BackgroundSettings& s, const QString& picture,
                          std::optional<QString> thumbnail) {
     s.removeCustomImage();
     s.customImageURL = picture;
@@ -47,14 +47,14 @@ void takeImportedPicture(timeline::BackgroundSettings& s, const QString& picture
     s.type = BackgroundType::image;
 }
 
-CursorSectionState cursorSectionState(const timeline::CursorSettings& s) {
+CursorSectionState cursorSectionState(const zavoro::timeline::CursorSettings& s) {
     CursorSectionState state;
     state.showsDetails = s.enabled;
-    state.typeChip = s.cursorType == timeline::CursorType::hand ? 1 : 0;
+    state.typeChip = s.cursorType == zavoro::timeline::CursorType::hand ? 1 : 0;
     state.sizeText = scaleText(s.cursorSize);
-    const auto& styles = timeline::allCursorMovementStyles;
+    const auto& styles = zavoro::timeline::allCursorMovementStyles;
     state.movementChip = int(std::find(styles.begin(), styles.end(), s.movementStyle) - styles.begin());
     return state;
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -11,11 +11,12 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 // The kinds the section's chips offer, in chip order.
-inline constexpr std::array<timeline::BackgroundType, 3> kOfferedBackgroundKinds{
-    timeline::BackgroundType::image, timeline::BackgroundType::solid, timeline::BackgroundType::gradient};
+inline constexpr std::array<zavoro::timeline::BackgroundType, 3> kOfferedBackgroundKinds{
+    zavoro::timeline::BackgroundType::image, zavoro::timeline::BackgroundType::solid,
+    zavoro::timeline::BackgroundType::gradient};
 
 struct BackgroundSectionState {
     std::vector<bool> presetSelected; // one per preset name, in the names' order
@@ -28,15 +29,15 @@ struct BackgroundSectionState {
     QString blurAmountText;
 };
 
-BackgroundSectionState backgroundSectionState(const timeline::BackgroundSettings& settings,
+BackgroundSectionState backgroundSectionState(const zavoro::timeline::BackgroundSettings& settings,
                                               const std::vector<QString>& presetNames);
 
 // A preset tile: the picture kind with that preset; the imported picture is forgotten.
-void choosePreset(timeline::BackgroundSettings& settings, const QString& name);
+void choosePreset(zavoro::timeline::BackgroundSettings& settings, const QString& name);
 // The delete badge: the imported picture is forgotten, the first preset chosen, the kind kept.
-void deleteImportedPicture(timeline::BackgroundSettings& settings);
+void deleteImportedPicture(zavoro::timeline::BackgroundSettings& settings);
 // A picked file with its preview (none when it could not be made) becomes the picture.
-void takeImportedPicture(timeline::BackgroundSettings& settings, const QString& picture,
+void takeImportedPicture(zavoro::timeline::BackgroundSettings& settings, const QString& picture,
                          std::optional<QString> thumbnail);
 
 struct CursorSectionState {
@@ -46,6 +47,6 @@ struct CursorSectionState {
     int movementChip = 0;
 };
 
-CursorSectionState cursorSectionState(const timeline::CursorSettings& settings);
+CursorSectionState cursorSectionState(const zavoro::timeline::CursorSettings& settings);
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

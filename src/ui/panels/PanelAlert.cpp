@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 QMessageBox* showAlert(QWidget* parent, const QString& title, const QString& message,
                        std::vector<AlertButton> buttons, std::function<void(int)> done) {
@@ -33,4 +33,4 @@ QMessageBox* showAlert(QWidget* parent, const QString& title, const QString& mes
     return box;
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

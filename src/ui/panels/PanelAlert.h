@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 struct AlertButton {
     QString text;
@@ -18,4 +18,4 @@ struct AlertButton {
 QMessageBox* showAlert(QWidget* parent, const QString& title, const QString& message,
                        std::vector<AlertButton> buttons, std::function<void(int)> done);
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
-void onPropertyChanges(editor::PropertyOwner& state, QObject* receiver,
+void onPropertyChanges(zavoro::editor::PropertyOwner& state, QObject* receiver,
                        std::initializer_list<const char*> names, std::function<void()> refresh) {
     std::vector<std::string> watched(names.begin(), names.end());
-    QObject::connect(&state, &editor::PropertyOwner::propertyChanged, receiver,
+    QObject::connect(&state, &zavoro::editor::PropertyOwner::propertyChanged, receiver,
                      [watched = std::move(watched), refresh = std::move(refresh)](const char* name) {
                          for (const std::string& w : watched)
                              if (w == name) {
@@ -20,4 +20,4 @@ void onPropertyChanges(editor::PropertyOwner& state, QObject* receiver,
                      });
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

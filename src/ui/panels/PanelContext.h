@@ -10,37 +10,41 @@
 #include <functional>
 #include <initializer_list>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::ui::kit {
 class ThemeManager;
+} // namespace zavoro::ui::kit
+namespace zavoro::core {
 class UserDefaults;
-} // namespace zavoro
+} // namespace zavoro::core
 namespace zavoro::speech {
 class WhisperModelManager;
-}
+} // namespace zavoro::speech
 namespace zavoro::editing {
 class FileChooser;
-}
+} // namespace zavoro::editing
 namespace zavoro::editor {
 class EditorViewModel;
 class PropertyOwner;
 } // namespace zavoro::editor
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 struct PanelContext {
-    editor::EditorViewModel& vm;
-    ThemeManager& theme;
-    editing::FileChooser* files = nullptr; // none: the panels' open buttons ask for nothing
-    UserDefaults* preferences = nullptr;   // none: a choice is not remembered
+    zavoro::editor::EditorViewModel& vm;
+    kit::ThemeManager& theme;
+    editing::FileChooser* files = nullptr;     // none: the panels' open buttons ask for nothing
+    core::UserDefaults* preferences = nullptr; // none: a choice is not remembered
     // The speech settings of the audio panel; without both they are not shown.
-    AppSettingsStore* settings = nullptr;
+    services::AppSettingsStore* settings = nullptr;
     speech::WhisperModelManager* speechModels = nullptr;
 };
 
 // Runs `refresh` on `receiver` after each change of one of `names` of the editor state or of
 // one of its parts.
-void onPropertyChanges(editor::PropertyOwner& state, QObject* receiver,
+void onPropertyChanges(zavoro::editor::PropertyOwner& state, QObject* receiver,
                        std::initializer_list<const char*> names, std::function<void()> refresh);
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

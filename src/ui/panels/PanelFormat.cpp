@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 namespace {
 long long whole(double value) {
@@ -32,13 +32,13 @@ QString countText(long long count, const QString& noun) {
     return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
-QColor toQColor(const timeline::Color& c) {
+QColor toQColor(const zavoro::timeline::Color& c) {
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
 }
 
-timeline::Color toColor(const QColor& c) {
+zavoro::timeline::Color toColor(const QColor& c) {
     const QColor rgb = c.toRgb();
     return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QString>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 // 12.9 → "12px", -0.5 → "0px"; a value that is no finite number shows as "0px".
 QString pixelsText(double value);
@@ -20,7 +20,7 @@ QString secondsText(double seconds, int decimals);
 // 1 → "1 clip", 0 → "0 clips", 3 → "3 clips" (the noun given singular).
 QString countText(long long count, const QString& noun);
 
-QColor toQColor(const timeline::Color& color);
-timeline::Color toColor(const QColor& color);
+QColor toQColor(const zavoro::timeline::Color& color);
+zavoro::timeline::Color toColor(const QColor& color);
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

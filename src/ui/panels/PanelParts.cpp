@@ -15,16 +15,16 @@
 #include <cmath>
 #include <functional>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
-PanelText::PanelText(ThemeManager& theme, QString text, kit::TextStyle style, ColorRole role,
+PanelText::PanelText(kit::ThemeManager& theme, QString text, ui::kit::TextStyle style, ColorRole role,
                      QFont::Weight weight, QWidget* parent)
     : QLabel(parent), theme_(theme), role_(role) {
     setTextFormat(Qt::PlainText);
     setText(std::move(text));
-    setFont(kit::font(style, weight));
+    setFont(ui::kit::font(style, weight));
     recolor();
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { recolor(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { recolor(); });
 }
 
 void PanelText::setColorRole(ColorRole role) {
@@ -129,13 +129,13 @@ void PanelText::recolor() {
     setPalette(p);
 }
 
-SymbolTitle::SymbolTitle(ThemeManager& theme, QString symbol, QString title, kit::TextStyle style,
+SymbolTitle::SymbolTitle(kit::ThemeManager& theme, QString symbol, QString title, ui::kit::TextStyle style,
                          ColorRole role, QFont::Weight weight, QWidget* parent)
     : QWidget(parent), theme_(theme), symbol_(std::move(symbol)), title_(std::move(title)),
-      font_(kit::font(style, weight)), role_(role) {
+      font_(ui::kit::font(style, weight)), role_(role) {
     setAccessibleName(title_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 void SymbolTitle::setSymbolRole(ColorRole role) {
@@ -154,10 +154,10 @@ void SymbolTitle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const double symbol = font_.pixelSize() + 2;
     const QRectF symbolRect(0, (height() - symbol) / 2.0, symbol, symbol);
-    kit::icons::draw(p, symbolRect, symbol_, symbol, c.*(symbolRole_.value_or(role_)));
+    ui::kit::icons::draw(p, symbolRect, symbol_, symbol, c.*(symbolRole_.value_or(role_)));
     p.setFont(font_);
     p.setPen(c.*role_);
     p.drawText(QRectF(symbol + 6, 0, width() - symbol - 6, height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -167,10 +167,10 @@ void SymbolTitle::paintEvent(QPaintEvent*) {
 namespace {
 class Divider : public QWidget {
 public:
-    Divider(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+    Divider(kit::ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
         setFixedHeight(1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+        connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
     }
 
 protected:
@@ -180,16 +180,16 @@ protected:
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 } // namespace
 
-QWidget* makeDivider(ThemeManager& theme, QWidget* parent) {
+QWidget* makeDivider(ui::kit::ThemeManager& theme, QWidget* parent) {
     return new Divider(theme, parent);
 }
 
-QWidget* makeBlock(ThemeManager& theme, QWidget* content) {
-    auto* block = new OptionBlock(content, theme);
+QWidget* makeBlock(ui::kit::ThemeManager& theme, QWidget* content) {
+    auto* block = new kit::OptionBlock(content, theme);
     // The panels' blocks give their content the whole width inside the padding.
     if (auto* layout = qobject_cast<QBoxLayout*>(block->layout())) {
         layout->setAlignment(content, Qt::Alignment());
@@ -210,12 +210,12 @@ QWidget* makeColumn(int spacing, QVBoxLayout** layout) {
     return w;
 }
 
-SliderRow::SliderRow(ThemeManager& theme, QString label, double minimum, double maximum,
+SliderRow::SliderRow(kit::ThemeManager& theme, QString label, double minimum, double maximum,
                      std::optional<double> step, QWidget* parent)
     : QWidget(parent),
-      label_(new PanelText(theme, label, kit::TextStyle::caption, &ThemeColors::textSecondary)),
-      value_(new PanelText(theme, QString(), kit::TextStyle::caption, &ThemeColors::textTertiary)),
-      slider_(new kit::ValueSlider(theme, minimum, maximum, step)) {
+      label_(new PanelText(theme, label, ui::kit::TextStyle::caption, &kit::ThemeColors::textSecondary)),
+      value_(new PanelText(theme, QString(), ui::kit::TextStyle::caption, &kit::ThemeColors::textTertiary)),
+      slider_(new ui::kit::ValueSlider(theme, minimum, maximum, step)) {
     slider_->setAccessibleName(label);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -228,8 +228,8 @@ SliderRow::SliderRow(ThemeManager& theme, QString label, double minimum, double 
     column->addLayout(row);
     column->addWidget(slider_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(slider_, &kit::ValueSlider::valueEdited, this, &SliderRow::valueEdited);
-    connect(slider_, &kit::ValueSlider::released, this, &SliderRow::released);
+    connect(slider_, &ui::kit::ValueSlider::valueEdited, this, &SliderRow::valueEdited);
+    connect(slider_, &ui::kit::ValueSlider::released, this, &SliderRow::released);
 }
 
 void SliderRow::show(double value, const QString& text) {
@@ -237,4 +237,4 @@ void SliderRow::show(double value, const QString& text) {
     value_->setText(text);
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

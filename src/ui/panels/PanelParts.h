@@ -13,22 +13,22 @@
 
 class QVBoxLayout;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
-namespace zavoro::kit {
+} // namespace zavoro::ui::kit
+namespace zavoro::ui::kit {
 class ValueSlider;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
-using ColorRole = QColor ThemeColors::*;
+using ColorRole = QColor kit::ThemeColors::*;
 
 // Plain text (never rich text) in a text style and a palette colour that follows the theme.
 class PanelText : public QLabel {
     Q_OBJECT
 public:
-    PanelText(ThemeManager& theme, QString text, kit::TextStyle style, ColorRole role,
+    PanelText(kit::ThemeManager& theme, QString text, ui::kit::TextStyle style, ColorRole role,
               QFont::Weight weight = QFont::Normal, QWidget* parent = nullptr);
     void setColorRole(ColorRole role);
     // A colour outside the palette (a system colour); none: the role's.
@@ -49,7 +49,7 @@ private:
     void recolor();
     const QString& fontKey() const;
     mutable QString fontKey_; // the font's key, until the font changes
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     ColorRole role_;
     std::optional<QColor> override_;
 };
@@ -58,8 +58,8 @@ private:
 class SymbolTitle : public QWidget {
     Q_OBJECT
 public:
-    SymbolTitle(ThemeManager& theme, QString symbol, QString title, kit::TextStyle style, ColorRole role,
-                QFont::Weight weight = QFont::Normal, QWidget* parent = nullptr);
+    SymbolTitle(kit::ThemeManager& theme, QString symbol, QString title, ui::kit::TextStyle style,
+                ColorRole role, QFont::Weight weight = QFont::Normal, QWidget* parent = nullptr);
     QString title() const { return title_; }
     QString symbol() const { return symbol_; }
     void setSymbolRole(ColorRole role);
@@ -70,7 +70,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QString symbol_;
     QString title_;
     QFont font_;
@@ -79,9 +79,9 @@ private:
 };
 
 // A one-point line in the palette's outline colour.
-QWidget* makeDivider(ThemeManager& theme, QWidget* parent = nullptr);
+QWidget* makeDivider(ui::kit::ThemeManager& theme, QWidget* parent = nullptr);
 // `content` in the panels' rounded block.
-QWidget* makeBlock(ThemeManager& theme, QWidget* content);
+QWidget* makeBlock(ui::kit::ThemeManager& theme, QWidget* content);
 // A plain widget holding a vertical stack with `spacing` and no margins.
 QWidget* makeColumn(int spacing, QVBoxLayout** layout);
 
@@ -89,14 +89,14 @@ QWidget* makeColumn(int spacing, QVBoxLayout** layout);
 class SliderRow : public QWidget {
     Q_OBJECT
 public:
-    SliderRow(ThemeManager& theme, QString label, double minimum, double maximum, std::optional<double> step,
-              QWidget* parent = nullptr);
+    SliderRow(kit::ThemeManager& theme, QString label, double minimum, double maximum,
+              std::optional<double> step, QWidget* parent = nullptr);
     // Shows `value` on the slider and `text` as the shown value (no valueEdited).
     void show(double value, const QString& text);
     using QWidget::show;
     PanelText* label() const { return label_; }
     PanelText* valueText() const { return value_; }
-    kit::ValueSlider* slider() const { return slider_; }
+    ui::kit::ValueSlider* slider() const { return slider_; }
 
 signals:
     void valueEdited(double value);
@@ -105,7 +105,7 @@ signals:
 private:
     PanelText* label_;
     PanelText* value_;
-    kit::ValueSlider* slider_;
+    ui::kit::ValueSlider* slider_;
 };
 
 // Tells a change of a watched value, never the first value seen.
@@ -126,4 +126,4 @@ private:
     std::optional<T> last_;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -10,34 +10,34 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
-namespace zavoro::kit {
+} // namespace zavoro::ui::kit
+namespace zavoro::ui::kit {
 class AspectRatioGridPicker;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 class EditorAspectRatioOptionBlock : public QWidget {
     Q_OBJECT
 public:
-    EditorAspectRatioOptionBlock(ThemeManager& theme, std::optional<QString> title,
-                                 std::optional<QString> systemImage, kit::TextStyle titleStyle,
-                                 std::optional<QString> description, editor::AspectRatio selected,
+    EditorAspectRatioOptionBlock(kit::ThemeManager& theme, std::optional<QString> title,
+                                 std::optional<QString> systemImage, ui::kit::TextStyle titleStyle,
+                                 std::optional<QString> description, zavoro::editor::AspectRatio selected,
                                  QWidget* parent = nullptr);
-    void setSelected(editor::AspectRatio ratio);
-    kit::AspectRatioGridPicker* picker() const { return picker_; }
+    void setSelected(zavoro::editor::AspectRatio ratio);
+    ui::kit::AspectRatioGridPicker* picker() const { return picker_; }
     QWidget* heading() const { return heading_; }
     QWidget* description() const { return description_; }
 
 signals:
-    void ratioClicked(editor::AspectRatio ratio);
+    void ratioClicked(zavoro::editor::AspectRatio ratio);
 
 private:
     QWidget* heading_ = nullptr;
     QWidget* description_ = nullptr;
-    kit::AspectRatioGridPicker* picker_;
+    ui::kit::AspectRatioGridPicker* picker_;
 };
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
-using editor::MagicZoomPanelSection;
-using timeline::MagicZoomEffect;
+using zavoro::editor::MagicZoomPanelSection;
+using zavoro::timeline::MagicZoomEffect;
 
 const ZoomSectionTexts& zoomSectionTexts(FocusedZoom focus) {
     static const std::array<ZoomSectionTexts, 3> texts{{
@@ -53,15 +53,15 @@ FocusedZoom focusOf(MagicZoomPanelSection section) {
     return FocusedZoom::magic;
 }
 
-std::optional<FocusedZoom> selectedClipFocus(const editor::EditorViewModel& vm) {
+std::optional<FocusedZoom> selectedClipFocus(const zavoro::editor::EditorViewModel& vm) {
     const auto clip = vm.selectedClip();
     if (!clip) return std::nullopt;
     switch (clip->clipData.type()) {
-    case timeline::ClipType::magicZoom:
+    case zavoro::timeline::ClipType::magicZoom:
         return FocusedZoom::magic;
-    case timeline::ClipType::cameraZoom:
+    case zavoro::timeline::ClipType::cameraZoom:
         return FocusedZoom::camera;
-    case timeline::ClipType::videoZoom:
+    case zavoro::timeline::ClipType::videoZoom:
         return FocusedZoom::mainVideo;
     default:
         return std::nullopt;
@@ -79,14 +79,15 @@ std::set<FocusedZoom> syncSections(std::set<FocusedZoom> expanded,
 }
 
 namespace {
-const timeline::EditorTrack* firstTrack(const timeline::EditorTimeline& doc, timeline::TrackType type) {
+const zavoro::timeline::EditorTrack* firstTrack(const zavoro::timeline::EditorTimeline& doc,
+                                                zavoro::timeline::TrackType type) {
     for (const auto& t : doc.tracks)
         if (t.type == type) return &t;
     return nullptr;
 }
 } // namespace
 
-ZoomSectionValues zoomSectionValues(const editor::EditorViewModel& vm, FocusedZoom focus) {
+ZoomSectionValues zoomSectionValues(const zavoro::editor::EditorViewModel& vm, FocusedZoom focus) {
     ZoomSectionValues v;
     const auto clip = vm.selectedClip();
     if (focus == FocusedZoom::magic) {
@@ -94,7 +95,7 @@ ZoomSectionValues zoomSectionValues(const editor::EditorViewModel& vm, FocusedZo
         v.itemCount = static_cast<long long>(segments.size());
         if (const auto index = vm.zoomSegments().selectedMagicZoomSegmentIndex();
             index && *index >= 0 && *index < int(segments.size())) {
-            const timeline::MagicZoomSegment& segment = segments[std::size_t(*index)];
+            const zavoro::timeline::MagicZoomSegment& segment = segments[std::size_t(*index)];
             double scale = 1.0;
             bool any = false;
             for (const auto& k : segment.keyframes) {
@@ -104,7 +105,7 @@ ZoomSectionValues zoomSectionValues(const editor::EditorViewModel& vm, FocusedZo
             v.selectedScale = any ? scale : 1.0;
             v.selectedDuration = segment.endTime - segment.startTime;
             v.selectedEffect = segment.effect;
-            v.selectedRamp = editor::EditorZoomSegments::magicZoomRampDuration(segment);
+            v.selectedRamp = zavoro::editor::EditorZoomSegments::magicZoomRampDuration(segment);
             for (const auto& k : segment.keyframes)
                 if (k.scale > 1.0) {
                     v.selectedFocus = k.center;
@@ -114,14 +115,14 @@ ZoomSectionValues zoomSectionValues(const editor::EditorViewModel& vm, FocusedZo
             v.rampRange = std::pair{0.08, std::max(0.08, std::min(2.0, d * 0.5 - 0.01))};
         }
     } else {
-        const auto trackType =
-            focus == FocusedZoom::camera ? timeline::TrackType::cameraZoom : timeline::TrackType::videoZoom;
-        const auto clipType =
-            focus == FocusedZoom::camera ? timeline::ClipType::cameraZoom : timeline::ClipType::videoZoom;
+        const auto trackType = focus == FocusedZoom::camera ? zavoro::timeline::TrackType::cameraZoom
+                                                            : zavoro::timeline::TrackType::videoZoom;
+        const auto clipType = focus == FocusedZoom::camera ? zavoro::timeline::ClipType::cameraZoom
+                                                           : zavoro::timeline::ClipType::videoZoom;
         if (const auto* track = firstTrack(vm.timeline(), trackType))
             v.itemCount = static_cast<long long>(track->clips.size());
         if (clip && clip->clipData.type() == clipType)
-            if (const auto* zoom = clip->clipData.get<timeline::CameraZoomClipData>()) {
+            if (const auto* zoom = clip->clipData.get<zavoro::timeline::CameraZoomClipData>()) {
                 v.selectedScale = zoom->targetScale;
                 v.selectedDuration = clip->duration;
             }
@@ -132,7 +133,7 @@ ZoomSectionValues zoomSectionValues(const editor::EditorViewModel& vm, FocusedZo
     return v;
 }
 
-double newItemScale(const editor::EditorViewModel& vm, FocusedZoom focus) {
+double newItemScale(const zavoro::editor::EditorViewModel& vm, FocusedZoom focus) {
     switch (focus) {
     case FocusedZoom::magic:
         return 1.8;
@@ -144,8 +145,8 @@ double newItemScale(const editor::EditorViewModel& vm, FocusedZoom focus) {
     return 1.8;
 }
 
-QString focusPointText(timeline::Point p) {
+QString focusPointText(zavoro::timeline::Point p) {
     return QString::asprintf("%.0f%%, %.0f%%", p.x * 100.0, p.y * 100.0);
 }
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

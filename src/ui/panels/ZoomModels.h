@@ -15,9 +15,9 @@
 
 namespace zavoro::editor {
 class EditorViewModel;
-}
+} // namespace zavoro::editor
 
-namespace zavoro::panels {
+namespace zavoro::ui::panels {
 
 enum class FocusedZoom { magic, camera, mainVideo };
 inline constexpr std::array<FocusedZoom, 3> kAllFocusedZooms{FocusedZoom::magic, FocusedZoom::camera,
@@ -37,18 +37,18 @@ struct ZoomEffectTexts {
     const char* description;
     const char* symbol;
 };
-ZoomEffectTexts zoomEffectTexts(timeline::MagicZoomEffect effect);
+ZoomEffectTexts zoomEffectTexts(zavoro::timeline::MagicZoomEffect effect);
 // The styles the animation menu offers, in menu order.
-inline constexpr std::array<timeline::MagicZoomEffect, 4> kOfferedZoomEffects{
-    timeline::MagicZoomEffect::smooth, timeline::MagicZoomEffect::cinematic, timeline::MagicZoomEffect::silky,
-    timeline::MagicZoomEffect::lightSpeed};
+inline constexpr std::array<zavoro::timeline::MagicZoomEffect, 4> kOfferedZoomEffects{
+    zavoro::timeline::MagicZoomEffect::smooth, zavoro::timeline::MagicZoomEffect::cinematic,
+    zavoro::timeline::MagicZoomEffect::silky, zavoro::timeline::MagicZoomEffect::lightSpeed};
 
-FocusedZoom focusOf(editor::MagicZoomPanelSection section);
+FocusedZoom focusOf(zavoro::editor::MagicZoomPanelSection section);
 // The section of the selected clip's kind; none for other kinds or no selection.
-std::optional<FocusedZoom> selectedClipFocus(const editor::EditorViewModel& vm);
+std::optional<FocusedZoom> selectedClipFocus(const zavoro::editor::EditorViewModel& vm);
 // The open sections after a change of the selection or of the section override.
 std::set<FocusedZoom> syncSections(std::set<FocusedZoom> expanded,
-                                   std::optional<editor::MagicZoomPanelSection> sectionOverride,
+                                   std::optional<zavoro::editor::MagicZoomPanelSection> sectionOverride,
                                    std::optional<FocusedZoom> clipFocus);
 
 struct ZoomSectionValues {
@@ -56,16 +56,16 @@ struct ZoomSectionValues {
     std::optional<double> selectedScale;
     std::optional<double> selectedDuration;
     std::optional<double> selectedRamp;
-    std::optional<timeline::MagicZoomEffect> selectedEffect;
-    std::optional<timeline::Point> selectedFocus;
+    std::optional<zavoro::timeline::MagicZoomEffect> selectedEffect;
+    std::optional<zavoro::timeline::Point> selectedFocus;
     std::optional<std::pair<double, double>> rampRange;
     std::pair<double, double> durationRange{0.1, 0.1};
     bool showsEditor() const { return selectedScale && selectedDuration; }
 };
-ZoomSectionValues zoomSectionValues(const editor::EditorViewModel& vm, FocusedZoom focus);
+ZoomSectionValues zoomSectionValues(const zavoro::editor::EditorViewModel& vm, FocusedZoom focus);
 // The scale a new item of the section starts with.
-double newItemScale(const editor::EditorViewModel& vm, FocusedZoom focus);
+double newItemScale(const zavoro::editor::EditorViewModel& vm, FocusedZoom focus);
 // "25%, 60%" for a focus point of (0.25, 0.6).
-QString focusPointText(timeline::Point point);
+QString focusPointText(zavoro::timeline::Point point);
 
-} // namespace zavoro::panels
+} // namespace zavoro::ui::panels

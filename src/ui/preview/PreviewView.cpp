@@ -4,18 +4,19 @@
 
 #include <QPainter>
 
-namespace zavoro::ui {
+namespace zavoro::ui::preview {
 
 PreviewView::PreviewView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(160, 90);
 }
 
-void PreviewView::setPlayer(preview::PreviewPlayer* player) {
+void PreviewView::setPlayer(zavoro::preview::PreviewPlayer* player) {
     disconnect(connection_);
     player_ = player;
     if (player)
-        connection_ = connect(player, &preview::PreviewPlayer::frameChanged, this, [this] { update(); });
+        connection_ =
+            connect(player, &zavoro::preview::PreviewPlayer::frameChanged, this, [this] { update(); });
     update();
 }
 
@@ -47,11 +48,11 @@ void PreviewView::paintEvent(QPaintEvent*) {
     if (scaledKey_ != frame.cacheKey() || scaled_.size() != pixels) {
         if (frame.size() == pixels) {
             scaled_ = frame;
-        } else if (raster::scalesInto(frame, pixels)) {
+        } else if (platform::raster::scalesInto(frame, pixels)) {
             if (scaled_.size() != pixels || scaled_.format() != frame.format() || !scaled_.isDetached() ||
                 scaled_.cacheKey() == frame.cacheKey())
                 scaled_ = QImage(pixels, frame.format());
-            raster::scaleInto(frame, scaled_);
+            platform::raster::scaleInto(frame, scaled_);
         } else {
             scaled_ = frame.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
@@ -61,4 +62,4 @@ void PreviewView::paintEvent(QPaintEvent*) {
     p.drawImage(target.topLeft(), scaled_);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::preview

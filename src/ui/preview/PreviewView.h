@@ -7,15 +7,15 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace zavoro::ui {
+namespace zavoro::ui::preview {
 
 class PreviewView : public QWidget {
     Q_OBJECT
 public:
     explicit PreviewView(QWidget* parent = nullptr);
 
-    void setPlayer(preview::PreviewPlayer* player);
-    preview::PreviewPlayer* player() const { return player_; }
+    void setPlayer(zavoro::preview::PreviewPlayer* player);
+    zavoro::preview::PreviewPlayer* player() const { return player_; }
     // Where the frame lies inside the widget.
     QRect frameRect() const;
 
@@ -23,10 +23,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPointer<preview::PreviewPlayer> player_;
+    QPointer<zavoro::preview::PreviewPlayer> player_;
     QMetaObject::Connection connection_;
     QImage scaled_; // the frame at the size it is drawn
     qint64 scaledKey_ = 0;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::preview

@@ -7,9 +7,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
-using kit::TextStyle;
+using ui::kit::TextStyle;
 
 std::pair<double, double> limitedRange(double lo, double hi, std::optional<double> limit) {
     if (!limit) return {lo, hi};
@@ -17,11 +17,11 @@ std::pair<double, double> limitedRange(double lo, double hi, std::optional<doubl
     return {std::min(lo, top), top};
 }
 
-BlurPanelModel blurPanelModel(const std::optional<timeline::EditorClip>& selected,
+BlurPanelModel blurPanelModel(const std::optional<zavoro::timeline::EditorClip>& selected,
                               std::optional<double> lengthLimit) {
     BlurPanelModel m;
-    const timeline::BlurClipData* data =
-        selected ? selected->clipData.get<timeline::BlurClipData>() : nullptr;
+    const zavoro::timeline::BlurClipData* data =
+        selected ? selected->clipData.get<zavoro::timeline::BlurClipData>() : nullptr;
     if (!data) return m;
     m.hasClip = true;
     m.position = roundedPercent(data->position.x) + QStringLiteral(", ") + roundedPercent(data->position.y);
@@ -37,8 +37,8 @@ BlurPanelModel blurPanelModel(const std::optional<timeline::EditorClip>& selecte
     return m;
 }
 
-EditorBlurPropertiesPanel::EditorBlurPropertiesPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                                                     QWidget* parent)
+EditorBlurPropertiesPanel::EditorBlurPropertiesPanel(zavoro::editor::EditorViewModel& viewModel,
+                                                     kit::ThemeManager& theme, QWidget* parent)
     : PropertyPanelView(viewModel, theme, parent) {
     QVBoxLayout* layout = column(this, 16);
     editor_ = new QWidget;
@@ -52,27 +52,27 @@ EditorBlurPropertiesPanel::EditorBlurPropertiesPanel(editor::EditorViewModel& vi
     headRow->setSpacing(6);
     headRow->addWidget(symbol(QStringLiteral("hand.draw"), 12, Tone::accent));
     headRow->addWidget(label(QStringLiteral("Drag & Resize on Preview"),
-                             kit::font(TextStyle::caption, QFont::Medium), Tone::secondary));
+                             ui::kit::font(TextStyle::caption, QFont::Medium), Tone::secondary));
     headRow->addStretch(1);
     infoColumn->addWidget(head);
     QLabel* hint = label(QStringLiteral("Drag the blur region to move it. Use corner handles to resize."),
-                         kit::font(TextStyle::caption2), Tone::tertiary);
+                         ui::kit::font(TextStyle::caption2), Tone::tertiary);
     hint->setWordWrap(true);
     infoColumn->addWidget(hint);
     infoColumn->addWidget(divider());
     for (auto [title, target] : {std::pair{"Position:", &position_}, std::pair{"Size:", &size_}}) {
-        ValueRow row = valueRow(QString::fromUtf8(title), kit::font(TextStyle::caption), Tone::tertiary);
+        ValueRow row = valueRow(QString::fromUtf8(title), ui::kit::font(TextStyle::caption), Tone::tertiary);
         setTone(row.value, Tone::secondary);
         *target = row.value;
         infoColumn->addWidget(row.row);
     }
     sections->addWidget(info);
 
-    const QColor grey = kit::systemColor(kit::SystemColor::darkGray);
+    const QColor grey = ui::kit::systemColor(ui::kit::SystemColor::darkGray);
     auto section = [&](const QString& title, ValueRow& row, ValueSlider*& s, double lo, double hi) {
         auto* box = new QWidget;
         QVBoxLayout* c = column(box, 6);
-        row = valueRow(title, kit::font(TextStyle::caption, QFont::Medium), Tone::secondary);
+        row = valueRow(title, ui::kit::font(TextStyle::caption, QFont::Medium), Tone::secondary);
         c->addWidget(row.row);
         s = slider(lo, hi, std::nullopt, grey);
         s->setAccessibleName(title);
@@ -110,4 +110,4 @@ void EditorBlurPropertiesPanel::refresh() {
     duration_->setDoubleValue(model_.duration);
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -6,7 +6,7 @@
 
 #include "timeline/EditorClip.h"
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 struct BlurPanelModel {
     bool hasClip = false;
@@ -21,7 +21,7 @@ struct BlurPanelModel {
     double durationHi = 30.0;
 };
 // `lengthLimit`: how long the clip may last where it stands (none: no limit).
-BlurPanelModel blurPanelModel(const std::optional<timeline::EditorClip>& selected,
+BlurPanelModel blurPanelModel(const std::optional<zavoro::timeline::EditorClip>& selected,
                               std::optional<double> lengthLimit);
 
 // The duration slider's range for a length limit: `lo` … `hi`, never past the limit.
@@ -31,7 +31,7 @@ class EditorBlurPropertiesPanel : public PropertyPanelView {
     Q_OBJECT
 public:
     static QString title() { return QStringLiteral("Blur"); }
-    EditorBlurPropertiesPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
+    EditorBlurPropertiesPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
                               QWidget* parent = nullptr);
 
     const BlurPanelModel& model() const { return model_; }
@@ -56,4 +56,4 @@ private:
     ValueSlider* duration_;
 };
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

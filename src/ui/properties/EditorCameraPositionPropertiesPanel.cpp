@@ -13,23 +13,26 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
-using kit::TextStyle;
-using Easing = timeline::CameraPositionClipData::CameraPositionEasing;
-using Transition = timeline::CameraPositionClipData::CameraPositionTransitionType;
+using ui::kit::TextStyle;
+using Easing = zavoro::timeline::CameraPositionClipData::CameraPositionEasing;
+using Transition = zavoro::timeline::CameraPositionClipData::CameraPositionTransitionType;
 
 QString easingName(Easing easing) {
-    const std::string_view raw = timeline::rawValue(easing);
+    const std::string_view raw = zavoro::timeline::rawValue(easing);
     return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
 }
 
-CameraPositionPanelModel cameraPositionPanelModel(const std::optional<timeline::EditorClip>& selected) {
+CameraPositionPanelModel
+cameraPositionPanelModel(const std::optional<zavoro::timeline::EditorClip>& selected) {
     CameraPositionPanelModel m;
-    const auto* data = selected ? selected->clipData.get<timeline::CameraPositionClipData>() : nullptr;
+    const auto* data =
+        selected ? selected->clipData.get<zavoro::timeline::CameraPositionClipData>() : nullptr;
     if (!data) return m;
     m.hasClip = true;
-    m.keypadPosition = timeline::TransformSettings::nearestCameraPosition({data->positionX, data->positionY});
+    m.keypadPosition =
+        zavoro::timeline::TransformSettings::nearestCameraPosition({data->positionX, data->positionY});
     m.transition = data->transitionType;
     m.duration = data->animationDuration;
     m.durationText = fixed(data->animationDuration, 2, QStringLiteral("s"));
@@ -38,13 +41,13 @@ CameraPositionPanelModel cameraPositionPanelModel(const std::optional<timeline::
     return m;
 }
 
-EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(editor::EditorViewModel& viewModel,
-                                                                         ThemeManager& theme, QWidget* parent)
+EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(
+    zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme, QWidget* parent)
     : PropertyPanelView(viewModel, theme, parent) {
     QVBoxLayout* layout = column(this, 16);
     editor_ = new QWidget;
     QVBoxLayout* blocks = column(editor_, 16);
-    const QFont titleFont = kit::font(TextStyle::caption);
+    const QFont titleFont = ui::kit::font(TextStyle::caption);
     auto block = [&](int spacing, const QString& title) {
         auto* box = new QWidget;
         QVBoxLayout* c = column(box, spacing);
@@ -54,22 +57,23 @@ EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(editor:
     };
 
     QVBoxLayout* target = block(8, QStringLiteral("Target Position"));
-    picker_ = new kit::NumpadPositionPicker(theme, 3, 14, 8);
+    picker_ = new ui::kit::NumpadPositionPicker(theme, 3, 14, 8);
     target->addWidget(picker_);
-    connect(picker_, &kit::NumpadPositionPicker::positionClicked, this, [this](int position) {
+    connect(picker_, &ui::kit::NumpadPositionPicker::positionClicked, this, [this](int position) {
         vm_.setSelectedCameraPosition(position);
         endGesture();
     });
 
     QVBoxLayout* style = block(6, QStringLiteral("Transition Style"));
-    transition_ = new kit::SelectionChipGroup(theme, kit::SelectionChipGroup::LayoutStyle::fill, 108, 8);
+    transition_ =
+        new ui::kit::SelectionChipGroup(theme, ui::kit::SelectionChipGroup::LayoutStyle::fill, 108, 8);
     transition_->setOptions({{QStringLiteral("Slide"), QStringLiteral("arrow.right"), std::nullopt, false},
                              {QStringLiteral("Scale"), QStringLiteral("arrow.down.right.and.arrow.up.left"),
                               std::nullopt, false}});
     style->addWidget(transition_);
-    connect(transition_, &kit::SelectionChipGroup::optionClicked, this, [this](int index) {
+    connect(transition_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int index) {
         vm_.setSelectedCameraPositionTransition(
-            timeline::allCameraPositionTransitionTypes[std::size_t(index)]);
+            zavoro::timeline::allCameraPositionTransitionTypes[std::size_t(index)]);
         endGesture();
     });
 
@@ -83,8 +87,8 @@ EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(editor:
             [this](double v) { vm_.setSelectedCameraPositionDuration(v); });
 
     QVBoxLayout* easing = block(6, QStringLiteral("Easing Style"));
-    easing_ = new kit::DropdownSelector(theme, QStringLiteral("curve.linear"), QString());
-    for (Easing e : timeline::allCameraPositionEasings) {
+    easing_ = new ui::kit::DropdownSelector(theme, QStringLiteral("curve.linear"), QString());
+    for (Easing e : zavoro::timeline::allCameraPositionEasings) {
         QAction* action = easing_->menu()->addAction(easingName(e));
         connect(action, &QAction::triggered, this, [this, e] {
             vm_.setSelectedCameraPositionEasing(e);
@@ -95,11 +99,11 @@ EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(editor:
 
     auto* remove = new QWidget;
     QVBoxLayout* removeColumn = column(remove, 0);
-    delete_ = new kit::AppButton(theme);
+    delete_ = new ui::kit::AppButton(theme);
     delete_->setTitle(QStringLiteral("Delete Position Change"));
     delete_->setSymbol(QStringLiteral("trash"));
-    delete_->setButtonStyle(kit::AppButtonStyle::destructive);
-    delete_->setButtonSize(kit::AppButtonSize::small);
+    delete_->setButtonStyle(ui::kit::AppButtonStyle::destructive);
+    delete_->setButtonSize(ui::kit::AppButtonSize::small);
     delete_->setAction([this] { vm_.deleteSelectedClips(); });
     removeColumn->addWidget(delete_, 0, Qt::AlignLeading);
     blocks->addWidget(PropertyPanelView::block(remove));
@@ -132,4 +136,4 @@ void EditorCameraPositionPropertiesPanel::refresh() {
     select(easing_, model_.easingTitle);
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -9,18 +9,18 @@
 
 #include <QUuid>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
 class DropdownSelector;
 class NumpadPositionPicker;
 class SelectionChipGroup;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 struct CameraPositionPanelModel {
-    using Easing = timeline::CameraPositionClipData::CameraPositionEasing;
-    using Transition = timeline::CameraPositionClipData::CameraPositionTransitionType;
+    using Easing = zavoro::timeline::CameraPositionClipData::CameraPositionEasing;
+    using Transition = zavoro::timeline::CameraPositionClipData::CameraPositionTransitionType;
     bool hasClip = false;
     int keypadPosition = 3; // the anchor nearest the stored point
     Transition transition = Transition::slide;
@@ -29,26 +29,27 @@ struct CameraPositionPanelModel {
     Easing easing = Easing::easeInOut;
     QString easingTitle;
 };
-CameraPositionPanelModel cameraPositionPanelModel(const std::optional<timeline::EditorClip>& selected);
+CameraPositionPanelModel
+cameraPositionPanelModel(const std::optional<zavoro::timeline::EditorClip>& selected);
 
 // The easing names the menu shows ("Linear" … "Spring").
-QString easingName(timeline::CameraPositionClipData::CameraPositionEasing easing);
+QString easingName(zavoro::timeline::CameraPositionClipData::CameraPositionEasing easing);
 
 class EditorCameraPositionPropertiesPanel : public PropertyPanelView {
     Q_OBJECT
 public:
     static QString title() { return QStringLiteral("Camera Position"); }
-    EditorCameraPositionPropertiesPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
+    EditorCameraPositionPropertiesPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
                                         QWidget* parent = nullptr);
 
     const CameraPositionPanelModel& model() const { return model_; }
     QWidget* editor() const { return editor_; }
     QWidget* empty() const { return empty_; }
-    kit::NumpadPositionPicker* positionPicker() const { return picker_; }
-    kit::SelectionChipGroup* transitionPicker() const { return transition_; }
+    ui::kit::NumpadPositionPicker* positionPicker() const { return picker_; }
+    ui::kit::SelectionChipGroup* transitionPicker() const { return transition_; }
     ValueSlider* durationSlider() const { return duration_; }
-    kit::DropdownSelector* easingSelector() const { return easing_; }
-    kit::AppButton* deleteButton() const { return delete_; }
+    ui::kit::DropdownSelector* easingSelector() const { return easing_; }
+    ui::kit::AppButton* deleteButton() const { return delete_; }
 
 protected:
     void refresh() override;
@@ -58,12 +59,12 @@ private:
     std::optional<QUuid> shownClip_;
     QWidget* editor_;
     QWidget* empty_;
-    kit::NumpadPositionPicker* picker_;
-    kit::SelectionChipGroup* transition_;
+    ui::kit::NumpadPositionPicker* picker_;
+    ui::kit::SelectionChipGroup* transition_;
     ValueRow durationRow_;
     ValueSlider* duration_;
-    kit::DropdownSelector* easing_;
-    kit::AppButton* delete_;
+    ui::kit::DropdownSelector* easing_;
+    ui::kit::AppButton* delete_;
 };
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

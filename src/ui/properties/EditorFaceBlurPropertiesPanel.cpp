@@ -9,11 +9,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
-using kit::TextStyle;
-using Mode = timeline::FaceBlurClipData::FaceBlurMode;
-using Shape = timeline::FaceBlurClipData::FaceBlurShape;
+using ui::kit::TextStyle;
+using Mode = zavoro::timeline::FaceBlurClipData::FaceBlurMode;
+using Shape = zavoro::timeline::FaceBlurClipData::FaceBlurShape;
 
 namespace {
 
@@ -23,10 +23,10 @@ QString raw(std::string_view text) {
 
 } // namespace
 
-FaceBlurPanelModel faceBlurPanelModel(const std::optional<timeline::EditorClip>& selected,
+FaceBlurPanelModel faceBlurPanelModel(const std::optional<zavoro::timeline::EditorClip>& selected,
                                       std::optional<double> lengthLimit) {
     FaceBlurPanelModel m;
-    const auto* data = selected ? selected->clipData.get<timeline::FaceBlurClipData>() : nullptr;
+    const auto* data = selected ? selected->clipData.get<zavoro::timeline::FaceBlurClipData>() : nullptr;
     if (!data) return m;
     m.hasClip = true;
     m.faces = QStringLiteral("Faces: ") + QString::number(qulonglong(data->faces.size()));
@@ -50,13 +50,13 @@ FaceBlurPanelModel faceBlurPanelModel(const std::optional<timeline::EditorClip>&
     return m;
 }
 
-EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(editor::EditorViewModel& viewModel,
-                                                             ThemeManager& theme, QWidget* parent)
+EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(zavoro::editor::EditorViewModel& viewModel,
+                                                             kit::ThemeManager& theme, QWidget* parent)
     : PropertyPanelView(viewModel, theme, parent) {
     QVBoxLayout* layout = column(this, 16);
     editor_ = new QWidget;
     QVBoxLayout* sections = column(editor_, 16);
-    const QFont titleFont = kit::font(TextStyle::caption, QFont::Medium);
+    const QFont titleFont = ui::kit::font(TextStyle::caption, QFont::Medium);
 
     auto* tracking = new QWidget;
     QVBoxLayout* trackingColumn = column(tracking, 8);
@@ -68,11 +68,11 @@ EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(editor::EditorViewM
     headRow->addWidget(label(QStringLiteral("Auto-tracked faces"), titleFont, Tone::secondary));
     headRow->addStretch(1);
     trackingColumn->addWidget(head);
-    faces_ = label(QString(), kit::font(TextStyle::caption2), Tone::tertiary);
+    faces_ = label(QString(), ui::kit::font(TextStyle::caption2), Tone::tertiary);
     trackingColumn->addWidget(faces_);
     sections->addWidget(tracking);
 
-    auto choices = [&](const QString& title, std::array<kit::AppButton*, 2>& buttons,
+    auto choices = [&](const QString& title, std::array<ui::kit::AppButton*, 2>& buttons,
                        std::array<std::string_view, 2> names, std::function<void(int)> pick) {
         auto* box = new QWidget;
         QVBoxLayout* c = column(box, 6);
@@ -82,10 +82,10 @@ EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(editor::EditorViewM
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(8);
         for (int i = 0; i < 2; ++i) {
-            auto* b = new kit::AppButton(theme_, row);
+            auto* b = new ui::kit::AppButton(theme_, row);
             b->setTitle(raw(names[std::size_t(i)]));
-            b->setButtonSize(kit::AppButtonSize::small);
-            b->setButtonLayout(kit::AppButtonLayout::horizontal);
+            b->setButtonSize(ui::kit::AppButtonSize::small);
+            b->setButtonLayout(ui::kit::AppButtonLayout::horizontal);
             b->setAction([this, pick, i] {
                 pick(i);
                 endGesture();
@@ -97,11 +97,12 @@ EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(editor::EditorViewM
         c->addWidget(row);
         return box;
     };
-    sections->addWidget(choices(
-        QStringLiteral("Mode"), modes_, {timeline::rawValue(Mode::blur), timeline::rawValue(Mode::mosaic)},
-        [this](int i) { vm_.setSelectedFaceBlurMode(timeline::allFaceBlurModes[i]); }));
+    sections->addWidget(
+        choices(QStringLiteral("Mode"), modes_,
+                {zavoro::timeline::rawValue(Mode::blur), zavoro::timeline::rawValue(Mode::mosaic)},
+                [this](int i) { vm_.setSelectedFaceBlurMode(zavoro::timeline::allFaceBlurModes[i]); }));
 
-    const QColor yellow = kit::systemColor(kit::SystemColor::yellow);
+    const QColor yellow = ui::kit::systemColor(ui::kit::SystemColor::yellow);
     auto sliderSection = [&](const QString& title, ValueRow& row, ValueSlider*& s, double lo, double hi) {
         auto* box = new QWidget;
         QVBoxLayout* c = column(box, 6);
@@ -120,9 +121,10 @@ EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(editor::EditorViewM
         else
             vm_.setSelectedFaceBlurMosaicSize(v);
     });
-    sections->addWidget(choices(
-        QStringLiteral("Shape"), shapes_, {timeline::rawValue(Shape::circle), timeline::rawValue(Shape::box)},
-        [this](int i) { vm_.setSelectedFaceBlurShape(timeline::allFaceBlurShapes[i]); }));
+    sections->addWidget(
+        choices(QStringLiteral("Shape"), shapes_,
+                {zavoro::timeline::rawValue(Shape::circle), zavoro::timeline::rawValue(Shape::box)},
+                [this](int i) { vm_.setSelectedFaceBlurShape(zavoro::timeline::allFaceBlurShapes[i]); }));
     sections->addWidget(sliderSection(QStringLiteral("Duration"), durationRow_, duration_, 0.5, 30));
     connect(duration_, &ValueSlider::edited, this, [this](double v) { vm_.setSelectedClipDuration(v); });
 
@@ -142,12 +144,14 @@ void EditorFaceBlurPropertiesPanel::refresh() {
     if (!model_.hasClip) return;
     setText(faces_, model_.faces);
     for (int i = 0; i < 2; ++i) {
-        properties::setButtonStyle(modes_[std::size_t(i)], timeline::allFaceBlurModes[i] == model_.mode
-                                                               ? kit::AppButtonStyle::primary
-                                                               : kit::AppButtonStyle::secondary);
-        properties::setButtonStyle(shapes_[std::size_t(i)], timeline::allFaceBlurShapes[i] == model_.shape
-                                                                ? kit::AppButtonStyle::primary
-                                                                : kit::AppButtonStyle::secondary);
+        ui::properties::setButtonStyle(modes_[std::size_t(i)],
+                                       zavoro::timeline::allFaceBlurModes[i] == model_.mode
+                                           ? ui::kit::AppButtonStyle::primary
+                                           : ui::kit::AppButtonStyle::secondary);
+        ui::properties::setButtonStyle(shapes_[std::size_t(i)],
+                                       zavoro::timeline::allFaceBlurShapes[i] == model_.shape
+                                           ? ui::kit::AppButtonStyle::primary
+                                           : ui::kit::AppButtonStyle::secondary);
     }
     setText(strengthRow_.title, model_.strengthTitle);
     setText(strengthRow_.value, model_.strengthText);
@@ -158,4 +162,4 @@ void EditorFaceBlurPropertiesPanel::refresh() {
     duration_->setDoubleValue(model_.duration);
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

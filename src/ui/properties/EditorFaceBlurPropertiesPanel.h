@@ -8,15 +8,15 @@
 
 #include <array>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 struct FaceBlurPanelModel {
-    using Mode = timeline::FaceBlurClipData::FaceBlurMode;
-    using Shape = timeline::FaceBlurClipData::FaceBlurShape;
+    using Mode = zavoro::timeline::FaceBlurClipData::FaceBlurMode;
+    using Shape = zavoro::timeline::FaceBlurClipData::FaceBlurShape;
     bool hasClip = false;
     QString faces; // "Faces: 3"
     Mode mode = Mode::blur;
@@ -32,21 +32,21 @@ struct FaceBlurPanelModel {
     double durationLo = 0.5;
     double durationHi = 30.0;
 };
-FaceBlurPanelModel faceBlurPanelModel(const std::optional<timeline::EditorClip>& selected,
+FaceBlurPanelModel faceBlurPanelModel(const std::optional<zavoro::timeline::EditorClip>& selected,
                                       std::optional<double> lengthLimit);
 
 class EditorFaceBlurPropertiesPanel : public PropertyPanelView {
     Q_OBJECT
 public:
     static QString title() { return QStringLiteral("Face Blur"); }
-    EditorFaceBlurPropertiesPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
+    EditorFaceBlurPropertiesPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
                                   QWidget* parent = nullptr);
 
     const FaceBlurPanelModel& model() const { return model_; }
     QWidget* editor() const { return editor_; }
     QWidget* empty() const { return empty_; }
-    kit::AppButton* modeButton(int index) const { return modes_[std::size_t(index)]; }
-    kit::AppButton* shapeButton(int index) const { return shapes_[std::size_t(index)]; }
+    ui::kit::AppButton* modeButton(int index) const { return modes_[std::size_t(index)]; }
+    ui::kit::AppButton* shapeButton(int index) const { return shapes_[std::size_t(index)]; }
     ValueSlider* strengthSlider() const { return strength_; }
     ValueSlider* durationSlider() const { return duration_; }
 
@@ -58,11 +58,11 @@ private:
     QWidget* editor_;
     QWidget* empty_;
     QLabel* faces_;
-    std::array<kit::AppButton*, 2> modes_{};
-    std::array<kit::AppButton*, 2> shapes_{};
+    std::array<ui::kit::AppButton*, 2> modes_{};
+    std::array<ui::kit::AppButton*, 2> shapes_{};
     ValueRow strengthRow_, durationRow_;
     ValueSlider* strength_;
     ValueSlider* duration_;
 };
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -6,11 +6,11 @@
 
 #include <QVBoxLayout>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
-using kit::TextStyle;
+using ui::kit::TextStyle;
 
-PropertiesPanelModel propertiesPanelModel(const std::optional<timeline::EditorClip>& selected) {
+PropertiesPanelModel propertiesPanelModel(const std::optional<zavoro::timeline::EditorClip>& selected) {
     PropertiesPanelModel m;
     if (!selected) return m;
     m.hasSelection = true;
@@ -20,26 +20,28 @@ PropertiesPanelModel propertiesPanelModel(const std::optional<timeline::EditorCl
     return m;
 }
 
-EditorPropertiesPanel::EditorPropertiesPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                                             QWidget* parent)
+EditorPropertiesPanel::EditorPropertiesPanel(zavoro::editor::EditorViewModel& viewModel,
+                                             kit::ThemeManager& theme, QWidget* parent)
     : PropertyPanelView(viewModel, theme, parent) {
     QVBoxLayout* layout = column(this, 8);
 
     auto* selected = new QWidget;
     QVBoxLayout* lines = column(selected, 6);
-    lines->addWidget(label(QStringLiteral("Selected Clip"), kit::font(TextStyle::caption), Tone::secondary));
-    name_ = label(QString(), kit::font(TextStyle::subheadline), Tone::primary);
+    lines->addWidget(
+        label(QStringLiteral("Selected Clip"), ui::kit::font(TextStyle::caption), Tone::secondary));
+    name_ = label(QString(), ui::kit::font(TextStyle::subheadline), Tone::primary);
     name_->setMinimumHeight(name_->fontMetrics().height());
-    kind_ = label(QString(), kit::font(TextStyle::caption2), Tone::tertiary);
+    kind_ = label(QString(), ui::kit::font(TextStyle::caption2), Tone::tertiary);
     lines->addWidget(name_);
     lines->addWidget(kind_);
     selectionBlock_ = PropertyPanelView::block(selected);
 
     auto* none = new QWidget;
     QVBoxLayout* hint = column(none, 6);
-    hint->addWidget(label(QStringLiteral("No Selection"), kit::font(TextStyle::caption), Tone::secondary));
+    hint->addWidget(
+        label(QStringLiteral("No Selection"), ui::kit::font(TextStyle::caption), Tone::secondary));
     QLabel* explain = label(QStringLiteral("Select a clip or use the toolbar to open a panel."),
-                            kit::font(TextStyle::caption2), Tone::tertiary);
+                            ui::kit::font(TextStyle::caption2), Tone::tertiary);
     explain->setWordWrap(true);
     hint->addWidget(explain);
     noSelectionBlock_ = PropertyPanelView::block(none);
@@ -58,4 +60,4 @@ void EditorPropertiesPanel::refresh() {
     setText(kind_, model_.kind);
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -6,20 +6,21 @@
 
 #include "timeline/EditorClip.h"
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 struct PropertiesPanelModel {
     bool hasSelection = false;
     QString name; // the clip's name as it stands
     QString kind; // the display name of its kind
 };
-PropertiesPanelModel propertiesPanelModel(const std::optional<timeline::EditorClip>& selected);
+PropertiesPanelModel propertiesPanelModel(const std::optional<zavoro::timeline::EditorClip>& selected);
 
 class EditorPropertiesPanel : public PropertyPanelView {
     Q_OBJECT
 public:
     static QString title() { return QStringLiteral("Properties"); }
-    EditorPropertiesPanel(editor::EditorViewModel& viewModel, ThemeManager& theme, QWidget* parent = nullptr);
+    EditorPropertiesPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                          QWidget* parent = nullptr);
 
     const PropertiesPanelModel& model() const { return model_; }
     QWidget* selectionBlock() const { return selectionBlock_; }
@@ -38,4 +39,4 @@ private:
     QLabel* kind_;
 };
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

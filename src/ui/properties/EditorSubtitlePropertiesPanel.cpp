@@ -13,19 +13,19 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
-using kit::TextStyle;
-using timeline::SubtitleClipData;
+using ui::kit::TextStyle;
+using zavoro::timeline::SubtitleClipData;
 using Style = SubtitleClipData::SubtitleStyle;
-using Editing = editor::EditorSubtitleEditing;
+using Editing = zavoro::editor::EditorSubtitleEditing;
 
 namespace {
 
 // The system cyan the subtitle panel tints its sliders and switch with.
 const QColor kCyan(50, 173, 230);
 
-void fill(kit::LabeledColorPicker* well, const timeline::Color& color) {
+void fill(ui::kit::LabeledColorPicker* well, const zavoro::timeline::Color& color) {
     const QSignalBlocker block(well);
     well->setColor(toQColor(color));
 }
@@ -36,7 +36,7 @@ bool routesToAllSubtitles(SubtitleControl control, bool applyToAll) {
     return control != SubtitleControl::text && applyToAll;
 }
 
-SubtitlePanelModel subtitlePanelModel(const std::optional<timeline::EditorClip>& selected) {
+SubtitlePanelModel subtitlePanelModel(const std::optional<zavoro::timeline::EditorClip>& selected) {
     SubtitlePanelModel m;
     const auto* data = selected ? selected->clipData.get<SubtitleClipData>() : nullptr;
     if (!data) return m;
@@ -49,8 +49,8 @@ SubtitlePanelModel subtitlePanelModel(const std::optional<timeline::EditorClip>&
     m.backgroundOpacityText = truncatedPercent(data->backgroundOpacity);
     m.shadowRadiusText = wholeNumber(data->shadowRadius, QStringLiteral("px"));
     m.shadowOffsetText = wholeNumber(data->shadowOffsetY, QStringLiteral("px"));
-    for (std::size_t i = 0; i < timeline::allSubtitleStyles.size(); ++i)
-        if (data->matchesStyle(timeline::allSubtitleStyles[i])) {
+    for (std::size_t i = 0; i < zavoro::timeline::allSubtitleStyles.size(); ++i)
+        if (data->matchesStyle(zavoro::timeline::allSubtitleStyles[i])) {
             m.matchingPreset = int(i);
             break;
         }
@@ -76,14 +76,14 @@ void SubtitleTextBox::focusOutEvent(QFocusEvent* event) {
     emit left();
 }
 
-EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewModel& viewModel,
-                                                             ThemeManager& theme, QWidget* parent)
+EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(zavoro::editor::EditorViewModel& viewModel,
+                                                             kit::ThemeManager& theme, QWidget* parent)
     : PropertyPanelView(viewModel, theme, parent) {
     QVBoxLayout* layout = column(this, 16);
     editor_ = new QWidget;
     QVBoxLayout* sections = column(editor_, 16);
-    const QFont titleFont = kit::font(TextStyle::caption, QFont::Medium);
-    const QFont rowFont = kit::font(TextStyle::caption);
+    const QFont titleFont = ui::kit::font(TextStyle::caption, QFont::Medium);
+    const QFont rowFont = ui::kit::font(TextStyle::caption);
     auto section = [&](int spacing, const QString& title) {
         auto* box = new QWidget;
         QVBoxLayout* c = column(box, spacing);
@@ -110,18 +110,20 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
         c->addWidget(s);
         connect(s, &ValueSlider::edited, this, route(control, one, all));
     };
-    auto well = [&](const QString& title, SubtitleControl control, void (Editing::*one)(timeline::Color),
-                    void (Editing::*all)(timeline::Color)) {
-        auto* w = new kit::LabeledColorPicker(theme, title, Qt::white, false);
+    auto well = [&](const QString& title, SubtitleControl control,
+                    void (Editing::*one)(zavoro::timeline::Color),
+                    void (Editing::*all)(zavoro::timeline::Color)) {
+        auto* w = new ui::kit::LabeledColorPicker(theme, title, Qt::white, false);
         auto write = route(control, one, all);
-        connect(w, &kit::LabeledColorPicker::colorChanged, this, [this, write](const QColor& c) {
+        connect(w, &ui::kit::LabeledColorPicker::colorChanged, this, [this, write](const QColor& c) {
             write(fromQColor(c));
             endGesture();
         });
         return w;
     };
-    auto chips = [&](std::vector<kit::SelectionChipGroup::Option> options) {
-        auto* group = new kit::SelectionChipGroup(theme, kit::SelectionChipGroup::LayoutStyle::fill, 108, 8);
+    auto chips = [&](std::vector<ui::kit::SelectionChipGroup::Option> options) {
+        auto* group =
+            new ui::kit::SelectionChipGroup(theme, ui::kit::SelectionChipGroup::LayoutStyle::fill, 108, 8);
         group->setOptions(std::move(options));
         return group;
     };
@@ -134,8 +136,8 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
          {std::tuple{"Start", &start_, Qt::AlignLeading}, std::tuple{"End", &end_, Qt::AlignTrailing}}) {
         auto* stack = new QWidget;
         QVBoxLayout* c = column(stack, 2);
-        QLabel* caption = label(QString::fromUtf8(title), kit::font(TextStyle::caption2), Tone::tertiary);
-        *target = label(QString(), kit::font(TextStyle::caption, QFont::Medium), Tone::secondary);
+        QLabel* caption = label(QString::fromUtf8(title), ui::kit::font(TextStyle::caption2), Tone::tertiary);
+        *target = label(QString(), ui::kit::font(TextStyle::caption, QFont::Medium), Tone::secondary);
         caption->setAlignment(align);
         (*target)->setAlignment(align);
         c->addWidget(caption);
@@ -160,8 +162,8 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
     connect(text_, &SubtitleTextBox::left, this, &EditorSubtitlePropertiesPanel::endGesture);
 
     // 3. Apply to all
-    applyToAll_ = new kit::PanelToggleRow(theme, QStringLiteral("Apply to all subtitles"),
-                                          QStringLiteral("rectangle.stack"), true, kCyan);
+    applyToAll_ = new ui::kit::PanelToggleRow(theme, QStringLiteral("Apply to all subtitles"),
+                                              QStringLiteral("rectangle.stack"), true, kCyan);
     sections->addWidget(PropertyPanelView::block(applyToAll_));
 
     // 4. Word Animation
@@ -170,8 +172,8 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
                         {QStringLiteral("Highlight"), std::nullopt, std::nullopt, false},
                         {QStringLiteral("Drop In"), std::nullopt, std::nullopt, false}});
     animation->addWidget(animation_);
-    connect(animation_, &kit::SelectionChipGroup::optionClicked, this, [this](int i) {
-        const auto type = timeline::allSubtitleAnimationTypes[std::size_t(i)];
+    connect(animation_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int i) {
+        const auto type = zavoro::timeline::allSubtitleAnimationTypes[std::size_t(i)];
         if (toAll(SubtitleControl::wordAnimation))
             vm_.subtitleEditing().setAllSubtitlesAnimationType(type);
         else
@@ -190,7 +192,7 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
         std::pair{"Highlighted", "highlighter"}, std::pair{"Drop Shadow", "text.below.photo"},
         std::pair{"Background", "rectangle.fill.on.rectangle.fill"}};
     for (int i = 0; i < 3; ++i) {
-        auto* chip = new kit::SelectionChip(theme, QString::fromUtf8(presetLooks[std::size_t(i)].first));
+        auto* chip = new ui::kit::SelectionChip(theme, QString::fromUtf8(presetLooks[std::size_t(i)].first));
         chip->setSymbol(QString::fromUtf8(presetLooks[std::size_t(i)].second));
         chip->setFixedTileHeight(46);
         chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -199,7 +201,7 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
         gridLayout->setColumnStretch(i, 1);
         presets_[std::size_t(i)] = chip;
         connect(chip, &QAbstractButton::clicked, this, [this, i] {
-            const Style style = timeline::allSubtitleStyles[std::size_t(i)];
+            const Style style = zavoro::timeline::allSubtitleStyles[std::size_t(i)];
             if (toAll(SubtitleControl::stylePreset))
                 vm_.subtitleEditing().applySubtitleStyleToAll(style);
             else
@@ -248,8 +250,8 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
                        {QStringLiteral("Center"), std::nullopt, std::nullopt, false},
                        {QStringLiteral("Bottom"), std::nullopt, std::nullopt, false}});
     position->addWidget(position_);
-    connect(position_, &kit::SelectionChipGroup::optionClicked, this, [this](int i) {
-        const auto place = timeline::allSubtitlePositions[std::size_t(i)];
+    connect(position_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int i) {
+        const auto place = zavoro::timeline::allSubtitlePositions[std::size_t(i)];
         if (toAll(SubtitleControl::position))
             vm_.subtitleEditing().setAllSubtitlesPosition(place);
         else
@@ -303,4 +305,4 @@ void EditorSubtitlePropertiesPanel::refresh() {
     select(position_, int(d.position));
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -12,14 +12,14 @@
 
 #include <array>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class LabeledColorPicker;
 class PanelToggleRow;
 class SelectionChip;
 class SelectionChipGroup;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 // The panel's controls, for the routing of their changes.
 enum class SubtitleControl {
@@ -40,15 +40,15 @@ enum class SubtitleControl {
 bool routesToAllSubtitles(SubtitleControl control, bool applyToAll);
 
 struct SubtitlePanelModel {
-    using Style = timeline::SubtitleClipData::SubtitleStyle;
+    using Style = zavoro::timeline::SubtitleClipData::SubtitleStyle;
     bool hasClip = false;
     std::optional<QUuid> clipId;
-    timeline::SubtitleClipData data;
+    zavoro::timeline::SubtitleClipData data;
     QString start, end; // "01:15:15"
     QString fontSizeText, backgroundOpacityText, shadowRadiusText, shadowOffsetText;
     std::optional<int> matchingPreset; // the preset chip shown as chosen
 };
-SubtitlePanelModel subtitlePanelModel(const std::optional<timeline::EditorClip>& selected);
+SubtitlePanelModel subtitlePanelModel(const std::optional<zavoro::timeline::EditorClip>& selected);
 
 // The subtitle text box: its own edits say `edited`; leaving it says `left`.
 class SubtitleTextBox : public QPlainTextEdit {
@@ -73,7 +73,7 @@ class EditorSubtitlePropertiesPanel : public PropertyPanelView {
     Q_OBJECT
 public:
     static QString title() { return QStringLiteral("Subtitle"); }
-    EditorSubtitlePropertiesPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
+    EditorSubtitlePropertiesPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
                                   QWidget* parent = nullptr);
 
     const SubtitlePanelModel& model() const { return model_; }
@@ -83,18 +83,18 @@ public:
     QLabel* startLabel() const { return start_; }
     QLabel* endLabel() const { return end_; }
     SubtitleTextBox* textBox() const { return text_; }
-    kit::PanelToggleRow* applyToAllRow() const { return applyToAll_; }
-    kit::SelectionChipGroup* animationChips() const { return animation_; }
-    const std::array<kit::SelectionChip*, 3>& presetChips() const { return presets_; }
-    kit::SelectionChipGroup* positionChips() const { return position_; }
+    ui::kit::PanelToggleRow* applyToAllRow() const { return applyToAll_; }
+    ui::kit::SelectionChipGroup* animationChips() const { return animation_; }
+    const std::array<ui::kit::SelectionChip*, 3>& presetChips() const { return presets_; }
+    ui::kit::SelectionChipGroup* positionChips() const { return position_; }
     ValueSlider* fontSizeSlider() const { return fontSize_; }
     ValueSlider* backgroundOpacitySlider() const { return opacity_; }
     ValueSlider* shadowRadiusSlider() const { return shadowRadius_; }
     ValueSlider* shadowOffsetSlider() const { return shadowOffset_; }
-    kit::LabeledColorPicker* textColorWell() const { return textColor_; }
-    kit::LabeledColorPicker* highlightColorWell() const { return highlightColor_; }
-    kit::LabeledColorPicker* backgroundWell() const { return background_; }
-    kit::LabeledColorPicker* shadowColorWell() const { return shadowColor_; }
+    ui::kit::LabeledColorPicker* textColorWell() const { return textColor_; }
+    ui::kit::LabeledColorPicker* highlightColorWell() const { return highlightColor_; }
+    ui::kit::LabeledColorPicker* backgroundWell() const { return background_; }
+    ui::kit::LabeledColorPicker* shadowColorWell() const { return shadowColor_; }
 
 protected:
     void refresh() override;
@@ -110,19 +110,19 @@ private:
     QLabel* start_;
     QLabel* end_;
     SubtitleTextBox* text_;
-    kit::PanelToggleRow* applyToAll_;
-    kit::SelectionChipGroup* animation_;
-    std::array<kit::SelectionChip*, 3> presets_{};
-    kit::SelectionChipGroup* position_;
+    ui::kit::PanelToggleRow* applyToAll_;
+    ui::kit::SelectionChipGroup* animation_;
+    std::array<ui::kit::SelectionChip*, 3> presets_{};
+    ui::kit::SelectionChipGroup* position_;
     ValueRow fontSizeRow_, opacityRow_, shadowRadiusRow_, shadowOffsetRow_;
     ValueSlider* fontSize_;
     ValueSlider* opacity_;
     ValueSlider* shadowRadius_;
     ValueSlider* shadowOffset_;
-    kit::LabeledColorPicker* textColor_;
-    kit::LabeledColorPicker* highlightColor_;
-    kit::LabeledColorPicker* background_;
-    kit::LabeledColorPicker* shadowColor_;
+    ui::kit::LabeledColorPicker* textColor_;
+    ui::kit::LabeledColorPicker* highlightColor_;
+    ui::kit::LabeledColorPicker* background_;
+    ui::kit::LabeledColorPicker* shadowColor_;
 };
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

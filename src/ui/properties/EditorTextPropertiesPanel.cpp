@@ -16,12 +16,12 @@
 
 #include <array>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
-using kit::TextStyle;
-using timeline::TextAlignment;
-using timeline::TextAnimationType;
-using timeline::TextEffect;
+using ui::kit::TextStyle;
+using zavoro::timeline::TextAlignment;
+using zavoro::timeline::TextAnimationType;
+using zavoro::timeline::TextEffect;
 
 namespace {
 
@@ -31,7 +31,7 @@ QString raw(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-void fill(kit::LabeledColorPicker* well, const timeline::Color& color) {
+void fill(ui::kit::LabeledColorPicker* well, const zavoro::timeline::Color& color) {
     const QSignalBlocker block(well);
     well->setColor(toQColor(color));
 }
@@ -39,7 +39,7 @@ void fill(kit::LabeledColorPicker* well, const timeline::Color& color) {
 } // namespace
 
 MenuEntry textEffectEntry(TextEffect effect) {
-    const QString name = raw(timeline::rawValue(effect));
+    const QString name = raw(zavoro::timeline::rawValue(effect));
     switch (effect) {
     case TextEffect::none:
         return {name, QStringLiteral("No effect"), QStringLiteral("textformat")};
@@ -60,7 +60,7 @@ MenuEntry textEffectEntry(TextEffect effect) {
 }
 
 MenuEntry textAnimationEntry(TextAnimationType type) {
-    const QString name = raw(timeline::rawValue(type));
+    const QString name = raw(zavoro::timeline::rawValue(type));
     switch (type) {
     case TextAnimationType::none:
         return {name, {}, QStringLiteral("minus")};
@@ -80,9 +80,9 @@ MenuEntry textAnimationEntry(TextAnimationType type) {
     return {name, {}, {}};
 }
 
-TextPanelModel textPanelModel(const std::optional<timeline::EditorClip>& selected) {
+TextPanelModel textPanelModel(const std::optional<zavoro::timeline::EditorClip>& selected) {
     TextPanelModel m;
-    const auto* data = selected ? selected->clipData.get<timeline::TextClipData>() : nullptr;
+    const auto* data = selected ? selected->clipData.get<zavoro::timeline::TextClipData>() : nullptr;
     if (!data) return m;
     m.hasClip = true;
     m.clipId = selected->id;
@@ -100,14 +100,14 @@ TextPanelModel textPanelModel(const std::optional<timeline::EditorClip>& selecte
     return m;
 }
 
-EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                                                     QWidget* parent)
+EditorTextPropertiesPanel::EditorTextPropertiesPanel(zavoro::editor::EditorViewModel& viewModel,
+                                                     kit::ThemeManager& theme, QWidget* parent)
     : PropertyPanelView(viewModel, theme, parent) {
     QVBoxLayout* layout = column(this, 16);
     editor_ = new QWidget;
     QVBoxLayout* blocks = column(editor_, 16);
-    const QFont titleFont = kit::font(TextStyle::caption, QFont::Medium);
-    const QFont rowFont = kit::font(TextStyle::caption);
+    const QFont titleFont = ui::kit::font(TextStyle::caption, QFont::Medium);
+    const QFont rowFont = ui::kit::font(TextStyle::caption);
     auto block = [&](int spacing, const QString& title) {
         auto* box = new QWidget;
         QVBoxLayout* c = column(box, spacing);
@@ -116,7 +116,7 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& vi
         return c;
     };
     auto sliderRow = [&](QVBoxLayout* c, const QString& title, ValueRow& row, ValueSlider*& s, double lo,
-                         double hi, void (editor::EditorViewModel::*setter)(double)) {
+                         double hi, void (zavoro::editor::EditorViewModel::*setter)(double)) {
         row = valueRow(title, rowFont, Tone::secondary);
         c->addWidget(row.row);
         s = slider(lo, hi);
@@ -125,9 +125,9 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& vi
         connect(s, &ValueSlider::edited, this, [this, setter](double v) { (vm_.*setter)(v); });
     };
     auto well = [&](const QString& title, bool opacity,
-                    void (editor::EditorViewModel::*setter)(timeline::Color)) {
-        auto* w = new kit::LabeledColorPicker(theme, title, Qt::white, opacity);
-        connect(w, &kit::LabeledColorPicker::colorChanged, this, [this, setter](const QColor& c) {
+                    void (zavoro::editor::EditorViewModel::*setter)(zavoro::timeline::Color)) {
+        auto* w = new ui::kit::LabeledColorPicker(theme, title, Qt::white, opacity);
+        connect(w, &ui::kit::LabeledColorPicker::colorChanged, this, [this, setter](const QColor& c) {
             (vm_.*setter)(fromQColor(c));
             endGesture();
         });
@@ -148,11 +148,12 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& vi
     connect(content_, &QLineEdit::editingFinished, this, &EditorTextPropertiesPanel::endGesture);
 
     sliderRow(block(6, {}), QStringLiteral("Font Size"), fontSizeRow_, fontSize_, 12, 120,
-              &editor::EditorViewModel::setSelectedTextFontSize);
+              &zavoro::editor::EditorViewModel::setSelectedTextFontSize);
 
     // Colors
     QVBoxLayout* colors = block(10, QStringLiteral("Colors"));
-    textColor_ = well(QStringLiteral("Text Color"), false, &editor::EditorViewModel::setSelectedTextColor);
+    textColor_ =
+        well(QStringLiteral("Text Color"), false, &zavoro::editor::EditorViewModel::setSelectedTextColor);
     colors->addWidget(textColor_);
     auto* backgroundRow = new QWidget;
     auto* bg = new QHBoxLayout(backgroundRow);
@@ -160,16 +161,16 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& vi
     bg->setSpacing(6);
     bg->addWidget(label(QStringLiteral("Background"), rowFont, Tone::secondary));
     bg->addStretch(1);
-    clearBackground_ = new kit::AppButton(theme);
+    clearBackground_ = new ui::kit::AppButton(theme);
     clearBackground_->setSymbol(QStringLiteral("xmark"));
-    clearBackground_->setButtonStyle(kit::AppButtonStyle::secondary);
-    clearBackground_->setButtonSize(kit::AppButtonSize::mini);
+    clearBackground_->setButtonStyle(ui::kit::AppButtonStyle::secondary);
+    clearBackground_->setButtonSize(ui::kit::AppButtonSize::mini);
     clearBackground_->setAccessibleName(QStringLiteral("Clear Background"));
     clearBackground_->setAction([this] {
         vm_.clearSelectedTextBackground();
         endGesture();
     });
-    background_ = well(QString(), true, &editor::EditorViewModel::setSelectedTextBackgroundColor);
+    background_ = well(QString(), true, &zavoro::editor::EditorViewModel::setSelectedTextBackgroundColor);
     background_->setAccessibleName(QStringLiteral("Background"));
     bg->addWidget(clearBackground_);
     bg->addWidget(background_);
@@ -177,71 +178,72 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& vi
 
     // Alignment
     QVBoxLayout* align = block(6, QStringLiteral("Alignment"));
-    alignment_ = new kit::SelectionChipGroup(theme, kit::SelectionChipGroup::LayoutStyle::fill, 108, 8);
+    alignment_ =
+        new ui::kit::SelectionChipGroup(theme, ui::kit::SelectionChipGroup::LayoutStyle::fill, 108, 8);
     alignment_->setOptions(
         {{QStringLiteral("Left"), QStringLiteral("text.alignleft"), std::nullopt, false},
          {QStringLiteral("Center"), QStringLiteral("text.aligncenter"), std::nullopt, false},
          {QStringLiteral("Right"), QStringLiteral("text.alignright"), std::nullopt, false}});
     align->addWidget(alignment_);
-    connect(alignment_, &kit::SelectionChipGroup::optionClicked, this, [this](int index) {
+    connect(alignment_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int index) {
         vm_.setSelectedTextAlignment(kAlignments[std::size_t(index)]);
         endGesture();
     });
 
     sliderRow(block(6, {}), QStringLiteral("Vertical Position"), verticalRow_, vertical_, 0, 1,
-              &editor::EditorViewModel::setSelectedTextVerticalPosition);
+              &zavoro::editor::EditorViewModel::setSelectedTextVerticalPosition);
 
     // Drop Shadow
     QVBoxLayout* shadow = block(10, QStringLiteral("Drop Shadow"));
     sliderRow(shadow, QStringLiteral("Blur"), shadowRow_, shadow_, 0, 20,
-              &editor::EditorViewModel::setSelectedTextShadowRadius);
-    shadowColor_ =
-        well(QStringLiteral("Shadow Color"), false, &editor::EditorViewModel::setSelectedTextShadowColor);
+              &zavoro::editor::EditorViewModel::setSelectedTextShadowRadius);
+    shadowColor_ = well(QStringLiteral("Shadow Color"), false,
+                        &zavoro::editor::EditorViewModel::setSelectedTextShadowColor);
     shadow->addWidget(shadowColor_);
 
     // Effect
     QVBoxLayout* effect = block(10, QStringLiteral("Effect"));
     std::vector<QVariant> effects;
-    for (TextEffect e : timeline::allTextEffects)
+    for (TextEffect e : zavoro::timeline::allTextEffects)
         effects.emplace_back(int(e));
-    effect_ = new kit::SimpleDropdownSelector(
+    effect_ = new ui::kit::SimpleDropdownSelector(
         theme, effects, QVariant(0),
         {[](const QVariant& v) { return textEffectEntry(TextEffect(v.toInt())).name; },
          [](const QVariant& v) { return textEffectEntry(TextEffect(v.toInt())).symbol; },
          [](const QVariant& v) { return textEffectEntry(TextEffect(v.toInt())).description; }});
     effect->addWidget(effect_);
-    connect(effect_, &kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
+    connect(effect_, &ui::kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
         vm_.setSelectedTextEffect(TextEffect(v.toInt()));
         endGesture();
     });
     effectControls_ = new QWidget;
     QVBoxLayout* effectColumn = column(effectControls_, 10);
-    effectColor_ =
-        well(QStringLiteral("Effect Color"), false, &editor::EditorViewModel::setSelectedTextEffectColor);
+    effectColor_ = well(QStringLiteral("Effect Color"), false,
+                        &zavoro::editor::EditorViewModel::setSelectedTextEffectColor);
     effectColumn->addWidget(effectColor_);
     sliderRow(effectColumn, QStringLiteral("Intensity"), intensityRow_, intensity_, 0, 1,
-              &editor::EditorViewModel::setSelectedTextEffectIntensity);
+              &zavoro::editor::EditorViewModel::setSelectedTextEffectIntensity);
     effect->addWidget(effectControls_);
 
     // Animation
     QVBoxLayout* animation = block(10, QStringLiteral("Animation"));
     std::vector<QVariant> types;
-    for (TextAnimationType t : timeline::allTextAnimationTypes)
+    for (TextAnimationType t : zavoro::timeline::allTextAnimationTypes)
         types.emplace_back(int(t));
-    animation_ = new kit::SimpleDropdownSelector(
+    animation_ = new ui::kit::SimpleDropdownSelector(
         theme, types, QVariant(0),
         {[](const QVariant& v) { return textAnimationEntry(TextAnimationType(v.toInt())).name; },
          [](const QVariant& v) { return textAnimationEntry(TextAnimationType(v.toInt())).symbol; },
          {}});
     animation->addWidget(animation_);
-    connect(animation_, &kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
+    connect(animation_, &ui::kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
         vm_.setSelectedTextAnimation(TextAnimationType(v.toInt()));
         endGesture();
     });
     animationControls_ = new QWidget;
     QVBoxLayout* durationColumn = column(animationControls_, 10);
     sliderRow(durationColumn, QStringLiteral("Duration"), durationRow_, animationDuration_, 0.1, 2.0,
-              &editor::EditorViewModel::setSelectedTextAnimationDuration);
+              &zavoro::editor::EditorViewModel::setSelectedTextAnimationDuration);
     animation->addWidget(animationControls_);
 
     empty_ = emptyState(QStringLiteral("textformat"), QStringLiteral("No Text Selected"),
@@ -266,7 +268,7 @@ void EditorTextPropertiesPanel::refresh() {
         if (content_->text() != words) content_->setText(words);
     }
     if (!model_.hasClip) return;
-    const timeline::TextClipData& d = model_.data;
+    const zavoro::timeline::TextClipData& d = model_.data;
     setText(fontSizeRow_.value, model_.fontSizeText);
     fontSize_->setDoubleValue(d.fontSize);
     fill(textColor_, d.textColor);
@@ -290,4 +292,4 @@ void EditorTextPropertiesPanel::refresh() {
     animationDuration_->setDoubleValue(d.animation.duration);
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -10,19 +10,19 @@
 
 class QLineEdit;
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
 class LabeledColorPicker;
 class SelectionChipGroup;
 class SimpleDropdownSelector;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 struct TextPanelModel {
     bool hasClip = false;
     std::optional<QUuid> clipId;
-    timeline::TextClipData data;
+    zavoro::timeline::TextClipData data;
     QString fontSizeText;          // "47px"
     QString verticalPositionText;  // "10%"
     QString shadowText;            // "4px"
@@ -33,7 +33,7 @@ struct TextPanelModel {
     bool showsAnimationDuration = false;
     int alignmentIndex = 1;
 };
-TextPanelModel textPanelModel(const std::optional<timeline::EditorClip>& selected);
+TextPanelModel textPanelModel(const std::optional<zavoro::timeline::EditorClip>& selected);
 
 // What the effect and animation menus show of each case: name, description and symbol.
 struct MenuEntry {
@@ -41,14 +41,14 @@ struct MenuEntry {
     QString description;
     QString symbol;
 };
-MenuEntry textEffectEntry(timeline::TextEffect effect);
-MenuEntry textAnimationEntry(timeline::TextAnimationType type);
+MenuEntry textEffectEntry(zavoro::timeline::TextEffect effect);
+MenuEntry textAnimationEntry(zavoro::timeline::TextAnimationType type);
 
 class EditorTextPropertiesPanel : public PropertyPanelView {
     Q_OBJECT
 public:
     static QString title() { return QStringLiteral("Text"); }
-    EditorTextPropertiesPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
+    EditorTextPropertiesPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
                               QWidget* parent = nullptr);
 
     const TextPanelModel& model() const { return model_; }
@@ -60,14 +60,14 @@ public:
     ValueSlider* shadowSlider() const { return shadow_; }
     ValueSlider* intensitySlider() const { return intensity_; }
     ValueSlider* animationDurationSlider() const { return animationDuration_; }
-    kit::LabeledColorPicker* textColorWell() const { return textColor_; }
-    kit::LabeledColorPicker* backgroundWell() const { return background_; }
-    kit::AppButton* clearBackgroundButton() const { return clearBackground_; }
-    kit::LabeledColorPicker* shadowColorWell() const { return shadowColor_; }
-    kit::LabeledColorPicker* effectColorWell() const { return effectColor_; }
-    kit::SelectionChipGroup* alignmentChips() const { return alignment_; }
-    kit::SimpleDropdownSelector* effectSelector() const { return effect_; }
-    kit::SimpleDropdownSelector* animationSelector() const { return animation_; }
+    ui::kit::LabeledColorPicker* textColorWell() const { return textColor_; }
+    ui::kit::LabeledColorPicker* backgroundWell() const { return background_; }
+    ui::kit::AppButton* clearBackgroundButton() const { return clearBackground_; }
+    ui::kit::LabeledColorPicker* shadowColorWell() const { return shadowColor_; }
+    ui::kit::LabeledColorPicker* effectColorWell() const { return effectColor_; }
+    ui::kit::SelectionChipGroup* alignmentChips() const { return alignment_; }
+    ui::kit::SimpleDropdownSelector* effectSelector() const { return effect_; }
+    ui::kit::SimpleDropdownSelector* animationSelector() const { return animation_; }
     QWidget* effectControls() const { return effectControls_; }
     QWidget* animationControls() const { return animationControls_; }
 
@@ -87,16 +87,16 @@ private:
     ValueSlider* shadow_;
     ValueSlider* intensity_;
     ValueSlider* animationDuration_;
-    kit::LabeledColorPicker* textColor_;
-    kit::LabeledColorPicker* background_;
-    kit::AppButton* clearBackground_;
-    kit::LabeledColorPicker* shadowColor_;
-    kit::LabeledColorPicker* effectColor_;
-    kit::SelectionChipGroup* alignment_;
-    kit::SimpleDropdownSelector* effect_;
-    kit::SimpleDropdownSelector* animation_;
+    ui::kit::LabeledColorPicker* textColor_;
+    ui::kit::LabeledColorPicker* background_;
+    ui::kit::AppButton* clearBackground_;
+    ui::kit::LabeledColorPicker* shadowColor_;
+    ui::kit::LabeledColorPicker* effectColor_;
+    ui::kit::SelectionChipGroup* alignment_;
+    ui::kit::SimpleDropdownSelector* effect_;
+    ui::kit::SimpleDropdownSelector* animation_;
     QWidget* effectControls_;
     QWidget* animationControls_;
 };
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

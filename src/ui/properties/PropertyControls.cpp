@@ -18,14 +18,14 @@
 #include <cmath>
 #include <cstring>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 namespace {
 
 constexpr int kContinuousPoints = 1000;
 
 } // namespace
 
-QColor toneColor(const ThemeColors& colors, Tone tone) {
+QColor toneColor(const kit::ThemeColors& colors, Tone tone) {
     switch (tone) {
     case Tone::primary:
         return colors.textPrimary;
@@ -41,18 +41,18 @@ QColor toneColor(const ThemeColors& colors, Tone tone) {
     return colors.textPrimary;
 }
 
-QColor toQColor(const timeline::Color& c) {
+QColor toQColor(const zavoro::timeline::Color& c) {
     auto unit = [](double v) { return float(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0)); };
     return QColor::fromRgbF(unit(c.red), unit(c.green), unit(c.blue), unit(c.alpha));
 }
 
-timeline::Color fromQColor(const QColor& color) {
+zavoro::timeline::Color fromQColor(const QColor& color) {
     const QColor rgb = color.toRgb();
     return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
 }
 
 QFont bodyFont() {
-    return kit::systemFont(13);
+    return ui::kit::systemFont(13);
 }
 
 // --- ValueSlider --------------------------------------------------------------------------
@@ -139,7 +139,7 @@ void ValueSlider::setTint(const QColor& tint) {
 
 SymbolView::SymbolView(QString symbol, double pixelSize, QWidget* parent)
     : QWidget(parent), symbol_(std::move(symbol)), pixelSize_(pixelSize) {
-    kit::icons::ensureFontLoaded();
+    ui::kit::icons::ensureFontLoaded();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -163,18 +163,20 @@ QSize SymbolView::sizeHint() const {
 void SymbolView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    kit::icons::draw(painter, QRectF(rect()), symbol_, pixelSize_, color_);
+    ui::kit::icons::draw(painter, QRectF(rect()), symbol_, pixelSize_, color_);
 }
 
 // --- PropertyPanelView ------------------------------------------------------------------------
 
-PropertyPanelView::PropertyPanelView(editor::EditorViewModel& viewModel, ThemeManager& theme, QWidget* parent)
+PropertyPanelView::PropertyPanelView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                                     QWidget* parent)
     : QWidget(parent), theme_(theme), vm_(viewModel) {}
 
 void PropertyPanelView::start(std::vector<const char*> properties) {
     watched_ = std::move(properties);
-    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, &PropertyPanelView::onPropertyChanged);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+    connect(&vm_, &zavoro::editor::PropertyOwner::propertyChanged, this,
+            &PropertyPanelView::onPropertyChanged);
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] {
         recolor();
         ++refreshes_;
         refresh();
@@ -199,7 +201,7 @@ void PropertyPanelView::endGesture() {
 }
 
 void PropertyPanelView::recolor() {
-    const ThemeColors& colors = theme_.colors();
+    const kit::ThemeColors& colors = theme_.colors();
     for (auto& [l, tone] : labels_) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, toneColor(colors, tone));
@@ -262,7 +264,7 @@ ValueSlider* PropertyPanelView::slider(double lo, double hi, std::optional<doubl
 
 QWidget* PropertyPanelView::block(QWidget* content) {
     content->setMinimumWidth(kBlockContentWidth);
-    return new OptionBlock(content, theme_);
+    return new kit::OptionBlock(content, theme_);
 }
 
 QWidget* PropertyPanelView::divider(QWidget* parent) {
@@ -284,7 +286,7 @@ PropertyPanelView::ValueRow PropertyPanelView::valueRow(const QString& title, co
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     QLabel* t = label(title, titleFont, titleTone, row);
-    QLabel* v = label(QString(), kit::font(kit::TextStyle::caption), Tone::tertiary, row);
+    QLabel* v = label(QString(), ui::kit::font(ui::kit::TextStyle::caption), Tone::tertiary, row);
     layout->addWidget(t);
     layout->addStretch(1);
     layout->addWidget(v);
@@ -298,10 +300,10 @@ QWidget* PropertyPanelView::emptyState(const QString& symbolName, const QString&
     layout->setContentsMargins(0, 40, 0, 40);
     layout->setSpacing(12);
     layout->addWidget(symbol(symbolName, 32, Tone::tertiary, box), 0, Qt::AlignHCenter);
-    QLabel* t = label(title, kit::font(kit::TextStyle::subheadline), Tone::secondary, box);
+    QLabel* t = label(title, ui::kit::font(ui::kit::TextStyle::subheadline), Tone::secondary, box);
     t->setAlignment(Qt::AlignHCenter);
     layout->addWidget(t);
-    QLabel* m = label(message, kit::font(kit::TextStyle::caption), Tone::tertiary, box);
+    QLabel* m = label(message, ui::kit::font(ui::kit::TextStyle::caption), Tone::tertiary, box);
     m->setAlignment(Qt::AlignHCenter);
     m->setWordWrap(true);
     layout->addWidget(m);
@@ -324,27 +326,27 @@ void setText(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
 }
 
-void select(kit::SelectionChipGroup* group, std::optional<int> index) {
+void select(ui::kit::SelectionChipGroup* group, std::optional<int> index) {
     if (group->selectedIndex() != index) group->setSelectedIndex(index);
 }
 
-void select(kit::SelectionChip* chip, bool selected) {
+void select(ui::kit::SelectionChip* chip, bool selected) {
     if (chip->isSelected() != selected) chip->setSelected(selected);
 }
 
-void select(kit::SimpleDropdownSelector* selector, const QVariant& value) {
+void select(ui::kit::SimpleDropdownSelector* selector, const QVariant& value) {
     if (selector->selected() != value) selector->setSelected(value);
 }
 
-void select(kit::DropdownSelector* selector, const QString& title) {
+void select(ui::kit::DropdownSelector* selector, const QString& title) {
     if (selector->title() != title) selector->setTitle(title);
 }
 
-void setButtonStyle(kit::AppButton* button, kit::AppButtonStyle style) {
+void setButtonStyle(ui::kit::AppButton* button, ui::kit::AppButtonStyle style) {
     if (button->buttonStyle() != style) button->setButtonStyle(style);
 }
 
-void styleTextField(QWidget* field, const char* styleClass, const ThemeColors& colors) {
+void styleTextField(QWidget* field, const char* styleClass, const kit::ThemeColors& colors) {
     if (field->palette().color(QPalette::Base) == colors.backgroundPrimary) return;
     QPalette p = field->palette();
     p.setColor(QPalette::Base, colors.backgroundPrimary);
@@ -355,4 +357,4 @@ void styleTextField(QWidget* field, const char* styleClass, const ThemeColors& c
                              .arg(QLatin1String(styleClass), colors.backgroundPrimary.name()));
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -22,31 +22,31 @@
 class QBoxLayout;
 class QVBoxLayout;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
 struct ThemeColors;
-namespace editor {
+} // namespace zavoro::ui::kit
+namespace zavoro::editor {
 class EditorViewModel;
-}
-} // namespace zavoro
+} // namespace zavoro::editor
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
 class DropdownSelector;
 class SelectionChip;
 class SelectionChipGroup;
 class SimpleDropdownSelector;
 enum class AppButtonStyle;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 // The palette roles the panels' texts and tints take.
 enum class Tone { primary, secondary, tertiary, accent, outline };
-QColor toneColor(const ThemeColors& colors, Tone tone);
+QColor toneColor(const kit::ThemeColors& colors, Tone tone);
 
-QColor toQColor(const timeline::Color& color);
-timeline::Color fromQColor(const QColor& color);
+QColor toQColor(const zavoro::timeline::Color& color);
+zavoro::timeline::Color fromQColor(const QColor& color);
 
 // The body text size of fields.
 QFont bodyFont();
@@ -107,9 +107,10 @@ private:
 class PropertyPanelView : public QWidget {
     Q_OBJECT
 public:
-    PropertyPanelView(editor::EditorViewModel& viewModel, ThemeManager& theme, QWidget* parent = nullptr);
+    PropertyPanelView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                      QWidget* parent = nullptr);
 
-    editor::EditorViewModel& viewModel() const { return vm_; }
+    zavoro::editor::EditorViewModel& viewModel() const { return vm_; }
     // How many times the panel redrew from the editor state.
     int refreshCount() const { return refreshes_; }
 
@@ -150,8 +151,8 @@ protected:
     QWidget* emptyState(const QString& symbolName, const QString& title, const QString& message,
                         QWidget* parent = nullptr);
 
-    ThemeManager& theme_;
-    editor::EditorViewModel& vm_;
+    kit::ThemeManager& theme_;
+    zavoro::editor::EditorViewModel& vm_;
 
 private:
     void recolor();
@@ -171,14 +172,14 @@ void setShown(QWidget* widget, bool visible);
 // A text field (`styleClass`: its widget class, for the rounded fill) in the palette's colours:
 // the primary background rounded by 8 like the panels' other boxes. Does nothing when the field
 // has them already.
-void styleTextField(QWidget* field, const char* styleClass, const ThemeColors& colors);
+void styleTextField(QWidget* field, const char* styleClass, const kit::ThemeColors& colors);
 // Sets a label's text only when it differs.
 void setText(QLabel* label, const QString& text);
 // The kit's controls repaint on every write; these write only a change.
-void select(kit::SelectionChipGroup* group, std::optional<int> index);
-void select(kit::SelectionChip* chip, bool selected);
-void select(kit::SimpleDropdownSelector* selector, const QVariant& value);
-void select(kit::DropdownSelector* selector, const QString& title);
-void setButtonStyle(kit::AppButton* button, kit::AppButtonStyle style);
+void select(ui::kit::SelectionChipGroup* group, std::optional<int> index);
+void select(ui::kit::SelectionChip* chip, bool selected);
+void select(ui::kit::SimpleDropdownSelector* selector, const QVariant& value);
+void select(ui::kit::DropdownSelector* selector, const QString& title);
+void setButtonStyle(ui::kit::AppButton* button, ui::kit::AppButtonStyle style);
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 namespace {
 
 // Products such as 0.7 × 30 land a hair under the whole number they stand for; a digit is
@@ -65,4 +65,4 @@ QString formatTime(double seconds) {
     return fromStd(fmt::format("{:02}:{:02}:{:02}", w / 60, w % 60, frames));
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 // The dash shown for a value without a number form.
 QString noValue();
@@ -24,4 +24,4 @@ QString formatDuration(double seconds);
 // Minutes, seconds and frames at 30 per second: 75.5 → "01:15:15" (minutes are not folded).
 QString formatTime(double seconds);
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -7,19 +7,21 @@
 #include "ui/properties/EditorSubtitlePropertiesPanel.h"
 #include "ui/properties/EditorTextPropertiesPanel.h"
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 namespace {
 
-template <class Panel> PropertyPanel make(editor::EditorViewModel& viewModel, ThemeManager& theme) {
+template <class Panel>
+PropertyPanel make(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme) {
     return {Panel::title(), new Panel(viewModel, theme)};
 }
 
 } // namespace
 
-std::optional<PropertyPanel> makePropertyPanel(editor::ActivePanel panel, editor::EditorViewModel& viewModel,
-                                               ThemeManager& theme) {
-    using editor::ActivePanel;
+std::optional<PropertyPanel> makePropertyPanel(zavoro::editor::ActivePanel panel,
+                                               zavoro::editor::EditorViewModel& viewModel,
+                                               kit::ThemeManager& theme) {
+    using zavoro::editor::ActivePanel;
     switch (panel) {
     case ActivePanel::properties:
         return make<EditorPropertiesPanel>(viewModel, theme);
@@ -38,4 +40,4 @@ std::optional<PropertyPanel> makePropertyPanel(editor::ActivePanel panel, editor
     }
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

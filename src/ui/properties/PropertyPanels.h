@@ -11,14 +11,14 @@
 
 class QWidget;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace editor {
+} // namespace zavoro::ui::kit
+namespace zavoro::editor {
 class EditorViewModel;
-}
-} // namespace zavoro
+} // namespace zavoro::editor
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 struct PropertyPanel {
     QString title;
@@ -26,7 +26,8 @@ struct PropertyPanel {
 };
 
 // The panel of `panel` when it is one of the property panels, made afresh; none otherwise.
-std::optional<PropertyPanel> makePropertyPanel(editor::ActivePanel panel, editor::EditorViewModel& viewModel,
-                                               ThemeManager& theme);
+std::optional<PropertyPanel> makePropertyPanel(zavoro::editor::ActivePanel panel,
+                                               zavoro::editor::EditorViewModel& viewModel,
+                                               kit::ThemeManager& theme);
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

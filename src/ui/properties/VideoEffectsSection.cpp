@@ -13,14 +13,14 @@
 
 #include <algorithm>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
-using kit::TextStyle;
-using timeline::TransitionType;
+using ui::kit::TextStyle;
+using zavoro::timeline::TransitionType;
 using State = EffectsSectionModel::State;
 
 namespace {
-constexpr std::array<RawCase<TransitionType, QStringView>, 6> kTransitionNames{{
+constexpr std::array<core::RawCase<TransitionType, QStringView>, 6> kTransitionNames{{
     {TransitionType::crossDissolve, u"Fade Out/In"},
     {TransitionType::zoomOutIn, u"Zoom Out/In"},
     {TransitionType::slideLeft, u"Slide Left"},
@@ -35,7 +35,7 @@ QString transitionName(TransitionType type) {
 }
 
 namespace {
-constexpr std::array<RawCase<TransitionType, QStringView>, 6> kTransitionSymbols{{
+constexpr std::array<core::RawCase<TransitionType, QStringView>, 6> kTransitionSymbols{{
     {TransitionType::crossDissolve, u"circle.lefthalf.filled"},
     {TransitionType::zoomOutIn, u"arrow.left.and.right.circle"},
     {TransitionType::slideLeft, u"arrow.left.circle"},
@@ -49,10 +49,10 @@ QString transitionIcon(TransitionType type) {
     return rawValueIn(kTransitionSymbols, type, {}).toString();
 }
 
-EffectsSectionModel effectsSectionModel(const std::optional<timeline::EditorClip>& selected, bool hasNext,
-                                        double limit, const TransitionComposer& composer) {
+EffectsSectionModel effectsSectionModel(const std::optional<zavoro::timeline::EditorClip>& selected,
+                                        bool hasNext, double limit, const TransitionComposer& composer) {
     EffectsSectionModel m;
-    if (!selected || selected->clipData.type() != timeline::ClipType::video) return m;
+    if (!selected || selected->clipData.type() != zavoro::timeline::ClipType::video) return m;
     if (!hasNext) {
         m.state = State::noNextClip;
         return m;
@@ -71,7 +71,7 @@ EffectsSectionModel effectsSectionModel(const std::optional<timeline::EditorClip
     return m;
 }
 
-VideoEffectsSection::VideoEffectsSection(editor::EditorViewModel& viewModel, ThemeManager& theme,
+VideoEffectsSection::VideoEffectsSection(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
                                          QWidget* parent)
     : PropertyPanelView(viewModel, theme, parent) {
     QVBoxLayout* outer = column(this, 0);
@@ -83,27 +83,27 @@ VideoEffectsSection::VideoEffectsSection(editor::EditorViewModel& viewModel, The
     headerRow->setSpacing(6);
     headerRow->addWidget(symbol(QStringLiteral("sparkles"), 12, Tone::secondary));
     headerRow->addWidget(
-        label(QStringLiteral("Effects"), kit::font(TextStyle::subheadline), Tone::secondary));
+        label(QStringLiteral("Effects"), ui::kit::font(TextStyle::subheadline), Tone::secondary));
     headerRow->addStretch(1);
     stack->addWidget(header);
-    const QFont small = kit::font(TextStyle::caption2);
+    const QFont small = ui::kit::font(TextStyle::caption2);
     hint_ = label(QStringLiteral("Select a video clip to add transition effects."), small, Tone::tertiary);
     hint_->setWordWrap(true);
     stack->addWidget(hint_);
 
-    auto button = [&](const QString& title, const QString& icon, kit::AppButtonStyle style) {
-        auto* b = new kit::AppButton(theme);
+    auto button = [&](const QString& title, const QString& icon, ui::kit::AppButtonStyle style) {
+        auto* b = new ui::kit::AppButton(theme);
         b->setTitle(title);
         b->setSymbol(icon);
         b->setButtonStyle(style);
-        b->setButtonSize(kit::AppButtonSize::small);
+        b->setButtonSize(ui::kit::AppButtonSize::small);
         return b;
     };
 
     clipView_ = new QWidget;
     QVBoxLayout* clip = column(clipView_, 8);
     QLabel* caption = label(QStringLiteral("Transition Effect (Between Current And Next Clip)"),
-                            kit::font(TextStyle::caption), Tone::secondary);
+                            ui::kit::font(TextStyle::caption), Tone::secondary);
     caption->setWordWrap(true);
     clip->addWidget(caption);
     message_ = label(QString(), small, Tone::tertiary);
@@ -119,22 +119,22 @@ VideoEffectsSection::VideoEffectsSection(editor::EditorViewModel& viewModel, The
     appliedButtons_ = new QWidget;
     QVBoxLayout* appliedColumn = column(appliedButtons_, 8);
     change_ = button(QStringLiteral("Change Effect"), QStringLiteral("slider.horizontal.3"),
-                     kit::AppButtonStyle::primary);
+                     ui::kit::AppButtonStyle::primary);
     remove_ =
-        button(QStringLiteral("Remove"), QStringLiteral("xmark.circle"), kit::AppButtonStyle::secondary);
+        button(QStringLiteral("Remove"), QStringLiteral("xmark.circle"), ui::kit::AppButtonStyle::secondary);
     appliedColumn->addWidget(change_, 0, Qt::AlignLeading);
     appliedColumn->addWidget(remove_, 0, Qt::AlignLeading);
     clip->addWidget(appliedButtons_);
-    add_ = button(QStringLiteral("Add New Effect"), QStringLiteral("plus"), kit::AppButtonStyle::primary);
+    add_ = button(QStringLiteral("Add New Effect"), QStringLiteral("plus"), ui::kit::AppButtonStyle::primary);
     clip->addWidget(add_, 0, Qt::AlignLeading);
 
     composerView_ = new QWidget;
     QVBoxLayout* compose = column(composerView_, 8);
-    compose->addWidget(label(QStringLiteral("Effect"), kit::font(TextStyle::caption), Tone::secondary));
+    compose->addWidget(label(QStringLiteral("Effect"), ui::kit::font(TextStyle::caption), Tone::secondary));
     std::vector<QVariant> kinds;
-    for (TransitionType t : timeline::allTransitionTypes)
+    for (TransitionType t : zavoro::timeline::allTransitionTypes)
         kinds.emplace_back(int(t));
-    kind_ = new kit::SimpleDropdownSelector(
+    kind_ = new ui::kit::SimpleDropdownSelector(
         theme, kinds, QVariant(0),
         {[](const QVariant& v) { return transitionName(TransitionType(v.toInt())); },
          [](const QVariant& v) { return transitionIcon(TransitionType(v.toInt())); },
@@ -142,7 +142,7 @@ VideoEffectsSection::VideoEffectsSection(editor::EditorViewModel& viewModel, The
     compose->addWidget(kind_);
     auto* durationBox = new QWidget;
     QVBoxLayout* durationColumn = column(durationBox, 6);
-    durationRow_ = valueRow(QStringLiteral("Duration"), kit::font(TextStyle::caption), Tone::secondary);
+    durationRow_ = valueRow(QStringLiteral("Duration"), ui::kit::font(TextStyle::caption), Tone::secondary);
     durationRow_.value->setFont(small);
     durationColumn->addWidget(durationRow_.row);
     duration_ = slider(0.1, 2.0, 0.05);
@@ -152,8 +152,8 @@ VideoEffectsSection::VideoEffectsSection(editor::EditorViewModel& viewModel, The
     auto* actions = new QWidget;
     QVBoxLayout* actionColumn = column(actions, 8);
     apply_ =
-        button(QStringLiteral("Apply Effect"), QStringLiteral("checkmark"), kit::AppButtonStyle::primary);
-    cancel_ = button(QStringLiteral("Cancel"), QStringLiteral("xmark"), kit::AppButtonStyle::secondary);
+        button(QStringLiteral("Apply Effect"), QStringLiteral("checkmark"), ui::kit::AppButtonStyle::primary);
+    cancel_ = button(QStringLiteral("Cancel"), QStringLiteral("xmark"), ui::kit::AppButtonStyle::secondary);
     actionColumn->addWidget(apply_, 0, Qt::AlignHCenter);
     actionColumn->addWidget(cancel_, 0, Qt::AlignHCenter);
     compose->addWidget(actions);
@@ -173,7 +173,7 @@ VideoEffectsSection::VideoEffectsSection(editor::EditorViewModel& viewModel, The
         composer_.visible = true;
         refresh();
     });
-    connect(kind_, &kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
+    connect(kind_, &ui::kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
         composer_.type = TransitionType(v.toInt());
         refresh();
     });
@@ -204,9 +204,9 @@ VideoEffectsSection::VideoEffectsSection(editor::EditorViewModel& viewModel, The
     start({"timeline", "selectedClipIds"});
 }
 
-std::optional<timeline::EditorClip> VideoEffectsSection::selectedVideoClip() const {
+std::optional<zavoro::timeline::EditorClip> VideoEffectsSection::selectedVideoClip() const {
     auto clip = vm_.selectedClip();
-    if (!clip || clip->clipData.type() != timeline::ClipType::video) return std::nullopt;
+    if (!clip || clip->clipData.type() != zavoro::timeline::ClipType::video) return std::nullopt;
     return clip;
 }
 
@@ -257,4 +257,4 @@ void VideoEffectsSection::refresh() {
     duration_->setDoubleValue(model_.shownDuration);
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -9,19 +9,19 @@
 
 #include <QUuid>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
 class SimpleDropdownSelector;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
-QString transitionName(timeline::TransitionType type);
-QString transitionIcon(timeline::TransitionType type);
+QString transitionName(zavoro::timeline::TransitionType type);
+QString transitionIcon(zavoro::timeline::TransitionType type);
 
 // What the user is composing: the section's own state.
 struct TransitionComposer {
-    timeline::TransitionType type = timeline::TransitionType::crossDissolve;
+    zavoro::timeline::TransitionType type = zavoro::timeline::TransitionType::crossDissolve;
     double duration = 1.0; // as the slider left it, before the bounds
     bool visible = false;
 };
@@ -38,24 +38,25 @@ struct EffectsSectionModel {
     double sliderHi = 0.1;
 };
 // `next` and `limit` are the editor state's answers for the selected clip.
-EffectsSectionModel effectsSectionModel(const std::optional<timeline::EditorClip>& selected, bool hasNext,
-                                        double limit, const TransitionComposer& composer);
+EffectsSectionModel effectsSectionModel(const std::optional<zavoro::timeline::EditorClip>& selected,
+                                        bool hasNext, double limit, const TransitionComposer& composer);
 
 class VideoEffectsSection : public PropertyPanelView {
     Q_OBJECT
 public:
-    VideoEffectsSection(editor::EditorViewModel& viewModel, ThemeManager& theme, QWidget* parent = nullptr);
+    VideoEffectsSection(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                        QWidget* parent = nullptr);
 
     const EffectsSectionModel& model() const { return model_; }
     const TransitionComposer& composer() const { return composer_; }
     QLabel* hint() const { return hint_; }
     QLabel* message() const { return message_; }
-    kit::AppButton* addButton() const { return add_; }
-    kit::AppButton* changeButton() const { return change_; }
-    kit::AppButton* removeButton() const { return remove_; }
-    kit::AppButton* applyButton() const { return apply_; }
-    kit::AppButton* cancelButton() const { return cancel_; }
-    kit::SimpleDropdownSelector* kindSelector() const { return kind_; }
+    ui::kit::AppButton* addButton() const { return add_; }
+    ui::kit::AppButton* changeButton() const { return change_; }
+    ui::kit::AppButton* removeButton() const { return remove_; }
+    ui::kit::AppButton* applyButton() const { return apply_; }
+    ui::kit::AppButton* cancelButton() const { return cancel_; }
+    ui::kit::SimpleDropdownSelector* kindSelector() const { return kind_; }
     ValueSlider* durationSlider() const { return duration_; }
     QWidget* composerView() const { return composerView_; }
 
@@ -63,7 +64,7 @@ protected:
     void refresh() override;
 
 private:
-    std::optional<timeline::EditorClip> selectedVideoClip() const;
+    std::optional<zavoro::timeline::EditorClip> selectedVideoClip() const;
     // Loads the clip's stored transition into the composer (or the starting values) and closes it.
     void syncTransitionState();
 
@@ -78,15 +79,15 @@ private:
     QLabel* currentEffect_;
     QLabel* currentDuration_;
     QWidget* appliedButtons_;
-    kit::AppButton* add_;
-    kit::AppButton* change_;
-    kit::AppButton* remove_;
+    ui::kit::AppButton* add_;
+    ui::kit::AppButton* change_;
+    ui::kit::AppButton* remove_;
     QWidget* composerView_;
-    kit::SimpleDropdownSelector* kind_;
+    ui::kit::SimpleDropdownSelector* kind_;
     ValueRow durationRow_;
     ValueSlider* duration_;
-    kit::AppButton* apply_;
-    kit::AppButton* cancel_;
+    ui::kit::AppButton* apply_;
+    ui::kit::AppButton* cancel_;
 };
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

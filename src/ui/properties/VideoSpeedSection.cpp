@@ -11,13 +11,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
-using kit::TextStyle;
+using ui::kit::TextStyle;
 
-SpeedSectionModel speedSectionModel(const std::optional<timeline::EditorClip>& selected) {
+SpeedSectionModel speedSectionModel(const std::optional<zavoro::timeline::EditorClip>& selected) {
     SpeedSectionModel m;
-    if (!selected || selected->clipData.type() != timeline::ClipType::video) return m;
+    if (!selected || selected->clipData.type() != zavoro::timeline::ClipType::video) return m;
     m.visible = true;
     const double speed = selected->playbackSpeed;
     for (std::size_t i = 0; i < kSpeedPresets.size(); ++i)
@@ -32,20 +32,21 @@ SpeedSectionModel speedSectionModel(const std::optional<timeline::EditorClip>& s
     return m;
 }
 
-VideoSpeedSection::VideoSpeedSection(editor::EditorViewModel& viewModel, ThemeManager& theme, QWidget* parent)
+VideoSpeedSection::VideoSpeedSection(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                                     QWidget* parent)
     : PropertyPanelView(viewModel, theme, parent) {
     QVBoxLayout* outer = column(this, 0);
     auto* body = new QWidget;
     QVBoxLayout* rows = column(body, 12);
-    rows->addWidget(label(QStringLiteral("Speed"), kit::font(TextStyle::caption), Tone::secondary));
+    rows->addWidget(label(QStringLiteral("Speed"), ui::kit::font(TextStyle::caption), Tone::secondary));
 
-    presets_ = new kit::SelectionChipGroup(theme, kit::SelectionChipGroup::LayoutStyle::fill, 108, 8);
-    std::vector<kit::SelectionChipGroup::Option> options;
+    presets_ = new ui::kit::SelectionChipGroup(theme, ui::kit::SelectionChipGroup::LayoutStyle::fill, 108, 8);
+    std::vector<ui::kit::SelectionChipGroup::Option> options;
     for (double preset : kSpeedPresets)
         options.push_back({fixed(preset, 1, QStringLiteral("x")), {}, {}, false});
     presets_->setOptions(std::move(options));
     rows->addWidget(presets_);
-    connect(presets_, &kit::SelectionChipGroup::optionClicked, this, [this](int i) {
+    connect(presets_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int i) {
         vm_.setSelectedClipSpeed(kSpeedPresets[std::size_t(i)]);
         endGesture();
     });
@@ -54,9 +55,9 @@ VideoSpeedSection::VideoSpeedSection(editor::EditorViewModel& viewModel, ThemeMa
     auto* camera = new QHBoxLayout(cameraRow);
     camera->setContentsMargins(0, 0, 0, 0);
     camera->addWidget(
-        label(QStringLiteral("Apply to camera"), kit::font(TextStyle::caption), Tone::secondary));
+        label(QStringLiteral("Apply to camera"), ui::kit::font(TextStyle::caption), Tone::secondary));
     camera->addStretch(1);
-    camera_ = new kit::Switch(theme, theme.colors().accentPrimary);
+    camera_ = new ui::kit::Switch(theme, theme.colors().accentPrimary);
     camera_->setAccessibleName(QStringLiteral("Apply to camera"));
     camera->addWidget(camera_);
     rows->addWidget(cameraRow);
@@ -71,11 +72,11 @@ VideoSpeedSection::VideoSpeedSection(editor::EditorViewModel& viewModel, ThemeMa
     current->setContentsMargins(0, 0, 0, 0);
     current->setSpacing(4);
     current->addWidget(symbol(QStringLiteral("info.circle"), 11, Tone::accent));
-    current_ = label(QString(), kit::font(TextStyle::caption2), Tone::tertiary);
+    current_ = label(QString(), ui::kit::font(TextStyle::caption2), Tone::tertiary);
     current->addWidget(current_);
     current->addStretch(1);
     rows->addWidget(currentRow);
-    duration_ = label(QString(), kit::font(TextStyle::caption2), Tone::tertiary);
+    duration_ = label(QString(), ui::kit::font(TextStyle::caption2), Tone::tertiary);
     rows->addWidget(duration_);
 
     outer->addWidget(PropertyPanelView::block(body));
@@ -96,4 +97,4 @@ void VideoSpeedSection::refresh() {
     setText(duration_, model_.duration);
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -8,12 +8,12 @@
 
 #include <array>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class SelectionChipGroup;
 class Switch;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 inline constexpr std::array<double, 4> kSpeedPresets{1.0, 1.5, 2.0, 3.0};
 
@@ -24,16 +24,17 @@ struct SpeedSectionModel {
     QString current;  // "Current: 1.5x"
     QString duration; // "Duration: 5.0s (original: 10.0s)"
 };
-SpeedSectionModel speedSectionModel(const std::optional<timeline::EditorClip>& selected);
+SpeedSectionModel speedSectionModel(const std::optional<zavoro::timeline::EditorClip>& selected);
 
 class VideoSpeedSection : public PropertyPanelView {
     Q_OBJECT
 public:
-    VideoSpeedSection(editor::EditorViewModel& viewModel, ThemeManager& theme, QWidget* parent = nullptr);
+    VideoSpeedSection(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                      QWidget* parent = nullptr);
 
     const SpeedSectionModel& model() const { return model_; }
-    kit::SelectionChipGroup* presets() const { return presets_; }
-    kit::Switch* cameraSwitch() const { return camera_; }
+    ui::kit::SelectionChipGroup* presets() const { return presets_; }
+    ui::kit::Switch* cameraSwitch() const { return camera_; }
     QLabel* currentLabel() const { return current_; }
     QLabel* durationLabel() const { return duration_; }
 
@@ -43,10 +44,10 @@ protected:
 private:
     SpeedSectionModel model_;
     bool filling_ = false;
-    kit::SelectionChipGroup* presets_;
-    kit::Switch* camera_;
+    ui::kit::SelectionChipGroup* presets_;
+    ui::kit::Switch* camera_;
     QLabel* current_;
     QLabel* duration_;
 };
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

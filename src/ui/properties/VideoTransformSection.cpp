@@ -11,10 +11,10 @@
 
 #include <QVBoxLayout>
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
-using kit::TextStyle;
-using timeline::TransformSettings;
+using ui::kit::TextStyle;
+using zavoro::timeline::TransformSettings;
 
 namespace {
 
@@ -24,9 +24,9 @@ constexpr int kFaceCenterHeight = 64;
 } // namespace
 
 TransformSectionModel transformSectionModel(const TransformSettings& look,
-                                            std::optional<RecordingType> recordingType) {
+                                            std::optional<core::RecordingType> recordingType) {
     TransformSectionModel m;
-    m.showsAspectRatio = recordingType == RecordingType::cameraOnly;
+    m.showsAspectRatio = recordingType == core::RecordingType::cameraOnly;
     m.look = look;
     const QString px = QStringLiteral("px");
     m.scale = truncatedPercent(look.videoScale);
@@ -43,32 +43,33 @@ TransformSectionModel transformSectionModel(const TransformSettings& look,
 OpacityPick splitOpacity(const QColor& picked) {
     const QColor rgb = picked.toRgb();
     const double alpha = rgb.isValid() ? rgb.alphaF() : 1.0;
-    timeline::Color color = fromQColor(rgb.isValid() ? rgb : picked);
+    zavoro::timeline::Color color = fromQColor(rgb.isValid() ? rgb : picked);
     if (alpha < 0.999) color.alpha = 1.0;
     return {alpha, color};
 }
 
-VideoTransformSection::VideoTransformSection(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                                             QWidget* parent)
+VideoTransformSection::VideoTransformSection(zavoro::editor::EditorViewModel& viewModel,
+                                             kit::ThemeManager& theme, QWidget* parent)
     : PropertyPanelView(viewModel, theme, parent) {
     QVBoxLayout* outer = column(this, 12);
     auto* inner = new QWidget;
     QVBoxLayout* items = column(inner, 8);
     outer->addWidget(inner);
-    const QFont rowFont = kit::font(TextStyle::caption);
+    const QFont rowFont = ui::kit::font(TextStyle::caption);
 
     aspect_ = new QWidget;
     aspectColumn_ = column(aspect_, 8);
     aspectColumn_->addWidget(label(QStringLiteral("Aspect Ratio"), rowFont, Tone::secondary));
-    aspectPicker_ = new kit::AspectRatioGridPicker(theme, timeline::VideoAspectRatio::landscape16x9);
+    aspectPicker_ =
+        new ui::kit::AspectRatioGridPicker(theme, zavoro::timeline::VideoAspectRatio::landscape16x9);
     aspectColumn_->addWidget(aspectPicker_);
     faceCenter_ = new QWidget;
     faceCenter_->setObjectName(QStringLiteral("faceCenterPlaceholder"));
     faceCenter_->setFixedHeight(kFaceCenterHeight);
     aspectColumn_->addWidget(faceCenter_);
     items->addWidget(aspect_);
-    connect(aspectPicker_, &kit::AspectRatioGridPicker::ratioClicked, this,
-            [this](timeline::VideoAspectRatio ratio) {
+    connect(aspectPicker_, &ui::kit::AspectRatioGridPicker::ratioClicked, this,
+            [this](zavoro::timeline::VideoAspectRatio ratio) {
                 change([&](TransformSettings& look) { look.videoAspectRatio = ratio; });
                 endGesture();
             });
@@ -100,9 +101,9 @@ VideoTransformSection::VideoTransformSection(editor::EditorViewModel& viewModel,
               &TransformSettings::videoPositionY);
 
     auto colourWell = [&](const QString& title, double TransformSettings::*opacity,
-                          timeline::Color TransformSettings::*colour) {
-        auto* w = new kit::LabeledColorPicker(theme, title, Qt::black, true);
-        connect(w, &kit::LabeledColorPicker::colorChanged, this,
+                          zavoro::timeline::Color TransformSettings::*colour) {
+        auto* w = new ui::kit::LabeledColorPicker(theme, title, Qt::black, true);
+        connect(w, &ui::kit::LabeledColorPicker::colorChanged, this,
                 [this, opacity, colour](const QColor& picked) {
                     if (filling_) return;
                     const OpacityPick pick = splitOpacity(picked);
@@ -116,8 +117,8 @@ VideoTransformSection::VideoTransformSection(editor::EditorViewModel& viewModel,
     };
     const QColor accent = theme.colors().accentPrimary;
     QVBoxLayout* shadow = block();
-    shadow_ =
-        new kit::PanelToggleRow(theme, QStringLiteral("Shadow"), QStringLiteral("sparkles"), true, accent);
+    shadow_ = new ui::kit::PanelToggleRow(theme, QStringLiteral("Shadow"), QStringLiteral("sparkles"), true,
+                                          accent);
     shadow->addWidget(shadow_);
     shadowDetails_ = new QWidget;
     QVBoxLayout* shadowColumn = column(shadowDetails_, 8);
@@ -129,15 +130,15 @@ VideoTransformSection::VideoTransformSection(editor::EditorViewModel& viewModel,
                               &TransformSettings::videoShadowColor);
     shadowColumn->addWidget(shadowColor_);
     shadow->addWidget(shadowDetails_);
-    connect(shadow_, &kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
+    connect(shadow_, &ui::kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
         if (filling_) return;
         change([&](TransformSettings& look) { look.videoShadowEnabled = on; });
         endGesture();
     });
 
     QVBoxLayout* border = block();
-    border_ = new kit::PanelToggleRow(theme, QStringLiteral("Border"), QStringLiteral("square.on.circle"),
-                                      false, accent);
+    border_ = new ui::kit::PanelToggleRow(theme, QStringLiteral("Border"), QStringLiteral("square.on.circle"),
+                                          false, accent);
     border->addWidget(border_);
     borderDetails_ = new QWidget;
     QVBoxLayout* borderColumn = column(borderDetails_, 8);
@@ -149,7 +150,7 @@ VideoTransformSection::VideoTransformSection(editor::EditorViewModel& viewModel,
                               &TransformSettings::videoBorderColor);
     borderColumn->addWidget(borderColor_);
     border->addWidget(borderDetails_);
-    connect(border_, &kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
+    connect(border_, &ui::kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
         if (filling_) return;
         change([&](TransformSettings& look) {
             look.videoBorderEnabled = on;
@@ -177,7 +178,7 @@ void VideoTransformSection::change(const std::function<void(TransformSettings&)>
 }
 
 void VideoTransformSection::refresh() {
-    const ProjectPtr& project = vm_.project();
+    const project::ProjectPtr& project = vm_.project();
     model_ = transformSectionModel(vm_.transformSettings(),
                                    project ? std::optional(project->recordingKind()) : std::nullopt);
     const TransformSettings& look = model_.look;
@@ -209,4 +210,4 @@ void VideoTransformSection::refresh() {
     filling_ = false;
 }
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

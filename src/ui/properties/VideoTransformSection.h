@@ -11,41 +11,42 @@
 #include "core/ChoiceTypes.h"
 #include "timeline/TransformSettings.h"
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AspectRatioGridPicker;
 class LabeledColorPicker;
 class PanelToggleRow;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::properties {
+namespace zavoro::ui::properties {
 
 struct TransformSectionModel {
     bool showsAspectRatio = false; // a camera-only recording is open
-    timeline::TransformSettings look;
+    zavoro::timeline::TransformSettings look;
     QString scale, cornerRadius, positionX, positionY, shadowRadius, shadowOpacity, borderWidth,
         borderOpacity;
 };
-TransformSectionModel transformSectionModel(const timeline::TransformSettings& look,
-                                            std::optional<RecordingType> recordingType);
+TransformSectionModel transformSectionModel(const zavoro::timeline::TransformSettings& look,
+                                            std::optional<core::RecordingType> recordingType);
 
 // A colour picked in a well with opacity: the opacity it carries and the opaque colour kept.
 struct OpacityPick {
     double opacity;
-    timeline::Color color;
+    zavoro::timeline::Color color;
 };
 OpacityPick splitOpacity(const QColor& picked);
 
 class VideoTransformSection : public PropertyPanelView {
     Q_OBJECT
 public:
-    VideoTransformSection(editor::EditorViewModel& viewModel, ThemeManager& theme, QWidget* parent = nullptr);
+    VideoTransformSection(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                          QWidget* parent = nullptr);
 
     // Puts the face centring block in its place (taking it over).
     void setFaceCenterSection(QWidget* section);
 
     const TransformSectionModel& model() const { return model_; }
     QWidget* aspectBlock() const { return aspect_; }
-    kit::AspectRatioGridPicker* aspectPicker() const { return aspectPicker_; }
+    ui::kit::AspectRatioGridPicker* aspectPicker() const { return aspectPicker_; }
     QWidget* faceCenterSlot() const { return faceCenter_; }
     ValueSlider* scaleSlider() const { return scale_; }
     ValueSlider* cornerSlider() const { return corner_; }
@@ -55,10 +56,10 @@ public:
     ValueSlider* shadowOpacitySlider() const { return shadowOpacity_; }
     ValueSlider* borderWidthSlider() const { return borderWidth_; }
     ValueSlider* borderOpacitySlider() const { return borderOpacity_; }
-    kit::PanelToggleRow* shadowSwitch() const { return shadow_; }
-    kit::PanelToggleRow* borderSwitch() const { return border_; }
-    kit::LabeledColorPicker* shadowColorWell() const { return shadowColor_; }
-    kit::LabeledColorPicker* borderColorWell() const { return borderColor_; }
+    ui::kit::PanelToggleRow* shadowSwitch() const { return shadow_; }
+    ui::kit::PanelToggleRow* borderSwitch() const { return border_; }
+    ui::kit::LabeledColorPicker* shadowColorWell() const { return shadowColor_; }
+    ui::kit::LabeledColorPicker* borderColorWell() const { return borderColor_; }
     QWidget* shadowDetails() const { return shadowDetails_; }
     QWidget* borderDetails() const { return borderDetails_; }
 
@@ -67,12 +68,12 @@ protected:
 
 private:
     // Writes one change into the working look and commits it.
-    void change(const std::function<void(timeline::TransformSettings&)>& edit);
+    void change(const std::function<void(zavoro::timeline::TransformSettings&)>& edit);
 
     TransformSectionModel model_;
     bool filling_ = false;
     QWidget* aspect_;
-    kit::AspectRatioGridPicker* aspectPicker_;
+    ui::kit::AspectRatioGridPicker* aspectPicker_;
     QWidget* faceCenter_;
     QVBoxLayout* aspectColumn_;
     ValueRow scaleRow_, cornerRow_, positionXRow_, positionYRow_, shadowRadiusRow_, shadowOpacityRow_,
@@ -85,12 +86,12 @@ private:
     ValueSlider* shadowOpacity_;
     ValueSlider* borderWidth_;
     ValueSlider* borderOpacity_;
-    kit::PanelToggleRow* shadow_;
-    kit::PanelToggleRow* border_;
-    kit::LabeledColorPicker* shadowColor_;
-    kit::LabeledColorPicker* borderColor_;
+    ui::kit::PanelToggleRow* shadow_;
+    ui::kit::PanelToggleRow* border_;
+    ui::kit::LabeledColorPicker* shadowColor_;
+    ui::kit::LabeledColorPicker* borderColor_;
     QWidget* shadowDetails_;
     QWidget* borderDetails_;
 };
 
-} // namespace zavoro::properties
+} // namespace zavoro::ui::properties

@@ -14,9 +14,9 @@
 #include <QPainter>
 #include <QWidgetAction>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
-using kit::withOpacity;
+using ui::kit::withOpacity;
 
 // --- hover -------------------------------------------------------------------------------
 
@@ -40,8 +40,8 @@ void BarHover::set(std::optional<QString> id) {
 
 // --- highlight ---------------------------------------------------------------------------
 
-HoverHighlight::HoverHighlight(ThemeManager& theme, QWidget* parent)
-    : QWidget(parent), theme_(theme), spring_(std::make_unique<kit::SpringAnimation>(0.25, 0.85)) {
+HoverHighlight::HoverHighlight(kit::ThemeManager& theme, QWidget* parent)
+    : QWidget(parent), theme_(theme), spring_(std::make_unique<ui::kit::SpringAnimation>(0.25, 0.85)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
     connect(spring_.get(), &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -49,7 +49,7 @@ HoverHighlight::HoverHighlight(ThemeManager& theme, QWidget* parent)
         place(QRectF(from_.topLeft() + (to_.topLeft() - from_.topLeft()) * t,
                      from_.size() + (to_.size() - from_.size()) * t));
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
 }
 
 void HoverHighlight::moveTo(std::optional<QRect> target) {
@@ -82,11 +82,11 @@ void HoverHighlight::place(const QRectF& r) {
 }
 
 void HoverHighlight::paintEvent(QPaintEvent*) {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath path = kit::continuousRoundedRect(r, 6);
+    const QPainterPath path = ui::kit::continuousRoundedRect(r, 6);
     p.fillPath(path, withOpacity(c.backgroundTertiary, 0.7));
     QPen pen(withOpacity(c.accentPrimary, 0.2), 1);
     pen.setCapStyle(Qt::FlatCap);
@@ -96,7 +96,7 @@ void HoverHighlight::paintEvent(QPaintEvent*) {
 
 // --- faces -------------------------------------------------------------------------------
 
-QColor faceColor(FaceColor role, const ThemeColors& colors) {
+QColor faceColor(FaceColor role, const kit::ThemeColors& colors) {
     switch (role) {
     case FaceColor::textPrimary:
         return colors.textPrimary;
@@ -107,9 +107,9 @@ QColor faceColor(FaceColor role, const ThemeColors& colors) {
     case FaceColor::accentPrimary:
         return colors.accentPrimary;
     case FaceColor::green:
-        return kit::systemColor(kit::SystemColor::green);
+        return ui::kit::systemColor(ui::kit::SystemColor::green);
     case FaceColor::red:
-        return design::errorRed();
+        return kit::design::errorRed();
     }
     return colors.textPrimary;
 }
@@ -123,7 +123,7 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 }
 
 // The orange exclamation mark on a disc, in the top right-hand corner of `area`.
-void paintPermissionBadge(QPainter& p, const QRectF& area, const ThemeColors& c) {
+void paintPermissionBadge(QPainter& p, const QRectF& area, const kit::ThemeColors& c) {
     const double glyph = 10, pad = 6, d = glyph + 2 * pad;
     const QRectF disc(area.right() - d, area.top(), d, d);
     p.setPen(Qt::NoPen);
@@ -134,14 +134,15 @@ void paintPermissionBadge(QPainter& p, const QRectF& area, const ThemeColors& c)
     p.setPen(ring);
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
-    kit::icons::draw(p, disc, u"exclamationmark.circle", glyph, kit::systemColor(kit::SystemColor::orange));
+    ui::kit::icons::draw(p, disc, u"exclamationmark.circle", glyph,
+                         ui::kit::systemColor(ui::kit::SystemColor::orange));
 }
 
 // The red dot (8 × 8, padded by 4) in the top right-hand corner of `area`.
 void paintRedDot(QPainter& p, const QRectF& area) {
     const QRectF dot(area.right() - 4 - 8, area.top() + 4, 8, 8);
     p.setPen(Qt::NoPen);
-    p.setBrush(kit::systemColor(kit::SystemColor::red));
+    p.setBrush(ui::kit::systemColor(ui::kit::SystemColor::red));
     p.drawEllipse(dot);
 }
 
@@ -149,9 +150,9 @@ void paintRedDot(QPainter& p, const QRectF& area) {
 
 // --- button ------------------------------------------------------------------------------
 
-BarButton::BarButton(QString hoverId, BarHover& hover, ThemeManager& theme, QWidget* parent)
+BarButton::BarButton(QString hoverId, BarHover& hover, kit::ThemeManager& theme, QWidget* parent)
     : QToolButton(parent), hoverId_(std::move(hoverId)), hover_(hover), theme_(theme),
-      spring_(std::make_unique<kit::SpringAnimation>(0.3, 0.7)) {
+      spring_(std::make_unique<ui::kit::SpringAnimation>(0.3, 0.7)) {
     setFixedSize(kBarControlSize, kBarControlSize);
     setAutoRaise(true);
     setFocusPolicy(Qt::TabFocus);
@@ -162,7 +163,7 @@ BarButton::BarButton(QString hoverId, BarHover& hover, ThemeManager& theme, QWid
         hoverProgress_ = v.toDouble();
         update();
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
     connect(this, &QToolButton::clicked, this, [this] {
         if (action_ && !menu()) action_();
     });
@@ -234,7 +235,7 @@ void BarButton::leaveEvent(QEvent* event) {
 }
 
 void BarButton::paintEvent(QPaintEvent*) {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) p.setOpacity(0.5);
@@ -248,7 +249,8 @@ void BarButton::paintEvent(QPaintEvent*) {
     p.translate(centre);
     p.scale(contentScale * iconScale, contentScale * iconScale);
     p.translate(-centre);
-    kit::icons::draw(p, area, icon_, 16, mix(zavoro::faceColor(color_, c), c.accentPrimary, t));
+    ui::kit::icons::draw(p, area, icon_, 16,
+                         mix(zavoro::ui::recording::faceColor(color_, c), c.accentPrimary, t));
     p.restore();
     p.save();
     p.translate(centre);
@@ -263,9 +265,9 @@ void BarButton::paintEvent(QPaintEvent*) {
 
 // --- divider -----------------------------------------------------------------------------
 
-BarDivider::BarDivider(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+BarDivider::BarDivider(kit::ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
     setFixedSize(1, kBarControlSize);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
 }
 
 void BarDivider::paintEvent(QPaintEvent*) {
@@ -285,12 +287,12 @@ QString cssColor(const QColor& c) {
 // highlight under the pointer, and the item's action on a release.
 class MenuRow : public QWidget {
 public:
-    MenuRow(ThemeManager& theme, QString symbol, QString title, QColor color, QWidgetAction* action)
+    MenuRow(kit::ThemeManager& theme, QString symbol, QString title, QColor color, QWidgetAction* action)
         : theme_(theme), symbol_(std::move(symbol)), title_(std::move(title)), color_(color),
           action_(action) {
         setMouseTracking(true);
         setMinimumHeight(26);
-        setFont(kit::systemFont(13));
+        setFont(ui::kit::systemFont(13));
         setMinimumWidth(QFontMetrics(font()).horizontalAdvance(title_) + 58);
     }
 
@@ -299,7 +301,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse()) p.fillRect(rect(), theme_.colors().backgroundTertiary);
-        kit::icons::draw(p, QRectF(8, 0, 16, height()), symbol_, 14, color_);
+        ui::kit::icons::draw(p, QRectF(8, 0, 16, height()), symbol_, 14, color_);
         p.setPen(color_);
         p.drawText(QRectF(32, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft, title_);
     }
@@ -314,7 +316,7 @@ protected:
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QString symbol_, title_;
     QColor color_;
     QWidgetAction* action_;
@@ -322,18 +324,18 @@ private:
 
 } // namespace
 
-QMenu* makeBarMenu(ThemeManager&, QWidget* parent) {
+QMenu* makeBarMenu(ui::kit::ThemeManager&, QWidget* parent) {
     // The kit's menu look (the application's menu style) draws it: the theme's colours, each
     // entry's symbol first and a trailing check mark on the current one.
     auto* menu = new QMenu(parent);
-    menu->setFont(kit::systemFont(13));
+    menu->setFont(ui::kit::systemFont(13));
     return menu;
 }
 
-void addMenuHeader(QMenu* menu, ThemeManager& theme, const QString& text, std::optional<QColor> color) {
+void addMenuHeader(QMenu* menu, kit::ThemeManager& theme, const QString& text, std::optional<QColor> color) {
     auto* action = new QWidgetAction(menu);
     auto* label = new QLabel(text);
-    label->setFont(kit::systemFont(12));
+    label->setFont(ui::kit::systemFont(12));
     label->setContentsMargins(8, 4, 8, 2);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                              .arg(cssColor(color.value_or(theme.colors().textSecondary))));
@@ -343,10 +345,10 @@ void addMenuHeader(QMenu* menu, ThemeManager& theme, const QString& text, std::o
     menu->addAction(action);
 }
 
-QAction* addMenuItem(QMenu* menu, ThemeManager& theme, const QString& symbol, const QString& title,
+QAction* addMenuItem(QMenu* menu, kit::ThemeManager& theme, const QString& symbol, const QString& title,
                      std::function<void()> action, bool checked) {
     QAction* item =
-        menu->addAction(kit::icons::symbolIcon(symbol, theme.colors().textPrimary, 16, 14), title);
+        menu->addAction(ui::kit::icons::symbolIcon(symbol, theme.colors().textPrimary, 16, 14), title);
     if (checked) {
         item->setCheckable(true);
         item->setChecked(true);
@@ -357,11 +359,11 @@ QAction* addMenuItem(QMenu* menu, ThemeManager& theme, const QString& symbol, co
     return item;
 }
 
-QAction* addDestructiveMenuItem(QMenu* menu, ThemeManager& theme, const QString& symbol, const QString& title,
-                                std::function<void()> action) {
+QAction* addDestructiveMenuItem(QMenu* menu, kit::ThemeManager& theme, const QString& symbol,
+                                const QString& title, std::function<void()> action) {
     auto* item = new QWidgetAction(menu);
     item->setText(title);
-    item->setDefaultWidget(new MenuRow(theme, symbol, title, design::errorRed(), item));
+    item->setDefaultWidget(new MenuRow(theme, symbol, title, kit::design::errorRed(), item));
     QObject::connect(item, &QAction::triggered, menu, [action = std::move(action)] {
         if (action) action();
     });
@@ -369,4 +371,4 @@ QAction* addDestructiveMenuItem(QMenu* menu, ThemeManager& theme, const QString&
     return item;
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -20,14 +20,13 @@
 
 class QMenu;
 
-namespace zavoro {
-
+namespace zavoro::ui::kit {
 class ThemeManager;
 struct ThemeColors;
-
-namespace kit {
 class SpringAnimation;
-}
+} // namespace zavoro::ui::kit
+
+namespace zavoro::ui::recording {
 
 inline constexpr int kBarControlSize = 48;
 
@@ -55,7 +54,7 @@ private:
 class HoverHighlight : public QWidget {
     Q_OBJECT
 public:
-    HoverHighlight(ThemeManager& theme, QWidget* parent);
+    HoverHighlight(kit::ThemeManager& theme, QWidget* parent);
     // Moves to `target` (in the parent's coordinates); appears there when it was hidden. None hides it.
     void moveTo(std::optional<QRect> target);
     QRectF shownRect() const { return current_; }
@@ -66,20 +65,20 @@ protected:
 
 private:
     void place(const QRectF& r);
-    ThemeManager& theme_;
-    std::unique_ptr<kit::SpringAnimation> spring_;
+    kit::ThemeManager& theme_;
+    std::unique_ptr<ui::kit::SpringAnimation> spring_;
     QRectF from_, to_, current_;
 };
 
 enum class FaceColor { textPrimary, textSecondary, textTertiary, accentPrimary, green, red };
-QColor faceColor(FaceColor role, const ThemeColors& colors);
+QColor faceColor(FaceColor role, const kit::ThemeColors& colors);
 
 enum class FaceBadge { none, permission, redDot };
 
 class BarButton : public QToolButton {
     Q_OBJECT
 public:
-    BarButton(QString hoverId, BarHover& hover, ThemeManager& theme, QWidget* parent = nullptr);
+    BarButton(QString hoverId, BarHover& hover, kit::ThemeManager& theme, QWidget* parent = nullptr);
     ~BarButton() override;
 
     const QString& hoverId() const { return hoverId_; }
@@ -116,12 +115,12 @@ private:
 
     QString hoverId_;
     BarHover& hover_;
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QString icon_, label_;
     FaceColor color_ = FaceColor::textPrimary;
     FaceBadge badge_ = FaceBadge::none;
     std::function<void()> action_;
-    std::unique_ptr<kit::SpringAnimation> spring_;
+    std::unique_ptr<ui::kit::SpringAnimation> spring_;
     double hoverProgress_ = 0;
     bool wasHovered_ = false;
 };
@@ -129,26 +128,27 @@ private:
 // A vertical line 48 tall in buttonOutline at 0.1.
 class BarDivider : public QWidget {
 public:
-    BarDivider(ThemeManager& theme, QWidget* parent);
+    BarDivider(kit::ThemeManager& theme, QWidget* parent);
     QSize sizeHint() const override { return {1, kBarControlSize}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 
 // A menu in the kit's menu look: the theme's colours (following a change of the theme), each
 // entry's symbol first and a trailing check mark on the current one.
-QMenu* makeBarMenu(ThemeManager& theme, QWidget* parent);
+QMenu* makeBarMenu(ui::kit::ThemeManager& theme, QWidget* parent);
 // A non-interactive line of 12 px text in `color` (textSecondary when none).
-void addMenuHeader(QMenu* menu, ThemeManager& theme, const QString& text, std::optional<QColor> color = {});
+void addMenuHeader(QMenu* menu, kit::ThemeManager& theme, const QString& text,
+                   std::optional<QColor> color = {});
 // An item with a symbol; `checked` shows the trailing checkmark.
-QAction* addMenuItem(QMenu* menu, ThemeManager& theme, const QString& symbol, const QString& title,
+QAction* addMenuItem(QMenu* menu, kit::ThemeManager& theme, const QString& symbol, const QString& title,
                      std::function<void()> action, bool checked = false);
 // An item in errorRed that runs a destructive action.
-QAction* addDestructiveMenuItem(QMenu* menu, ThemeManager& theme, const QString& symbol, const QString& title,
-                                std::function<void()> action);
+QAction* addDestructiveMenuItem(QMenu* menu, kit::ThemeManager& theme, const QString& symbol,
+                                const QString& title, std::function<void()> action);
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

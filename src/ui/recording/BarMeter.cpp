@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 AudioMeterState audioMeterStep(AudioMeterState state, float raw, double boostDb) {
     float floor = state.noiseFloor;
@@ -32,18 +32,18 @@ LevelBand levelBand(float level) {
     return LevelBand::accent;
 }
 
-QColor levelColor(float level, const ThemeColors& colors) {
+QColor levelColor(float level, const kit::ThemeColors& colors) {
     switch (levelBand(level)) {
     case LevelBand::red:
-        return kit::systemColor(kit::SystemColor::red);
+        return ui::kit::systemColor(ui::kit::SystemColor::red);
     case LevelBand::orange:
-        return kit::systemColor(kit::SystemColor::orange);
+        return ui::kit::systemColor(ui::kit::SystemColor::orange);
     case LevelBand::yellow:
-        return kit::systemColor(kit::SystemColor::yellow);
+        return ui::kit::systemColor(ui::kit::SystemColor::yellow);
     case LevelBand::accent:
         break;
     }
     return colors.accentPrimary;
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

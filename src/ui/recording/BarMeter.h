@@ -6,9 +6,11 @@
 
 #include <QColor>
 
-namespace zavoro {
-
+namespace zavoro::ui::kit {
 struct ThemeColors;
+} // namespace zavoro::ui::kit
+
+namespace zavoro::ui::recording {
 
 struct AudioMeterState {
     float level = 0;          // shown, 0 to 1
@@ -28,6 +30,6 @@ inline constexpr float kFlameThreshold = 0.03f;
 enum class LevelBand { accent, yellow, orange, red };
 // Above 0.85 red, above 0.7 orange, above 0.5 yellow, else the accent.
 LevelBand levelBand(float level);
-QColor levelColor(float level, const ThemeColors& colors);
+QColor levelColor(float level, const kit::ThemeColors& colors);
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 std::optional<QString> hoverAfterLeaving(const std::optional<QString>& hovered, const QString& id) {
     if (hovered != id) return hovered;
@@ -16,14 +16,15 @@ int frameRateForCamera(int stored, int cameraMax) {
     return 30;
 }
 
-bool showsUpdateControl(const UpdateState& state) {
-    return state.kind == UpdateState::Kind::available || state.kind == UpdateState::Kind::downloading ||
-           state.kind == UpdateState::Kind::readyToInstall;
+bool showsUpdateControl(const services::UpdateState& state) {
+    return state.kind == services::UpdateState::Kind::available ||
+           state.kind == services::UpdateState::Kind::downloading ||
+           state.kind == services::UpdateState::Kind::readyToInstall;
 }
 
-kit::AppearLook barEntranceLook(double progress) {
-    return kit::AppearLook{std::clamp(progress, 0.0, 1.0), 0.8 + 0.2 * progress,
-                           std::max(0.0, kBarEntranceBlur * (1.0 - progress))};
+ui::kit::AppearLook barEntranceLook(double progress) {
+    return ui::kit::AppearLook{std::clamp(progress, 0.0, 1.0), 0.8 + 0.2 * progress,
+                               std::max(0.0, kBarEntranceBlur * (1.0 - progress))};
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 // The hovered id after the pointer leaves control `id` (entering one simply makes it the hovered
 // one): it clears only while it is `id`, so that a neighbour's entry reported first is kept.
@@ -21,12 +21,12 @@ std::optional<QString> hoverAfterLeaving(const std::optional<QString>& hovered, 
 int frameRateForCamera(int stored, int cameraMax);
 
 // Whether the update control has a place in the bar: an update available, downloading or ready.
-bool showsUpdateControl(const UpdateState& state);
+bool showsUpdateControl(const services::UpdateState& state);
 
 // The bar's look at `progress` of its entrance (0 before, 1 on screen; the spring overshoots
 // a little in between): it grows from 0.8 about its centre, sharpens from a blur of
 // kBarEntranceBlur and fades in, all together.
 constexpr double kBarEntranceBlur = 10;
-kit::AppearLook barEntranceLook(double progress);
+ui::kit::AppearLook barEntranceLook(double progress);
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

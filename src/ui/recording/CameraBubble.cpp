@@ -9,17 +9,17 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
-namespace keys = preference_keys;
+namespace keys = services::preference_keys;
 
 CameraPiPWindowController::CameraPiPWindowController(Services services, QObject* parent)
     : QObject(parent), s_(std::move(services)) {
-    UserDefaults& d = s_.defaults;
-    std::optional<CameraAspectRatio> shape;
+    core::UserDefaults& d = s_.defaults;
+    std::optional<core::CameraAspectRatio> shape;
     if (auto raw = d.stringValue(keys::cameraAspectRatio))
         shape = cameraAspectRatioFromRaw(QString::fromStdString(*raw));
-    setAspectRatio(shape.value_or(CameraAspectRatio::circle));
+    setAspectRatio(shape.value_or(core::CameraAspectRatio::circle));
     const auto scale = d.realValue(keys::cameraScale);
     setPreviewScale(scale && *scale > 0 ? *scale : 1.0);
     const auto position = d.integerValue(keys::cameraPosition);
@@ -27,19 +27,19 @@ CameraPiPWindowController::CameraPiPWindowController(Services services, QObject*
     const auto radius = d.realValue(keys::cameraRadius);
     setCornerRadius(radius && std::isfinite(*radius) ? *radius : kDefaultCornerRadius);
     // The store keeps these four; a change made there (by the settings page) reaches the bubble.
-    AppSettingsStore* st = &s_.settings;
-    connect(st, &AppSettingsStore::cameraShapeChanged, this, [this, st] {
+    services::AppSettingsStore* st = &s_.settings;
+    connect(st, &services::AppSettingsStore::cameraShapeChanged, this, [this, st] {
         const auto shape = cameraAspectRatioFromRaw(st->cameraShape());
         if (shape && *shape != aspectRatio_) adoptAspectRatio(*shape);
     });
-    connect(st, &AppSettingsStore::cameraScaleChanged, this, [this, st] {
+    connect(st, &services::AppSettingsStore::cameraScaleChanged, this, [this, st] {
         const double scale = st->cameraScale();
         if (scale > 0 && scale != previewScale_) adoptPreviewScale(scale);
     });
-    connect(st, &AppSettingsStore::cameraPositionChanged, this, [this, st] {
+    connect(st, &services::AppSettingsStore::cameraPositionChanged, this, [this, st] {
         if (st->cameraPosition() != position_) adoptPosition(int(st->cameraPosition()));
     });
-    connect(st, &AppSettingsStore::cameraRadiusChanged, this, [this, st] {
+    connect(st, &services::AppSettingsStore::cameraRadiusChanged, this, [this, st] {
         const double radius = st->cameraRadius();
         if (std::isfinite(radius) && radius != cornerRadius_) adoptCornerRadius(radius);
     });
@@ -63,13 +63,13 @@ bool CameraPiPWindowController::isOnScreen() const {
 
 // Each setter writes through the store (which keeps the preferences key) and then follows the
 // value as a change from the store would.
-void CameraPiPWindowController::setAspectRatio(CameraAspectRatio shape) {
+void CameraPiPWindowController::setAspectRatio(core::CameraAspectRatio shape) {
     aspectRatio_ = shape;
     s_.settings.setCameraShape(rawValue(shape));
     adoptAspectRatio(shape);
 }
 
-void CameraPiPWindowController::adoptAspectRatio(CameraAspectRatio shape) {
+void CameraPiPWindowController::adoptAspectRatio(core::CameraAspectRatio shape) {
     aspectRatio_ = shape;
     if (window_) window_->setShape(shape);
     applyAspectRatio();
@@ -158,4 +158,4 @@ void CameraPiPWindowController::hide() {
     delete window_;
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

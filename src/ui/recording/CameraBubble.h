@@ -24,30 +24,39 @@
 #include <memory>
 #include <optional>
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::capture {
 class AudioLevelMonitor;
 class CameraHub;
 class DeviceManager;
-class ThemeManager;
-class UserDefaults;
 struct CameraSource;
+} // namespace zavoro::capture
+namespace zavoro::ui::kit {
+class ThemeManager;
+} // namespace zavoro::ui::kit
+namespace zavoro::core {
+class UserDefaults;
+} // namespace zavoro::core
+
+namespace zavoro::ui::recording {
+
 class CameraBubbleView;
 
 class CameraPiPWindowController : public QObject {
     Q_OBJECT
 public:
     struct Services {
-        AppSettingsStore& settings;
-        UserDefaults& defaults;
-        ThemeManager& theme;
-        CameraHub& hub;
-        DeviceManager& devices;
-        AudioLevelMonitor& levelMonitor;
+        services::AppSettingsStore& settings;
+        core::UserDefaults& defaults;
+        kit::ThemeManager& theme;
+        capture::CameraHub& hub;
+        capture::DeviceManager& devices;
+        capture::AudioLevelMonitor& levelMonitor;
         platform::WindowSystem& windowSystem;
         // The capture source of a camera id (none: the first camera). Empty: the V4L2 devices.
-        std::function<std::optional<CameraSource>(const std::optional<QString>&)> cameraSource;
+        std::function<std::optional<capture::CameraSource>(const std::optional<QString>&)> cameraSource;
     };
 
     static constexpr double kDefaultCornerRadius = 12.0;
@@ -73,8 +82,8 @@ public:
     // Removes the window.
     void hide();
 
-    CameraAspectRatio aspectRatio() const { return aspectRatio_; }
-    void setAspectRatio(CameraAspectRatio shape);
+    core::CameraAspectRatio aspectRatio() const { return aspectRatio_; }
+    void setAspectRatio(core::CameraAspectRatio shape);
     double previewScale() const { return previewScale_; }
     void setPreviewScale(double scale);
     int position() const { return position_; }
@@ -97,17 +106,17 @@ signals:
 private:
     void resizeKeepingTopLeft();
     // Takes a value the store already holds: the window and the signal follow.
-    void adoptAspectRatio(CameraAspectRatio shape);
+    void adoptAspectRatio(core::CameraAspectRatio shape);
     void adoptPreviewScale(double scale);
     void adoptPosition(int position);
     void adoptCornerRadius(double radius);
 
     Services s_;
-    CameraAspectRatio aspectRatio_ = CameraAspectRatio::circle;
+    core::CameraAspectRatio aspectRatio_ = core::CameraAspectRatio::circle;
     double previewScale_ = 1.0;
     int position_ = kDefaultPosition;
     double cornerRadius_ = kDefaultCornerRadius;
     QPointer<CameraBubbleView> window_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 namespace {
 constexpr int kMinSide = 100;
@@ -26,17 +26,19 @@ constexpr int kMaxSide = 640;
 CameraBubbleView::CameraBubbleView(CameraPiPWindowController& controller,
                                    const CameraPiPWindowController::Services& services)
     : QWidget(nullptr), controller_(controller), s_(services) {
-    CameraPreview::Camera camera{s_.hub, [this] { return source_; }, {}};
-    camera.look = [look = look_](const av::VideoFrame& frame, av::ImageConverter& converter) {
+    ::zavoro::recording::CameraPreview::Camera camera{s_.hub, [this] { return source_; }, {}};
+    camera.look = [look = look_](const platform::av::VideoFrame& frame,
+                                 platform::av::ImageConverter& converter) {
         return look->make(frame, converter);
     };
-    preview_ = std::make_unique<CameraPreview>(std::move(camera), CameraPreview::DetectorFactory{});
+    preview_ = std::make_unique<::zavoro::recording::CameraPreview>(
+        std::move(camera), ::zavoro::recording::CameraPreview::DetectorFactory{});
     setWindowTitle(QStringLiteral("Camera"));
     setObjectName(QStringLiteral("camera-bubble"));
     setAccessibleName(QStringLiteral("Camera preview"));
     setMinimumSize(kMinSide, kMinSide);
     setMaximumSize(kMaxSide, kMaxSide);
-    auto* floating = new kit::FloatingWindow(this, s_.windowSystem);
+    auto* floating = new ui::kit::FloatingWindow(this, s_.windowSystem);
     floating->setOutline([this](const QRectF&) { return outline(); });
     shownRadius_ = controller_.cornerRadius();
     radius_.setDuration(200);
@@ -47,16 +49,16 @@ CameraBubbleView::CameraBubbleView(CameraPiPWindowController& controller,
         updateTarget();
         update();
     });
-    connect(preview_.get(), &CameraPreview::pictureChanged, this, [this] { update(); });
-    connect(&s_.settings, &AppSettingsStore::cameraMirrorChanged, this, [this] {
+    connect(preview_.get(), &::zavoro::recording::CameraPreview::pictureChanged, this, [this] { update(); });
+    connect(&s_.settings, &services::AppSettingsStore::cameraMirrorChanged, this, [this] {
         updateTarget();
         preview_->mirrorShown();
     });
     // The bubble shows the camera chosen in the bar, and opens the new one when that changes.
-    connect(&s_.devices, &DeviceManager::selectedCameraIdChanged, this, [this] {
+    connect(&s_.devices, &capture::DeviceManager::selectedCameraIdChanged, this, [this] {
         if (source_) startCamera();
     });
-    connect(&s_.devices, &DeviceManager::availableCamerasChanged, this, [this] {
+    connect(&s_.devices, &capture::DeviceManager::availableCamerasChanged, this, [this] {
         if (source_ || isVisible()) startCamera();
     });
 }
@@ -66,7 +68,7 @@ CameraBubbleView::~CameraBubbleView() = default;
 QPainterPath CameraBubbleView::outline() const {
     const QRectF r(rect());
     QPainterPath path;
-    if (shape_ == CameraAspectRatio::circle) {
+    if (shape_ == core::CameraAspectRatio::circle) {
         const double d = std::min(r.width(), r.height());
         path.addEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
         return path;
@@ -75,12 +77,12 @@ QPainterPath CameraBubbleView::outline() const {
         path.addRect(r);
         return path;
     }
-    return kit::continuousRoundedRect(r, shownRadius_);
+    return ui::kit::continuousRoundedRect(r, shownRadius_);
 }
 
-void CameraBubbleView::setShape(CameraAspectRatio shape) {
+void CameraBubbleView::setShape(core::CameraAspectRatio shape) {
     shape_ = shape;
-    if (auto* floating = kit::FloatingWindow::of(this)) {
+    if (auto* floating = ui::kit::FloatingWindow::of(this)) {
         floating->setAspectRatio(cameraBubbleAspect(shape));
         floating->setOutline([this](const QRectF&) { return outline(); });
     }
@@ -98,7 +100,7 @@ void CameraBubbleView::animateCornerRadius(double radius) {
 void CameraBubbleView::startCamera() {
     std::optional<QString> id = s_.devices.selectedCameraId();
     if (!id && !s_.devices.availableCameras().empty()) id = s_.devices.availableCameras().front().id;
-    const auto source = s_.cameraSource ? s_.cameraSource(id) : CameraSource::fromCameraId(id);
+    const auto source = s_.cameraSource ? s_.cameraSource(id) : capture::CameraSource::fromCameraId(id);
     if (source && source == source_ && (preview_->isRunning() || preview_->isSettingUp())) return;
     preview_->stopSession();
     source_ = source;
@@ -158,7 +160,7 @@ void CameraBubbleView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipPath(outline());
     if (picture.isNull()) {
-        p.fillRect(rect(), kit::systemColor(kit::SystemColor::darkGray));
+        p.fillRect(rect(), ui::kit::systemColor(ui::kit::SystemColor::darkGray));
         return;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -167,7 +169,7 @@ void CameraBubbleView::paintEvent(QPaintEvent*) {
 
 QMenu* CameraBubbleView::buildContextMenu() {
     QMenu* menu = makeBarMenu(s_.theme, this);
-    for (CameraAspectRatio shape : kAllCameraAspectRatios)
+    for (core::CameraAspectRatio shape : kAllCameraAspectRatios)
         addMenuItem(
             menu, s_.theme, cameraAspectRatioSymbol(shape), cameraAspectRatioTitle(shape),
             [this, shape] { controller_.setAspectRatio(shape); }, shape == controller_.aspectRatio());
@@ -195,4 +197,4 @@ void CameraBubbleView::contextMenuEvent(QContextMenuEvent* event) {
     menu->popup(event->globalPos());
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -19,7 +19,7 @@
 
 class QMenu;
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 class CameraBubbleView : public QWidget {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     ~CameraBubbleView() override;
 
     // The camera preview the bubble shows.
-    CameraPreview& preview() { return *preview_; }
+    ::zavoro::recording::CameraPreview& preview() { return *preview_; }
     // The clip the content is drawn in now (the radius on its way while it animates).
     QPainterPath outline() const;
     double shownCornerRadius() const { return shownRadius_; }
@@ -37,7 +37,7 @@ public:
     QMenu* buildContextMenu();
 
     // The shape's aspect, handed to the window manager and held on every resize.
-    void setShape(CameraAspectRatio shape);
+    void setShape(core::CameraAspectRatio shape);
     void animateCornerRadius(double radius);
 
 protected:
@@ -53,13 +53,14 @@ private:
 
     CameraPiPWindowController& controller_;
     CameraPiPWindowController::Services s_;
-    std::shared_ptr<CoverLook> look_ = std::make_shared<CoverLook>();
-    std::optional<CameraSource> source_; // the camera the preview opens
-    std::unique_ptr<CameraPreview> preview_;
+    std::shared_ptr<::zavoro::recording::CoverLook> look_ =
+        std::make_shared<::zavoro::recording::CoverLook>();
+    std::optional<capture::CameraSource> source_; // the camera the preview opens
+    std::unique_ptr<::zavoro::recording::CameraPreview> preview_;
     double shownRadius_ = 12;
     QVariantAnimation radius_;
-    CameraAspectRatio shape_ = CameraAspectRatio::circle;
+    core::CameraAspectRatio shape_ = core::CameraAspectRatio::circle;
     bool fitting_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

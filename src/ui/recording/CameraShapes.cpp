@@ -4,67 +4,67 @@
 
 #include <algorithm>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
-QString rawValue(CameraAspectRatio shape) {
+QString rawValue(core::CameraAspectRatio shape) {
     return QString::fromLatin1(toRaw(shape));
 }
 
-std::optional<CameraAspectRatio> cameraAspectRatioFromRaw(const QString& raw) {
-    return fromRaw<CameraAspectRatio>(raw.toStdString());
+std::optional<core::CameraAspectRatio> cameraAspectRatioFromRaw(const QString& raw) {
+    return core::fromRaw<core::CameraAspectRatio>(raw.toStdString());
 }
 
 namespace {
-constexpr std::array<RawCase<CameraAspectRatio, QStringView>, 5> kShapeTitles{{
-    {CameraAspectRatio::circle, u"Circle"},
-    {CameraAspectRatio::fullscreen, u"Fullscreen"},
-    {CameraAspectRatio::square, u"Square"},
-    {CameraAspectRatio::mobile, u"Mobile"},
-    {CameraAspectRatio::fourByThree, u"Post"},
+constexpr std::array<core::RawCase<core::CameraAspectRatio, QStringView>, 5> kShapeTitles{{
+    {core::CameraAspectRatio::circle, u"Circle"},
+    {core::CameraAspectRatio::fullscreen, u"Fullscreen"},
+    {core::CameraAspectRatio::square, u"Square"},
+    {core::CameraAspectRatio::mobile, u"Mobile"},
+    {core::CameraAspectRatio::fourByThree, u"Post"},
 }};
 } // namespace
 
-QString cameraAspectRatioTitle(CameraAspectRatio shape) {
+QString cameraAspectRatioTitle(core::CameraAspectRatio shape) {
     return rawValueIn(kShapeTitles, shape, {}).toString();
 }
 
 namespace {
-constexpr std::array<RawCase<CameraAspectRatio, QStringView>, 3> kShapeSymbols{{
-    {CameraAspectRatio::circle, u"circle.fill"},
-    {CameraAspectRatio::square, u"square.fill"},
-    {CameraAspectRatio::mobile, u"rectangle.portrait.fill"},
+constexpr std::array<core::RawCase<core::CameraAspectRatio, QStringView>, 3> kShapeSymbols{{
+    {core::CameraAspectRatio::circle, u"circle.fill"},
+    {core::CameraAspectRatio::square, u"square.fill"},
+    {core::CameraAspectRatio::mobile, u"rectangle.portrait.fill"},
 }};
 } // namespace
 
-QString cameraAspectRatioSymbol(CameraAspectRatio shape) {
+QString cameraAspectRatioSymbol(core::CameraAspectRatio shape) {
     return rawValueIn(kShapeSymbols, shape, u"rectangle.fill").toString();
 }
 
-QSizeF cameraBubbleBaseSize(CameraAspectRatio shape) {
+QSizeF cameraBubbleBaseSize(core::CameraAspectRatio shape) {
     switch (shape) {
-    case CameraAspectRatio::circle:
-    case CameraAspectRatio::square:
+    case core::CameraAspectRatio::circle:
+    case core::CameraAspectRatio::square:
         return {200, 200};
-    case CameraAspectRatio::fullscreen:
+    case core::CameraAspectRatio::fullscreen:
         return {320, 180};
-    case CameraAspectRatio::mobile:
+    case core::CameraAspectRatio::mobile:
         return {135, 240};
-    case CameraAspectRatio::fourByThree:
+    case core::CameraAspectRatio::fourByThree:
         return {240, 180};
     }
     return {200, 200};
 }
 
-QSize cameraBubbleAspect(CameraAspectRatio shape) {
+QSize cameraBubbleAspect(core::CameraAspectRatio shape) {
     switch (shape) {
-    case CameraAspectRatio::fullscreen:
+    case core::CameraAspectRatio::fullscreen:
         return {16, 9};
-    case CameraAspectRatio::mobile:
+    case core::CameraAspectRatio::mobile:
         return {9, 16};
-    case CameraAspectRatio::fourByThree:
+    case core::CameraAspectRatio::fourByThree:
         return {4, 3};
-    case CameraAspectRatio::circle:
-    case CameraAspectRatio::square:
+    case core::CameraAspectRatio::circle:
+    case core::CameraAspectRatio::square:
         break;
     }
     return {1, 1};
@@ -79,4 +79,4 @@ QSizeF cameraBubbleSize(QSizeF base, double scale) {
     return {w * grow, h * grow};
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -11,25 +11,25 @@
 #include <array>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
-inline constexpr std::array<CameraAspectRatio, 5> kAllCameraAspectRatios = {
-    CameraAspectRatio::circle, CameraAspectRatio::fullscreen, CameraAspectRatio::square,
-    CameraAspectRatio::mobile, CameraAspectRatio::fourByThree};
+inline constexpr std::array<core::CameraAspectRatio, 5> kAllCameraAspectRatios = {
+    core::CameraAspectRatio::circle, core::CameraAspectRatio::fullscreen, core::CameraAspectRatio::square,
+    core::CameraAspectRatio::mobile, core::CameraAspectRatio::fourByThree};
 
-QString rawValue(CameraAspectRatio shape);
+QString rawValue(core::CameraAspectRatio shape);
 // The five raw values exactly (letter case included); none for anything else.
-std::optional<CameraAspectRatio> cameraAspectRatioFromRaw(const QString& raw);
+std::optional<core::CameraAspectRatio> cameraAspectRatioFromRaw(const QString& raw);
 // The title in the bubble's menu ("Circle", "Fullscreen", "Square", "Mobile", "Post") and its symbol.
-QString cameraAspectRatioTitle(CameraAspectRatio shape);
-QString cameraAspectRatioSymbol(CameraAspectRatio shape);
+QString cameraAspectRatioTitle(core::CameraAspectRatio shape);
+QString cameraAspectRatioSymbol(core::CameraAspectRatio shape);
 
-QSizeF cameraBubbleBaseSize(CameraAspectRatio shape);
+QSizeF cameraBubbleBaseSize(core::CameraAspectRatio shape);
 // width : height of the window.
-QSize cameraBubbleAspect(CameraAspectRatio shape);
+QSize cameraBubbleAspect(core::CameraAspectRatio shape);
 
 // The base size scaled, shrunk so that neither side exceeds 640, then grown so that neither is
 // below 100, keeping its proportions.
 QSizeF cameraBubbleSize(QSizeF base, double scale);
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -10,27 +10,29 @@
 #include <QEvent>
 #include <QMenu>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
-QString permissionLabel(PermissionStatus status) {
-    return status == PermissionStatus::notDetermined ? QStringLiteral("Allow") : QStringLiteral("Settings");
+QString permissionLabel(services::PermissionStatus status) {
+    return status == services::PermissionStatus::notDetermined ? QStringLiteral("Allow")
+                                                               : QStringLiteral("Settings");
 }
 
-QString permissionControlName(const QString& source, PermissionStatus status) {
-    return status == PermissionStatus::notDetermined ? QStringLiteral("Allow ") + source
-                                                     : source + QStringLiteral(" Settings");
+QString permissionControlName(const QString& source, services::PermissionStatus status) {
+    return status == services::PermissionStatus::notDetermined ? QStringLiteral("Allow ") + source
+                                                               : source + QStringLiteral(" Settings");
 }
 
-FaceColor permissionColor(PermissionStatus status) {
-    return status == PermissionStatus::notDetermined ? FaceColor::accentPrimary : FaceColor::textSecondary;
+FaceColor permissionColor(services::PermissionStatus status) {
+    return status == services::PermissionStatus::notDetermined ? FaceColor::accentPrimary
+                                                               : FaceColor::textSecondary;
 }
 
 namespace {
 
 template <class Callback>
-void addDeviceRows(QMenu* menu, ThemeManager& theme, const std::vector<MediaDevice>& devices,
+void addDeviceRows(QMenu* menu, kit::ThemeManager& theme, const std::vector<capture::MediaDevice>& devices,
                    const std::optional<QString>& selected, Callback choose) {
-    for (const MediaDevice& device : devices) {
+    for (const capture::MediaDevice& device : devices) {
         QAction* row = menu->addAction(device.name);
         row->setCheckable(true);
         row->setChecked(selected && device.id == *selected);
@@ -45,7 +47,7 @@ void addDeviceRows(QMenu* menu, ThemeManager& theme, const std::vector<MediaDevi
 
 // --- camera ------------------------------------------------------------------------------
 
-CameraMenuButton::CameraMenuButton(BarHover& hover, ThemeManager& theme, CameraMenuCallbacks callbacks,
+CameraMenuButton::CameraMenuButton(BarHover& hover, kit::ThemeManager& theme, CameraMenuCallbacks callbacks,
                                    QWidget* parent)
     : BarButton(QStringLiteral("camera"), hover, theme, parent), theme_(theme),
       callbacks_(std::move(callbacks)) {
@@ -53,7 +55,7 @@ CameraMenuButton::CameraMenuButton(BarHover& hover, ThemeManager& theme, CameraM
 }
 
 void CameraMenuButton::setValues(const CameraMenuValues& v) {
-    if (v.permission != PermissionStatus::granted) {
+    if (v.permission != services::PermissionStatus::granted) {
         setFace(QStringLiteral("video"), permissionLabel(v.permission), permissionColor(v.permission),
                 FaceBadge::permission);
         setAccessibleName(permissionControlName(QStringLiteral("Camera"), v.permission));
@@ -84,7 +86,7 @@ void CameraMenuButton::setValues(const CameraMenuValues& v) {
 
 // --- microphone --------------------------------------------------------------------------
 
-MicrophoneMenuButton::MicrophoneMenuButton(BarHover& hover, ThemeManager& theme,
+MicrophoneMenuButton::MicrophoneMenuButton(BarHover& hover, kit::ThemeManager& theme,
                                            MicrophoneMenuCallbacks callbacks, QWidget* parent)
     : BarButton(QStringLiteral("mic"), hover, theme, parent), theme_(theme), callbacks_(std::move(callbacks)),
       meter_(new FireLevelMeter(this)) {
@@ -133,7 +135,7 @@ void MicrophoneMenuButton::setValues(const MicrophoneMenuValues& v) {
     values_ = v;
     built_ = true;
     if (!same) {
-        if (v.permission != PermissionStatus::granted) {
+        if (v.permission != services::PermissionStatus::granted) {
             setFace(QStringLiteral("mic"), permissionLabel(v.permission), permissionColor(v.permission));
             setAccessibleName(permissionControlName(QStringLiteral("Microphone"), v.permission));
             setAction(callbacks_.requestPermission);
@@ -166,7 +168,7 @@ void MicrophoneMenuButton::setValues(const MicrophoneMenuValues& v) {
 }
 
 void MicrophoneMenuButton::applyLevel() {
-    const bool shows = values_.permission == PermissionStatus::granted && values_.isMicEnabled &&
+    const bool shows = values_.permission == services::PermissionStatus::granted && values_.isMicEnabled &&
                        values_.isMicAnimationEnabled && values_.audioLevel > kFlameThreshold;
     flames_ = shows;
     if (!meter_) return;
@@ -184,28 +186,29 @@ void MicrophoneMenuButton::applyLevel() {
 
 // --- iPhone and iPad ---------------------------------------------------------------------
 
-IPhoneMenuButton::IPhoneMenuButton(BarHover& hover, ThemeManager& theme, IPhoneMenuCallbacks callbacks,
+IPhoneMenuButton::IPhoneMenuButton(BarHover& hover, kit::ThemeManager& theme, IPhoneMenuCallbacks callbacks,
                                    QWidget* parent)
     : BarButton(QStringLiteral("iphone"), hover, theme, parent), theme_(theme),
       callbacks_(std::move(callbacks)) {
     setValues({});
 }
 
-std::vector<MediaDevice> IPhoneMenuButton::recordableDevices(const std::vector<MediaDevice>& devices) {
-    std::vector<MediaDevice> out;
-    for (const MediaDevice& d : devices)
+std::vector<capture::MediaDevice>
+IPhoneMenuButton::recordableDevices(const std::vector<capture::MediaDevice>& devices) {
+    std::vector<capture::MediaDevice> out;
+    for (const capture::MediaDevice& d : devices)
         if (!isUsbPlaceholder(d)) out.push_back(d);
     return out;
 }
 
 void IPhoneMenuButton::setValues(const IPhoneMenuValues& v) {
-    if (v.permission != PermissionStatus::granted) {
+    if (v.permission != services::PermissionStatus::granted) {
         setFace(QStringLiteral("iphone"), permissionLabel(v.permission), permissionColor(v.permission));
         setAccessibleName(permissionControlName(QStringLiteral("iPhone and iPad"), v.permission));
         setAction(callbacks_.requestPermission);
         return;
     }
-    const std::vector<MediaDevice> recordable = recordableDevices(v.iosDevices);
+    const std::vector<capture::MediaDevice> recordable = recordableDevices(v.iosDevices);
     setFace(QStringLiteral("iphone"), QStringLiteral("iPhone"),
             recordable.empty() ? FaceColor::textSecondary : FaceColor::textPrimary);
     QMenu* menu = makeBarMenu(theme_, this);
@@ -217,7 +220,7 @@ void IPhoneMenuButton::setValues(const IPhoneMenuValues& v) {
         const bool usbOnly = std::any_of(v.iosDevices.begin(), v.iosDevices.end(), isUsbPlaceholder);
         if (usbOnly)
             addMenuHeader(menu, theme_, QStringLiteral("USB connected, capture stream not ready"),
-                          kit::systemColor(kit::SystemColor::orange));
+                          ui::kit::systemColor(ui::kit::SystemColor::orange));
     }
     QAction* start = addMenuItem(menu, theme_, QStringLiteral("record.circle"),
                                  QStringLiteral("Start Recording"), callbacks_.startRecording);
@@ -233,4 +236,4 @@ void IPhoneMenuButton::setValues(const IPhoneMenuValues& v) {
     setPullDown(menu);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

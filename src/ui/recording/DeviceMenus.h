@@ -15,21 +15,21 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 class FireLevelMeter;
 
 struct CameraMenuValues {
-    PermissionStatus permission = PermissionStatus::notDetermined;
+    services::PermissionStatus permission = services::PermissionStatus::notDetermined;
     bool isEnabled = false;
     bool isPiPVisible = false;
-    std::vector<MediaDevice> cameras;
+    std::vector<capture::MediaDevice> cameras;
     std::optional<QString> selectedCameraId;
 };
 
 struct CameraMenuCallbacks {
     std::function<void()> togglePiP;
-    std::function<void(const MediaDevice&)> selectCamera;
+    std::function<void(const capture::MediaDevice&)> selectCamera;
     std::function<void()> disable;
     std::function<void()> requestPermission;
     std::function<void()> enable;
@@ -38,27 +38,27 @@ struct CameraMenuCallbacks {
 class CameraMenuButton : public BarButton {
     Q_OBJECT
 public:
-    CameraMenuButton(BarHover& hover, ThemeManager& theme, CameraMenuCallbacks callbacks,
+    CameraMenuButton(BarHover& hover, kit::ThemeManager& theme, CameraMenuCallbacks callbacks,
                      QWidget* parent = nullptr);
     void setValues(const CameraMenuValues& values);
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     CameraMenuCallbacks callbacks_;
 };
 
 struct MicrophoneMenuValues {
-    PermissionStatus permission = PermissionStatus::notDetermined;
+    services::PermissionStatus permission = services::PermissionStatus::notDetermined;
     bool isMicEnabled = false;
     float audioLevel = 0;
     bool isMicAnimationEnabled = true;
-    std::vector<MediaDevice> microphones;
+    std::vector<capture::MediaDevice> microphones;
     std::optional<QString> selectedMicId;
 };
 
 struct MicrophoneMenuCallbacks {
     std::function<void(bool on)> toggleMic;
-    std::function<void(const MediaDevice&)> selectMic;
+    std::function<void(const capture::MediaDevice&)> selectMic;
     std::function<void()> toggleMicAnimation;
     std::function<void()> requestPermission;
 };
@@ -66,7 +66,7 @@ struct MicrophoneMenuCallbacks {
 class MicrophoneMenuButton : public BarButton {
     Q_OBJECT
 public:
-    MicrophoneMenuButton(BarHover& hover, ThemeManager& theme, MicrophoneMenuCallbacks callbacks,
+    MicrophoneMenuButton(BarHover& hover, kit::ThemeManager& theme, MicrophoneMenuCallbacks callbacks,
                          QWidget* parent = nullptr);
     ~MicrophoneMenuButton() override;
     // Rebuilds the form and the menu when anything but the level changed.
@@ -79,7 +79,7 @@ protected:
 
 private:
     void applyLevel();
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     MicrophoneMenuCallbacks callbacks_;
     MicrophoneMenuValues values_;
     bool built_ = false;
@@ -88,9 +88,9 @@ private:
 };
 
 struct IPhoneMenuValues {
-    PermissionStatus permission = PermissionStatus::notDetermined;
+    services::PermissionStatus permission = services::PermissionStatus::notDetermined;
     QStringList usbDeviceNames;
-    std::vector<MediaDevice> iosDevices;
+    std::vector<capture::MediaDevice> iosDevices;
     std::optional<QString> selectedDeviceId;
 };
 
@@ -98,31 +98,32 @@ struct IPhoneMenuCallbacks {
     std::function<void()> menuOpened;
     std::function<void()> requestPermission;
     std::function<void()> startRecording;
-    std::function<void(const MediaDevice&)> selectDevice;
+    std::function<void(const capture::MediaDevice&)> selectDevice;
     std::function<void()> refreshDevices;
 };
 
 class IPhoneMenuButton : public BarButton {
     Q_OBJECT
 public:
-    IPhoneMenuButton(BarHover& hover, ThemeManager& theme, IPhoneMenuCallbacks callbacks,
+    IPhoneMenuButton(BarHover& hover, kit::ThemeManager& theme, IPhoneMenuCallbacks callbacks,
                      QWidget* parent = nullptr);
     void setValues(const IPhoneMenuValues& values);
 
     // The entries that are capture endpoints (no USB placeholders), in order.
-    static std::vector<MediaDevice> recordableDevices(const std::vector<MediaDevice>& devices);
+    static std::vector<capture::MediaDevice>
+    recordableDevices(const std::vector<capture::MediaDevice>& devices);
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     IPhoneMenuCallbacks callbacks_;
 };
 
 // The permission form's short name and colour: "Allow" in the accent before anyone answered,
 // "Settings" in textSecondary once refused.
-QString permissionLabel(PermissionStatus status);
+QString permissionLabel(services::PermissionStatus status);
 // The permission form's name for assistive technology, which names its source: "Allow Camera"
 // before anyone answered, "Camera Settings" once refused.
-QString permissionControlName(const QString& source, PermissionStatus status);
-FaceColor permissionColor(PermissionStatus status);
+QString permissionControlName(const QString& source, services::PermissionStatus status);
+FaceColor permissionColor(services::PermissionStatus status);
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

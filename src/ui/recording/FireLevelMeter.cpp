@@ -13,18 +13,18 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 namespace {
 int shadowsMade_ = 0;
 
 void paintLayers(QPainter& p, const QRectF& area, const QColor& color, const std::array<double, 5>& levels) {
     p.save();
-    p.setClipPath(kit::continuousRoundedRect(area, 6), Qt::IntersectClip);
+    p.setClipPath(ui::kit::continuousRoundedRect(area, 6), Qt::IntersectClip);
     for (int i = 0; i < FireLevelMeter::kLayers; ++i) {
         QLinearGradient fill(area.bottomLeft(), area.topLeft());
-        fill.setColorAt(0, kit::withOpacity(color, FireLevelMeter::layerBottomOpacity(i)));
-        fill.setColorAt(0.5, kit::withOpacity(color, FireLevelMeter::layerMiddleOpacity(i)));
+        fill.setColorAt(0, ui::kit::withOpacity(color, FireLevelMeter::layerBottomOpacity(i)));
+        fill.setColorAt(0.5, ui::kit::withOpacity(color, FireLevelMeter::layerMiddleOpacity(i)));
         fill.setColorAt(1, Qt::transparent);
         p.fillPath(flameShapePath(area, 0.2 * i, levels[std::size_t(i)]), fill);
     }
@@ -36,8 +36,8 @@ int FireLevelMeter::shadowsMade() {
     return shadowsMade_;
 }
 
-FireLevelMeter::FireLevelMeter(QWidget* parent, kit::MotionClock clock)
-    : QWidget(parent), clock_(clock ? std::move(clock) : kit::steadyMotionClock()) {
+FireLevelMeter::FireLevelMeter(QWidget* parent, ui::kit::MotionClock clock)
+    : QWidget(parent), clock_(clock ? std::move(clock) : ui::kit::steadyMotionClock()) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     frames_.setInterval(16);
@@ -92,7 +92,7 @@ QImage FireLevelMeter::shadowFor(const QSizeF& size) const {
         paintLayers(p, QRectF(QPointF(), size), color_, levels);
     }
     auto* shadow =
-        new QImage(kit::pictureShadow(flames, kShadowBlur, kit::withOpacity(color_, kShadowOpacity)));
+        new QImage(ui::kit::pictureShadow(flames, kShadowBlur, ui::kit::withOpacity(color_, kShadowOpacity)));
     ++shadowsMade_;
     const QImage out = *shadow;
     cache.insert(key, shadow, int(shadow->sizeInBytes()));
@@ -138,4 +138,4 @@ void FireLevelMeter::paintEvent(QPaintEvent*) {
     paintLayers(p, area, color_, levels);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -16,13 +16,13 @@
 
 #include <array>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 class FireLevelMeter : public QWidget {
     Q_OBJECT
 public:
     // An empty clock is the steady one.
-    explicit FireLevelMeter(QWidget* parent = nullptr, kit::MotionClock clock = {});
+    explicit FireLevelMeter(QWidget* parent = nullptr, ui::kit::MotionClock clock = {});
 
     // Covers `control` with the flames, the shadow spilling past it onto the control's parent
     // (onto the control itself when it has none).
@@ -61,9 +61,9 @@ private:
     std::array<double, kLayers> from_{};
     double target_ = 0;
     QColor color_;
-    kit::MotionClock clock_;
+    ui::kit::MotionClock clock_;
     double since_ = 0; // when the swings began
     QTimer frames_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 QPainterPath flameShapePath(const QRectF& rect, double waveOffset, double level) {
     const double w = rect.width(), h = rect.height();
@@ -30,4 +30,4 @@ QPainterPath flameShapePath(const QRectF& rect, double waveOffset, double level)
     return path;
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

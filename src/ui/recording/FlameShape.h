@@ -6,9 +6,9 @@
 #include <QPainterPath>
 #include <QRectF>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 // `waveOffset` shifts the waves in periods (1 draws as 0); `level` runs from 0 to 1.
 QPainterPath flameShapePath(const QRectF& rect, double waveOffset, double level);
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -25,7 +25,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 namespace {
 constexpr double kStartupPause = 0.5;
@@ -45,8 +45,8 @@ std::function<void()> call(const std::function<void()>& f) {
 
 FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarActions actions, QWidget* parent)
     : QWidget(parent), s_(std::move(services)), a_(std::move(actions)), hover_(std::make_unique<BarHover>()),
-      clock_(s_.clock ? s_.clock : kit::steadyMotionClock()),
-      entranceTicker_(new kit::MotionTicker([this] { return entranceFrame(); }, this)) {
+      clock_(s_.clock ? s_.clock : ui::kit::steadyMotionClock()),
+      entranceTicker_(new ui::kit::MotionTicker([this] { return entranceFrame(); }, this)) {
     setObjectName(QStringLiteral("floating-bar"));
     setAccessibleName(QStringLiteral("Recording bar"));
     setAttribute(Qt::WA_Hover);
@@ -56,45 +56,46 @@ FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarAction
     connect(&meterTimer_, &QTimer::timeout, this, &FloatingBarView::updateAudioMeter);
     permissionTimer_.setInterval(kPermissionRefreshMs);
     connect(&permissionTimer_, &QTimer::timeout, this, &FloatingBarView::refreshPermissionStatus);
-    connect(&s_.permissions, &PermissionService::permissionStatusChanged, this,
+    connect(&s_.permissions, &services::PermissionService::permissionStatusChanged, this,
             &FloatingBarView::refreshPermissionStatus);
 
     // Every change the bar shows.
-    AppSettingsStore& st = s_.settings;
-    DeviceManager& dm = s_.devices;
-    for (auto signal :
-         {&AppSettingsStore::recordSystemAudioChanged, &AppSettingsStore::micAnimationEnabledChanged,
-          &AppSettingsStore::isCameraPreviewHiddenChanged})
+    services::AppSettingsStore& st = s_.settings;
+    capture::DeviceManager& dm = s_.devices;
+    for (auto signal : {&services::AppSettingsStore::recordSystemAudioChanged,
+                        &services::AppSettingsStore::micAnimationEnabledChanged,
+                        &services::AppSettingsStore::isCameraPreviewHiddenChanged})
         connect(&st, signal, this, &FloatingBarView::refresh);
-    connect(&st, &AppSettingsStore::isCameraDisabledChanged, this, [this] {
+    connect(&st, &services::AppSettingsStore::isCameraDisabledChanged, this, [this] {
         refresh();
         if (s_.settings.isCameraDisabled())
             orderBubbleOut();
-        else if (cameraStatus_ == PermissionStatus::granted && !s_.settings.isCameraPreviewHidden())
+        else if (cameraStatus_ == services::PermissionStatus::granted && !s_.settings.isCameraPreviewHidden())
             showCameraBubble();
     });
-    connect(&st, &AppSettingsStore::micEnabledChanged, this, [this] {
+    connect(&st, &services::AppSettingsStore::micEnabledChanged, this, [this] {
         refresh();
         updateAudioMonitoring();
     });
-    connect(&dm, &DeviceManager::availableCamerasChanged, this, [this] {
+    connect(&dm, &capture::DeviceManager::availableCamerasChanged, this, [this] {
         // A camera plugged in or out changes whether one may be used, too: read that first.
         setCameraStatus(s_.permissions.checkCameraPermission());
         refresh();
-        if (!s_.devices.availableCameras().empty() && cameraStatus_ == PermissionStatus::granted &&
+        if (!s_.devices.availableCameras().empty() && cameraStatus_ == services::PermissionStatus::granted &&
             !s_.settings.isCameraDisabled() && !s_.settings.isCameraPreviewHidden() && !cameraPiPVisible_ &&
             appeared_)
             showCameraBubble();
     });
-    for (auto signal :
-         {&DeviceManager::availableMicrophonesChanged, &DeviceManager::selectedMicrophoneIdChanged})
+    for (auto signal : {&capture::DeviceManager::availableMicrophonesChanged,
+                        &capture::DeviceManager::selectedMicrophoneIdChanged})
         connect(&dm, signal, this, [this] {
             refresh();
             updateAudioMonitoring();
         });
-    for (auto signal :
-         {&DeviceManager::selectedCameraIdChanged, &DeviceManager::availableIOSDevicesChanged,
-          &DeviceManager::selectedIOSDeviceIdChanged, &DeviceManager::connectedAppleUSBDevicesChanged})
+    for (auto signal : {&capture::DeviceManager::selectedCameraIdChanged,
+                        &capture::DeviceManager::availableIOSDevicesChanged,
+                        &capture::DeviceManager::selectedIOSDeviceIdChanged,
+                        &capture::DeviceManager::connectedAppleUSBDevicesChanged})
         connect(&dm, signal, this, &FloatingBarView::refresh);
     if (s_.bubble)
         connect(s_.bubble, &CameraPiPWindowController::onScreenChanged, this, [this](bool onScreen) {
@@ -111,13 +112,13 @@ FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarAction
                 &FloatingBarView::refresh);
     }
     if (s_.updates) {
-        connect(s_.updates, &UpdateService::stateChanged, this, &FloatingBarView::refresh);
-        connect(s_.updates, &UpdateService::openAboutForUpdate, this, [this] {
-            if (s_.router) s_.router->setSelectedSettingsSection(SettingsSection::about);
+        connect(s_.updates, &services::UpdateService::stateChanged, this, &FloatingBarView::refresh);
+        connect(s_.updates, &services::UpdateService::openAboutForUpdate, this, [this] {
+            if (s_.router) s_.router->setSelectedSettingsSection(services::SettingsSection::about);
             if (a_.openSettings) a_.openSettings();
         });
     }
-    connect(&s_.theme, &ThemeManager::isDarkModeChanged, this, [this] {
+    connect(&s_.theme, &kit::ThemeManager::isDarkModeChanged, this, [this] {
         refresh();
         update();
     });
@@ -216,7 +217,7 @@ CameraMenuCallbacks FloatingBarView::cameraMenuCallbacks() {
                 cameraPiPVisible_ = !wasVisible;
                 refresh();
             },
-        .selectCamera = [this](const MediaDevice& d) { selectCamera(d); },
+        .selectCamera = [this](const capture::MediaDevice& d) { selectCamera(d); },
         .disable =
             [this] {
                 s_.settings.setIsCameraDisabled(true);
@@ -238,7 +239,7 @@ MicrophoneMenuCallbacks FloatingBarView::microphoneMenuCallbacks() {
         .toggleMic =
             [this](bool on) {
                 s_.settings.setMicEnabled(on);
-                if (on && microphoneStatus_ == PermissionStatus::granted) {
+                if (on && microphoneStatus_ == services::PermissionStatus::granted) {
                     if (!s_.devices.availableMicrophones().empty())
                         s_.levelMonitor.startMonitoring(s_.devices.selectedMicrophoneId());
                     return;
@@ -247,7 +248,7 @@ MicrophoneMenuCallbacks FloatingBarView::microphoneMenuCallbacks() {
                 resetAudioMeter();
             },
         .selectMic =
-            [this](const MediaDevice& d) {
+            [this](const capture::MediaDevice& d) {
                 s_.devices.setSelectedMicrophoneId(d.id);
                 s_.settings.setMicEnabled(true);
                 s_.levelMonitor.restartMonitoring(d.id);
@@ -266,18 +267,19 @@ IPhoneMenuCallbacks FloatingBarView::iPhoneMenuCallbacks() {
             },
         .requestPermission =
             [this] {
-                s_.permissions.requestCameraPermission([this, alive = alive_](PermissionStatus status) {
-                    if (!*alive) return;
-                    setCameraStatus(status);
-                    if (status == PermissionStatus::granted)
-                        s_.devices.refreshDevices();
-                    else if (status == PermissionStatus::denied &&
-                             !s_.permissions.openSettings(PermissionPane::camera))
-                        tell(QString::fromLatin1(kIPhoneNeeds));
-                });
+                s_.permissions.requestCameraPermission(
+                    [this, alive = alive_](services::PermissionStatus status) {
+                        if (!*alive) return;
+                        setCameraStatus(status);
+                        if (status == services::PermissionStatus::granted)
+                            s_.devices.refreshDevices();
+                        else if (status == services::PermissionStatus::denied &&
+                                 !s_.permissions.openSettings(services::PermissionPane::camera))
+                            tell(QString::fromLatin1(kIPhoneNeeds));
+                    });
             },
         .startRecording = [this] { startIOSRecording(); },
-        .selectDevice = [this](const MediaDevice& d) { s_.devices.setSelectedIOSDeviceId(d.id); },
+        .selectDevice = [this](const capture::MediaDevice& d) { s_.devices.setSelectedIOSDeviceId(d.id); },
         .refreshDevices =
             [this] {
                 if (s_.bluetooth) s_.bluetooth->requestBluetoothAccess([](bool) {});
@@ -299,7 +301,7 @@ TeleprompterMenuCallbacks FloatingBarView::teleprompterMenuCallbacks() {
                 }
             },
         .setMode =
-            [this](RecordingTeleprompterPresentationMode mode) {
+            [this](teleprompter::RecordingTeleprompterPresentationMode mode) {
                 if (!s_.teleprompterPanel) return;
                 s_.teleprompterPanel->setPresentationMode(mode);
                 s_.teleprompterPanel->setEnabled(s_.teleprompter && s_.teleprompter->isVisible());
@@ -330,24 +332,24 @@ QStringList FloatingBarView::shownItems() const {
 }
 
 void FloatingBarView::refresh() {
-    const AppSettingsStore& st = s_.settings;
-    const DeviceManager& dm = s_.devices;
-    camera_->setValues(CameraMenuValues{cameraStatus_,
-                                        cameraStatus_ == PermissionStatus::granted && !st.isCameraDisabled(),
-                                        cameraPiPVisible_, dm.availableCameras(), dm.selectedCameraId()});
+    const services::AppSettingsStore& st = s_.settings;
+    const capture::DeviceManager& dm = s_.devices;
+    camera_->setValues(CameraMenuValues{
+        cameraStatus_, cameraStatus_ == services::PermissionStatus::granted && !st.isCameraDisabled(),
+        cameraPiPVisible_, dm.availableCameras(), dm.selectedCameraId()});
     mic_->setValues(MicrophoneMenuValues{
-        microphoneStatus_, st.micEnabled() && microphoneStatus_ == PermissionStatus::granted, meter_.level,
-        st.micAnimationEnabled(), dm.availableMicrophones(), dm.selectedMicrophoneId()});
+        microphoneStatus_, st.micEnabled() && microphoneStatus_ == services::PermissionStatus::granted,
+        meter_.level, st.micAnimationEnabled(), dm.availableMicrophones(), dm.selectedMicrophoneId()});
     system_->setEnabledState(st.recordSystemAudio());
     selfie_->setPermission(cameraStatus_);
     iphone_->setValues(IPhoneMenuValues{cameraStatus_, dm.connectedAppleUSBDevices(),
                                         dm.availableIOSDevices(), dm.selectedIOSDeviceId()});
     if (update_) update_->setVisible(showsUpdateControl(s_.updates->state()));
-    teleprompterMenu_->setValues(
-        TeleprompterMenuValues{s_.teleprompter && s_.teleprompter->currentScript().has_value(),
-                               s_.teleprompter && s_.teleprompter->isVisible(),
-                               s_.teleprompterPanel ? s_.teleprompterPanel->presentationMode()
-                                                    : RecordingTeleprompterPresentationMode::window});
+    teleprompterMenu_->setValues(TeleprompterMenuValues{
+        s_.teleprompter && s_.teleprompter->currentScript().has_value(),
+        s_.teleprompter && s_.teleprompter->isVisible(),
+        s_.teleprompterPanel ? s_.teleprompterPanel->presentationMode()
+                             : teleprompter::RecordingTeleprompterPresentationMode::window});
     moveHighlight();
 }
 
@@ -361,7 +363,7 @@ void FloatingBarView::moveHighlight() {
     highlight_->moveTo(target->geometry());
 }
 
-kit::AppearLook FloatingBarView::entranceLook() const {
+ui::kit::AppearLook FloatingBarView::entranceLook() const {
     return barEntranceLook(entrance_.valueAt(clock_()));
 }
 
@@ -377,23 +379,23 @@ bool FloatingBarView::entranceFrame() {
     return moving;
 }
 
-kit::AppearLook FloatingBarView::drawnEntranceLook() const {
-    kit::AppearLook look = entranceLook();
+ui::kit::AppearLook FloatingBarView::drawnEntranceLook() const {
+    ui::kit::AppearLook look = entranceLook();
     // A window nothing blends with the desktop cannot fade: it grows in its shape instead.
-    const kit::FloatingWindow* floating = kit::FloatingWindow::of(window());
+    const ui::kit::FloatingWindow* floating = ui::kit::FloatingWindow::of(window());
     if (floating && !floating->isTranslucent()) look.opacity = 1;
     return look;
 }
 
 void FloatingBarView::shapeWindowForEntrance() {
-    kit::FloatingWindow* floating = kit::FloatingWindow::of(window());
+    ui::kit::FloatingWindow* floating = ui::kit::FloatingWindow::of(window());
     if (!floating || floating->isTranslucent() || window() == this) return;
     // The bar fills its window, so the window's outline is the bar's, grown about its centre.
     const double scale = entranceEffect_ ? std::min(1.0, entranceLook().scale) : 1.0;
     floating->setOutline([scale](const QRectF& r) {
         const QSizeF size = r.size() * scale;
-        return kit::continuousRoundedRect(QRectF(r.center() - QPointF(size.width(), size.height()) / 2, size),
-                                          kCornerRadius * scale);
+        return ui::kit::continuousRoundedRect(
+            QRectF(r.center() - QPointF(size.width(), size.height()) / 2, size), kCornerRadius * scale);
     });
 }
 
@@ -414,12 +416,12 @@ void FloatingBarView::leaveEvent(QEvent* event) {
 }
 
 void FloatingBarView::paintEvent(QPaintEvent*) {
-    const ThemeColors& c = s_.theme.colors();
+    const kit::ThemeColors& c = s_.theme.colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = kit::continuousRoundedRect(QRectF(rect()), kCornerRadius);
+    const QPainterPath shape = ui::kit::continuousRoundedRect(QRectF(rect()), kCornerRadius);
     // Where nothing blends the window with the desktop, its fill is opaque.
-    const kit::FloatingWindow* floating = kit::FloatingWindow::of(window());
+    const ui::kit::FloatingWindow* floating = ui::kit::FloatingWindow::of(window());
     const bool translucent = !floating || floating->isTranslucent();
     if (!translucent) {
         p.fillPath(shape, c.backgroundPrimary);
@@ -428,8 +430,8 @@ void FloatingBarView::paintEvent(QPaintEvent*) {
     // The desktop's blur has no counterpart here: a translucent layer of the secondary
     // background stands in for it, under the bar's own fill.
     const double appear = entrance_.valueAt(clock_());
-    p.fillPath(shape, kit::withOpacity(c.backgroundSecondary, 0.6 * std::clamp(appear, 0.0, 1.0)));
-    p.fillPath(shape, kit::withOpacity(c.backgroundPrimary, std::clamp(0.7 + 0.22 * appear, 0.7, 0.92)));
+    p.fillPath(shape, ui::kit::withOpacity(c.backgroundSecondary, 0.6 * std::clamp(appear, 0.0, 1.0)));
+    p.fillPath(shape, ui::kit::withOpacity(c.backgroundPrimary, std::clamp(0.7 + 0.22 * appear, 0.7, 0.92)));
 }
 
 void FloatingBarView::showEvent(QShowEvent* event) {
@@ -453,7 +455,7 @@ void FloatingBarView::runStartupSequence() {
     if (!entranceEffect_) {
         // Until the entrance ends the bar and its controls are drawn through one picture.
         entranceEffect_ =
-            new kit::AppearEffect([this] { return drawnEntranceLook(); }, kBarEntranceBlur, this);
+            new ui::kit::AppearEffect([this] { return drawnEntranceLook(); }, kBarEntranceBlur, this);
         setGraphicsEffect(entranceEffect_);
         shapeWindowForEntrance();
     }
@@ -464,7 +466,7 @@ void FloatingBarView::runStartupSequence() {
         setMicrophoneStatus(s_.permissions.checkMicrophonePermission());
         const auto rest = [this, alive] {
             if (!*alive) return;
-            if (cameraStatus_ == PermissionStatus::granted && !s_.settings.isCameraDisabled() &&
+            if (cameraStatus_ == services::PermissionStatus::granted && !s_.settings.isCameraDisabled() &&
                 !s_.settings.isCameraPreviewHidden())
                 showCameraBubble();
             updateAudioMonitoring();
@@ -474,7 +476,8 @@ void FloatingBarView::runStartupSequence() {
             if (a_.placeWindow) a_.placeWindow();
             if (a_.appeared) a_.appeared();
         };
-        if (cameraStatus_ == PermissionStatus::granted || microphoneStatus_ == PermissionStatus::granted) {
+        if (cameraStatus_ == services::PermissionStatus::granted ||
+            microphoneStatus_ == services::PermissionStatus::granted) {
             s_.devices.refreshDevices().then(this, [this, rest] {
                 updateAudioMonitoring();
                 rest();
@@ -485,13 +488,13 @@ void FloatingBarView::runStartupSequence() {
     });
 }
 
-void FloatingBarView::setCameraStatus(PermissionStatus status) {
+void FloatingBarView::setCameraStatus(services::PermissionStatus status) {
     if (status == cameraStatus_) return;
     cameraStatus_ = status;
     refresh();
 }
 
-void FloatingBarView::setMicrophoneStatus(PermissionStatus status) {
+void FloatingBarView::setMicrophoneStatus(services::PermissionStatus status) {
     if (status == microphoneStatus_) return;
     microphoneStatus_ = status;
     refresh();
@@ -517,13 +520,13 @@ void FloatingBarView::orderBubbleOut() {
     refresh();
 }
 
-void FloatingBarView::selectCamera(const MediaDevice& device) {
+void FloatingBarView::selectCamera(const capture::MediaDevice& device) {
     s_.devices.setSelectedCameraId(device.id);
     bool known = false;
-    for (const MediaDevice& c : s_.devices.availableCameras())
+    for (const capture::MediaDevice& c : s_.devices.availableCameras())
         known = known || c.id == device.id;
     if (!known) return; // a camera that has gone: the frame rate stays
-    const int fitted = frameRateForCamera(int(toRaw(shownVideoFrameRate(s_.settings.frameRate()))),
+    const int fitted = frameRateForCamera(int(toRaw(core::shownVideoFrameRate(s_.settings.frameRate()))),
                                           s_.devices.maxSupportedFrameRate(device.id));
     s_.settings.setFrameRate(fitted);
 }
@@ -532,56 +535,56 @@ void FloatingBarView::tell(const QString& message) {
     if (!message.isEmpty() && a_.tell) a_.tell(message);
 }
 
-void FloatingBarView::openSettings(PermissionPane pane) {
+void FloatingBarView::openSettings(services::PermissionPane pane) {
     if (auto opened = s_.permissions.openSettings(pane); !opened) tell(opened.error());
 }
 
 void FloatingBarView::requestCameraAccess() {
-    s_.permissions.requestCameraPermission([this, alive = alive_](PermissionStatus status) {
+    s_.permissions.requestCameraPermission([this, alive = alive_](services::PermissionStatus status) {
         if (!*alive) return;
         setCameraStatus(status);
-        if (status == PermissionStatus::granted) {
+        if (status == services::PermissionStatus::granted) {
             s_.devices.refreshDevices().then(this, [this] {
                 s_.settings.setIsCameraDisabled(false);
                 s_.settings.setIsCameraPreviewHidden(false);
                 showCameraBubble();
             });
-        } else if (status == PermissionStatus::denied) {
-            openSettings(PermissionPane::camera);
+        } else if (status == services::PermissionStatus::denied) {
+            openSettings(services::PermissionPane::camera);
         }
     });
 }
 
 void FloatingBarView::requestMicrophoneAccess() {
-    s_.permissions.requestMicrophonePermission([this, alive = alive_](PermissionStatus status) {
+    s_.permissions.requestMicrophonePermission([this, alive = alive_](services::PermissionStatus status) {
         if (!*alive) return;
         setMicrophoneStatus(status);
-        if (status == PermissionStatus::granted && s_.settings.micEnabled()) {
+        if (status == services::PermissionStatus::granted && s_.settings.micEnabled()) {
             if (!s_.devices.availableMicrophones().empty())
                 s_.levelMonitor.startMonitoring(s_.devices.selectedMicrophoneId());
-        } else if (status == PermissionStatus::denied) {
-            openSettings(PermissionPane::microphone);
+        } else if (status == services::PermissionStatus::denied) {
+            openSettings(services::PermissionPane::microphone);
         }
     });
 }
 
 void FloatingBarView::requestSelfieAccess() {
-    s_.permissions.requestCameraPermission([this, alive = alive_](PermissionStatus camera) {
+    s_.permissions.requestCameraPermission([this, alive = alive_](services::PermissionStatus camera) {
         if (!*alive) return;
         setCameraStatus(camera);
-        s_.permissions.requestMicrophonePermission([this, alive](PermissionStatus microphone) {
+        s_.permissions.requestMicrophonePermission([this, alive](services::PermissionStatus microphone) {
             if (!*alive) return;
             setMicrophoneStatus(microphone);
-            if (cameraStatus_ == PermissionStatus::granted)
+            if (cameraStatus_ == services::PermissionStatus::granted)
                 s_.devices.refreshDevices();
             else
-                tell(s_.permissions.unavailableMessage(PermissionPane::camera));
+                tell(s_.permissions.unavailableMessage(services::PermissionPane::camera));
         });
     });
 }
 
 void FloatingBarView::updateAudioMonitoring() {
-    if (s_.settings.micEnabled() && microphoneStatus_ == PermissionStatus::granted &&
+    if (s_.settings.micEnabled() && microphoneStatus_ == services::PermissionStatus::granted &&
         !s_.devices.availableMicrophones().empty()) {
         s_.levelMonitor.startMonitoring(s_.devices.selectedMicrophoneId());
         return;
@@ -598,7 +601,7 @@ void FloatingBarView::resetAudioMeter() {
 }
 
 void FloatingBarView::updateAudioMeter() {
-    if (microphoneStatus_ != PermissionStatus::granted || !s_.settings.micEnabled()) {
+    if (microphoneStatus_ != services::PermissionStatus::granted || !s_.settings.micEnabled()) {
         resetAudioMeter();
         return;
     }
@@ -615,10 +618,10 @@ void FloatingBarView::startIOSRecording() {
         .devices = [this] { return s_.devices.availableIOSDevices(); },
         .refresh = [this](std::function<void()> next) { s_.devices.refreshDevices().then(this, next); },
         .scheduler = &s_.scheduler,
-        .log = [](const QString& line) { logLine(line); },
+        .log = [](const QString& line) { core::logLine(line); },
     };
     resolveIOSCaptureDevice(std::move(steps), s_.devices.selectedIOSDeviceId(),
-                            [this, alive = alive_](std::optional<MediaDevice> device) {
+                            [this, alive = alive_](std::optional<capture::MediaDevice> device) {
                                 if (!*alive || !device) return;
                                 s_.devices.setSelectedIOSDeviceId(device->id);
                                 if (auto mic = s_.devices.microphoneIdForSelectedIOSDevice()) {
@@ -640,7 +643,7 @@ void FloatingBarView::pickTeleprompterScript() {
     s_.teleprompter->importScript(*path, [this, alive = alive_](auto result) {
         if (!*alive) return;
         if (!result) {
-            logLine(QStringLiteral("Failed to import teleprompter script: ") + result.error().message);
+            core::logLine(QStringLiteral("Failed to import teleprompter script: ") + result.error().message);
             return;
         }
         s_.teleprompter->setVisible(true);
@@ -652,4 +655,4 @@ void FloatingBarView::pickTeleprompterScript() {
     });
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -25,58 +25,66 @@
 #include <functional>
 #include <memory>
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AppSettingsStore;
+class NearbyDevicePermissionService;
+class UpdateService;
+class WorkspaceRouter;
+} // namespace zavoro::services
+namespace zavoro::capture {
 class AudioLevelMonitor;
+class DeviceManager;
+} // namespace zavoro::capture
+namespace zavoro::ui::teleprompter {
+class RecordingTeleprompterWindowController;
+} // namespace zavoro::ui::teleprompter
+namespace zavoro::ui::kit {
+class ThemeManager;
+} // namespace zavoro::ui::kit
+namespace zavoro::editing {
+class FileChooser;
+} // namespace zavoro::editing
+namespace zavoro::core {
+class Scheduler;
+} // namespace zavoro::core
+namespace zavoro::speech {
+class TeleprompterService;
+} // namespace zavoro::speech
+
+namespace zavoro::ui::recording {
+
 class BarButton;
 class BarHover;
 class CameraMenuButton;
 class CameraPiPWindowController;
-class DeviceManager;
 class HoverHighlight;
 class IPhoneMenuButton;
 class MicrophoneMenuButton;
-class NearbyDevicePermissionService;
-class RecordingTeleprompterWindowController;
 class SelfieButton;
 class SystemAudioButton;
 class TeleprompterMenuButton;
-class ThemeManager;
 class UpdateButton;
-class UpdateService;
-class WorkspaceRouter;
 struct CameraMenuCallbacks;
 struct IPhoneMenuCallbacks;
 struct MicrophoneMenuCallbacks;
 struct TeleprompterMenuCallbacks;
 
-namespace editing {
-class FileChooser;
-}
-namespace core {
-class Scheduler;
-} // namespace core
-namespace speech {
-class TeleprompterService;
-} // namespace speech
-
 struct FloatingBarServices {
-    AppSettingsStore& settings;
-    ThemeManager& theme;
-    DeviceManager& devices;
-    AudioLevelMonitor& levelMonitor;
-    PermissionService& permissions;
+    services::AppSettingsStore& settings;
+    kit::ThemeManager& theme;
+    capture::DeviceManager& devices;
+    capture::AudioLevelMonitor& levelMonitor;
+    services::PermissionService& permissions;
     core::Scheduler& scheduler;
     CameraPiPWindowController* bubble = nullptr;
-    NearbyDevicePermissionService* bluetooth = nullptr;
-    UpdateService* updates = nullptr;
+    services::NearbyDevicePermissionService* bluetooth = nullptr;
+    services::UpdateService* updates = nullptr;
     speech::TeleprompterService* teleprompter = nullptr;
-    RecordingTeleprompterWindowController* teleprompterPanel = nullptr;
-    WorkspaceRouter* router = nullptr;
-    editing::FileChooser* scriptChooser = nullptr;
+    teleprompter::RecordingTeleprompterWindowController* teleprompterPanel = nullptr;
+    services::WorkspaceRouter* router = nullptr;
+    ::zavoro::editing::FileChooser* scriptChooser = nullptr;
     // The clock of the entrance (empty: the steady clock).
-    kit::MotionClock clock;
+    ui::kit::MotionClock clock;
 };
 
 struct FloatingBarActions {
@@ -106,8 +114,8 @@ public:
     FloatingBarView(FloatingBarServices services, FloatingBarActions actions, QWidget* parent = nullptr);
     ~FloatingBarView() override;
 
-    PermissionStatus cameraStatus() const { return cameraStatus_; }
-    PermissionStatus microphoneStatus() const { return microphoneStatus_; }
+    services::PermissionStatus cameraStatus() const { return cameraStatus_; }
+    services::PermissionStatus microphoneStatus() const { return microphoneStatus_; }
     bool isCameraPiPVisible() const { return cameraPiPVisible_; }
     bool isAppeared() const { return appeared_; }
     AudioMeterState meter() const { return meter_; }
@@ -128,10 +136,10 @@ public:
     void finishAnimations();
     // How the bar is drawn at this moment of its entrance: faded, grown from 0.8 and blurred
     // before, as it is once on screen.
-    kit::AppearLook entranceLook() const;
+    ui::kit::AppearLook entranceLook() const;
     // As it is drawn: where nothing blends the window with the desktop the bar cannot fade, so
     // it is opaque and the window's shape grows with it instead.
-    kit::AppearLook drawnEntranceLook() const;
+    ui::kit::AppearLook drawnEntranceLook() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -153,15 +161,15 @@ private:
     TeleprompterMenuCallbacks teleprompterMenuCallbacks();
     void refresh();
     void runStartupSequence();
-    void setCameraStatus(PermissionStatus status);
-    void setMicrophoneStatus(PermissionStatus status);
+    void setCameraStatus(services::PermissionStatus status);
+    void setMicrophoneStatus(services::PermissionStatus status);
     void showCameraBubble();
     void orderBubbleOut();
     void resetAudioMeter();
-    void selectCamera(const MediaDevice& device);
+    void selectCamera(const capture::MediaDevice& device);
     void requestCameraAccess();
     // Opens the desktop's settings for `pane`; when it cannot, tells the user why.
-    void openSettings(PermissionPane pane);
+    void openSettings(services::PermissionPane pane);
     void tell(const QString& message);
     void requestMicrophoneAccess();
     void requestSelfieAccess();
@@ -185,18 +193,18 @@ private:
     TeleprompterMenuButton* teleprompterMenu_ = nullptr;
     QList<BarButton*> controls_;
 
-    PermissionStatus cameraStatus_ = PermissionStatus::notDetermined;
-    PermissionStatus microphoneStatus_ = PermissionStatus::notDetermined;
+    services::PermissionStatus cameraStatus_ = services::PermissionStatus::notDetermined;
+    services::PermissionStatus microphoneStatus_ = services::PermissionStatus::notDetermined;
     bool cameraPiPVisible_ = false;
     bool appeared_ = false;
     bool startupRan_ = false;
     AudioMeterState meter_;
-    kit::MotionClock clock_;
-    kit::Motion entrance_ = kit::Motion::spring(0.5, 0.7); // 0 before, 1 on screen
-    kit::MotionTicker* entranceTicker_;
-    kit::AppearEffect* entranceEffect_ = nullptr;
+    ui::kit::MotionClock clock_;
+    ui::kit::Motion entrance_ = ui::kit::Motion::spring(0.5, 0.7); // 0 before, 1 on screen
+    ui::kit::MotionTicker* entranceTicker_;
+    ui::kit::AppearEffect* entranceEffect_ = nullptr;
     QTimer meterTimer_, permissionTimer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

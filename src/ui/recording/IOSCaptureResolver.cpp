@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 namespace {
 
@@ -10,7 +10,7 @@ struct Search {
     IOSCaptureResolverSteps steps;
     QString baseName;
     int attempt = 1;
-    std::function<void(std::optional<MediaDevice>)> done;
+    std::function<void(std::optional<capture::MediaDevice>)> done;
 };
 
 void say(const Search& s, const QString& line) {
@@ -19,12 +19,12 @@ void say(const Search& s, const QString& line) {
 
 void attempt(std::shared_ptr<Search> s) {
     s->steps.refresh([s] {
-        const std::vector<MediaDevice> devices = s->steps.devices();
-        std::vector<const MediaDevice*> endpoints;
-        for (const MediaDevice& d : devices)
+        const std::vector<capture::MediaDevice> devices = s->steps.devices();
+        std::vector<const capture::MediaDevice*> endpoints;
+        for (const capture::MediaDevice& d : devices)
             if (!isUsbPlaceholder(d)) endpoints.push_back(&d);
         const QString wanted = s->baseName.toLower();
-        for (const MediaDevice* d : endpoints) {
+        for (const capture::MediaDevice* d : endpoints) {
             const QString name = d->name.toLower();
             if (name == wanted || name.contains(wanted) || wanted.contains(name)) {
                 say(*s, QStringLiteral("[iPhoneRecord] Trusted iOS endpoint resolved: %1 [%2]")
@@ -35,7 +35,7 @@ void attempt(std::shared_ptr<Search> s) {
         }
         // Another device's screen is recorded only when it is the one endpoint there is.
         if (endpoints.size() == 1) {
-            const MediaDevice& d = *endpoints.front();
+            const capture::MediaDevice& d = *endpoints.front();
             say(*s, QStringLiteral("[iPhoneRecord] Using trusted iOS endpoint fallback: %1 [%2]")
                         .arg(d.name, d.id));
             s->done(d);
@@ -55,16 +55,16 @@ void attempt(std::shared_ptr<Search> s) {
 
 } // namespace
 
-bool isUsbPlaceholder(const MediaDevice& device) {
-    return device.id.startsWith(QLatin1String(usbOnlyPrefix));
+bool isUsbPlaceholder(const capture::MediaDevice& device) {
+    return device.id.startsWith(QLatin1String(capture::usbOnlyPrefix));
 }
 
 void resolveIOSCaptureDevice(IOSCaptureResolverSteps steps, const std::optional<QString>& selectedId,
-                             std::function<void(std::optional<MediaDevice>)> done) {
-    const std::vector<MediaDevice> devices = steps.devices();
-    const MediaDevice* candidate = nullptr;
+                             std::function<void(std::optional<capture::MediaDevice>)> done) {
+    const std::vector<capture::MediaDevice> devices = steps.devices();
+    const capture::MediaDevice* candidate = nullptr;
     if (selectedId)
-        for (const MediaDevice& d : devices)
+        for (const capture::MediaDevice& d : devices)
             if (d.id == *selectedId) {
                 candidate = &d;
                 break;
@@ -85,4 +85,4 @@ void resolveIOSCaptureDevice(IOSCaptureResolverSteps steps, const std::optional<
     attempt(search);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

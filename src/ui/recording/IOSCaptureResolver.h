@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 struct IOSCaptureResolverSteps {
     // The device list as it stands now.
-    std::function<std::vector<MediaDevice>()> devices;
+    std::function<std::vector<capture::MediaDevice>()> devices;
     // Refreshes the device list and calls its argument when done.
     std::function<void(std::function<void()>)> refresh;
     core::Scheduler* scheduler = nullptr;
@@ -27,10 +27,10 @@ struct IOSCaptureResolverSteps {
 inline constexpr int kIOSEndpointAttempts = 6;
 inline constexpr double kIOSEndpointPause = 0.4;
 
-bool isUsbPlaceholder(const MediaDevice& device);
+bool isUsbPlaceholder(const capture::MediaDevice& device);
 
 // Calls `done` with the device to record (on a later turn when refreshes were needed), or none.
 void resolveIOSCaptureDevice(IOSCaptureResolverSteps steps, const std::optional<QString>& selectedId,
-                             std::function<void(std::optional<MediaDevice>)> done);
+                             std::function<void(std::optional<capture::MediaDevice>)> done);
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

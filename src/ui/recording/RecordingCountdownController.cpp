@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 namespace {
 constexpr int kDisc = 160;
@@ -159,4 +159,4 @@ void RecordingCountdownController::end(bool finished) {
     if (auto done = std::exchange(done_, nullptr)) done(finished);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -18,7 +18,7 @@
 #include <functional>
 #include <utility>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 // The water surface of one wave inside a w × h rectangle (y downwards): from the bottom-left
 // corner up to the water line, one point per whole x, then down to the bottom-right corner.
@@ -48,7 +48,7 @@ private:
     CountdownPalette palette_;
 };
 
-class RecordingCountdownController final : public QObject, public RecordingCountdown {
+class RecordingCountdownController final : public QObject, public ::zavoro::recording::RecordingCountdown {
     Q_OBJECT
 public:
     explicit RecordingCountdownController(CountdownPalette palette = {}, QObject* parent = nullptr);
@@ -76,4 +76,4 @@ private:
     int total_ = 0, steps_ = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 namespace {
 constexpr int kBottomOffset = 24;
@@ -20,21 +20,21 @@ constexpr double kRadius = 12;
 constexpr int kButtonSize = 32;
 } // namespace
 
-RecordingFallbackControl::RecordingFallbackControl(Actions actions, ThemeManager& theme,
+RecordingFallbackControl::RecordingFallbackControl(Actions actions, kit::ThemeManager& theme,
                                                    platform::WindowSystem& windowSystem)
     : QWidget(nullptr), actions_(std::move(actions)), theme_(theme), hover_(std::make_unique<BarHover>()) {
     setObjectName(QStringLiteral("recording-control"));
     setWindowTitle(QStringLiteral("Zavoro Recording"));
     setAccessibleName(QStringLiteral("Recording"));
-    auto* floating =
-        new kit::FloatingWindow(this, windowSystem, {.tool = true, .movable = true, .acceptsFocus = false});
-    floating->setOutline([](const QRectF& r) { return kit::continuousRoundedRect(r, kRadius); });
+    auto* floating = new ui::kit::FloatingWindow(this, windowSystem,
+                                                 {.tool = true, .movable = true, .acceptsFocus = false});
+    floating->setOutline([](const QRectF& r) { return ui::kit::continuousRoundedRect(r, kRadius); });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(28, 6, 8, 6);
     row->setSpacing(4);
     row->setSizeConstraint(QLayout::SetFixedSize);
     time_ = new QLabel(this);
-    time_->setFont(kit::systemFont(13, QFont::DemiBold));
+    time_->setFont(ui::kit::systemFont(13, QFont::DemiBold));
     time_->setMinimumWidth(64);
     highlight_ = new HoverHighlight(theme, this);
     pause_ = new BarButton(QStringLiteral("pause"), *hover_, theme, this);
@@ -59,7 +59,8 @@ RecordingFallbackControl::RecordingFallbackControl(Actions actions, ThemeManager
     row->addWidget(pause_);
     row->addWidget(stop_);
     highlight_->lower();
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { setReading(timeText(), paused_); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this,
+            [this] { setReading(timeText(), paused_); });
     setReading(QStringLiteral(" 00:00"), false);
 }
 
@@ -75,7 +76,7 @@ QString RecordingFallbackControl::timeText() const {
 }
 
 void RecordingFallbackControl::setReading(const QString& time, bool paused) {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     paused_ = paused;
     time_->setText(time);
     time_->setStyleSheet(QStringLiteral("color: %1;").arg(c.textPrimary.name()));
@@ -95,22 +96,22 @@ void RecordingFallbackControl::place() {
 }
 
 void RecordingFallbackControl::paintEvent(QPaintEvent*) {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = kit::continuousRoundedRect(QRectF(rect()), kRadius);
-    const kit::FloatingWindow* floating = kit::FloatingWindow::of(this);
-    p.fillPath(shape, floating && floating->isTranslucent() ? kit::withOpacity(c.backgroundPrimary, 0.92)
+    const QPainterPath shape = ui::kit::continuousRoundedRect(QRectF(rect()), kRadius);
+    const ui::kit::FloatingWindow* floating = ui::kit::FloatingWindow::of(this);
+    p.fillPath(shape, floating && floating->isTranslucent() ? ui::kit::withOpacity(c.backgroundPrimary, 0.92)
                                                             : c.backgroundPrimary);
     const QRectF mark(10, height() / 2.0 - 6, 12, 12);
     if (paused_) {
-        p.fillRect(QRectF(mark.x() + 2, mark.y(), 3, 12), kit::systemColor(kit::SystemColor::yellow));
-        p.fillRect(QRectF(mark.x() + 7, mark.y(), 3, 12), kit::systemColor(kit::SystemColor::yellow));
+        p.fillRect(QRectF(mark.x() + 2, mark.y(), 3, 12), ui::kit::systemColor(ui::kit::SystemColor::yellow));
+        p.fillRect(QRectF(mark.x() + 7, mark.y(), 3, 12), ui::kit::systemColor(ui::kit::SystemColor::yellow));
     } else {
         p.setPen(Qt::NoPen);
-        p.setBrush(kit::systemColor(kit::SystemColor::red));
+        p.setBrush(ui::kit::systemColor(ui::kit::SystemColor::red));
         p.drawEllipse(mark);
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -16,12 +16,15 @@
 
 class QLabel;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
+class ThemeManager;
+} // namespace zavoro::ui::kit
+
+namespace zavoro::ui::recording {
 
 class BarButton;
 class BarHover;
 class HoverHighlight;
-class ThemeManager;
 
 class RecordingFallbackControl : public QWidget {
     Q_OBJECT
@@ -31,7 +34,7 @@ public:
         std::function<void()> resume;
         std::function<void()> stop;
     };
-    RecordingFallbackControl(Actions actions, ThemeManager& theme, platform::WindowSystem& windowSystem);
+    RecordingFallbackControl(Actions actions, kit::ThemeManager& theme, platform::WindowSystem& windowSystem);
     ~RecordingFallbackControl() override;
 
     // The running time (" 00:12") and whether the recording is paused.
@@ -51,7 +54,7 @@ protected:
 
 private:
     Actions actions_;
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QLabel* time_;
     std::unique_ptr<BarHover> hover_;
     HoverHighlight* highlight_;
@@ -60,4 +63,4 @@ private:
     bool paused_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

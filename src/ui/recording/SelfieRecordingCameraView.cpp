@@ -2,13 +2,14 @@
 
 #include <QPainter>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 SelfieRecordingCameraView::SelfieRecordingCameraView(Camera camera, DetectorFactory detector, QWidget* parent)
     : QWidget(parent), preview_(std::move(camera), std::move(detector)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&preview_, &CameraPreview::pictureChanged, this, qOverload<>(&QWidget::update));
+    connect(&preview_, &::zavoro::recording::CameraPreview::pictureChanged, this,
+            qOverload<>(&QWidget::update));
 }
 
 SelfieRecordingCameraView::~SelfieRecordingCameraView() = default;
@@ -25,4 +26,4 @@ void SelfieRecordingCameraView::paintEvent(QPaintEvent*) {
     p.drawImage(target, image);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

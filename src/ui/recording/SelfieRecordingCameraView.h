@@ -8,14 +8,14 @@
 #include <QImage>
 #include <QWidget>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 class SelfieRecordingCameraView : public QWidget {
     Q_OBJECT
 public:
-    using Camera = CameraPreview::Camera;
-    using DetectorFactory = CameraPreview::DetectorFactory;
-    static DetectorFactory defaultDetector() { return CameraPreview::defaultDetector(); }
+    using Camera = ::zavoro::recording::CameraPreview::Camera;
+    using DetectorFactory = ::zavoro::recording::CameraPreview::DetectorFactory;
+    static DetectorFactory defaultDetector() { return ::zavoro::recording::CameraPreview::defaultDetector(); }
 
     SelfieRecordingCameraView(Camera camera, DetectorFactory detector = defaultDetector(),
                               QWidget* parent = nullptr);
@@ -24,7 +24,7 @@ public:
     // The window's state: a recording shows the recorder's pictures, else the own preview runs.
     void update(bool isRecording, bool isBlurred) { preview_.update(isRecording, isBlurred); }
 
-    CameraPreview& preview() { return preview_; }
+    ::zavoro::recording::CameraPreview& preview() { return preview_; }
     // The picture drawn now (null: black).
     QImage shownImage() const { return preview_.picture(); }
 
@@ -32,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    CameraPreview preview_;
+    ::zavoro::recording::CameraPreview preview_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -20,23 +20,23 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
-using kit::AppButton;
-using kit::AppButtonLayout;
-using kit::AppButtonSize;
-using kit::AppButtonStyle;
+using ui::kit::AppButton;
+using ui::kit::AppButtonLayout;
+using ui::kit::AppButtonSize;
+using ui::kit::AppButtonStyle;
 
-QSizeF selfieFrameSize(CameraAspectRatio shape) {
+QSizeF selfieFrameSize(core::CameraAspectRatio shape) {
     switch (shape) {
-    case CameraAspectRatio::fullscreen:
+    case core::CameraAspectRatio::fullscreen:
         return {480.0 * 16 / 9, 480};
-    case CameraAspectRatio::mobile:
+    case core::CameraAspectRatio::mobile:
         return {405, 720};
-    case CameraAspectRatio::fourByThree:
+    case core::CameraAspectRatio::fourByThree:
         return {640, 480};
-    case CameraAspectRatio::circle:
-    case CameraAspectRatio::square:
+    case core::CameraAspectRatio::circle:
+    case core::CameraAspectRatio::square:
         break;
     }
     return {480, 480};
@@ -52,19 +52,19 @@ QString formatDuration(double seconds) {
 namespace {
 
 struct ShapeButton {
-    CameraAspectRatio shape;
+    core::CameraAspectRatio shape;
     const char* title;
     const char* symbol;
 };
 constexpr ShapeButton kShapes[] = {
-    {CameraAspectRatio::fullscreen, "16:9", "rectangle.fill"},
-    {CameraAspectRatio::square, "1:1", "square.fill"},
-    {CameraAspectRatio::mobile, "9:16", "rectangle.portrait.fill"},
-    {CameraAspectRatio::fourByThree, "4:3", "rectangle.fill"},
+    {core::CameraAspectRatio::fullscreen, "16:9", "rectangle.fill"},
+    {core::CameraAspectRatio::square, "1:1", "square.fill"},
+    {core::CameraAspectRatio::mobile, "9:16", "rectangle.portrait.fill"},
+    {core::CameraAspectRatio::fourByThree, "4:3", "rectangle.fill"},
 };
 
-AppButton* makeButton(ThemeManager& theme, QWidget* parent, AppButtonSize size, AppButtonLayout layout,
-                      std::function<void()> action) {
+AppButton* makeButton(ui::kit::ThemeManager& theme, QWidget* parent, AppButtonSize size,
+                      AppButtonLayout layout, std::function<void()> action) {
     auto* b = new AppButton(theme, parent);
     b->setButtonSize(size);
     b->setButtonLayout(layout);
@@ -81,17 +81,17 @@ void setLook(AppButton* b, const QString& title, const QString& symbol, AppButto
 
 class ToolbarDivider : public QWidget {
 public:
-    ToolbarDivider(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+    ToolbarDivider(kit::ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
         setFixedSize(1, 40);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), kit::withOpacity(theme_.colors().textTertiary, 0.2));
+        QPainter(this).fillRect(rect(), ui::kit::withOpacity(theme_.colors().textTertiary, 0.2));
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 
 } // namespace
@@ -108,19 +108,20 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        const ThemeColors& c = view_.theme_.colors();
+        const kit::ThemeColors& c = view_.theme_.colors();
         const bool recording = view_.state_.isRecording();
         const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
         QLinearGradient stroke(r.topLeft(), r.bottomRight());
         stroke.setColorAt(0, recording ? QColor(Qt::red) : c.accentPrimary);
-        stroke.setColorAt(1, recording ? kit::systemColor(kit::SystemColor::orange) : c.accentSecondary);
+        stroke.setColorAt(1,
+                          recording ? ui::kit::systemColor(ui::kit::SystemColor::orange) : c.accentSecondary);
         p.setPen(QPen(QBrush(stroke), 3));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(kit::continuousRoundedRect(r, 16));
+        p.drawPath(ui::kit::continuousRoundedRect(r, 16));
         if (!recording) return;
 
         // The badge: a pulsing red dot and the elapsed time, top right, inset 12.
-        QFont font = kit::systemFont(12, QFont::DemiBold);
+        QFont font = ui::kit::systemFont(12, QFont::DemiBold);
         font.setStyleHint(QFont::Monospace);
         font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
         const QString text = formatDuration(view_.state_.recordingDuration());
@@ -128,13 +129,13 @@ protected:
         const QSizeF badge(10 + 8 + 6 + fm.horizontalAdvance(text) + 10, 6 + std::max(8.0, fm.height()) + 6);
         const QRectF box(width() - 12 - badge.width(), 12, badge.width(), badge.height());
         p.setPen(Qt::NoPen);
-        p.setBrush(kit::withOpacity(Qt::black, 0.6));
-        p.drawPath(kit::continuousRoundedRect(box, box.height() / 2));
+        p.setBrush(ui::kit::withOpacity(Qt::black, 0.6));
+        p.drawPath(ui::kit::continuousRoundedRect(box, box.height() / 2));
         const QPointF dot(box.left() + 10 + 4, box.center().y());
         const double phase = view_.pulse_.currentValue().toDouble();
-        p.setBrush(kit::withOpacity(Qt::red, 0.8 * (1 - phase) + 0 * phase));
+        p.setBrush(ui::kit::withOpacity(Qt::red, 0.8 * (1 - phase) + 0 * phase));
         p.drawEllipse(dot, 4, 4);
-        p.setBrush(kit::withOpacity(Qt::red, 0.5 * (1 - phase)));
+        p.setBrush(ui::kit::withOpacity(Qt::red, 0.5 * (1 - phase)));
         p.drawEllipse(dot, 4 * (1 + phase), 4 * (1 + phase));
         p.setBrush(Qt::red);
         p.drawEllipse(dot, 4, 4);
@@ -154,7 +155,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 16, 16, 16);
         row->setSpacing(12);
-        ThemeManager& theme = view.theme_;
+        kit::ThemeManager& theme = view.theme_;
         for (const ShapeButton& s : kShapes) {
             auto* b = makeButton(theme, this, AppButtonSize::regular, AppButtonLayout::vertical,
                                  [this, shape = s.shape] { view_.actions_.setAspectRatio(shape); });
@@ -179,7 +180,7 @@ public:
     }
 
     void refresh() {
-        const SelfieRecordingManager& s = view_.state_;
+        const ::zavoro::recording::SelfieRecordingManager& s = view_.state_;
         for (std::size_t i = 0; i < shapes.size(); ++i)
             setLook(shapes[i], QString::fromLatin1(kShapes[i].title), QString::fromLatin1(kShapes[i].symbol),
                     s.selectedAspectRatio() == kShapes[i].shape ? AppButtonStyle::primary
@@ -223,11 +224,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors& c = view_.theme_.colors();
+        const kit::ThemeColors& c = view_.theme_.colors();
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QPainterPath shape = kit::continuousRoundedRect(r, 26);
-        p.fillPath(shape, kit::withOpacity(c.backgroundPrimary, 0.8));
-        p.setPen(QPen(kit::withOpacity(c.buttonOutline, 0.5), 1));
+        const QPainterPath shape = ui::kit::continuousRoundedRect(r, 26);
+        p.fillPath(shape, ui::kit::withOpacity(c.backgroundPrimary, 0.8));
+        p.setPen(QPen(ui::kit::withOpacity(c.buttonOutline, 0.5), 1));
         p.drawPath(shape);
     }
 
@@ -248,7 +249,7 @@ public:
         auto* row = new QHBoxLayout(buttons);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(32);
-        ThemeManager& theme = view.theme_;
+        kit::ThemeManager& theme = view.theme_;
         pause = makeButton(theme, buttons, AppButtonSize::large, AppButtonLayout::vertical,
                            [this] { view_.actions_.togglePause(); });
         stop = makeButton(theme, buttons, AppButtonSize::large, AppButtonLayout::vertical,
@@ -265,13 +266,14 @@ public:
         column->addWidget(buttons, 0, Qt::AlignHCenter);
         hint = new QWidget(this);
         hint->installEventFilter(this);
-        hint->setFixedHeight(int(std::ceil(QFontMetricsF(kit::font(kit::TextStyle::caption)).height())));
+        hint->setFixedHeight(
+            int(std::ceil(QFontMetricsF(ui::kit::font(ui::kit::TextStyle::caption)).height())));
         hint->setMinimumWidth(200);
         column->addWidget(hint, 0, Qt::AlignHCenter);
     }
 
     void refresh() {
-        const SelfieRecordingManager& s = view_.state_;
+        const ::zavoro::recording::SelfieRecordingManager& s = view_.state_;
         const bool recording = s.isRecording();
         if (s.isPaused())
             setLook(pause, QStringLiteral("Resume"), QStringLiteral("play.fill"), AppButtonStyle::secondary);
@@ -284,7 +286,7 @@ public:
         const auto& message = s.recordingError();
         error->setVisible(message.has_value());
         if (message) {
-            const QFontMetricsF fm(kit::font(kit::TextStyle::subheadline));
+            const QFontMetricsF fm(ui::kit::font(ui::kit::TextStyle::subheadline));
             error->setFixedSize(int(std::ceil(16 + 18 + 8 + fm.horizontalAdvance(*message) + 16)),
                                 int(std::ceil(12 + std::max(18.0, fm.height()) + 12)));
         }
@@ -306,20 +308,20 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         if (w == hint) {
-            p.setFont(kit::font(kit::TextStyle::caption));
-            p.setPen(view_.state_.isLightMode() ? kit::withOpacity(Qt::black, 0.5)
+            p.setFont(ui::kit::font(ui::kit::TextStyle::caption));
+            p.setPen(view_.state_.isLightMode() ? ui::kit::withOpacity(Qt::black, 0.5)
                                                 : view_.theme_.colors().textTertiary);
             p.drawText(w->rect(), Qt::AlignCenter, QStringLiteral("Press ESC to cancel"));
             return true;
         }
-        const QColor orange = kit::systemColor(kit::SystemColor::orange);
+        const QColor orange = ui::kit::systemColor(ui::kit::SystemColor::orange);
         const QRectF r = QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QPainterPath shape = kit::continuousRoundedRect(r, 8);
-        p.fillPath(shape, kit::withOpacity(orange, 0.1));
-        p.setPen(QPen(kit::withOpacity(orange, 0.3), 1));
+        const QPainterPath shape = ui::kit::continuousRoundedRect(r, 8);
+        p.fillPath(shape, ui::kit::withOpacity(orange, 0.1));
+        p.setPen(QPen(ui::kit::withOpacity(orange, 0.3), 1));
         p.drawPath(shape);
-        kit::icons::draw(p, QRectF(16, 0, 18, w->height()), u"exclamationmark.triangle.fill", 16, orange);
-        p.setFont(kit::font(kit::TextStyle::subheadline));
+        ui::kit::icons::draw(p, QRectF(16, 0, 18, w->height()), u"exclamationmark.triangle.fill", 16, orange);
+        p.setFont(ui::kit::font(ui::kit::TextStyle::subheadline));
         p.setPen(orange);
         p.drawText(QRectF(16 + 18 + 8, 0, w->width(), w->height()), Qt::AlignVCenter | Qt::AlignLeft,
                    view_.state_.recordingError().value_or(QString()));
@@ -330,11 +332,10 @@ private:
     SelfieRecordingOverlayView& view_;
 };
 
-SelfieRecordingOverlayView::SelfieRecordingOverlayView(SelfieRecordingManager& state, ThemeManager& theme,
-                                                       SelfieRecordingCameraView* camera,
-                                                       teleprompter::DraggableTeleprompterView* teleprompter,
-                                                       Actions actions, QImage backdrop, bool opaque,
-                                                       QWidget* parent)
+SelfieRecordingOverlayView::SelfieRecordingOverlayView(
+    ::zavoro::recording::SelfieRecordingManager& state, kit::ThemeManager& theme,
+    SelfieRecordingCameraView* camera, ui::teleprompter::DraggableTeleprompterView* teleprompter,
+    Actions actions, QImage backdrop, bool opaque, QWidget* parent)
     : QWidget(parent), state_(state), theme_(theme), camera_(camera), teleprompter_(teleprompter),
       actions_(std::move(actions)), backdrop_(std::move(backdrop)), opaque_(opaque) {
     if (camera_) camera_->setParent(this);
@@ -358,8 +359,9 @@ SelfieRecordingOverlayView::SelfieRecordingOverlayView(SelfieRecordingManager& s
         update(cameraFrame_.adjusted(-200, -200, 200, 200).toAlignedRect());
         decoration_->update();
     });
-    connect(&state_, &SelfieRecordingManager::changed, this, &SelfieRecordingOverlayView::refresh);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+    connect(&state_, &::zavoro::recording::SelfieRecordingManager::changed, this,
+            &SelfieRecordingOverlayView::refresh);
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] {
         update();
         toolbar_->update();
         decoration_->update();
@@ -415,7 +417,7 @@ void SelfieRecordingOverlayView::relayout() {
     if (teleprompter_) teleprompter_->raise();
     // The picture is clipped to the frame's rounded corners.
     if (camera_) {
-        const QPainterPath clip = kit::continuousRoundedRect(QRectF(0, 0, cam.width(), cam.height()), 16);
+        const QPainterPath clip = ui::kit::continuousRoundedRect(QRectF(0, 0, cam.width(), cam.height()), 16);
         camera_->setMask(QRegion(clip.toFillPolygon().toPolygon()));
     }
 }
@@ -432,10 +434,10 @@ void SelfieRecordingOverlayView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool light = state_.isLightMode();
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     // The backdrop: the tint over the blurred desktop, or seen through only where a compositing
     // manager blends it.
-    const QColor tint = light ? kit::withOpacity(Qt::white, 0.85) : kit::withOpacity(Qt::black, 0.7);
+    const QColor tint = light ? ui::kit::withOpacity(Qt::white, 0.85) : ui::kit::withOpacity(Qt::black, 0.7);
     if (!backdrop_.isNull()) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -456,9 +458,9 @@ void SelfieRecordingOverlayView::paintEvent(QPaintEvent*) {
     const double scale = glowScale();
     // The gradient runs from 100 to 250 over a disc of 200, softened by 40 at its rim.
     QRadialGradient glow(centre, 250 * scale);
-    glow.setColorAt(0, kit::withOpacity(c.accentPrimary, light ? 0.2 : 0.3));
-    glow.setColorAt(0.4, kit::withOpacity(c.accentPrimary, light ? 0.2 : 0.3));
-    glow.setColorAt(0.7, kit::withOpacity(c.accentSecondary, light ? 0.08 : 0.1));
+    glow.setColorAt(0, ui::kit::withOpacity(c.accentPrimary, light ? 0.2 : 0.3));
+    glow.setColorAt(0.4, ui::kit::withOpacity(c.accentPrimary, light ? 0.2 : 0.3));
+    glow.setColorAt(0.7, ui::kit::withOpacity(c.accentSecondary, light ? 0.08 : 0.1));
     glow.setColorAt(0.96, Qt::transparent);
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
@@ -466,16 +468,17 @@ void SelfieRecordingOverlayView::paintEvent(QPaintEvent*) {
 
     // The frame's shadow.
     const bool recording = state_.isRecording();
-    const QColor shadowColor = kit::withOpacity(recording ? QColor(Qt::red) : c.accentPrimary,
-                                                light ? (recording ? 0.3 : 0.2) : (recording ? 0.4 : 0.3));
+    const QColor shadowColor =
+        ui::kit::withOpacity(recording ? QColor(Qt::red) : c.accentPrimary,
+                             light ? (recording ? 0.3 : 0.2) : (recording ? 0.4 : 0.3));
     const double blur = light ? 15 : 20;
-    const double dpr = kit::paintingPixelRatio(p);
+    const double dpr = ui::kit::paintingPixelRatio(p);
     p.drawImage(cameraFrame_.topLeft() - QPointF(blur, blur),
-                kit::roundedRectShadow(cameraFrame_.size(), 16, blur, shadowColor, dpr));
-    p.fillPath(kit::continuousRoundedRect(cameraFrame_, 16), Qt::black);
+                ui::kit::roundedRectShadow(cameraFrame_.size(), 16, blur, shadowColor, dpr));
+    p.fillPath(ui::kit::continuousRoundedRect(cameraFrame_, 16), Qt::black);
 }
 
-kit::AppButton* SelfieRecordingOverlayView::button(const QString& title) const {
+ui::kit::AppButton* SelfieRecordingOverlayView::button(const QString& title) const {
     for (auto* b : findChildren<AppButton*>())
         if (b->title() == title && !b->isHidden()) return b;
     return nullptr;
@@ -508,4 +511,4 @@ bool SelfieRecordingOverlayView::isToolbarEnabled() const {
     return toolbar_->isEnabled();
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -19,21 +19,23 @@
 #include <functional>
 #include <optional>
 
-namespace zavoro {
-
+namespace zavoro::ui::kit {
 class ThemeManager;
+class AppButton;
+} // namespace zavoro::ui::kit
+namespace zavoro::recording {
 class SelfieRecordingManager;
+} // namespace zavoro::recording
+namespace zavoro::ui::teleprompter {
+class DraggableTeleprompterView;
+} // namespace zavoro::ui::teleprompter
+
+namespace zavoro::ui::recording {
+
 class SelfieRecordingCameraView;
 
-namespace kit {
-class AppButton;
-}
-namespace teleprompter {
-class DraggableTeleprompterView;
-}
-
 // The camera frame of a shape, in points.
-QSizeF selfieFrameSize(CameraAspectRatio shape);
+QSizeF selfieFrameSize(core::CameraAspectRatio shape);
 // "01:15" for 75.9 s; minutes are not wrapped at 60 ("62:05").
 QString formatDuration(double seconds);
 
@@ -41,7 +43,7 @@ class SelfieRecordingOverlayView : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
-        std::function<void(CameraAspectRatio)> setAspectRatio;
+        std::function<void(core::CameraAspectRatio)> setAspectRatio;
         std::function<void()> toggleBlurredBackground;
         std::function<void()> toggleLightMode;
         std::function<void()> importScript;
@@ -56,9 +58,9 @@ public:
     // What the tint lies on: `backdrop`, the blurred still of the desktop, drawn opaque over
     // the whole window. Without one, a plain fill where `opaque` (no compositing manager), else
     // the desktop itself, seen through.
-    SelfieRecordingOverlayView(SelfieRecordingManager& state, ThemeManager& theme,
+    SelfieRecordingOverlayView(::zavoro::recording::SelfieRecordingManager& state, kit::ThemeManager& theme,
                                SelfieRecordingCameraView* camera,
-                               teleprompter::DraggableTeleprompterView* teleprompter, Actions actions,
+                               ui::teleprompter::DraggableTeleprompterView* teleprompter, Actions actions,
                                QImage backdrop, bool opaque, QWidget* parent = nullptr);
     ~SelfieRecordingOverlayView() override;
 
@@ -68,9 +70,9 @@ public:
     QRectF cameraFrame() const { return cameraFrame_; }
     QRectF toolbarFrame() const;
     SelfieRecordingCameraView* cameraView() const { return camera_; }
-    teleprompter::DraggableTeleprompterView* teleprompter() const { return teleprompter_; }
+    ui::teleprompter::DraggableTeleprompterView* teleprompter() const { return teleprompter_; }
     // The toolbar's and the controls' buttons by title, as shown now.
-    kit::AppButton* button(const QString& title) const;
+    ui::kit::AppButton* button(const QString& title) const;
     QStringList toolbarTitles() const;
     QStringList controlTitles() const;
     QString hintText() const;
@@ -88,10 +90,10 @@ private:
     class Controls;
     void relayout();
 
-    SelfieRecordingManager& state_;
-    ThemeManager& theme_;
+    ::zavoro::recording::SelfieRecordingManager& state_;
+    kit::ThemeManager& theme_;
     SelfieRecordingCameraView* camera_;
-    teleprompter::DraggableTeleprompterView* teleprompter_;
+    ui::teleprompter::DraggableTeleprompterView* teleprompter_;
     Actions actions_;
     QImage backdrop_;
     bool opaque_;
@@ -102,4 +104,4 @@ private:
     QRectF cameraFrame_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -14,20 +14,20 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
-using Kind = SimpleRecordingState::Kind;
+using Kind = ::zavoro::recording::SimpleRecordingState::Kind;
 
 SelfieRecordingWindowManager::SelfieRecordingWindowManager(Services services, QObject* parent)
     : QObject(parent), s_(std::move(services)) {
     // Escape on any overlay closes this window too, unless a recording is asked for.
-    cancel_ = kit::registerSelectionOverlay(kit::SelectionOverlayKind::selfie, [this] {
+    cancel_ = ui::kit::registerSelectionOverlay(ui::kit::SelectionOverlayKind::selfie, [this] {
         if (s_.state.isShowing() && !s_.state.isRecording()) hide();
     });
-    connect(&s_.coordinator, &SimpleRecordingCoordinator::stateChanged, this,
+    connect(&s_.coordinator, &::zavoro::recording::SimpleRecordingCoordinator::stateChanged, this,
             &SelfieRecordingWindowManager::stateChanged, Qt::QueuedConnection);
     connect(
-        &s_.coordinator, &SimpleRecordingCoordinator::isRecordingChanged, this,
+        &s_.coordinator, &::zavoro::recording::SimpleRecordingCoordinator::isRecordingChanged, this,
         [this] {
             if (closeWhenStopped_ && !s_.coordinator.isRecording()) {
                 closeWhenStopped_ = false;
@@ -65,7 +65,7 @@ void SelfieRecordingWindowManager::escape() {
         startKeys();
         return;
     }
-    kit::cancelAllSelectionOverlays();
+    ui::kit::cancelAllSelectionOverlays();
 }
 
 void SelfieRecordingWindowManager::show() {
@@ -79,11 +79,11 @@ void SelfieRecordingWindowManager::show() {
     s_.state.setShowing(true);
     if (screen) {
         auto* camera = new SelfieRecordingCameraView(s_.camera, s_.detector);
-        auto* card = new teleprompter::DraggableTeleprompterView(
+        auto* card = new ui::teleprompter::DraggableTeleprompterView(
             s_.teleprompter, s_.settings, s_.defaults,
-            teleprompter::DraggableTeleprompterView::Options{QStringLiteral("SelfieRec_"), false, false});
+            ui::teleprompter::DraggableTeleprompterView::Options{QStringLiteral("SelfieRec_"), false, false});
         SelfieRecordingOverlayView::Actions actions{
-            [this](CameraAspectRatio a) { setAspectRatio(a); },
+            [this](core::CameraAspectRatio a) { setAspectRatio(a); },
             [this] { toggleBlurredBackground(); },
             [this] { toggleLightMode(); },
             [this] { importScript(); },
@@ -95,8 +95,8 @@ void SelfieRecordingWindowManager::show() {
             [this] { return s_.teleprompter.isVisible(); },
         };
         const bool composited = s_.hasCompositor && s_.hasCompositor();
-        QImage backdrop =
-            blurredBackdrop(still, still.isNull() ? 1.0 : double(still.width()) / screen->geometry().width());
+        QImage backdrop = media::blurredBackdrop(
+            still, still.isNull() ? 1.0 : double(still.width()) / screen->geometry().width());
         // A still covers the whole window; without one the tint lets the desktop through where
         // a compositing manager blends it.
         const bool seeThrough = composited && backdrop.isNull();
@@ -112,8 +112,9 @@ void SelfieRecordingWindowManager::show() {
             card->setRecording(running, s_.state.isPaused());
             camera->update(s_.state.isRecording(), s_.state.isBlurredBackground());
         };
-        connect(&s_.state, &SelfieRecordingManager::changed, window, follow);
-        connect(&s_.coordinator, &SimpleRecordingCoordinator::isRecordingChanged, window, follow);
+        connect(&s_.state, &::zavoro::recording::SelfieRecordingManager::changed, window, follow);
+        connect(&s_.coordinator, &::zavoro::recording::SimpleRecordingCoordinator::isRecordingChanged, window,
+                follow);
         connect(&s_.teleprompter, &speech::TeleprompterService::currentScriptChanged, window,
                 &SelfieRecordingOverlayView::refresh);
         connect(&s_.teleprompter, &speech::TeleprompterService::isVisibleChanged, window,
@@ -158,7 +159,7 @@ void SelfieRecordingWindowManager::hide() {
     wasBubbleVisible_ = false;
 }
 
-void SelfieRecordingWindowManager::setAspectRatio(CameraAspectRatio shape) {
+void SelfieRecordingWindowManager::setAspectRatio(core::CameraAspectRatio shape) {
     s_.state.setAspectRatio(shape);
 }
 
@@ -180,7 +181,7 @@ void SelfieRecordingWindowManager::startRecording() {
         self->s_.coordinator.startRecording();
         self->s_.scheduler.schedule(0.5, [self] {
             if (!self) return;
-            SelfieRecordingCoordinator& c = self->s_.coordinator;
+            ::zavoro::recording::SelfieRecordingCoordinator& c = self->s_.coordinator;
             if (!c.isRecording()) {
                 self->s_.state.setRecording(false);
                 const auto& st = c.recordingState();
@@ -217,4 +218,4 @@ void SelfieRecordingWindowManager::importScript() {
     s_.teleprompter.importScript(*path, [](auto) {});
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -25,24 +25,30 @@
 
 #include <functional>
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::recording {
 class SelfieRecordingCoordinator;
 class SelfieRecordingManager;
-class SelfieRecordingOverlayView;
+} // namespace zavoro::recording
+namespace zavoro::ui::kit {
 class ThemeManager;
+} // namespace zavoro::ui::kit
+namespace zavoro::core {
 class UserDefaults;
-
-namespace editing {
-class FileChooser;
-}
-namespace core {
 class Scheduler;
-} // namespace core
-namespace speech {
+} // namespace zavoro::core
+namespace zavoro::editing {
+class FileChooser;
+} // namespace zavoro::editing
+namespace zavoro::speech {
 class TeleprompterService;
-} // namespace speech
+} // namespace zavoro::speech
+
+namespace zavoro::ui::recording {
+
+class SelfieRecordingOverlayView;
 
 // The floating camera bubble, as far as this window needs it.
 struct SelfieBubble {
@@ -56,14 +62,14 @@ class SelfieRecordingWindowManager : public QObject {
     Q_OBJECT
 public:
     struct Services {
-        SelfieRecordingManager& state;
-        SelfieRecordingCoordinator& coordinator;
+        ::zavoro::recording::SelfieRecordingManager& state;
+        ::zavoro::recording::SelfieRecordingCoordinator& coordinator;
         core::Scheduler& scheduler;
         speech::TeleprompterService& teleprompter;
-        AppSettingsStore& settings;
-        UserDefaults& defaults;
-        ThemeManager& theme;
-        editing::FileChooser& files;
+        services::AppSettingsStore& settings;
+        core::UserDefaults& defaults;
+        kit::ThemeManager& theme;
+        ::zavoro::editing::FileChooser& files;
         SelfieRecordingCameraView::Camera camera;
         SelfieBubble bubble;
         // Whether a compositing manager blends the window's tint with what lies beneath.
@@ -72,7 +78,7 @@ public:
         // A still of the desktop under a rectangle (Qt's coordinates), taken as the window opens
         // and shown blurred behind it; null where none can be taken.
         std::function<QImage(const QRect&)> desktopStill = [](const QRect& r) {
-            return kit::desktopStill(r).toImage();
+            return ui::kit::desktopStill(r).toImage();
         };
     };
     explicit SelfieRecordingWindowManager(Services services, QObject* parent = nullptr);
@@ -80,7 +86,7 @@ public:
 
     void show();
     void hide();
-    void setAspectRatio(CameraAspectRatio shape);
+    void setAspectRatio(core::CameraAspectRatio shape);
     void toggleBlurredBackground();
     void toggleLightMode();
     void startRecording();
@@ -91,7 +97,7 @@ public:
     void importScript();
 
     SelfieRecordingOverlayView* window() const;
-    kit::SelectionKeyHandler& keyHandler() { return keyHandler_; }
+    ui::kit::SelectionKeyHandler& keyHandler() { return keyHandler_; }
 
 private:
     void stateChanged();
@@ -99,12 +105,13 @@ private:
     void startKeys();
 
     Services s_;
-    kit::SelectionKeyHandler keyHandler_{false};
-    kit::SelectionOverlayRegistration cancel_;
+    ui::kit::SelectionKeyHandler keyHandler_{false};
+    ui::kit::SelectionOverlayRegistration cancel_;
     QPointer<SelfieRecordingOverlayView> window_;
     bool wasBubbleVisible_ = false;
     bool closeWhenStopped_ = false;
-    SimpleRecordingState::Kind lastKind_ = SimpleRecordingState::Kind::idle;
+    ::zavoro::recording::SimpleRecordingState::Kind lastKind_ =
+        ::zavoro::recording::SimpleRecordingState::Kind::idle;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

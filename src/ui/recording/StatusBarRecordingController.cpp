@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 namespace {
 
@@ -52,10 +52,10 @@ StatusBarRecordingController::~StatusBarRecordingController() = default;
 StatusBarRecordingController::Reading StatusBarRecordingController::read() const {
     if (f_.device && f_.device->isRecording())
         return {f_.device->recordingDuration(),
-                f_.device->recordingState().kind == SimpleRecordingState::Kind::paused};
+                f_.device->recordingState().kind == ::zavoro::recording::SimpleRecordingState::Kind::paused};
     if (f_.selfie && f_.selfie->isRecording())
         return {f_.selfieManager ? f_.selfieManager->recordingDuration() : f_.selfie->recordingDuration(),
-                f_.selfie->recordingState().kind == SimpleRecordingState::Kind::paused};
+                f_.selfie->recordingState().kind == ::zavoro::recording::SimpleRecordingState::Kind::paused};
     if (f_.screenRecorder) return {f_.screenRecorder->recordingDuration(), f_.screenRecorder->isPaused()};
     return {};
 }
@@ -66,7 +66,7 @@ QString StatusBarRecordingController::title() const {
            elapsedTimeText(r.duration);
 }
 
-void StatusBarRecordingController::setFallbackControl(ThemeManager* theme,
+void StatusBarRecordingController::setFallbackControl(ui::kit::ThemeManager* theme,
                                                       platform::WindowSystem* windowSystem,
                                                       std::function<bool()> trayAvailable) {
     fallbackTheme_ = theme;
@@ -83,7 +83,7 @@ void StatusBarRecordingController::show() {
                                               [this] { stopRecording(); }},
             *fallbackTheme_, *fallbackWindows_);
     } else if (!tray) {
-        logLine(QStringLiteral("[StatusBar] No tray on this desktop: the recording item is not shown"));
+        core::logLine(QStringLiteral("[StatusBar] No tray on this desktop: the recording item is not shown"));
     }
     item_ = std::make_unique<QSystemTrayIcon>();
     menu_ = std::make_unique<QMenu>();
@@ -175,4 +175,4 @@ void StatusBarRecordingController::cancelRecording() {
         Qt::QueuedConnection);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

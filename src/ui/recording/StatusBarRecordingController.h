@@ -19,29 +19,33 @@
 #include <functional>
 #include <memory>
 
-namespace zavoro {
-
-class RecordingFallbackControl;
+namespace zavoro::ui::kit {
 class ThemeManager;
-
+} // namespace zavoro::ui::kit
+namespace zavoro::recording {
 class RecordingCoordinator;
 class SelfieRecordingCoordinator;
 class SelfieRecordingManager;
 class IOSDeviceRecordingCoordinator;
 class ScreenRecorderProtocol;
+} // namespace zavoro::recording
+
+namespace zavoro::ui::recording {
+
+class RecordingFallbackControl;
 
 // " 00:59", " 59:59", " 01:00:00": the leading space parts the time from the mark.
 QString elapsedTimeText(double seconds);
 
-class StatusBarRecordingController final : public QObject, public RecordingStatusItem {
+class StatusBarRecordingController final : public QObject, public ::zavoro::recording::RecordingStatusItem {
     Q_OBJECT
 public:
     struct Followed {
-        RecordingCoordinator* screen = nullptr;
-        ScreenRecorderProtocol* screenRecorder = nullptr;
-        SelfieRecordingCoordinator* selfie = nullptr;
-        SelfieRecordingManager* selfieManager = nullptr;
-        IOSDeviceRecordingCoordinator* device = nullptr;
+        ::zavoro::recording::RecordingCoordinator* screen = nullptr;
+        ::zavoro::recording::ScreenRecorderProtocol* screenRecorder = nullptr;
+        ::zavoro::recording::SelfieRecordingCoordinator* selfie = nullptr;
+        ::zavoro::recording::SelfieRecordingManager* selfieManager = nullptr;
+        ::zavoro::recording::IOSDeviceRecordingCoordinator* device = nullptr;
     };
     explicit StatusBarRecordingController(Followed followed, QObject* parent = nullptr);
     ~StatusBarRecordingController() override;
@@ -56,7 +60,7 @@ public:
     QSystemTrayIcon* trayIcon() const { return item_.get(); }
 
     // Lets a floating control stand in while `trayAvailable` says the desktop has no tray.
-    void setFallbackControl(ThemeManager* theme, platform::WindowSystem* windowSystem,
+    void setFallbackControl(kit::ThemeManager* theme, platform::WindowSystem* windowSystem,
                             std::function<bool()> trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable);
     // The stand-in on screen now, or none.
     RecordingFallbackControl* fallbackControl() const { return fallback_.get(); }
@@ -79,10 +83,10 @@ private:
     std::unique_ptr<QSystemTrayIcon> item_;
     std::unique_ptr<QMenu> menu_;
     QTimer timer_;
-    ThemeManager* fallbackTheme_ = nullptr;
+    kit::ThemeManager* fallbackTheme_ = nullptr;
     platform::WindowSystem* fallbackWindows_ = nullptr;
     std::function<bool()> trayAvailable_;
     std::unique_ptr<RecordingFallbackControl> fallback_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

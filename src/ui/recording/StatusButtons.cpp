@@ -2,10 +2,10 @@
 
 #include "services/UpdateService.h"
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
-SystemAudioButton::SystemAudioButton(BarHover& hover, ThemeManager& theme, std::function<void()> onToggle,
-                                     QWidget* parent)
+SystemAudioButton::SystemAudioButton(BarHover& hover, kit::ThemeManager& theme,
+                                     std::function<void()> onToggle, QWidget* parent)
     : BarButton(QStringLiteral("system"), hover, theme, parent) {
     setAction(std::move(onToggle));
     setEnabledState(false);
@@ -21,15 +21,16 @@ void SystemAudioButton::setEnabledState(bool on) {
     }
 }
 
-SelfieButton::SelfieButton(BarHover& hover, ThemeManager& theme, std::function<void()> onRequestPermission,
-                           std::function<void()> onShowOverlay, QWidget* parent)
+SelfieButton::SelfieButton(BarHover& hover, kit::ThemeManager& theme,
+                           std::function<void()> onRequestPermission, std::function<void()> onShowOverlay,
+                           QWidget* parent)
     : BarButton(QStringLiteral("cameraOnly"), hover, theme, parent), request_(std::move(onRequestPermission)),
       show_(std::move(onShowOverlay)) {
-    setPermission(PermissionStatus::notDetermined);
+    setPermission(services::PermissionStatus::notDetermined);
 }
 
-void SelfieButton::setPermission(PermissionStatus status) {
-    if (status == PermissionStatus::granted) {
+void SelfieButton::setPermission(services::PermissionStatus status) {
+    if (status == services::PermissionStatus::granted) {
         setFace(QStringLiteral("person"), QStringLiteral("Selfie"), FaceColor::textPrimary);
         setToolTip(QStringLiteral("Record yourself with camera only"));
         setAction(show_);
@@ -41,15 +42,17 @@ void SelfieButton::setPermission(PermissionStatus status) {
     }
 }
 
-UpdateButton::UpdateButton(BarHover& hover, ThemeManager& theme, UpdateService& updates, QWidget* parent)
+UpdateButton::UpdateButton(BarHover& hover, kit::ThemeManager& theme, services::UpdateService& updates,
+                           QWidget* parent)
     : BarButton(QStringLiteral("update"), hover, theme, parent), updates_(updates) {
     setAction([this] {
-        if (updates_.state().kind == UpdateState::Kind::available) updates_.downloadAndInstallUpdate();
+        if (updates_.state().kind == services::UpdateState::Kind::available)
+            updates_.downloadAndInstallUpdate();
     });
-    connect(&updates_, &UpdateService::stateChanged, this, [this] {
+    connect(&updates_, &services::UpdateService::stateChanged, this, [this] {
         refresh();
-        const UpdateState& state = updates_.state();
-        if (state.kind == UpdateState::Kind::readyToInstall && !state.archivePath.isEmpty())
+        const services::UpdateState& state = updates_.state();
+        if (state.kind == services::UpdateState::Kind::readyToInstall && !state.archivePath.isEmpty())
             updates_.installUpdate(state.archivePath);
     });
     refresh();
@@ -57,18 +60,18 @@ UpdateButton::UpdateButton(BarHover& hover, ThemeManager& theme, UpdateService& 
 
 void UpdateButton::refresh() {
     switch (updates_.state().kind) {
-    case UpdateState::Kind::available:
+    case services::UpdateState::Kind::available:
         setFace(QStringLiteral("arrow.down.circle"), QStringLiteral("Update"), FaceColor::accentPrimary,
                 FaceBadge::redDot);
         setToolTip(QStringLiteral("Update available - Click to download"));
         setEnabled(true);
         break;
-    case UpdateState::Kind::downloading:
+    case services::UpdateState::Kind::downloading:
         setFace(QStringLiteral("arrow.down.circle"), QStringLiteral("Updating"), FaceColor::accentPrimary);
         setToolTip(QStringLiteral("Downloading update..."));
         setEnabled(true);
         break;
-    case UpdateState::Kind::readyToInstall:
+    case services::UpdateState::Kind::readyToInstall:
         setFace(QStringLiteral("checkmark.circle"), QStringLiteral("Installing..."), FaceColor::green);
         setToolTip(QStringLiteral("Installing update..."));
         setEnabled(false);
@@ -78,4 +81,4 @@ void UpdateButton::refresh() {
     }
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -8,14 +8,16 @@
 
 #include <functional>
 
-namespace zavoro {
-
+namespace zavoro::services {
 class UpdateService;
+} // namespace zavoro::services
+
+namespace zavoro::ui::recording {
 
 class SystemAudioButton : public BarButton {
     Q_OBJECT
 public:
-    SystemAudioButton(BarHover& hover, ThemeManager& theme, std::function<void()> onToggle,
+    SystemAudioButton(BarHover& hover, kit::ThemeManager& theme, std::function<void()> onToggle,
                       QWidget* parent = nullptr);
     void setEnabledState(bool recordsSystemAudio);
 };
@@ -23,9 +25,9 @@ public:
 class SelfieButton : public BarButton {
     Q_OBJECT
 public:
-    SelfieButton(BarHover& hover, ThemeManager& theme, std::function<void()> onRequestPermission,
+    SelfieButton(BarHover& hover, kit::ThemeManager& theme, std::function<void()> onRequestPermission,
                  std::function<void()> onShowOverlay, QWidget* parent = nullptr);
-    void setPermission(PermissionStatus status);
+    void setPermission(services::PermissionStatus status);
 
 private:
     std::function<void()> request_, show_;
@@ -37,11 +39,12 @@ private:
 class UpdateButton : public BarButton {
     Q_OBJECT
 public:
-    UpdateButton(BarHover& hover, ThemeManager& theme, UpdateService& updates, QWidget* parent = nullptr);
+    UpdateButton(BarHover& hover, kit::ThemeManager& theme, services::UpdateService& updates,
+                 QWidget* parent = nullptr);
 
 private:
     void refresh();
-    UpdateService& updates_;
+    services::UpdateService& updates_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -2,9 +2,9 @@
 
 #include <QMenu>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
-TeleprompterMenuButton::TeleprompterMenuButton(BarHover& hover, ThemeManager& theme,
+TeleprompterMenuButton::TeleprompterMenuButton(BarHover& hover, kit::ThemeManager& theme,
                                                TeleprompterMenuCallbacks callbacks, QWidget* parent)
     : BarButton(QStringLiteral("teleprompter_menu"), hover, theme, parent), theme_(theme),
       callbacks_(std::move(callbacks)) {
@@ -12,7 +12,7 @@ TeleprompterMenuButton::TeleprompterMenuButton(BarHover& hover, ThemeManager& th
 }
 
 void TeleprompterMenuButton::setValues(const TeleprompterMenuValues& v) {
-    using Mode = RecordingTeleprompterPresentationMode;
+    using Mode = teleprompter::RecordingTeleprompterPresentationMode;
     if (!v.hasScript) {
         setFace(QStringLiteral("text.bubble"), QStringLiteral("Teleprompter"), FaceColor::textSecondary);
         setAction(callbacks_.pickScript);
@@ -44,4 +44,4 @@ void TeleprompterMenuButton::setValues(const TeleprompterMenuValues& v) {
     setPullDown(menu);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

@@ -8,30 +8,31 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::ui::recording {
 
 struct TeleprompterMenuValues {
     bool hasScript = false;
     bool isVisible = false;
-    RecordingTeleprompterPresentationMode mode = RecordingTeleprompterPresentationMode::window;
+    teleprompter::RecordingTeleprompterPresentationMode mode =
+        teleprompter::RecordingTeleprompterPresentationMode::window;
 };
 
 struct TeleprompterMenuCallbacks {
     std::function<void()> pickScript;
     std::function<void()> toggleVisibility;
-    std::function<void(RecordingTeleprompterPresentationMode)> setMode;
+    std::function<void(ui::teleprompter::RecordingTeleprompterPresentationMode)> setMode;
 };
 
 class TeleprompterMenuButton : public BarButton {
     Q_OBJECT
 public:
-    TeleprompterMenuButton(BarHover& hover, ThemeManager& theme, TeleprompterMenuCallbacks callbacks,
+    TeleprompterMenuButton(BarHover& hover, kit::ThemeManager& theme, TeleprompterMenuCallbacks callbacks,
                            QWidget* parent = nullptr);
     void setValues(const TeleprompterMenuValues& values);
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     TeleprompterMenuCallbacks callbacks_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::recording

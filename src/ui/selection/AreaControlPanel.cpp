@@ -18,7 +18,7 @@
 
 #include <cmath>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 namespace {
 constexpr double kPanelRadius = 16;
@@ -28,18 +28,18 @@ constexpr QPointF kShadowOffset{0, 8};
 constexpr int kShadowMargin = 24;
 
 QFont labelFont() {
-    return kit::font(kit::TextStyle::subheadline, QFont::Medium);
+    return ui::kit::font(ui::kit::TextStyle::subheadline, QFont::Medium);
 }
 } // namespace
 
-AspectRatioDropdown::AspectRatioDropdown(ThemeManager& theme, AspectRatio selected, QWidget* parent)
+AspectRatioDropdown::AspectRatioDropdown(kit::ThemeManager& theme, AspectRatio selected, QWidget* parent)
     : QToolButton(parent), theme_(theme), selected_(selected) {
     setPopupMode(QToolButton::InstantPopup);
     setMenu(new QMenu(this));
     setAccessibleName(QStringLiteral("Aspect ratio"));
     setCursor(Qt::PointingHandCursor);
     rebuildMenu();
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] {
         rebuildMenu(); // the symbols in the new text colour
         update();
     });
@@ -57,7 +57,8 @@ void AspectRatioDropdown::rebuildMenu() {
     QMenu* m = menu();
     m->clear();
     for (AspectRatio r : kAllAspectRatios) {
-        QAction* a = m->addAction(kit::menuSymbol(symbolName(r), theme_.colors().textPrimary), rawValue(r));
+        QAction* a =
+            m->addAction(ui::kit::menuSymbol(symbolName(r), theme_.colors().textPrimary), rawValue(r));
         a->setData(rawValue(r));
         a->setCheckable(true);
         a->setChecked(r == selected_);
@@ -75,24 +76,24 @@ QSize AspectRatioDropdown::sizeHint() const {
 void AspectRatioDropdown::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath path = kit::continuousRoundedRect(r, 10);
+    const QPainterPath path = ui::kit::continuousRoundedRect(r, 10);
     p.fillPath(path, c.backgroundTertiary);
     p.strokePath(path, QPen(c.buttonOutline, 1));
     const QFontMetricsF fm(labelFont());
     double x = 14;
-    kit::icons::draw(p, QRectF(x, 0, 14, height()), symbolName(selected_), 14, c.textPrimary);
+    ui::kit::icons::draw(p, QRectF(x, 0, 14, height()), symbolName(selected_), 14, c.textPrimary);
     x += 14 + 8;
     p.setFont(labelFont());
     p.setPen(c.textPrimary);
     const double tw = fm.horizontalAdvance(rawValue(selected_));
     p.drawText(QRectF(x, 0, tw + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, rawValue(selected_));
     x += tw + 8;
-    kit::icons::draw(p, QRectF(x, 0, 10, height()), u"chevron.down", 10, c.textPrimary);
+    ui::kit::icons::draw(p, QRectF(x, 0, 10, height()), u"chevron.down", 10, c.textPrimary);
 }
 
-AreaControlPanel::AreaControlPanel(ThemeManager& theme, AreaSelectionState& state, Parts parts,
+AreaControlPanel::AreaControlPanel(kit::ThemeManager& theme, AreaSelectionState& state, Parts parts,
                                    QWidget* parent)
     : QWidget(parent), theme_(theme) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -118,11 +119,11 @@ AreaControlPanel::AreaControlPanel(ThemeManager& theme, AreaSelectionState& stat
     connect(&state, &AreaSelectionState::changed, dropdown_,
             [this, &state] { dropdown_->setSelectedRatio(state.selectedAspectRatio()); });
     divider();
-    toggle_ = new kit::OverlayMagicZoomToggle(theme, parts.magicZoomEnabled, 260);
+    toggle_ = new ui::kit::OverlayMagicZoomToggle(theme, parts.magicZoomEnabled, 260);
     toggle_->setAccessibleName(QStringLiteral("Vuzev Adaz"));
     row->addWidget(toggle_, 0, Qt::AlignVCenter);
     if (parts.onMagicZoomChanged)
-        connect(toggle_, &kit::OverlayMagicZoomToggle::isOnChanged, this, parts.onMagicZoomChanged);
+        connect(toggle_, &ui::kit::OverlayMagicZoomToggle::isOnChanged, this, parts.onMagicZoomChanged);
     if (QWidget* quick = parts.makeQuickControls ? parts.makeQuickControls(bar_) : nullptr) {
         divider();
         row->addWidget(quick, 0, Qt::AlignVCenter);
@@ -131,7 +132,7 @@ AreaControlPanel::AreaControlPanel(ThemeManager& theme, AreaSelectionState& stat
     StartButtonLook look;
     look.dotSize = 10;
     look.spacing = 8;
-    look.textStyle = kit::TextStyle::subheadline;
+    look.textStyle = ui::kit::TextStyle::subheadline;
     look.weight = QFont::DemiBold;
     look.padding = QMarginsF(20, 10, 20, 10);
     look.cornerRadius = 20;
@@ -140,7 +141,7 @@ AreaControlPanel::AreaControlPanel(ThemeManager& theme, AreaSelectionState& stat
     row->addWidget(start_, 0, Qt::AlignVCenter);
     column->addWidget(bar_, 0, Qt::AlignHCenter);
     column->addWidget(makeHint(theme, this), 0, Qt::AlignHCenter);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
     adjustSize();
 }
 
@@ -159,9 +160,9 @@ QStringList AreaControlPanel::barItems() const {
 void AreaControlPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
-    paintCard(p, barRect(), kPanelRadius, kit::withOpacity(c.backgroundPrimary, 0.95), c.buttonOutline,
+    const kit::ThemeColors& c = theme_.colors();
+    paintCard(p, barRect(), kPanelRadius, ui::kit::withOpacity(c.backgroundPrimary, 0.95), c.buttonOutline,
               ShadowLook{QColor(0, 0, 0, 77), kShadowRadius, kShadowOffset});
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

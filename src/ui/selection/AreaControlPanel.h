@@ -10,15 +10,15 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
-namespace zavoro::kit {
+} // namespace zavoro::ui::kit
+namespace zavoro::ui::kit {
 class AppButton;
 class OverlayMagicZoomToggle;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 class AreaSelectionState;
 
@@ -26,21 +26,21 @@ class AreaSelectionState;
 class AspectRatioDropdown : public QToolButton {
     Q_OBJECT
 public:
-    AspectRatioDropdown(ThemeManager& theme, AspectRatio selected, QWidget* parent = nullptr);
+    AspectRatioDropdown(kit::ThemeManager& theme, AspectRatio selected, QWidget* parent = nullptr);
     AspectRatio selectedRatio() const { return selected_; }
     void setSelectedRatio(AspectRatio ratio);
     QSize sizeHint() const override;
 
 signals:
     // Every choice, also of the preset already current.
-    void chosen(zavoro::selection::AspectRatio ratio);
+    void chosen(zavoro::ui::selection::AspectRatio ratio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuildMenu();
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     AspectRatio selected_;
 };
 
@@ -54,11 +54,12 @@ public:
         // Made only while a teleprompter script is loaded; none leaves the block out.
         std::function<QWidget*(QWidget* parent)> makeQuickControls;
     };
-    AreaControlPanel(ThemeManager& theme, AreaSelectionState& state, Parts parts, QWidget* parent = nullptr);
+    AreaControlPanel(kit::ThemeManager& theme, AreaSelectionState& state, Parts parts,
+                     QWidget* parent = nullptr);
 
     AspectRatioDropdown* dropdown() const { return dropdown_; }
-    kit::OverlayMagicZoomToggle* magicZoomToggle() const { return toggle_; }
-    kit::AppButton* startButton() const { return start_; }
+    ui::kit::OverlayMagicZoomToggle* magicZoomToggle() const { return toggle_; }
+    ui::kit::AppButton* startButton() const { return start_; }
     // Where the bar's card lies (the hint sits below it, outside).
     QRectF barRect() const;
     // The bar's items, in order, by accessible name (dividers as "divider").
@@ -68,11 +69,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QWidget* bar_;
     AspectRatioDropdown* dropdown_;
-    kit::OverlayMagicZoomToggle* toggle_;
-    kit::AppButton* start_;
+    ui::kit::OverlayMagicZoomToggle* toggle_;
+    ui::kit::AppButton* start_;
 };
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

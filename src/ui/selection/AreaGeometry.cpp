@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 namespace {
-constexpr std::array<RawCase<AspectRatio, QStringView>, 6> kRatioTexts{{
+constexpr std::array<core::RawCase<AspectRatio, QStringView>, 6> kRatioTexts{{
     {AspectRatio::free, u"Free"},
     {AspectRatio::ratio16_9, u"16:9"},
     {AspectRatio::ratio4_3, u"4:3"},
@@ -45,7 +45,7 @@ std::optional<double> widthToHeight(AspectRatio ratio) {
 }
 
 namespace {
-constexpr std::array<RawCase<AspectRatio, QStringView>, 6> kRatioSymbols{{
+constexpr std::array<core::RawCase<AspectRatio, QStringView>, 6> kRatioSymbols{{
     {AspectRatio::free, u"arrow.up.left.and.arrow.down.right"},
     {AspectRatio::ratio16_9, u"rectangle.ratio.16.to.9"},
     {AspectRatio::ratio4_3, u"rectangle.ratio.4.to.3"},
@@ -263,4 +263,4 @@ QPointF controlPanelOrigin(const QRectF& area, QSizeF size, const QRectF& screen
     return inside.topLeft();
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 enum class AspectRatio { free, ratio16_9, ratio4_3, ratio1_1, ratio9_16, ratio21_9 };
 
@@ -101,4 +101,4 @@ QString areaSizeText(const QRectF& area);
 // The area cut to the display; none when nothing of it is left.
 std::optional<QRectF> recordableArea(const QRectF& area, QSizeF display);
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -13,12 +13,13 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 AreaSelectionManager::AreaSelectionManager(SelectionServices services, RecordingAreaBorderController& border,
                                            QObject* parent)
     : QObject(parent), s_(services), border_(border) {
-    registration_ = kit::registerSelectionOverlay(kit::SelectionOverlayKind::area, [this] { hide(false); });
+    registration_ =
+        ui::kit::registerSelectionOverlay(ui::kit::SelectionOverlayKind::area, [this] { hide(false); });
 }
 
 AreaSelectionManager::~AreaSelectionManager() {
@@ -64,7 +65,7 @@ void AreaSelectionManager::show() {
     overlay_ = window;
     showOverlay(window, s_.windowSystem, widgetRect);
     QPointer<AreaSelectionManager> self(this);
-    keys_.start([] { QTimer::singleShot(0, [] { kit::cancelAllSelectionOverlays(); }); },
+    keys_.start([] { QTimer::singleShot(0, [] { ui::kit::cancelAllSelectionOverlays(); }); },
                 [self] {
                     QTimer::singleShot(0, [self] {
                         if (self) self->startRecording();
@@ -104,4 +105,4 @@ void AreaSelectionManager::closeOverlayWindow() {
     view_ = nullptr;
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

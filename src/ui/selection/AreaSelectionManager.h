@@ -14,7 +14,7 @@
 #include <QObject>
 #include <QPointer>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 class RecordingAreaBorderController;
 
@@ -52,8 +52,8 @@ private:
     QSizeF display_;
     QPointer<QWidget> overlay_;
     QPointer<AreaSelectionOverlayView> view_;
-    kit::SelectionKeyHandler keys_{false};
-    kit::SelectionOverlayRegistration registration_;
+    ui::kit::SelectionKeyHandler keys_{false};
+    ui::kit::SelectionOverlayRegistration registration_;
 };
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 namespace {
 QFont sizeFont() {
@@ -36,7 +36,7 @@ std::optional<Qt::CursorShape> cursorFor(const AreaHit& hit) {
 }
 } // namespace
 
-AreaSelectionOverlayView::AreaSelectionOverlayView(ThemeManager& theme, AreaSelectionState& state,
+AreaSelectionOverlayView::AreaSelectionOverlayView(kit::ThemeManager& theme, AreaSelectionState& state,
                                                    AreaControlPanel::Parts panel, QPixmap background,
                                                    QWidget* parent)
     : QWidget(parent), theme_(theme), state_(state), background_(std::move(background)) {
@@ -49,7 +49,7 @@ AreaSelectionOverlayView::AreaSelectionOverlayView(ThemeManager& theme, AreaSele
         placePanel();
         update();
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
     placePanel();
 }
 
@@ -59,9 +59,9 @@ AreaSelectionOverlayView::~AreaSelectionOverlayView() {
 
 void AreaSelectionOverlayView::showCursor(std::optional<Qt::CursorShape> shape) {
     if (shape == pushed_) return;
-    if (pushed_) kit::pushOrPopCursor(false);
+    if (pushed_) ui::kit::pushOrPopCursor(false);
     pushed_ = shape;
-    if (pushed_) kit::pushOrPopCursor(true, QCursor(*pushed_));
+    if (pushed_) ui::kit::pushOrPopCursor(true, QCursor(*pushed_));
 }
 
 void AreaSelectionOverlayView::leaveEvent(QEvent* event) {
@@ -109,7 +109,7 @@ void AreaSelectionOverlayView::setUnitsPerPoint(double units) {
 std::vector<QRectF> AreaSelectionOverlayView::floatingWindowsBeside() const {
     std::vector<QRectF> found;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != window() && w->isVisible() && kit::FloatingWindow::of(w))
+        if (w != window() && w->isVisible() && ui::kit::FloatingWindow::of(w))
             found.emplace_back(
                 QRectF(mapFromGlobal(w->frameGeometry().topLeft()), w->frameGeometry().size()));
     return found;
@@ -128,7 +128,7 @@ void AreaSelectionOverlayView::resizeEvent(QResizeEvent*) {
 void AreaSelectionOverlayView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     // Drawn in the view's units: the area scaled from points, the marks at their own sizes.
     const QRectF a = viewArea();
     if (!background_.isNull()) p.drawPixmap(rect(), background_);
@@ -150,25 +150,25 @@ void AreaSelectionOverlayView::paintEvent(QPaintEvent*) {
 
     // The size label.
     const QRectF label = sizeLabelRect();
-    paintCard(p, label, label.height() / 2, kit::withOpacity(c.backgroundPrimary, 0.95), c.buttonOutline,
+    paintCard(p, label, label.height() / 2, ui::kit::withOpacity(c.backgroundPrimary, 0.95), c.buttonOutline,
               ShadowLook{QColor(0, 0, 0, 77), 8, QPointF(0, 4)});
     // The label's text follows the palette, so it stays readable on the light capsule too.
-    kit::icons::draw(p, QRectF(label.x() + 16, label.y(), 12, label.height()), u"aspectratio", 12,
-                     c.textPrimary);
+    ui::kit::icons::draw(p, QRectF(label.x() + 16, label.y(), 12, label.height()), u"aspectratio", 12,
+                         c.textPrimary);
     p.setFont(sizeFont());
     p.setPen(c.textPrimary);
     p.drawText(QRectF(label.x() + 16 + 12 + 8, label.y(), label.width() - 16 - 12 - 8, label.height()),
                Qt::AlignVCenter | Qt::AlignLeft, areaSizeText(state_.selectedArea()));
 
     // The handles: corners, then edges on top.
-    const QColor glow = kit::withOpacity(c.accentPrimary, 0.5);
+    const QColor glow = ui::kit::withOpacity(c.accentPrimary, 0.5);
     for (ResizeHandle h : kAllResizeHandles) {
         const QRectF mark = handleMarkRect(h, a);
         const double radius = std::min(mark.width(), mark.height()) / 2;
         paintCard(p, mark, radius, QBrush(accentGradient(c, mark)), QColor(), ShadowLook{glow, 4, QPointF()});
-        p.setPen(QPen(kit::withOpacity(Qt::white, 0.5), 1));
+        p.setPen(QPen(ui::kit::withOpacity(Qt::white, 0.5), 1));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(kit::continuousRoundedRect(mark.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
+        p.drawPath(ui::kit::continuousRoundedRect(mark.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
     }
 }
 
@@ -207,4 +207,4 @@ void AreaSelectionOverlayView::mouseReleaseEvent(QMouseEvent* event) {
     updateHoverCursor(event->position());
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

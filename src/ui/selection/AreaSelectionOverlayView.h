@@ -22,19 +22,20 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 class AreaSelectionState;
 
 class AreaSelectionOverlayView : public QWidget {
     Q_OBJECT
 public:
-    AreaSelectionOverlayView(ThemeManager& theme, AreaSelectionState& state, AreaControlPanel::Parts panel,
-                             QPixmap background = {}, QWidget* parent = nullptr);
+    AreaSelectionOverlayView(kit::ThemeManager& theme, AreaSelectionState& state,
+                             AreaControlPanel::Parts panel, QPixmap background = {},
+                             QWidget* parent = nullptr);
     ~AreaSelectionOverlayView() override;
 
     // The cursor this view has on the application's cursor stack, if any.
@@ -69,7 +70,7 @@ private:
     // Pops what this view pushed and pushes `shape` (none: pushes nothing).
     void showCursor(std::optional<Qt::CursorShape> shape);
 
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     AreaSelectionState& state_;
     QPixmap background_;
     AreaControlPanel* panel_;
@@ -81,4 +82,4 @@ private:
     std::optional<Qt::CursorShape> pushed_;
 };
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -1,6 +1,6 @@
 #include "ui/selection/AreaSelectionState.h"
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 void AreaSelectionState::setSelectedArea(const QRectF& area) {
     const QRectF a = area.normalized();
@@ -26,4 +26,4 @@ void AreaSelectionState::clearArea() {
     emit changed();
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QRectF>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 class AreaSelectionState : public QObject {
     Q_OBJECT
@@ -34,4 +34,4 @@ private:
     AspectRatio ratio_ = AspectRatio::free;
 };
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

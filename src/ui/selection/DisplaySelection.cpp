@@ -17,18 +17,19 @@
 
 #include <cmath>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
-QString resolutionText(const DisplayInfo& display) {
+QString resolutionText(const recording::DisplayInfo& display) {
     return QStringLiteral("%1 × %2")
         .arg(static_cast<long long>(display.resolution.width()))
         .arg(static_cast<long long>(display.resolution.height()));
 }
 
-DisplayOverlayView::DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap background, QWidget* parent)
+DisplayOverlayView::DisplayOverlayView(kit::ThemeManager& theme, Parts parts, QPixmap background,
+                                       QWidget* parent)
     : QWidget(parent), theme_(theme), display_(parts.display), background_(std::move(background)),
-      clock_(parts.clock ? parts.clock : kit::steadyMotionClock()),
-      hoverTicker_(new kit::MotionTicker([this] { return hoverMoved(); }, this)) {
+      clock_(parts.clock ? parts.clock : ui::kit::steadyMotionClock()),
+      hoverTicker_(new ui::kit::MotionTicker([this] { return hoverMoved(); }, this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(display_.name);
     SelectionCardContent content;
@@ -43,8 +44,8 @@ DisplayOverlayView::DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap
     cardParts.makeQuickControls = std::move(parts.makeQuickControls);
     card_ = new SelectionCard(theme, content, std::move(cardParts), this);
     card_->hide();
-    card_->setGraphicsEffect(new kit::AppearEffect([this] { return cardLook(); }, 0, card_));
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    card_->setGraphicsEffect(new ui::kit::AppearEffect([this] { return cardLook(); }, 0, card_));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
 }
 
 void DisplayOverlayView::setHovered(bool hovered) {
@@ -57,9 +58,9 @@ void DisplayOverlayView::setHovered(bool hovered) {
     if (hoverMoved()) hoverTicker_->start();
 }
 
-kit::AppearLook DisplayOverlayView::cardLook() const {
+ui::kit::AppearLook DisplayOverlayView::cardLook() const {
     const double p = hoverProgress();
-    return kit::AppearLook{p, 0.95 + 0.05 * p, 0};
+    return ui::kit::AppearLook{p, 0.95 + 0.05 * p, 0};
 }
 
 void DisplayOverlayView::finishAnimations() {
@@ -109,7 +110,7 @@ void DisplayOverlayView::paintEvent(QPaintEvent*) {
 DisplaySelectionManager::DisplaySelectionManager(SelectionServices services, QObject* parent)
     : QObject(parent), s_(services) {
     registration_ =
-        kit::registerSelectionOverlay(kit::SelectionOverlayKind::display, [this] { hide(false); });
+        ui::kit::registerSelectionOverlay(ui::kit::SelectionOverlayKind::display, [this] { hide(false); });
     loadDisplays();
 }
 
@@ -129,10 +130,10 @@ void DisplaySelectionManager::loadDisplays() {
     widgetRects_.clear();
     auto desktop = platform::x11::readDesktop();
     if (!desktop) return;
-    const ScreenCoordinates coordinates(*desktop);
+    const capture::ScreenCoordinates coordinates(*desktop);
     int i = 0;
     for (const auto& d : desktop->displays) {
-        DisplayInfo info;
+        recording::DisplayInfo info;
         info.id = d.id;
         info.name = QStringLiteral("Display %1").arg(++i);
         info.resolution = QSizeF(d.geometry.size());
@@ -154,7 +155,7 @@ void DisplaySelectionManager::show() {
         emit isShowingChanged(true);
     }
     makeOverlayWindows(std::move(pictures));
-    keys_.start([] { kit::cancelAllSelectionOverlays(); });
+    keys_.start([] { ui::kit::cancelAllSelectionOverlays(); });
 }
 
 std::vector<QPixmap> DisplaySelectionManager::takePictures() {
@@ -167,12 +168,12 @@ std::vector<QPixmap> DisplaySelectionManager::takePictures() {
 
 void DisplaySelectionManager::makeOverlayWindows(std::vector<QPixmap> pictures) {
     closeOverlayWindows();
-    AppSettingsStore& settings = s_.settings.settings();
+    services::AppSettingsStore& settings = s_.settings.settings();
     for (std::size_t i = 0; i < displays_.size(); ++i) {
         DisplayOverlayView::Parts parts;
         parts.display = displays_[i];
         parts.magicZoomEnabled = settings.magicZoomEnabled();
-        parts.fps = int(toRaw(shownVideoFrameRate(settings.frameRate())));
+        parts.fps = int(toRaw(core::shownVideoFrameRate(settings.frameRate())));
         parts.onMagicZoomChanged = [&settings](bool on) { settings.setMagicZoomEnabled(on); };
         const std::uint32_t id = displays_[i].id;
         parts.start = [this, id] {
@@ -222,7 +223,7 @@ void DisplaySelectionManager::startRecording() {
     const auto it =
         std::find_if(displays_.begin(), displays_.end(), [&](const auto& d) { return d.id == *id; });
     if (it == displays_.end()) return;
-    const DisplayInfo display = *it;
+    const recording::DisplayInfo display = *it;
     const RecordingConfiguration c = s_.settings.makeRecordingConfiguration();
     hide(true);
     QTimer::singleShot(0, &s_.coordinator, [coordinator = &s_.coordinator, display, c] {
@@ -231,4 +232,4 @@ void DisplaySelectionManager::startRecording() {
     });
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -20,39 +20,40 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 class SelectionCard;
 
 // "2560 × 1440": the resolution's whole numbers.
-QString resolutionText(const DisplayInfo& display);
+QString resolutionText(const recording::DisplayInfo& display);
 
 // The overlay over one display.
 class DisplayOverlayView : public QWidget {
     Q_OBJECT
 public:
     struct Parts {
-        DisplayInfo display;
+        recording::DisplayInfo display;
         bool magicZoomEnabled = false;
         int fps = 60;
         std::function<void(bool)> onMagicZoomChanged;
         std::function<void()> start;
         std::function<QWidget*(QWidget* parent)> makeQuickControls;
         // The clock of the hover change (empty: the steady clock).
-        kit::MotionClock clock;
+        ui::kit::MotionClock clock;
     };
-    DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap background = {}, QWidget* parent = nullptr);
+    DisplayOverlayView(kit::ThemeManager& theme, Parts parts, QPixmap background = {},
+                       QWidget* parent = nullptr);
 
     bool isHovered() const { return hovered_; }
     void setHovered(bool hovered);
     // 0 at rest, 1 fully hovered, on its way while the hover change runs (0.2 s, eased).
     double hoverProgress() const { return hover_.valueAt(clock_()); }
     // The card's look: it fades in growing from 0.95 about its centre, and out the same way.
-    kit::AppearLook cardLook() const;
+    ui::kit::AppearLook cardLook() const;
     // Ends the hover change at its target.
     void finishAnimations();
     SelectionCard* card() const { return card_; }
-    const DisplayInfo& display() const { return display_; }
+    const recording::DisplayInfo& display() const { return display_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,14 +66,14 @@ private:
     // One frame of the hover change; false once it rests.
     bool hoverMoved();
 
-    ThemeManager& theme_;
-    DisplayInfo display_;
+    kit::ThemeManager& theme_;
+    recording::DisplayInfo display_;
     QPixmap background_;
     SelectionCard* card_;
     bool hovered_ = false;
-    kit::MotionClock clock_;
-    kit::Motion hover_ = kit::Motion::easeInOut(0.2);
-    kit::MotionTicker* hoverTicker_;
+    ui::kit::MotionClock clock_;
+    ui::kit::Motion hover_ = ui::kit::Motion::easeInOut(0.2);
+    ui::kit::MotionTicker* hoverTicker_;
 };
 
 class DisplaySelectionManager : public QObject {
@@ -82,7 +83,7 @@ public:
     ~DisplaySelectionManager() override;
 
     bool isShowing() const { return isShowing_; }
-    const std::vector<DisplayInfo>& displays() const { return displays_; }
+    const std::vector<recording::DisplayInfo>& displays() const { return displays_; }
     std::optional<std::uint32_t> selectedDisplayId() const { return selectedDisplayId_; }
     std::optional<std::uint32_t> hoveredDisplayId() const { return hoveredDisplayId_; }
     void setSelectedDisplayId(std::optional<std::uint32_t> id) { selectedDisplayId_ = id; }
@@ -104,13 +105,13 @@ private:
 
     SelectionServices s_;
     bool isShowing_ = false;
-    std::vector<DisplayInfo> displays_;
+    std::vector<recording::DisplayInfo> displays_;
     std::vector<QRect> widgetRects_; // where each display's overlay goes
     std::optional<std::uint32_t> hoveredDisplayId_;
     std::optional<std::uint32_t> selectedDisplayId_;
     QList<QPointer<DisplayOverlayView>> overlays_;
-    kit::SelectionKeyHandler keys_{false};
-    kit::SelectionOverlayRegistration registration_;
+    ui::kit::SelectionKeyHandler keys_{false};
+    ui::kit::SelectionOverlayRegistration registration_;
 };
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -17,13 +17,13 @@
 
 #include <algorithm>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetRect) {
     if (windowSystem.hasCompositingManager()) return {};
     // Our windows set up while a compositing manager ran are shaped before they are pictured.
-    kit::FloatingWindow::followCompositing(windowSystem);
-    const QPixmap still = kit::desktopStill(widgetRect);
+    ui::kit::FloatingWindow::followCompositing(windowSystem);
+    const QPixmap still = ui::kit::desktopStill(widgetRect);
     const auto desktop = platform::x11::readDesktop();
     if (still.isNull() || !desktop) return still;
     // Our own windows are painted out with what the picture shows around them: what lies beneath
@@ -66,7 +66,7 @@ void placeUnlessFullScreen(const QPointer<QWidget>& window, platform::WindowSyst
         return;
     }
     if (windowSystem.coversFullScreen(window->winId(), rootPixels)) return;
-    logLine(std::string_view(
+    core::logLine(std::string_view(
         "[Selection] The window manager left an overlay short of full screen; it is placed directly"));
     // The new flag makes a new native window; the toolkit places and raises it itself and hands it
     // the keyboard directly, as no window manager sees it.
@@ -80,11 +80,11 @@ void placeUnlessFullScreen(const QPointer<QWidget>& window, platform::WindowSyst
 } // namespace
 
 void showOverlay(QWidget* window, platform::WindowSystem& windowSystem, const QRect& widgetRect) {
-    kit::FloatingWindow::Options options;
+    ui::kit::FloatingWindow::Options options;
     options.tool = true;
     options.movable = false;
     options.acceptsFocus = true;
-    new kit::FloatingWindow(window, windowSystem, options);
+    new ui::kit::FloatingWindow(window, windowSystem, options);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setGeometry(widgetRect);
     if (QScreen* screen = QGuiApplication::screenAt(widgetRect.center())) {
@@ -103,4 +103,4 @@ void showOverlay(QWidget* window, platform::WindowSystem& windowSystem, const QR
                        });
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -10,9 +10,9 @@
 
 namespace zavoro::platform {
 class WindowSystem;
-}
+} // namespace zavoro::platform
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 // The picture of the monitor at `widgetRect` (Qt's coordinates) when no compositing manager
 // runs, our own windows painted out of it (with what it shows around them); a null picture
@@ -27,4 +27,4 @@ QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetR
 constexpr int kFullScreenPatience = 500; // ms
 void showOverlay(QWidget* window, platform::WindowSystem& windowSystem, const QRect& widgetRect);
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

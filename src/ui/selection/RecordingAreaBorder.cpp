@@ -8,11 +8,11 @@
 
 #include <cmath>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 namespace {
 QColor red(double opacity = 1.0) {
-    return kit::withOpacity(kit::systemColor(kit::SystemColor::red), opacity);
+    return ui::kit::withOpacity(ui::kit::systemColor(ui::kit::SystemColor::red), opacity);
 }
 } // namespace
 
@@ -97,4 +97,4 @@ void RecordingAreaBorderController::remove() {
     window_ = nullptr;
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -12,7 +12,7 @@
 
 #include <array>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 // The frame of an area `width` × `height` drawn `borderWidth` wide centred on the area's edge,
 // in a view grown by `borderWidth` on every side.
@@ -56,4 +56,4 @@ private:
     QPointer<QWidget> window_;
 };
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

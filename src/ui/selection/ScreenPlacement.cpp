@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 std::optional<PrimaryDisplay> readPrimaryDisplay() {
     auto desktop = platform::x11::readDesktop();
@@ -60,4 +60,4 @@ QRectF rootPixelsFromWidgetRect(const QRectF& widgetRect) {
     return QRectF(origin + (widgetRect.topLeft() - origin) * dpr, widgetRect.size() * dpr);
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 struct PrimaryDisplay {
     QRect rootPixels;
@@ -32,4 +32,4 @@ QRectF widgetRectFromRootPixels(const QRectF& rootPixels);
 QRectF rootPixelsFromWidgetRect(const QRectF& widgetRect);
 QPointF widgetPointFromRootPixels(QPointF rootPixels);
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -13,14 +13,15 @@
 
 #include <cmath>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 namespace {
 
 // Room around the column for the info card's shadow (radius 20, 10 down).
 constexpr int kShadowMargin = 30;
 
-QWidget* textLine(ThemeManager& theme, const QString& text, QFont font, bool secondary, QWidget* parent) {
+QWidget* textLine(ui::kit::ThemeManager& theme, const QString& text, QFont font, bool secondary,
+                  QWidget* parent) {
     const QFontMetricsF fm(font);
     const QString shown = fm.elidedText(text, Qt::ElideRight, 420);
     auto* w = new PaintedBox(
@@ -37,7 +38,7 @@ QWidget* textLine(ThemeManager& theme, const QString& text, QFont font, bool sec
 
 } // namespace
 
-SelectionCard::SelectionCard(ThemeManager& theme, const SelectionCardContent& content,
+SelectionCard::SelectionCard(kit::ThemeManager& theme, const SelectionCardContent& content,
                              SelectionCardParts parts, QWidget* parent)
     : QWidget(parent), theme_(theme) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -62,14 +63,14 @@ SelectionCard::SelectionCard(ThemeManager& theme, const SelectionCardContent& co
                 return;
             }
             // The symbol filled with the accent gradient: drawn as a mask, then tinted.
-            const double dpr = kit::paintingPixelRatio(p);
+            const double dpr = ui::kit::paintingPixelRatio(p);
             QImage mask(r.size().toSize() * dpr, QImage::Format_ARGB32_Premultiplied);
             mask.setDevicePixelRatio(dpr);
             mask.fill(Qt::transparent);
             {
                 QPainter m(&mask);
                 m.setRenderHint(QPainter::Antialiasing);
-                kit::icons::draw(m, QRectF(QPointF(), r.size()), symbol, symbolSize, Qt::black);
+                ui::kit::icons::draw(m, QRectF(QPointF(), r.size()), symbol, symbolSize, Qt::black);
                 m.setCompositionMode(QPainter::CompositionMode_SourceIn);
                 m.fillRect(QRectF(QPointF(), r.size()),
                            accentGradient(theme.colors(), QRectF(QPointF(), r.size())));
@@ -82,28 +83,28 @@ SelectionCard::SelectionCard(ThemeManager& theme, const SelectionCardContent& co
     auto* names = new QVBoxLayout;
     names->setSpacing(int(content.nameSpacing));
     names->addWidget(
-        textLine(theme, content.title, kit::font(content.titleStyle, QFont::DemiBold), false, info), 0,
+        textLine(theme, content.title, ui::kit::font(content.titleStyle, QFont::DemiBold), false, info), 0,
         Qt::AlignHCenter);
     if (content.subtitle)
         names->addWidget(
-            textLine(theme, *content.subtitle, kit::font(kit::TextStyle::subheadline), true, info), 0,
+            textLine(theme, *content.subtitle, ui::kit::font(ui::kit::TextStyle::subheadline), true, info), 0,
             Qt::AlignHCenter);
     inner->addLayout(names);
 
     auto* badges = new QHBoxLayout;
     badges->setSpacing(16);
     badges->addStretch();
-    badges->addWidget(new kit::InfoBadge(theme, QStringLiteral("aspectratio"), content.sizeText, info));
-    badges->addWidget(
-        new kit::InfoBadge(theme, QStringLiteral("film"), QStringLiteral("%1 FPS").arg(content.fps), info));
+    badges->addWidget(new ui::kit::InfoBadge(theme, QStringLiteral("aspectratio"), content.sizeText, info));
+    badges->addWidget(new ui::kit::InfoBadge(theme, QStringLiteral("film"),
+                                             QStringLiteral("%1 FPS").arg(content.fps), info));
     badges->addStretch();
     inner->addLayout(badges);
     column->addWidget(info_, 0, Qt::AlignHCenter);
 
-    toggle_ = new kit::OverlayMagicZoomToggle(theme, parts.magicZoomEnabled, 280, this);
+    toggle_ = new ui::kit::OverlayMagicZoomToggle(theme, parts.magicZoomEnabled, 280, this);
     toggle_->setAccessibleName(QStringLiteral("Vuzev Adaz"));
     if (parts.onMagicZoomChanged)
-        connect(toggle_, &kit::OverlayMagicZoomToggle::isOnChanged, this, parts.onMagicZoomChanged);
+        connect(toggle_, &ui::kit::OverlayMagicZoomToggle::isOnChanged, this, parts.onMagicZoomChanged);
     column->addWidget(toggle_, 0, Qt::AlignHCenter);
 
     if (parts.makeQuickControls) {
@@ -115,16 +116,16 @@ SelectionCard::SelectionCard(ThemeManager& theme, const SelectionCardContent& co
     start_ = makeStartButton(theme, content.startLook, std::move(parts.start), this);
     column->addWidget(start_, 0, Qt::AlignHCenter);
     column->addWidget(makeHint(theme, this), 0, Qt::AlignHCenter);
-    connect(&theme, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&theme, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
     adjustSize();
 }
 
 void SelectionCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
-    paintCard(p, QRectF(info_->geometry()), 20, kit::withOpacity(c.backgroundPrimary, 0.95), c.buttonOutline,
-              ShadowLook{QColor(0, 0, 0, 77), 20, QPointF(0, 10)});
+    const kit::ThemeColors& c = theme_.colors();
+    paintCard(p, QRectF(info_->geometry()), 20, ui::kit::withOpacity(c.backgroundPrimary, 0.95),
+              c.buttonOutline, ShadowLook{QColor(0, 0, 0, 77), 20, QPointF(0, 10)});
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -12,22 +12,22 @@
 #include <functional>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
-namespace zavoro::kit {
+} // namespace zavoro::ui::kit
+namespace zavoro::ui::kit {
 class AppButton;
 class OverlayMagicZoomToggle;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 struct SelectionCardContent {
     QString symbol; // drawn with the accent gradient when there is no icon
     double symbolSize = 48;
     std::optional<QImage> icon; // the program's icon, 48 × 48
     QString title;
-    kit::TextStyle titleStyle = kit::TextStyle::title2;
+    ui::kit::TextStyle titleStyle = ui::kit::TextStyle::title2;
     std::optional<QString> subtitle; // one line, textSecondary
     double nameSpacing = 0;          // between the title and the subtitle
     QString sizeText;                // the first badge ("aspectratio")
@@ -48,23 +48,23 @@ struct SelectionCardParts {
 class SelectionCard : public QWidget {
     Q_OBJECT
 public:
-    SelectionCard(ThemeManager& theme, const SelectionCardContent& content, SelectionCardParts parts,
+    SelectionCard(kit::ThemeManager& theme, const SelectionCardContent& content, SelectionCardParts parts,
                   QWidget* parent = nullptr);
 
     QWidget* infoCard() const { return info_; }
-    kit::OverlayMagicZoomToggle* magicZoomToggle() const { return toggle_; }
-    kit::AppButton* startButton() const { return start_; }
+    ui::kit::OverlayMagicZoomToggle* magicZoomToggle() const { return toggle_; }
+    ui::kit::AppButton* startButton() const { return start_; }
     QWidget* quickControls() const { return quick_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QWidget* info_;
-    kit::OverlayMagicZoomToggle* toggle_;
+    ui::kit::OverlayMagicZoomToggle* toggle_;
     QWidget* quick_ = nullptr;
-    kit::AppButton* start_;
+    ui::kit::AppButton* start_;
 };
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

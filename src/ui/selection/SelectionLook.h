@@ -13,20 +13,20 @@
 
 class QPainter;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
 struct ThemeColors;
-} // namespace zavoro
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 // The accent gradient over `rect`: from its top-left (or leading edge) to its bottom-right
 // (or trailing edge).
-QLinearGradient accentGradient(const ThemeColors& colors, const QRectF& rect, bool diagonal = true);
+QLinearGradient accentGradient(const kit::ThemeColors& colors, const QRectF& rect, bool diagonal = true);
 
 struct ShadowLook {
     QColor color;
@@ -43,7 +43,7 @@ void paintCard(QPainter& p, const QRectF& rect, double cornerRadius, const QBrus
 struct StartButtonLook {
     double dotSize = 12;
     double spacing = 10;
-    kit::TextStyle textStyle = kit::TextStyle::headline;
+    ui::kit::TextStyle textStyle = ui::kit::TextStyle::headline;
     std::optional<QFont::Weight> weight;
     QMarginsF padding{32, 16, 32, 16};
     double cornerRadius = 30;
@@ -53,8 +53,8 @@ struct StartButtonLook {
 
 // The standard button with the red dot and "Start Recording" on the accent gradient; the
 // widget keeps room around the pill for its shadow.
-kit::AppButton* makeStartButton(ThemeManager& theme, const StartButtonLook& look,
-                                std::function<void()> action, QWidget* parent);
+ui::kit::AppButton* makeStartButton(ui::kit::ThemeManager& theme, const StartButtonLook& look,
+                                    std::function<void()> action, QWidget* parent);
 
 // A widget that paints itself with a function (for the small fixed parts of the views).
 class PaintedBox : public QWidget {
@@ -74,6 +74,6 @@ private:
 // opaque capsule of its primary background, outlined like the size label's, so it reads at
 // 4.5 : 1 or better whatever lies behind it.
 inline constexpr QMarginsF kHintPadding{12, 4, 12, 4};
-QWidget* makeHint(ThemeManager& theme, QWidget* parent);
+QWidget* makeHint(ui::kit::ThemeManager& theme, QWidget* parent);
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -7,16 +7,18 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::recording {
 class RecordingCoordinator;
+} // namespace zavoro::recording
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace platform {
+} // namespace zavoro::ui::kit
+namespace zavoro::platform {
 class WindowSystem;
 class GlobalShortcut;
-} // namespace platform
-} // namespace zavoro
+} // namespace zavoro::platform
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 class SelectionSettingsProvider;
 
@@ -34,9 +36,9 @@ public:
 };
 
 struct SelectionServices {
-    ThemeManager& theme;
+    kit::ThemeManager& theme;
     SelectionSettingsProvider& settings;
-    RecordingCoordinator& coordinator;
+    recording::RecordingCoordinator& coordinator;
     platform::WindowSystem& windowSystem;
     SelectionTeleprompter* teleprompter = nullptr;
     // Makes a global key source (for Escape while another program has the keyboard); none
@@ -44,4 +46,4 @@ struct SelectionServices {
     std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys;
 };
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

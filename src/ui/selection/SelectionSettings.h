@@ -8,12 +8,14 @@
 
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::capture {
 class DeviceManager;
-} // namespace zavoro
+} // namespace zavoro::capture
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 struct RecordingConfiguration {
     bool magicZoomEnabled = false;
@@ -29,8 +31,8 @@ struct RecordingConfiguration {
 struct RecordingConfigurationInputs {
     bool magicZoomEnabled = false;
     int fps = 60;
-    PermissionStatus camera = PermissionStatus::notDetermined;
-    PermissionStatus microphone = PermissionStatus::notDetermined;
+    services::PermissionStatus camera = services::PermissionStatus::notDetermined;
+    services::PermissionStatus microphone = services::PermissionStatus::notDetermined;
     bool isCameraDisabled = true;
     bool micEnabled = false;
     std::optional<QString> selectedCameraId;
@@ -44,19 +46,19 @@ RecordingConfiguration makeRecordingConfiguration(const RecordingConfigurationIn
 // The live settings the three pickers read when the user starts.
 class SelectionSettingsProvider {
 public:
-    SelectionSettingsProvider(AppSettingsStore& settings, PermissionService& permissions,
-                              DeviceManager& devices)
+    SelectionSettingsProvider(services::AppSettingsStore& settings, services::PermissionService& permissions,
+                              capture::DeviceManager& devices)
         : settings_(settings), permissions_(permissions), devices_(devices) {}
 
-    AppSettingsStore& settings() const { return settings_; }
-    PermissionService& permissions() const { return permissions_; }
+    services::AppSettingsStore& settings() const { return settings_; }
+    services::PermissionService& permissions() const { return permissions_; }
     // The snapshot with the stored Vuzev Adaz switch and frame rate.
     RecordingConfiguration makeRecordingConfiguration() const;
 
 private:
-    AppSettingsStore& settings_;
-    PermissionService& permissions_;
-    DeviceManager& devices_;
+    services::AppSettingsStore& settings_;
+    services::PermissionService& permissions_;
+    capture::DeviceManager& devices_;
 };
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

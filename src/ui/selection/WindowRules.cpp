@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 bool isOfferedWindow(const ClientWindowFacts& window, std::int64_t ownProcessId, double scale) {
     if (window.title.trimmed().isEmpty() || window.isDockOrDesktop) return false;
@@ -77,4 +77,4 @@ std::optional<std::uint32_t> chooseWindowToRaise(const std::vector<RaiseCandidat
     });
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 // One client window as the picker sees it. Sizes are pixels of the root window.
 struct ClientWindowFacts {
@@ -53,4 +53,4 @@ std::optional<std::uint32_t> chooseWindowToRaise(const std::vector<RaiseCandidat
 // Whether `text` contains `part` ignoring letter case, by the rules of the user's locale.
 bool containsIgnoringCase(const QString& text, const QString& part);
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

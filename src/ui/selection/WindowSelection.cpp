@@ -25,19 +25,19 @@
 
 #include <unordered_set>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 namespace {
 constexpr int kStartDelayMs = 300;
 }
 
-QString sizeDescription(const WindowInfo& window) {
+QString sizeDescription(const recording::WindowInfo& window) {
     return QStringLiteral("%1 × %2")
         .arg(static_cast<long long>(window.frame.width()))
         .arg(static_cast<long long>(window.frame.height()));
 }
 
-WindowOverlayView::WindowOverlayView(ThemeManager& theme, Parts parts, QWidget* parent)
+WindowOverlayView::WindowOverlayView(kit::ThemeManager& theme, Parts parts, QWidget* parent)
     : QWidget(parent), theme_(theme), window_(parts.window) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(window_.title);
@@ -46,7 +46,7 @@ WindowOverlayView::WindowOverlayView(ThemeManager& theme, Parts parts, QWidget* 
     content.symbolSize = 40;
     content.icon = window_.appIcon;
     content.title = window_.appName;
-    content.titleStyle = kit::TextStyle::title3;
+    content.titleStyle = ui::kit::TextStyle::title3;
     content.subtitle = window_.title;
     content.nameSpacing = 4;
     content.sizeText = sizeDescription(window_);
@@ -63,7 +63,7 @@ WindowOverlayView::WindowOverlayView(ThemeManager& theme, Parts parts, QWidget* 
     cardParts.start = std::move(parts.start);
     cardParts.makeQuickControls = std::move(parts.makeQuickControls);
     card_ = new SelectionCard(theme, content, std::move(cardParts), this);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
 }
 
 void WindowOverlayView::resizeEvent(QResizeEvent*) {
@@ -82,7 +82,7 @@ void WindowOverlayView::paintEvent(QPaintEvent*) {
 
 void WindowOverlayView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        QTimer::singleShot(0, [] { kit::cancelAllSelectionOverlays(); });
+        QTimer::singleShot(0, [] { ui::kit::cancelAllSelectionOverlays(); });
         return;
     }
     QWidget::keyPressEvent(event);
@@ -90,7 +90,8 @@ void WindowOverlayView::keyPressEvent(QKeyEvent* event) {
 
 WindowSelectionManager::WindowSelectionManager(SelectionServices services, QObject* parent)
     : QObject(parent), s_(services) {
-    registration_ = kit::registerSelectionOverlay(kit::SelectionOverlayKind::window, [this] { hide(false); });
+    registration_ =
+        ui::kit::registerSelectionOverlay(ui::kit::SelectionOverlayKind::window, [this] { hide(false); });
     pointerCheck_.setInterval(16);
     connect(&pointerCheck_, &QTimer::timeout, this, [this] {
         if (!list_) return;
@@ -115,7 +116,8 @@ void WindowSelectionManager::loadWindows() {
         list_ = std::move(*opened);
     }
     auto desktop = platform::x11::readDesktop();
-    const ScreenCoordinates coordinates = desktop ? ScreenCoordinates(*desktop) : ScreenCoordinates();
+    const capture::ScreenCoordinates coordinates =
+        desktop ? capture::ScreenCoordinates(*desktop) : capture::ScreenCoordinates();
     const std::uint32_t mainDisplay =
         desktop && !desktop->displays.empty() ? desktop->displays.front().id : 0;
     const std::int64_t own = QCoreApplication::applicationPid();
@@ -123,7 +125,7 @@ void WindowSelectionManager::loadWindows() {
         if (!isOfferedWindow({w.id, w.title, w.processId, w.geometry, w.isDockOrDesktop}, own,
                              list_->scale()))
             continue;
-        WindowInfo info;
+        recording::WindowInfo info;
         info.id = w.id;
         info.title = w.title;
         info.appName = w.appName.isEmpty() ? w.title : w.appName;
@@ -145,11 +147,11 @@ void WindowSelectionManager::show() {
         emit isShowingChanged(true);
     }
     installMonitors();
-    keys_.start([] { QTimer::singleShot(0, [] { kit::cancelAllSelectionOverlays(); }); });
+    keys_.start([] { QTimer::singleShot(0, [] { ui::kit::cancelAllSelectionOverlays(); }); });
 }
 
 bool WindowSelectionManager::screenCaptureAllowed() const {
-    return s_.settings.permissions().checkScreenRecordingPermission() == PermissionStatus::granted;
+    return s_.settings.permissions().checkScreenRecordingPermission() == services::PermissionStatus::granted;
 }
 
 void WindowSelectionManager::installMonitors() {
@@ -229,10 +231,10 @@ void WindowSelectionManager::updateHoveredWindow() {
     closeOverlayPanel();
 }
 
-void WindowSelectionManager::focusWindow(const WindowInfo& window) {
+void WindowSelectionManager::focusWindow(const recording::WindowInfo& window) {
     // There is no accessibility interface here: the program's windows are matched by title
     // and size, and the chosen one raised through the window manager.
-    s_.settings.permissions().recordAccessibilityStatus(PermissionStatus::granted);
+    s_.settings.permissions().recordAccessibilityStatus(services::PermissionStatus::granted);
     if (!list_) return;
     std::vector<RaiseCandidate> candidates;
     const double scale = list_->scale() > 0 ? list_->scale() : 1.0;
@@ -245,7 +247,7 @@ void WindowSelectionManager::focusWindow(const WindowInfo& window) {
         s_.windowSystem.activateWindow(*chosen);
 }
 
-void WindowSelectionManager::makeOverlayPanel(const WindowInfo& window) {
+void WindowSelectionManager::makeOverlayPanel(const recording::WindowInfo& window) {
     const auto it = rootGeometry_.find(window.id);
     if (it == rootGeometry_.end()) return;
     const QRectF exact = widgetRectFromRootPixels(QRectF(it->second));
@@ -254,19 +256,19 @@ void WindowSelectionManager::makeOverlayPanel(const WindowInfo& window) {
         auto* panel = new QWidget;
         panel->setWindowTitle(QStringLiteral("Choose the window to record"));
         panel->setObjectName(QStringLiteral("WindowSelectionPanel"));
-        kit::FloatingWindow::Options options;
+        ui::kit::FloatingWindow::Options options;
         options.movable = false;
         options.acceptsFocus = false;
-        new kit::FloatingWindow(panel, s_.windowSystem, options);
+        new ui::kit::FloatingWindow(panel, s_.windowSystem, options);
         panel->setAttribute(Qt::WA_ShowWithoutActivating);
         panel_ = panel;
     }
     delete panel_->findChild<WindowOverlayView*>(QString(), Qt::FindDirectChildrenOnly);
-    AppSettingsStore& settings = s_.settings.settings();
+    services::AppSettingsStore& settings = s_.settings.settings();
     WindowOverlayView::Parts parts;
     parts.window = window;
     parts.magicZoomEnabled = settings.magicZoomEnabled();
-    parts.fps = int(toRaw(shownVideoFrameRate(settings.frameRate())));
+    parts.fps = int(toRaw(core::shownVideoFrameRate(settings.frameRate())));
     parts.onMagicZoomChanged = [&settings](bool on) { settings.setMagicZoomEnabled(on); };
     const std::uint32_t id = window.id;
     parts.start = [this, id] {
@@ -308,7 +310,7 @@ void WindowSelectionManager::hide(bool startRecording) {
 }
 
 void WindowSelectionManager::startRecording() {
-    std::optional<WindowInfo> window = hovered_;
+    std::optional<recording::WindowInfo> window = hovered_;
     if (!window && selectedWindowId_) {
         const auto it = std::find_if(windows_.begin(), windows_.end(),
                                      [&](const auto& w) { return w.id == *selectedWindowId_; });
@@ -324,4 +326,4 @@ void WindowSelectionManager::startRecording() {
     });
 }
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -30,28 +30,28 @@ class InputMonitor;
 class WindowList;
 } // namespace zavoro::platform::x11
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 
 class SelectionCard;
 
 // "1440 × 900": the frame's whole numbers.
-QString sizeDescription(const WindowInfo& window);
+QString sizeDescription(const recording::WindowInfo& window);
 
 // The panel's content over the hovered window.
 class WindowOverlayView : public QWidget {
     Q_OBJECT
 public:
     struct Parts {
-        WindowInfo window;
+        recording::WindowInfo window;
         bool magicZoomEnabled = false;
         int fps = 60;
         std::function<void(bool)> onMagicZoomChanged;
         std::function<void()> start;
         std::function<QWidget*(QWidget* parent)> makeQuickControls;
     };
-    WindowOverlayView(ThemeManager& theme, Parts parts, QWidget* parent = nullptr);
+    WindowOverlayView(kit::ThemeManager& theme, Parts parts, QWidget* parent = nullptr);
     SelectionCard* card() const { return card_; }
-    const WindowInfo& window() const { return window_; }
+    const recording::WindowInfo& window() const { return window_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,8 +59,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    ThemeManager& theme_;
-    WindowInfo window_;
+    kit::ThemeManager& theme_;
+    recording::WindowInfo window_;
     SelectionCard* card_;
 };
 
@@ -71,8 +71,8 @@ public:
     ~WindowSelectionManager() override;
 
     bool isShowing() const { return isShowing_; }
-    const std::vector<WindowInfo>& windows() const { return windows_; }
-    const std::optional<WindowInfo>& hoveredWindow() const { return hovered_; }
+    const std::vector<recording::WindowInfo>& windows() const { return windows_; }
+    const std::optional<recording::WindowInfo>& hoveredWindow() const { return hovered_; }
     QWidget* overlayPanel() const { return panel_; }
     // Whether pointer moves and the global Escape are followed now.
     bool isTracking() const { return monitor_ != nullptr; }
@@ -83,7 +83,7 @@ public:
     // One hover look-up: the window under the pointer and what follows from a change.
     void updateHoveredWindow();
     // Brings the window to the front: the program's window that matches its title and size.
-    void focusWindow(const WindowInfo& window);
+    void focusWindow(const recording::WindowInfo& window);
 
 signals:
     void isShowingChanged(bool showing);
@@ -95,13 +95,13 @@ private:
     void loadWindows();
     void installMonitors();
     void removeMonitors();
-    void makeOverlayPanel(const WindowInfo& window);
+    void makeOverlayPanel(const recording::WindowInfo& window);
     void closeOverlayPanel();
 
     SelectionServices s_;
     bool isShowing_ = false;
-    std::vector<WindowInfo> windows_;
-    std::optional<WindowInfo> hovered_;
+    std::vector<recording::WindowInfo> windows_;
+    std::optional<recording::WindowInfo> hovered_;
     std::optional<std::uint32_t> selectedWindowId_;
     std::optional<std::uint32_t> lastHoveredWindowId_;
     std::unordered_map<std::uint32_t, QRect> rootGeometry_; // the candidates' areas in root pixels
@@ -112,8 +112,8 @@ private:
     std::optional<QPoint> lastPointer_;
     std::unique_ptr<platform::GlobalShortcut> escape_;
     QPointer<QWidget> panel_;
-    kit::SelectionKeyHandler keys_{true};
-    kit::SelectionOverlayRegistration registration_;
+    ui::kit::SelectionKeyHandler keys_{true};
+    ui::kit::SelectionOverlayRegistration registration_;
 };
 
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -17,10 +17,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
-using kit::TextStyle;
-using Kind = UpdateState::Kind;
+using ui::kit::TextStyle;
+using Kind = services::UpdateState::Kind;
 
 QString aboutVersionLine(const AboutInfo& info) {
     return QStringLiteral("Version %1 (Build %2)").arg(info.version, info.build);
@@ -53,22 +53,23 @@ QString updateButtonTitle(int stateKind) {
 namespace {
 
 // A link card: symbol over its title on a tertiary tile, accent while hovered.
-kit::AppButton* linkCard(ThemeManager& theme, const QString& icon, const QString& title, const QString& url) {
-    auto* b = new kit::AppButton(theme);
+ui::kit::AppButton* linkCard(ui::kit::ThemeManager& theme, const QString& icon, const QString& title,
+                             const QString& url) {
+    auto* b = new ui::kit::AppButton(theme);
     b->setAccessibleName(title);
     b->setAttribute(Qt::WA_Hover);
-    QPointer<kit::AppButton> self(b);
-    const QFont caption = kit::font(TextStyle::caption);
+    QPointer<ui::kit::AppButton> self(b);
+    const QFont caption = ui::kit::font(TextStyle::caption);
     const int w = int(std::ceil(std::max(20.0, QFontMetricsF(caption).horizontalAdvance(title)) + 32));
     const int h = int(std::ceil(16 + 20 + 8 + QFontMetricsF(caption).height() + 16));
-    b->setCustomLabel(kit::AppButton::CustomLabel{
+    b->setCustomLabel(ui::kit::AppButton::CustomLabel{
         [&theme, icon, title, caption, self](QPainter& p, const QRectF& r) {
-            const ThemeColors& c = theme.colors();
+            const kit::ThemeColors& c = theme.colors();
             const bool hovered = self && self->underMouse();
-            p.fillPath(kit::continuousRoundedRect(r, 12),
-                       hovered ? kit::withOpacity(c.accentPrimary, 0.1) : c.backgroundTertiary);
+            p.fillPath(ui::kit::continuousRoundedRect(r, 12),
+                       hovered ? ui::kit::withOpacity(c.accentPrimary, 0.1) : c.backgroundTertiary);
             const QColor ink = hovered ? c.accentPrimary : c.textSecondary;
-            kit::icons::draw(p, QRectF(r.left(), r.top() + 16, r.width(), 20), icon, 20, ink);
+            ui::kit::icons::draw(p, QRectF(r.left(), r.top() + 16, r.width(), 20), icon, 20, ink);
             p.setFont(caption);
             p.setPen(ink);
             p.drawText(QRectF(r.left(), r.top() + 44, r.width(), r.height() - 60),
@@ -80,22 +81,22 @@ kit::AppButton* linkCard(ThemeManager& theme, const QString& icon, const QString
     return b;
 }
 
-kit::AppButton* textLink(ThemeManager& theme, const QString& title, const QString& url) {
-    auto* b = new kit::AppButton(theme);
+ui::kit::AppButton* textLink(ui::kit::ThemeManager& theme, const QString& title, const QString& url) {
+    auto* b = new ui::kit::AppButton(theme);
     b->setAccessibleName(title);
     b->setAttribute(Qt::WA_Hover);
-    QPointer<kit::AppButton> self(b);
-    const QFont caption = kit::font(TextStyle::caption);
-    b->setCustomLabel(
-        kit::AppButton::CustomLabel{[&theme, title, caption, self](QPainter& p, const QRectF& r) {
-                                        QFont f = caption;
-                                        f.setUnderline(self && self->underMouse());
-                                        p.setFont(f);
-                                        p.setPen(theme.colors().accentPrimary);
-                                        p.drawText(r, Qt::AlignCenter, title);
-                                    },
-                                    QSize(int(std::ceil(QFontMetricsF(caption).horizontalAdvance(title))) + 2,
-                                          int(std::ceil(QFontMetricsF(caption).height())))});
+    QPointer<ui::kit::AppButton> self(b);
+    const QFont caption = ui::kit::font(TextStyle::caption);
+    b->setCustomLabel(ui::kit::AppButton::CustomLabel{
+        [&theme, title, caption, self](QPainter& p, const QRectF& r) {
+            QFont f = caption;
+            f.setUnderline(self && self->underMouse());
+            p.setFont(f);
+            p.setPen(theme.colors().accentPrimary);
+            p.drawText(r, Qt::AlignCenter, title);
+        },
+        QSize(int(std::ceil(QFontMetricsF(caption).horizontalAdvance(title))) + 2,
+              int(std::ceil(QFontMetricsF(caption).height())))});
     b->setEnabled(!url.isEmpty());
     b->setAction([url] { QDesktopServices::openUrl(QUrl(url)); });
     return b;
@@ -103,7 +104,7 @@ kit::AppButton* textLink(ThemeManager& theme, const QString& title, const QStrin
 
 } // namespace
 
-AboutSection::AboutSection(ThemeManager& theme, UpdateService* updates, AboutInfo info,
+AboutSection::AboutSection(kit::ThemeManager& theme, services::UpdateService* updates, AboutInfo info,
                            std::function<void(bool)> showUpdateDialog, QWidget* parent)
     : QWidget(parent), theme_(theme), updates_(updates), info_(std::move(info)),
       showUpdateDialog_(std::move(showUpdateDialog)) {
@@ -127,37 +128,37 @@ AboutSection::AboutSection(ThemeManager& theme, UpdateService* updates, AboutInf
     }
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
-    lines->addWidget(
-        new ThemedLabel(theme, info_.name, kit::font(TextStyle::headline), &ThemeColors::textPrimary));
-    auto* version = new ThemedLabel(theme, aboutVersionLine(info_), kit::font(TextStyle::caption),
-                                    &ThemeColors::textTertiary);
+    lines->addWidget(new ThemedLabel(theme, info_.name, ui::kit::font(TextStyle::headline),
+                                     &kit::ThemeColors::textPrimary));
+    auto* version = new ThemedLabel(theme, aboutVersionLine(info_), ui::kit::font(TextStyle::caption),
+                                    &kit::ThemeColors::textTertiary);
     version->setObjectName(QStringLiteral("versionLine"));
     lines->addWidget(version);
     lines->addWidget(new ThemedLabel(theme, architectureLabel(QSysInfo::currentCpuArchitecture()),
-                                     kit::font(TextStyle::caption2), &ThemeColors::textTertiary));
+                                     ui::kit::font(TextStyle::caption2), &kit::ThemeColors::textTertiary));
     identity->addLayout(lines);
     identity->addStretch(1);
     app->body()->addLayout(identity);
 
-    check_ = new kit::AppButton(theme);
+    check_ = new ui::kit::AppButton(theme);
     check_->setAccessibleName(QStringLiteral("Check for Updates"));
     check_->setAttribute(Qt::WA_Hover);
-    const QFont sub = kit::font(TextStyle::subheadline);
-    check_->setCustomLabel(kit::AppButton::CustomLabel{
+    const QFont sub = ui::kit::font(TextStyle::subheadline);
+    check_->setCustomLabel(ui::kit::AppButton::CustomLabel{
         [this, sub](QPainter& p, const QRectF& r) {
-            const ThemeColors& c = theme_.colors();
+            const kit::ThemeColors& c = theme_.colors();
             const bool hovered = check_->underMouse() && check_->isEnabled();
-            const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 10);
-            p.fillPath(shape, hovered ? kit::withOpacity(c.accentPrimary, 0.1) : c.backgroundSecondary);
-            p.setPen(QPen(hovered ? kit::withOpacity(c.accentPrimary, 0.3) : c.buttonOutline, 1));
+            const QPainterPath shape = ui::kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 10);
+            p.fillPath(shape, hovered ? ui::kit::withOpacity(c.accentPrimary, 0.1) : c.backgroundSecondary);
+            p.setPen(QPen(hovered ? ui::kit::withOpacity(c.accentPrimary, 0.3) : c.buttonOutline, 1));
             p.drawPath(shape);
             const QColor ink = hovered ? c.accentPrimary : c.textSecondary;
             const int kind = updates_ ? int(updates_->state().kind) : int(Kind::idle);
             const QRectF inner = r.adjusted(20, 12, -20, -12);
-            kit::icons::draw(p, QRectF(inner.left(), inner.top(), 14, inner.height()),
-                             kind == int(Kind::checking) ? QStringLiteral("hourglass")
-                                                         : QStringLiteral("arrow.triangle.2.circlepath"),
-                             14, ink);
+            ui::kit::icons::draw(p, QRectF(inner.left(), inner.top(), 14, inner.height()),
+                                 kind == int(Kind::checking) ? QStringLiteral("hourglass")
+                                                             : QStringLiteral("arrow.triangle.2.circlepath"),
+                                 14, ink);
             p.setFont(sub);
             p.setPen(ink);
             p.drawText(inner.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -178,9 +179,9 @@ AboutSection::AboutSection(ThemeManager& theme, UpdateService* updates, AboutInf
     failure_->setObjectName(QStringLiteral("checkFailure"));
     failure_->setTextFormat(Qt::PlainText);
     failure_->setWordWrap(true);
-    failure_->setFont(kit::font(TextStyle::caption));
+    failure_->setFont(ui::kit::font(TextStyle::caption));
     QPalette orange = failure_->palette();
-    orange.setColor(QPalette::WindowText, kit::systemColor(kit::SystemColor::orange));
+    orange.setColor(QPalette::WindowText, ui::kit::systemColor(ui::kit::SystemColor::orange));
     failure_->setPalette(orange);
     failure_->hide();
     app->body()->addWidget(failure_);
@@ -204,8 +205,8 @@ AboutSection::AboutSection(ThemeManager& theme, UpdateService* updates, AboutInf
         {"Terms of Service", "/terms"}, {"Privacy Policy", "/privacy"}, {"Company", "/company"}};
     for (std::size_t i = 0; i < std::size(textLinks); ++i) {
         if (i > 0)
-            texts->addWidget(new ThemedLabel(theme, QStringLiteral("•"), kit::font(TextStyle::caption),
-                                             &ThemeColors::textTertiary));
+            texts->addWidget(new ThemedLabel(theme, QStringLiteral("•"), ui::kit::font(TextStyle::caption),
+                                             &kit::ThemeColors::textTertiary));
         texts->addWidget(textLink(theme, QString::fromLatin1(textLinks[i].first),
                                   linkAddress(QString::fromLatin1(textLinks[i].second))));
     }
@@ -215,8 +216,9 @@ AboutSection::AboutSection(ThemeManager& theme, UpdateService* updates, AboutInf
     column->addWidget(grid);
     column->addStretch(1);
 
-    if (updates_) connect(updates_, &UpdateService::stateChanged, this, &AboutSection::stateChanged);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    if (updates_)
+        connect(updates_, &services::UpdateService::stateChanged, this, &AboutSection::stateChanged);
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
 }
 
 QString AboutSection::linkAddress(const QString& path) const {
@@ -248,7 +250,7 @@ void AboutSection::showEvent(QShowEvent* event) {
 void AboutSection::stateChanged() {
     check_->setEnabled(updates_->state().kind != Kind::checking);
     check_->update();
-    const UpdateState& state = updates_->state();
+    const services::UpdateState& state = updates_->state();
     switch (state.kind) {
     case Kind::available:
     case Kind::downloading:
@@ -283,4 +285,4 @@ void AboutSection::stateChanged() {
     failure_->setVisible(failed);
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -10,16 +10,18 @@
 
 class QLabel;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
+} // namespace zavoro::ui::kit
+namespace zavoro::services {
 class UpdateService;
-} // namespace zavoro
+} // namespace zavoro::services
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 struct AboutInfo {
     QString name = QStringLiteral("Zavoro");
@@ -38,10 +40,10 @@ QString updateButtonTitle(int stateKind);
 class AboutSection : public QWidget {
     Q_OBJECT
 public:
-    AboutSection(ThemeManager& theme, UpdateService* updates, AboutInfo info,
+    AboutSection(kit::ThemeManager& theme, services::UpdateService* updates, AboutInfo info,
                  std::function<void(bool)> showUpdateDialog, QWidget* parent = nullptr);
 
-    kit::AppButton* checkButton() const { return check_; }
+    ui::kit::AppButton* checkButton() const { return check_; }
     bool showsCheckError() const;
     // The address a link opens, or empty.
     QString linkAddress(const QString& path) const;
@@ -52,15 +54,15 @@ protected:
 private:
     void stateChanged();
 
-    ThemeManager& theme_;
-    UpdateService* updates_;
+    kit::ThemeManager& theme_;
+    services::UpdateService* updates_;
     AboutInfo info_;
     std::function<void(bool)> showUpdateDialog_;
-    kit::AppButton* check_ = nullptr;
+    ui::kit::AppButton* check_ = nullptr;
     QLabel* failure_ = nullptr;
     bool pendingManualCheck_ = false;
     bool showManualCheckError_ = false;
     bool shown_ = false;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -14,21 +14,21 @@
 
 #include <algorithm>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
-using kit::SelectionChipGroup;
-using kit::TextStyle;
+using ui::kit::SelectionChipGroup;
+using ui::kit::TextStyle;
 
 namespace {
 
 template <class E> int indexOf(E value) {
-    const auto cases = allCases<E>();
+    const auto cases = core::allCases<E>();
     return int(std::find(cases.begin(), cases.end(), value) - cases.begin());
 }
 
-ThemedLabel* label(ThemeManager& theme, const QString& text,
-                   ThemedLabel::Role role = &ThemeColors::textPrimary) {
-    return new ThemedLabel(theme, text, kit::font(TextStyle::subheadline), role);
+ThemedLabel* label(ui::kit::ThemeManager& theme, const QString& text,
+                   ThemedLabel::Role role = &kit::ThemeColors::textPrimary) {
+    return new ThemedLabel(theme, text, ui::kit::font(TextStyle::subheadline), role);
 }
 
 QVBoxLayout* column(QWidget* owner, int spacing) {
@@ -40,10 +40,10 @@ QVBoxLayout* column(QWidget* owner, int spacing) {
 
 } // namespace
 
-CameraCard::CameraCard(ThemeManager& theme, AppSettingsStore& settings, DeviceManager& devices,
-                       QWidget* parent)
+CameraCard::CameraCard(kit::ThemeManager& theme, services::AppSettingsStore& settings,
+                       capture::DeviceManager& devices, QWidget* parent)
     : SettingsCard(theme, 20, parent), settings_(settings), devices_(devices) {
-    AppSettingsStore& st = settings_;
+    services::AppSettingsStore& st = settings_;
     body()->addWidget(new CardTitle(theme, QStringLiteral("camera.fill"), QStringLiteral("Camera")));
 
     // The switch and what it reveals, the note 8 points under the switch.
@@ -61,7 +61,7 @@ CameraCard::CameraCard(ThemeManager& theme, AppSettingsStore& settings, DeviceMa
 
     auto* note = new ThemedLabel(
         theme, QStringLiteral("You can hide the camera overlay in the editor without re-recording."),
-        kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+        ui::kit::font(TextStyle::caption), &kit::ThemeColors::textTertiary);
     note->setWordWrap(true);
     rows->addWidget(note);
 
@@ -72,8 +72,9 @@ CameraCard::CameraCard(ThemeManager& theme, AppSettingsStore& settings, DeviceMa
 
     quality_ = settingsChipGroup(
         theme, {{QStringLiteral("6 Mbps")}, {QStringLiteral("12 Mbps")}, {QStringLiteral("20 Mbps")}});
-    connect(quality_, &SelectionChipGroup::optionClicked, this,
-            [this](int i) { settings_.setCameraBitrate(toRaw(allCases<CameraBitrate>()[size_t(i)])); });
+    connect(quality_, &SelectionChipGroup::optionClicked, this, [this](int i) {
+        settings_.setCameraBitrate(toRaw(core::allCases<core::CameraBitrate>()[size_t(i)]));
+    });
     rows->addWidget(new SettingsRow(theme, QStringLiteral("Quality"), quality_));
     rows->addWidget(dividerLine(theme));
 
@@ -95,14 +96,15 @@ CameraCard::CameraCard(ThemeManager& theme, AppSettingsStore& settings, DeviceMa
     shapeColumn->addWidget(shape_);
     rows->addWidget(shapeBlock);
 
-    scale_ = new kit::ValueSlider(theme, 1, 3, 0.1);
+    scale_ = new ui::kit::ValueSlider(theme, 1, 3, 0.1);
     scale_->setAccessibleName(QStringLiteral("Scale"));
-    connect(scale_, &kit::ValueSlider::valueEdited, this, [this](double v) { settings_.setCameraScale(v); });
+    connect(scale_, &ui::kit::ValueSlider::valueEdited, this,
+            [this](double v) { settings_.setCameraScale(v); });
     rows->addWidget(sliderBlock(theme, QStringLiteral("Scale"), scale_, scaleValue_));
 
-    radius_ = new kit::ValueSlider(theme, 0, 50);
+    radius_ = new ui::kit::ValueSlider(theme, 0, 50);
     radius_->setAccessibleName(QStringLiteral("Corner Radius"));
-    connect(radius_, &kit::ValueSlider::valueEdited, this,
+    connect(radius_, &ui::kit::ValueSlider::valueEdited, this,
             [this](double v) { settings_.setCameraRadius(v); });
     radiusRow_ = sliderBlock(theme, QStringLiteral("Corner Radius"), radius_, radiusValue_);
     rows->addWidget(radiusRow_);
@@ -111,12 +113,12 @@ CameraCard::CameraCard(ThemeManager& theme, AppSettingsStore& settings, DeviceMa
     auto* positionLine = new QHBoxLayout(positionRow);
     positionLine->setContentsMargins(0, 0, 0, 0);
     positionLine->setSpacing(32);
-    positionLine->addWidget(label(theme, QStringLiteral("Position"), &ThemeColors::accentPrimary), 0,
+    positionLine->addWidget(label(theme, QStringLiteral("Position"), &kit::ThemeColors::accentPrimary), 0,
                             Qt::AlignTop);
     positionLine->addStretch(1);
-    position_ = new kit::NumpadPositionPicker(theme, int(st.cameraPosition()), 14, 8);
+    position_ = new ui::kit::NumpadPositionPicker(theme, int(st.cameraPosition()), 14, 8);
     position_->setAccessibleName(QStringLiteral("Position"));
-    connect(position_, &kit::NumpadPositionPicker::positionClicked, this,
+    connect(position_, &ui::kit::NumpadPositionPicker::positionClicked, this,
             [this](int p) { settings_.setCameraPosition(p); });
     positionLine->addWidget(position_, 0, Qt::AlignTop);
     rows->addWidget(positionRow);
@@ -124,32 +126,37 @@ CameraCard::CameraCard(ThemeManager& theme, AppSettingsStore& settings, DeviceMa
     resolution_ = settingsChipGroup(
         theme, {{QStringLiteral("480p")}, {QStringLiteral("720p")}, {QStringLiteral("1080p")}});
     connect(resolution_, &SelectionChipGroup::optionClicked, this, [this](int i) {
-        settings_.setCameraResolution(QString::fromLatin1(toRaw(allCases<CameraResolution>()[size_t(i)])));
+        settings_.setCameraResolution(
+            QString::fromLatin1(toRaw(core::allCases<core::CameraResolution>()[size_t(i)])));
     });
     rows->addWidget(new SettingsRow(theme, QStringLiteral("Resolution"), resolution_));
 
-    connect(&st, &AppSettingsStore::isCameraDisabledChanged, this, &CameraCard::refresh);
-    connect(&st, &AppSettingsStore::cameraMirrorChanged, mirror_, &SettingsToggle::refresh);
-    connect(&st, &AppSettingsStore::cameraBitrateChanged, this, &CameraCard::refresh);
-    connect(&st, &AppSettingsStore::cameraResolutionChanged, this, &CameraCard::refresh);
-    for (auto signal : {&AppSettingsStore::cameraShapeChanged, &AppSettingsStore::cameraScaleChanged,
-                        &AppSettingsStore::cameraRadiusChanged, &AppSettingsStore::cameraPositionChanged})
+    connect(&st, &services::AppSettingsStore::isCameraDisabledChanged, this, &CameraCard::refresh);
+    connect(&st, &services::AppSettingsStore::cameraMirrorChanged, mirror_, &SettingsToggle::refresh);
+    connect(&st, &services::AppSettingsStore::cameraBitrateChanged, this, &CameraCard::refresh);
+    connect(&st, &services::AppSettingsStore::cameraResolutionChanged, this, &CameraCard::refresh);
+    for (auto signal :
+         {&services::AppSettingsStore::cameraShapeChanged, &services::AppSettingsStore::cameraScaleChanged,
+          &services::AppSettingsStore::cameraRadiusChanged,
+          &services::AppSettingsStore::cameraPositionChanged})
         connect(&st, signal, this, &CameraCard::refreshOverlay);
-    connect(&devices_, &DeviceManager::availableCamerasChanged, device_, &DevicePicker::refresh);
-    connect(&devices_, &DeviceManager::selectedCameraIdChanged, device_, &DevicePicker::showSelection);
+    connect(&devices_, &capture::DeviceManager::availableCamerasChanged, device_, &DevicePicker::refresh);
+    connect(&devices_, &capture::DeviceManager::selectedCameraIdChanged, device_,
+            &DevicePicker::showSelection);
     refresh();
     refreshOverlay();
     preview_->finishAnimations();
 }
 
-QWidget* CameraCard::sliderBlock(ThemeManager& theme, const QString& title, kit::ValueSlider* slider,
-                                 QLabel*& value) {
+QWidget* CameraCard::sliderBlock(ui::kit::ThemeManager& theme, const QString& title,
+                                 ui::kit::ValueSlider* slider, QLabel*& value) {
     auto* block = new QWidget;
     auto* lines = column(block, 8);
     auto* head = new QHBoxLayout;
     head->addWidget(label(theme, title));
     head->addStretch(1);
-    value = new ThemedLabel(theme, QString(), kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+    value =
+        new ThemedLabel(theme, QString(), ui::kit::font(TextStyle::caption), &kit::ThemeColors::textTertiary);
     head->addWidget(value);
     lines->addLayout(head);
     lines->addWidget(slider);
@@ -167,8 +174,9 @@ QString CameraCard::radiusText() const {
 void CameraCard::refresh() {
     enable_->refresh();
     details_->setHidden(settings_.isCameraDisabled());
-    quality_->setSelectedIndex(indexOf(shownCameraBitrate(settings_.cameraBitrate())));
-    resolution_->setSelectedIndex(indexOf(shownCameraResolution(settings_.cameraResolution().toStdString())));
+    quality_->setSelectedIndex(indexOf(core::shownCameraBitrate(settings_.cameraBitrate())));
+    resolution_->setSelectedIndex(
+        indexOf(core::shownCameraResolution(settings_.cameraResolution().toStdString())));
 }
 
 void CameraCard::refreshOverlay() {
@@ -184,4 +192,4 @@ void CameraCard::refreshOverlay() {
     position_->setSelectedPosition(int(settings_.cameraPosition()));
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

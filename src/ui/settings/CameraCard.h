@@ -8,18 +8,22 @@
 
 #include "ui/settings/SettingsBlocks.h"
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::capture {
 class DeviceManager;
+} // namespace zavoro::capture
+namespace zavoro::ui::kit {
 class ThemeManager;
-} // namespace zavoro
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class NumpadPositionPicker;
 class ValueSlider;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 class CameraOverlayPreview;
 class CameraShapePicker;
@@ -28,19 +32,19 @@ class DevicePicker;
 class CameraCard : public SettingsCard {
     Q_OBJECT
 public:
-    CameraCard(ThemeManager& theme, AppSettingsStore& settings, DeviceManager& devices,
-               QWidget* parent = nullptr);
+    CameraCard(kit::ThemeManager& theme, services::AppSettingsStore& settings,
+               capture::DeviceManager& devices, QWidget* parent = nullptr);
 
     SettingsToggle* enableToggle() const { return enable_; }
     SettingsToggle* mirrorToggle() const { return mirror_; }
-    kit::SelectionChipGroup* qualityChips() const { return quality_; }
-    kit::SelectionChipGroup* resolutionChips() const { return resolution_; }
+    ui::kit::SelectionChipGroup* qualityChips() const { return quality_; }
+    ui::kit::SelectionChipGroup* resolutionChips() const { return resolution_; }
     DevicePicker* devicePicker() const { return device_; }
     CameraOverlayPreview* preview() const { return preview_; }
     CameraShapePicker* shapePicker() const { return shape_; }
-    kit::ValueSlider* scaleSlider() const { return scale_; }
-    kit::ValueSlider* radiusSlider() const { return radius_; }
-    kit::NumpadPositionPicker* positionPicker() const { return position_; }
+    ui::kit::ValueSlider* scaleSlider() const { return scale_; }
+    ui::kit::ValueSlider* radiusSlider() const { return radius_; }
+    ui::kit::NumpadPositionPicker* positionPicker() const { return position_; }
     QString scaleText() const;
     QString radiusText() const;
     // Everything under the switch: shown only while the camera is on.
@@ -49,26 +53,27 @@ public:
     QWidget* radiusRow() const { return radiusRow_; }
 
 private:
-    QWidget* sliderBlock(ThemeManager& theme, const QString& title, kit::ValueSlider* slider, QLabel*& value);
+    QWidget* sliderBlock(kit::ThemeManager& theme, const QString& title, ui::kit::ValueSlider* slider,
+                         QLabel*& value);
     void refresh();
     void refreshOverlay();
 
-    AppSettingsStore& settings_;
-    DeviceManager& devices_;
+    services::AppSettingsStore& settings_;
+    capture::DeviceManager& devices_;
     SettingsToggle* enable_;
     QWidget* details_;
     SettingsToggle* mirror_;
-    kit::SelectionChipGroup* quality_;
+    ui::kit::SelectionChipGroup* quality_;
     DevicePicker* device_;
     CameraOverlayPreview* preview_;
     CameraShapePicker* shape_;
-    kit::ValueSlider* scale_;
+    ui::kit::ValueSlider* scale_;
     QLabel* scaleValue_ = nullptr;
-    kit::ValueSlider* radius_;
+    ui::kit::ValueSlider* radius_;
     QLabel* radiusValue_ = nullptr;
     QWidget* radiusRow_;
-    kit::NumpadPositionPicker* position_;
-    kit::SelectionChipGroup* resolution_;
+    ui::kit::NumpadPositionPicker* position_;
+    ui::kit::SelectionChipGroup* resolution_;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

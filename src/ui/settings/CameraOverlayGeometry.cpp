@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 namespace {
 constexpr double kPictureMargin = 10;
@@ -14,7 +14,7 @@ constexpr double kPreviewRadiusFactor = 0.15;
 } // namespace
 
 const std::array<CameraShapeLook, 5>& cameraShapeLooks() {
-    using S = CameraAspectRatio;
+    using S = core::CameraAspectRatio;
     static const std::array<CameraShapeLook, 5> looks{{
         {S::circle, "Circle", "1:1", {18, 18}, 1.0},
         {S::fullscreen, "Fullscreen", "16:9", {28, 18}, 16.0 / 9.0},
@@ -42,15 +42,16 @@ QRectF cameraShapeIconRect(const CameraShapeLook& look, const QRectF& frame) {
 CameraPreviewPicture cameraPreviewPicture(const QString& shape, double scale, double radius, int position,
                                           QSizeF panel, double baseHeight) {
     const double h = baseHeight * scale;
-    const std::optional<CameraAspectRatio> known = fromRaw<CameraAspectRatio>(shape.toStdString());
+    const std::optional<core::CameraAspectRatio> known =
+        core::fromRaw<core::CameraAspectRatio>(shape.toStdString());
     double w = h;
-    if (known == CameraAspectRatio::fullscreen) w = 16 * h / 9;
-    if (known == CameraAspectRatio::mobile) w = 9 * h / 16;
-    if (known == CameraAspectRatio::fourByThree) w = 4 * h / 3;
-    const QPointF anchor = kit::anchorPoint(position);
+    if (known == core::CameraAspectRatio::fullscreen) w = 16 * h / 9;
+    if (known == core::CameraAspectRatio::mobile) w = 9 * h / 16;
+    if (known == core::CameraAspectRatio::fourByThree) w = 4 * h / 3;
+    const QPointF anchor = ui::kit::anchorPoint(position);
     const double x = kPictureMargin + anchor.x() * (panel.width() - 2 * kPictureMargin - w);
     const double y = kPictureMargin + anchor.y() * (panel.height() - 2 * kPictureMargin - h);
-    const bool circle = !known || *known == CameraAspectRatio::circle;
+    const bool circle = !known || *known == core::CameraAspectRatio::circle;
     return {QRectF(x, y, w, h), circle ? std::min(w, h) / 2 : radius * kPreviewRadiusFactor, circle};
 }
 
@@ -75,4 +76,4 @@ QString cameraRadiusText(double radius) {
     return QString::number(fits ? qint64(whole) : 0) + QStringLiteral("px");
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -13,10 +13,10 @@
 #include <array>
 #include <vector>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 struct CameraShapeLook {
-    CameraAspectRatio shape;
+    core::CameraAspectRatio shape;
     const char* name;        // "Circle", "Fullscreen", "Square", "Mobile", "Post"
     const char* aspectLabel; // "1:1", "16:9", "1:1", "9:16", "4:3"
     QSizeF iconBox;
@@ -51,4 +51,4 @@ std::vector<QLineF> gridPatternLines(QSizeF size, double step = 28);
 QString cameraScaleText(double scale);
 QString cameraRadiusText(double radius);
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 namespace {
 
@@ -33,7 +33,7 @@ QPainterPath pictureShape(const CameraPreviewPicture& picture) {
     if (picture.circle && std::abs(picture.rect.width() - picture.rect.height()) < 1e-6)
         path.addEllipse(picture.rect);
     else
-        path = kit::continuousRoundedRect(picture.rect, picture.cornerRadius);
+        path = ui::kit::continuousRoundedRect(picture.rect, picture.cornerRadius);
     return path;
 }
 
@@ -48,14 +48,14 @@ void paintGridPattern(QPainter& painter, const QRectF& rect, const QColor& color
     painter.strokePath(path, QPen(color, 0.5));
 }
 
-CameraOverlayPreview::CameraOverlayPreview(ThemeManager& theme, QSizeF panel, double baseCameraSize,
+CameraOverlayPreview::CameraOverlayPreview(kit::ThemeManager& theme, QSizeF panel, double baseCameraSize,
                                            QWidget* parent)
     : QWidget(parent), theme_(theme), panel_(panel), baseSize_(baseCameraSize),
-      spring_(new kit::SpringAnimation(0.3, 0.7, this)) {
+      spring_(new ui::kit::SpringAnimation(0.3, 0.7, this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(std::ceil(panel_.height())));
     setAccessibleName(QStringLiteral("Camera overlay preview"));
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
     connect(spring_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         phase_ = v.toDouble();
         update();
@@ -111,11 +111,11 @@ void CameraOverlayPreview::finishAnimations() {
 }
 
 void CameraOverlayPreview::paintEvent(QPaintEvent*) {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = panelRect();
-    const QPainterPath frame = kit::continuousRoundedRect(panel, kPanelRadius);
+    const QPainterPath frame = ui::kit::continuousRoundedRect(panel, kPanelRadius);
 
     p.save();
     p.setClipPath(frame);
@@ -133,8 +133,8 @@ void CameraOverlayPreview::paintEvent(QPaintEvent*) {
         if (!r.isEmpty()) {
             // Shadow: black at 35 %, blurred by 3, one point down.
             const double blur = 3;
-            const QImage shadow = kit::roundedRectShadow(r.size(), picture.cornerRadius, blur,
-                                                         QColor(0, 0, 0, 89), kit::paintingPixelRatio(p));
+            const QImage shadow = ui::kit::roundedRectShadow(
+                r.size(), picture.cornerRadius, blur, QColor(0, 0, 0, 89), ui::kit::paintingPixelRatio(p));
             p.drawImage(r.topLeft() + QPointF(-blur, 1 - blur), shadow);
             const QPainterPath shape = pictureShape(picture);
             QLinearGradient fill(r.topLeft(), r.bottomRight());
@@ -144,14 +144,14 @@ void CameraOverlayPreview::paintEvent(QPaintEvent*) {
             p.save();
             p.setClipPath(shape, Qt::IntersectClip);
             const double glyph = std::min(r.width(), r.height()) * 0.35;
-            kit::icons::draw(p, r, u"person.fill", glyph, QColor(255, 255, 255, 128));
+            ui::kit::icons::draw(p, r, u"person.fill", glyph, QColor(255, 255, 255, 128));
             p.restore();
         }
     }
     p.restore();
     p.setPen(QPen(c.buttonOutline, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(kit::continuousRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius));
+    p.drawPath(ui::kit::continuousRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius));
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -12,15 +12,15 @@
 
 class QPainter;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class SpringAnimation;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 // Strokes the grid lines over `rect` 0.5 points wide in `color`.
 void paintGridPattern(QPainter& painter, const QRectF& rect, const QColor& color);
@@ -36,7 +36,7 @@ public:
         bool operator==(const Values&) const = default;
     };
 
-    CameraOverlayPreview(ThemeManager& theme, QSizeF panel = {280, 157.5}, double baseCameraSize = 28,
+    CameraOverlayPreview(kit::ThemeManager& theme, QSizeF panel = {280, 157.5}, double baseCameraSize = 28,
                          QWidget* parent = nullptr);
 
     // Shown at once the first time, along the spring afterwards.
@@ -59,14 +59,14 @@ protected:
 private:
     CameraPreviewPicture pictureFor(const Values& values) const;
 
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QSizeF panel_;
     double baseSize_;
     Values values_;
     bool hasValues_ = false;
     CameraPreviewPicture from_, to_;
     double phase_ = 1; // 0 at `from_`, 1 at `to_`; beyond 1 while the spring overshoots
-    kit::SpringAnimation* spring_;
+    ui::kit::SpringAnimation* spring_;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -7,30 +7,30 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 namespace {
 constexpr double kIconFrameWidth = 36, kIconFrameHeight = 28;
 constexpr double kStackSpacing = 6, kTextSpacing = 1, kPadding = 10, kCornerRadius = 8;
 
 QFont nameFont() {
-    return kit::font(kit::TextStyle::caption2, QFont::Medium);
+    return ui::kit::font(ui::kit::TextStyle::caption2, QFont::Medium);
 }
 QFont aspectFont() {
-    return kit::systemFont(9);
+    return ui::kit::systemFont(9);
 }
 } // namespace
 
-QColor cameraShapeOptionFill(bool selected, bool hovered, const ThemeColors& palette) {
-    if (selected) return kit::withOpacity(palette.accentPrimary, 0.15);
+QColor cameraShapeOptionFill(bool selected, bool hovered, const kit::ThemeColors& palette) {
+    if (selected) return ui::kit::withOpacity(palette.accentPrimary, 0.15);
     return hovered ? palette.backgroundTertiary : palette.backgroundPrimary;
 }
 
-QColor cameraShapeOptionBorder(bool selected, const ThemeColors& palette) {
+QColor cameraShapeOptionBorder(bool selected, const kit::ThemeColors& palette) {
     return selected ? palette.accentPrimary : palette.buttonOutline;
 }
 
-CameraShapeOption::CameraShapeOption(ThemeManager& theme, const CameraShapeLook& look, QWidget* parent)
+CameraShapeOption::CameraShapeOption(kit::ThemeManager& theme, const CameraShapeLook& look, QWidget* parent)
     : AppButton(theme, parent), theme_(theme), look_(look) {
     const double height = 2 * kPadding + kIconFrameHeight + kStackSpacing +
                           QFontMetricsF(nameFont()).height() + kTextSpacing +
@@ -40,7 +40,7 @@ CameraShapeOption::CameraShapeOption(ThemeManager& theme, const CameraShapeLook&
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QString::fromLatin1(look_.name));
     setCursor(Qt::PointingHandCursor);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 void CameraShapeOption::setSelected(bool selected) {
@@ -62,10 +62,10 @@ void CameraShapeOption::leaveEvent(QEvent* event) {
 }
 
 void CameraShapeOption::paintLabel(QPainter& p, const QRectF& rect) const {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF tile = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath outline = kit::continuousRoundedRect(tile, kCornerRadius);
+    const QPainterPath outline = ui::kit::continuousRoundedRect(tile, kCornerRadius);
     p.fillPath(outline, cameraShapeOptionFill(selected_, hovered_, c));
     p.setPen(QPen(cameraShapeOptionBorder(selected_, c), 1));
     p.drawPath(outline);
@@ -79,10 +79,10 @@ void CameraShapeOption::paintLabel(QPainter& p, const QRectF& rect) const {
     const QColor iconColor = selected_ ? c.accentPrimary : c.textTertiary;
     p.setPen(Qt::NoPen);
     p.setBrush(iconColor);
-    if (look_.shape == CameraAspectRatio::circle)
+    if (look_.shape == core::CameraAspectRatio::circle)
         p.drawEllipse(icon);
     else
-        p.drawPath(kit::continuousRoundedRect(icon, 2));
+        p.drawPath(ui::kit::continuousRoundedRect(icon, 2));
     y += kIconFrameHeight + kStackSpacing;
     p.setFont(nameFont());
     p.setPen(selected_ ? c.accentPrimary : c.textPrimary);
@@ -95,7 +95,7 @@ void CameraShapeOption::paintLabel(QPainter& p, const QRectF& rect) const {
                Qt::AlignHCenter | Qt::AlignVCenter, QString::fromLatin1(look_.aspectLabel));
 }
 
-CameraShapePicker::CameraShapePicker(ThemeManager& theme, std::function<QString()> read,
+CameraShapePicker::CameraShapePicker(kit::ThemeManager& theme, std::function<QString()> read,
                                      std::function<void(const QString&)> write, QWidget* parent)
     : QWidget(parent), read_(std::move(read)) {
     auto* row = new QHBoxLayout(this);
@@ -120,4 +120,4 @@ void CameraShapePicker::refresh() {
         option->setSelected(current == QString::fromLatin1(toRaw(option->look().shape)));
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

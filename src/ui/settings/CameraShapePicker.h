@@ -12,18 +12,18 @@
 #include <functional>
 #include <vector>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 // A shape button's tile: the accent tint while chosen (under the pointer too), else the
 // tertiary background under the pointer and the page's own at rest; the outline is the accent
 // while chosen, else the outline colour.
-QColor cameraShapeOptionFill(bool selected, bool hovered, const ThemeColors& palette);
-QColor cameraShapeOptionBorder(bool selected, const ThemeColors& palette);
+QColor cameraShapeOptionFill(bool selected, bool hovered, const kit::ThemeColors& palette);
+QColor cameraShapeOptionBorder(bool selected, const kit::ThemeColors& palette);
 
-class CameraShapeOption : public kit::AppButton {
+class CameraShapeOption : public ui::kit::AppButton {
     Q_OBJECT
 public:
-    CameraShapeOption(ThemeManager& theme, const CameraShapeLook& look, QWidget* parent = nullptr);
+    CameraShapeOption(kit::ThemeManager& theme, const CameraShapeLook& look, QWidget* parent = nullptr);
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     bool isHovered() const { return hovered_; }
@@ -36,7 +36,7 @@ protected:
 private:
     void paintLabel(QPainter& painter, const QRectF& rect) const;
 
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     CameraShapeLook look_;
     bool selected_ = false;
     bool hovered_ = false;
@@ -45,7 +45,7 @@ private:
 class CameraShapePicker : public QWidget {
     Q_OBJECT
 public:
-    CameraShapePicker(ThemeManager& theme, std::function<QString()> read,
+    CameraShapePicker(kit::ThemeManager& theme, std::function<QString()> read,
                       std::function<void(const QString&)> write, QWidget* parent = nullptr);
     // Reads the stored shape again.
     void refresh();
@@ -56,4 +56,4 @@ private:
     std::vector<CameraShapeOption*> options_;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -7,14 +7,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 namespace {
 constexpr int kDiameter = 44;
 constexpr int kGap = 10;
 } // namespace
 
-CountdownPicker::CountdownPicker(ThemeManager& theme, std::vector<qint64> options,
+CountdownPicker::CountdownPicker(kit::ThemeManager& theme, std::vector<qint64> options,
                                  std::function<qint64()> read, std::function<void(qint64)> write,
                                  QWidget* parent)
     : QWidget(parent), theme_(theme), options_(std::move(options)), read_(std::move(read)),
@@ -23,7 +23,7 @@ CountdownPicker::CountdownPicker(ThemeManager& theme, std::vector<qint64> option
     setFixedSize(n * kDiameter + std::max(0, n - 1) * kGap, kDiameter);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Recording countdown"));
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 QRect CountdownPicker::optionRect(std::size_t index) const {
@@ -33,14 +33,14 @@ QRect CountdownPicker::optionRect(std::size_t index) const {
 void CountdownPicker::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const qint64 value = read_ ? read_() : -1;
-    p.setFont(kit::font(kit::TextStyle::subheadline, QFont::DemiBold));
+    p.setFont(ui::kit::font(ui::kit::TextStyle::subheadline, QFont::DemiBold));
     for (std::size_t i = 0; i < options_.size(); ++i) {
         const bool chosen = options_[i] == value;
         const QRectF r = optionRect(i);
         p.setPen(Qt::NoPen);
-        p.setBrush(chosen ? kit::withOpacity(c.accentPrimary, 0.2) : c.backgroundTertiary);
+        p.setBrush(chosen ? ui::kit::withOpacity(c.accentPrimary, 0.2) : c.backgroundTertiary);
         p.drawEllipse(r);
         p.setPen(chosen ? c.textPrimary : c.textSecondary);
         p.drawText(r, Qt::AlignCenter, QString::number(options_[i]) + QLatin1Char('s'));
@@ -70,4 +70,4 @@ void CountdownPicker::keyPressEvent(QKeyEvent* event) {
     update();
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -8,16 +8,16 @@
 #include <functional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 class CountdownPicker : public QWidget {
     Q_OBJECT
 public:
-    CountdownPicker(ThemeManager& theme, std::vector<qint64> options, std::function<qint64()> read,
+    CountdownPicker(kit::ThemeManager& theme, std::vector<qint64> options, std::function<qint64()> read,
                     std::function<void(qint64)> write, QWidget* parent = nullptr);
     const std::vector<qint64>& options() const { return options_; }
     // The option's button rectangle.
@@ -29,10 +29,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     std::vector<qint64> options_;
     std::function<qint64()> read_;
     std::function<void(qint64)> write_;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -7,25 +7,26 @@
 #include <QHBoxLayout>
 #include <QHashFunctions>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 size_t qHash(const DeviceOption& option, size_t seed) {
     return qHashMulti(seed, option.id.has_value(), option.id.value_or(QString()), option.name);
 }
 
-std::vector<DeviceOption> deviceOptions(const std::vector<MediaDevice>& devices, const QString& placeholder) {
+std::vector<DeviceOption> deviceOptions(const std::vector<capture::MediaDevice>& devices,
+                                        const QString& placeholder) {
     if (devices.empty()) return {DeviceOption{std::nullopt, placeholder}};
     std::vector<DeviceOption> options;
     options.reserve(devices.size());
-    for (const MediaDevice& d : devices)
+    for (const capture::MediaDevice& d : devices)
         options.push_back({d.id, d.name});
     return options;
 }
 
-DeviceOption shownDeviceOption(const std::vector<MediaDevice>& devices,
+DeviceOption shownDeviceOption(const std::vector<capture::MediaDevice>& devices,
                                const std::optional<QString>& selectedId, const QString& placeholder) {
     if (selectedId)
-        for (const MediaDevice& d : devices)
+        for (const capture::MediaDevice& d : devices)
             if (d.id == *selectedId) return {d.id, d.name};
     return {std::nullopt, placeholder};
 }
@@ -50,23 +51,23 @@ std::vector<QVariant> variants(const std::vector<DeviceOption>& options) {
 
 } // namespace
 
-DevicePicker::DevicePicker(ThemeManager& theme, const QString& title, Binding binding, QString placeholder,
-                           QWidget* parent)
+DevicePicker::DevicePicker(kit::ThemeManager& theme, const QString& title, Binding binding,
+                           QString placeholder, QWidget* parent)
     : QWidget(parent), binding_(std::move(binding)), placeholder_(std::move(placeholder)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(
-        new ThemedLabel(theme, title, kit::font(kit::TextStyle::subheadline), &ThemeColors::textPrimary));
+    row->addWidget(new ThemedLabel(theme, title, ui::kit::font(ui::kit::TextStyle::subheadline),
+                                   &kit::ThemeColors::textPrimary));
     row->addStretch(1);
-    kit::SimpleDropdownSelector::Labels labels;
+    ui::kit::SimpleDropdownSelector::Labels labels;
     labels.title = [](const QVariant& v) { return optionOf(v).name; };
     labels.subtitle = [](const QVariant& v) { return deviceOptionSubtitle(optionOf(v)); };
-    dropdown_ = new kit::SimpleDropdownSelector(theme, variants(options()), QVariant::fromValue(shown()),
-                                                std::move(labels));
+    dropdown_ = new ui::kit::SimpleDropdownSelector(theme, variants(options()), QVariant::fromValue(shown()),
+                                                    std::move(labels));
     dropdown_->setFixedWidth(180);
     row->addWidget(dropdown_);
     // The placeholder stands for no device: picking it changes nothing.
-    connect(dropdown_, &kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
+    connect(dropdown_, &ui::kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
         const DeviceOption picked = optionOf(v);
         if (picked.id && binding_.write) binding_.write(*picked.id);
         showSelection();
@@ -74,11 +75,12 @@ DevicePicker::DevicePicker(ThemeManager& theme, const QString& title, Binding bi
 }
 
 std::vector<DeviceOption> DevicePicker::options() const {
-    return deviceOptions(binding_.devices ? binding_.devices() : std::vector<MediaDevice>{}, placeholder_);
+    return deviceOptions(binding_.devices ? binding_.devices() : std::vector<capture::MediaDevice>{},
+                         placeholder_);
 }
 
 DeviceOption DevicePicker::shown() const {
-    return shownDeviceOption(binding_.devices ? binding_.devices() : std::vector<MediaDevice>{},
+    return shownDeviceOption(binding_.devices ? binding_.devices() : std::vector<capture::MediaDevice>{},
                              binding_.read ? binding_.read() : std::nullopt, placeholder_);
 }
 
@@ -91,4 +93,4 @@ void DevicePicker::showSelection() {
     dropdown_->setSelected(QVariant::fromValue(shown()));
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -15,15 +15,15 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class SimpleDropdownSelector;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 // One entry of the dropdown; no id marks the placeholder.
 struct DeviceOption {
@@ -34,9 +34,10 @@ struct DeviceOption {
 size_t qHash(const DeviceOption& option, size_t seed = 0);
 
 // One entry per device in list order; for an empty list the placeholder alone.
-std::vector<DeviceOption> deviceOptions(const std::vector<MediaDevice>& devices, const QString& placeholder);
+std::vector<DeviceOption> deviceOptions(const std::vector<capture::MediaDevice>& devices,
+                                        const QString& placeholder);
 // The entry of the listed device whose id is `selectedId` exactly, else the placeholder.
-DeviceOption shownDeviceOption(const std::vector<MediaDevice>& devices,
+DeviceOption shownDeviceOption(const std::vector<capture::MediaDevice>& devices,
                                const std::optional<QString>& selectedId, const QString& placeholder);
 // "No devices available" under the placeholder, nothing under a device.
 QString deviceOptionSubtitle(const DeviceOption& option);
@@ -45,28 +46,28 @@ class DevicePicker : public QWidget {
     Q_OBJECT
 public:
     struct Binding {
-        std::function<std::vector<MediaDevice>()> devices;
+        std::function<std::vector<capture::MediaDevice>()> devices;
         std::function<std::optional<QString>()> read;
         std::function<void(const QString&)> write;
     };
 
-    DevicePicker(ThemeManager& theme, const QString& title, Binding binding, QString placeholder,
+    DevicePicker(kit::ThemeManager& theme, const QString& title, Binding binding, QString placeholder,
                  QWidget* parent = nullptr);
 
     // Reads the devices and the chosen id again.
     void refresh();
     // Reads the chosen id again.
     void showSelection();
-    kit::SimpleDropdownSelector* dropdown() const { return dropdown_; }
+    ui::kit::SimpleDropdownSelector* dropdown() const { return dropdown_; }
     std::vector<DeviceOption> options() const;
     DeviceOption shown() const;
 
 private:
     Binding binding_;
     QString placeholder_;
-    kit::SimpleDropdownSelector* dropdown_;
+    ui::kit::SimpleDropdownSelector* dropdown_;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings
 
-Q_DECLARE_METATYPE(zavoro::settings::DeviceOption)
+Q_DECLARE_METATYPE(zavoro::ui::settings::DeviceOption)

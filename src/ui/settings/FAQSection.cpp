@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 const std::vector<FAQEntry>& recordingFAQEntries() {
     static const std::vector<FAQEntry> entries = {
@@ -115,30 +115,31 @@ const std::vector<FAQEntry>& editorFAQEntries() {
     return entries;
 }
 
-FAQItem::FAQItem(ThemeManager& theme, const FAQEntry& entry, QWidget* parent)
+FAQItem::FAQItem(kit::ThemeManager& theme, const FAQEntry& entry, QWidget* parent)
     : QWidget(parent), theme_(theme), turn_(new QVariantAnimation(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* button = new kit::AppButton(theme);
+    auto* button = new ui::kit::AppButton(theme);
     button->setAccessibleName(entry.title);
     // The header row: symbol, one-line title (shortened), chevron; the whole row takes the click.
-    const QFont titleFont = kit::font(kit::TextStyle::subheadline, QFont::Medium);
+    const QFont titleFont = ui::kit::font(ui::kit::TextStyle::subheadline, QFont::Medium);
     const double rowHeight = 8 + std::max(16.0, QFontMetricsF(titleFont).height()) + 8;
-    button->setCustomLabel(kit::AppButton::CustomLabel{
+    button->setCustomLabel(ui::kit::AppButton::CustomLabel{
         [this, entry, titleFont](QPainter& p, const QRectF& r) {
-            const ThemeColors& c = theme_.colors();
+            const kit::ThemeColors& c = theme_.colors();
             if (expanded_)
-                p.fillPath(kit::continuousRoundedRect(r, 8), kit::withOpacity(c.backgroundTertiary, 0.5));
+                p.fillPath(ui::kit::continuousRoundedRect(r, 8),
+                           ui::kit::withOpacity(c.backgroundTertiary, 0.5));
             const QRectF inner = r.adjusted(10, 8, -10, -8);
-            kit::icons::draw(p, QRectF(inner.left(), inner.top(), 20, inner.height()), entry.icon, 13,
-                             c.accentPrimary);
+            ui::kit::icons::draw(p, QRectF(inner.left(), inner.top(), 20, inner.height()), entry.icon, 13,
+                                 c.accentPrimary);
             const QRectF chevron(inner.right() - 14, inner.top(), 14, inner.height());
             p.save();
             p.translate(chevron.center());
             p.rotate(chevronTurn_);
             p.translate(-chevron.center());
-            kit::icons::draw(p, chevron, QStringLiteral("chevron.down"), 11, c.textSecondary);
+            ui::kit::icons::draw(p, chevron, QStringLiteral("chevron.down"), 11, c.textSecondary);
             p.restore();
             const QRectF title(inner.left() + 30, inner.top(), chevron.left() - 10 - (inner.left() + 30),
                                inner.height());
@@ -153,8 +154,8 @@ FAQItem::FAQItem(ThemeManager& theme, const FAQEntry& entry, QWidget* parent)
     button->setAction([this] { toggle(); });
     header_ = button;
     column->addWidget(button);
-    description_ = new ThemedLabel(theme, entry.description, kit::font(kit::TextStyle::subheadline),
-                                   &ThemeColors::textSecondary);
+    description_ = new ThemedLabel(theme, entry.description, ui::kit::font(ui::kit::TextStyle::subheadline),
+                                   &kit::ThemeColors::textSecondary);
     description_->setWordWrap(true);
     description_->setContentsMargins(38, 8, 10, 10);
     description_->hide();
@@ -165,7 +166,7 @@ FAQItem::FAQItem(ThemeManager& theme, const FAQEntry& entry, QWidget* parent)
         chevronTurn_ = v.toDouble();
         header_->update();
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 void FAQItem::toggle() {
@@ -182,11 +183,11 @@ void FAQItem::toggle() {
 void FAQItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kit::withOpacity(theme_.colors().buttonOutline, 0.3), 1));
-    p.drawPath(kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8));
+    p.setPen(QPen(ui::kit::withOpacity(theme_.colors().buttonOutline, 0.3), 1));
+    p.drawPath(ui::kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8));
 }
 
-FAQSection::FAQSection(ThemeManager& theme, QWidget* parent) : QWidget(parent) {
+FAQSection::FAQSection(kit::ThemeManager& theme, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
@@ -211,4 +212,4 @@ FAQSection::FAQSection(ThemeManager& theme, QWidget* parent) : QWidget(parent) {
     column->addStretch(1);
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

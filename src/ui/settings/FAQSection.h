@@ -9,11 +9,11 @@
 
 class QVariantAnimation;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 class ThemedLabel;
 
@@ -28,7 +28,7 @@ const std::vector<FAQEntry>& editorFAQEntries();
 class FAQItem : public QWidget {
     Q_OBJECT
 public:
-    FAQItem(ThemeManager& theme, const FAQEntry& entry, QWidget* parent = nullptr);
+    FAQItem(kit::ThemeManager& theme, const FAQEntry& entry, QWidget* parent = nullptr);
     bool isExpanded() const { return expanded_; }
     void toggle();
     QWidget* header() const { return header_; }
@@ -37,7 +37,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     bool expanded_ = false;
     QWidget* header_;
     double chevronTurn_ = 0; // degrees: 180 while open
@@ -48,7 +48,7 @@ private:
 class FAQSection : public QWidget {
     Q_OBJECT
 public:
-    explicit FAQSection(ThemeManager& theme, QWidget* parent = nullptr);
+    explicit FAQSection(kit::ThemeManager& theme, QWidget* parent = nullptr);
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

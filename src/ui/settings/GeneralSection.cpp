@@ -21,9 +21,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
-using kit::TextStyle;
+using ui::kit::TextStyle;
 
 QString formatByteCount(qint64 bytes) {
     if (bytes <= 0) return QStringLiteral("Zero KB");
@@ -38,36 +38,36 @@ QString formatByteCount(qint64 bytes) {
 namespace {
 
 // A theme tile: its symbol over its name in an 80 × 60 frame.
-kit::AppButton* themeTile(ThemeManager& theme, ThemeMode mode, QWidget* parent) {
+ui::kit::AppButton* themeTile(ui::kit::ThemeManager& theme, kit::ThemeMode mode, QWidget* parent) {
     struct Look {
         const char* symbol;
         const char* label;
     };
-    const Look look = mode == ThemeMode::system  ? Look{"circle.lefthalf.filled", "System"}
-                      : mode == ThemeMode::light ? Look{"sun.max.fill", "Light"}
-                                                 : Look{"moon.fill", "Dark"};
-    auto* button = new kit::AppButton(theme, parent);
+    const Look look = mode == kit::ThemeMode::system  ? Look{"circle.lefthalf.filled", "System"}
+                      : mode == kit::ThemeMode::light ? Look{"sun.max.fill", "Light"}
+                                                      : Look{"moon.fill", "Dark"};
+    auto* button = new ui::kit::AppButton(theme, parent);
     button->setAccessibleName(QString::fromLatin1(look.label));
     button->setAttribute(Qt::WA_Hover);
-    QPointer<kit::AppButton> self(button);
-    button->setCustomLabel(kit::AppButton::CustomLabel{
+    QPointer<ui::kit::AppButton> self(button);
+    button->setCustomLabel(ui::kit::AppButton::CustomLabel{
         [&theme, mode, look, self](QPainter& p, const QRectF& r) {
-            const ThemeColors& c = theme.colors();
+            const kit::ThemeColors& c = theme.colors();
             const bool selected = theme.themeMode() == mode;
             const bool hovered = self && self->underMouse();
-            const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12);
+            const QPainterPath shape = ui::kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12);
             if (selected)
-                p.fillPath(shape, kit::withOpacity(c.accentPrimary, 0.15));
+                p.fillPath(shape, ui::kit::withOpacity(c.accentPrimary, 0.15));
             else if (hovered)
                 p.fillPath(shape, c.backgroundTertiary);
             p.setPen(QPen(selected ? c.accentPrimary : c.buttonOutline, 1));
             p.drawPath(shape);
             const QColor ink = selected ? c.accentPrimary : c.textSecondary;
-            const QFont caption = kit::font(TextStyle::caption);
+            const QFont caption = ui::kit::font(TextStyle::caption);
             const double textHeight = QFontMetricsF(caption).height();
             const double top = r.center().y() - (20 + 8 + textHeight) / 2;
-            kit::icons::draw(p, QRectF(r.left(), top, r.width(), 20), QString::fromLatin1(look.symbol), 20,
-                             ink);
+            ui::kit::icons::draw(p, QRectF(r.left(), top, r.width(), 20), QString::fromLatin1(look.symbol),
+                                 20, ink);
             p.setFont(caption);
             p.setPen(ink);
             p.drawText(QRectF(r.left(), top + 28, r.width(), textHeight), Qt::AlignCenter,
@@ -78,7 +78,7 @@ kit::AppButton* themeTile(ThemeManager& theme, ThemeMode mode, QWidget* parent) 
     return button;
 }
 
-QWidget* selectorRow(ThemeManager& theme, const QString& title, const QString& description,
+QWidget* selectorRow(ui::kit::ThemeManager& theme, const QString& title, const QString& description,
                      QWidget* selector) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -86,9 +86,9 @@ QWidget* selectorRow(ThemeManager& theme, const QString& title, const QString& d
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     lines->addWidget(
-        new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textPrimary));
-    lines->addWidget(
-        new ThemedLabel(theme, description, kit::font(TextStyle::caption), &ThemeColors::textTertiary));
+        new ThemedLabel(theme, title, ui::kit::font(TextStyle::subheadline), &kit::ThemeColors::textPrimary));
+    lines->addWidget(new ThemedLabel(theme, description, ui::kit::font(TextStyle::caption),
+                                     &kit::ThemeColors::textTertiary));
     layout->addLayout(lines, 1);
     selector->setFixedWidth(140);
     selector->setAccessibleName(title);
@@ -99,19 +99,19 @@ QWidget* selectorRow(ThemeManager& theme, const QString& title, const QString& d
 // A button of the storage card: symbol and text on a rounded, outlined fill.
 void paintStorageButton(QPainter& p, const QRectF& r, const QString& symbol, const QString& text,
                         const QColor& ink, const QColor& fill, const QColor& outline) {
-    const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8);
+    const QPainterPath shape = ui::kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8);
     p.fillPath(shape, fill);
     p.setPen(QPen(outline, 1));
     p.drawPath(shape);
     const QRectF inner = r.adjusted(14, 8, -14, -8);
-    kit::icons::draw(p, QRectF(inner.left(), inner.top(), 12, inner.height()), symbol, 12, ink);
-    p.setFont(kit::font(TextStyle::subheadline));
+    ui::kit::icons::draw(p, QRectF(inner.left(), inner.top(), 12, inner.height()), symbol, 12, ink);
+    p.setFont(ui::kit::font(TextStyle::subheadline));
     p.setPen(ink);
     p.drawText(inner.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
 }
 
 QSize storageButtonSize(const QString& text) {
-    const QFontMetricsF m(kit::font(TextStyle::subheadline));
+    const QFontMetricsF m(ui::kit::font(TextStyle::subheadline));
     return {int(std::ceil(14 + 12 + 6 + m.horizontalAdvance(text) + 14)),
             int(std::ceil(8 + std::max(14.0, m.height()) + 8))};
 }
@@ -136,14 +136,15 @@ GeneralSection::GeneralSection(GeneralServices services, QWidget* parent)
     column->addStretch(1);
 
     // A side effect that failed: the store already holds the real value; show it and say why.
-    connect(&s_.settings, &AppSettingsStore::sideEffectFailed, this,
+    connect(&s_.settings, &services::AppSettingsStore::sideEffectFailed, this,
             [this](const QString&, const QString& message) {
                 for (SettingsToggle* t : findChildren<SettingsToggle*>())
                     t->refresh();
                 if (s_.tell) s_.tell(message);
             });
     if (s_.exports)
-        connect(s_.exports, &ExportActivity::isExportingChanged, this, &GeneralSection::refreshClearButton);
+        connect(s_.exports, &services::ExportActivity::isExportingChanged, this,
+                &GeneralSection::refreshClearButton);
     refreshClearButton();
 }
 
@@ -161,17 +162,17 @@ QWidget* GeneralSection::appearanceCard() {
         new CardTitle(s_.theme, QStringLiteral("paintpalette.fill"), QStringLiteral("Appearance")));
     auto* inner = new QVBoxLayout;
     inner->setSpacing(12);
-    inner->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Theme"), kit::font(TextStyle::subheadline),
-                                     &ThemeColors::textPrimary));
+    inner->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Theme"), ui::kit::font(TextStyle::subheadline),
+                                     &kit::ThemeColors::textPrimary));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(12);
-    for (const ThemeMode mode : kAllThemeModes)
+    for (const kit::ThemeMode mode : kit::kAllThemeModes)
         tiles->addWidget(themeTile(s_.theme, mode, card));
     tiles->addStretch(1);
     inner->addLayout(tiles);
     card->body()->addLayout(inner);
-    connect(&s_.theme, &ThemeManager::themeModeChanged, card, [card] {
-        for (auto* b : card->findChildren<kit::AppButton*>())
+    connect(&s_.theme, &kit::ThemeManager::themeModeChanged, card, [card] {
+        for (auto* b : card->findChildren<ui::kit::AppButton*>())
             b->update();
     });
     return card;
@@ -179,7 +180,7 @@ QWidget* GeneralSection::appearanceCard() {
 
 QWidget* GeneralSection::startupCard() {
     auto* card = new SettingsCard(s_.theme, 16);
-    AppSettingsStore& st = s_.settings;
+    services::AppSettingsStore& st = s_.settings;
     card->body()->addWidget(new CardTitle(s_.theme, QStringLiteral("power"), QStringLiteral("Startup")));
     card->body()->addWidget(new SettingsToggle(
         s_.theme, QStringLiteral("Launch at login"), QStringLiteral("Start Zavoro when you log in"),
@@ -195,22 +196,24 @@ QWidget* GeneralSection::startupCard() {
 
 QWidget* GeneralSection::countdownCard() {
     auto* card = new SettingsCard(s_.theme, 12);
-    AppSettingsStore& st = s_.settings;
+    services::AppSettingsStore& st = s_.settings;
     card->body()->addWidget(
         new CardTitle(s_.theme, QStringLiteral("timer"), QStringLiteral("Recording Countdown")));
     auto* inner = new QVBoxLayout;
     inner->setSpacing(8);
     inner->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Delay before recording starts"),
-                                     kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+                                     ui::kit::font(TextStyle::subheadline),
+                                     &kit::ThemeColors::textSecondary));
     auto* picker = new CountdownPicker(
         s_.theme, {0, 3, 5, 10}, [&st] { return st.recordingCountdown(); },
         [&st](qint64 seconds) { st.setRecordingCountdown(seconds); });
-    connect(&st, &AppSettingsStore::recordingCountdownChanged, picker, qOverload<>(&QWidget::update));
+    connect(&st, &services::AppSettingsStore::recordingCountdownChanged, picker,
+            qOverload<>(&QWidget::update));
     inner->addWidget(picker);
     card->body()->addLayout(inner);
     auto* note = new ThemedLabel(
         s_.theme, QStringLiteral("Default is 3s. Set to 0s to start immediately without a countdown."),
-        kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+        ui::kit::font(TextStyle::caption), &kit::ThemeColors::textTertiary);
     note->setWordWrap(true);
     note->setContentsMargins(0, 4, 0, 0);
     card->body()->addWidget(note);
@@ -219,7 +222,7 @@ QWidget* GeneralSection::countdownCard() {
 
 QWidget* GeneralSection::cursorCard() {
     auto* card = new SettingsCard(s_.theme, 16);
-    AppSettingsStore& st = s_.settings;
+    services::AppSettingsStore& st = s_.settings;
     card->body()->addWidget(
         new CardTitle(s_.theme, QStringLiteral("cursorarrow"), QStringLiteral("Cursor & Clean Recording")));
     card->body()->addWidget(new SettingsToggle(
@@ -228,7 +231,7 @@ QWidget* GeneralSection::cursorCard() {
     card->body()->addWidget(dividerLine(s_.theme));
     auto* note =
         new ThemedLabel(s_.theme, QStringLiteral("Hide system elements during recording for a cleaner look."),
-                        kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+                        ui::kit::font(TextStyle::caption), &kit::ThemeColors::textTertiary);
     note->setWordWrap(true);
     card->body()->addWidget(note);
     auto* dock = new SettingsToggle(
@@ -260,7 +263,7 @@ QWidget* GeneralSection::cursorCard() {
 
 QWidget* GeneralSection::performanceCard() {
     auto* card = new SettingsCard(s_.theme, 16);
-    AppSettingsStore& st = s_.settings;
+    services::AppSettingsStore& st = s_.settings;
     card->body()->addWidget(
         new CardTitle(s_.theme, QStringLiteral("bolt.fill"), QStringLiteral("Performance")));
     card->body()->addWidget(new SettingsToggle(
@@ -270,38 +273,39 @@ QWidget* GeneralSection::performanceCard() {
         [&st](bool on) { st.setUseGraphicsAcceleration(on); }));
     card->body()->addWidget(dividerLine(s_.theme));
     card->body()->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Preview Optimization"),
-                                            kit::font(TextStyle::subheadline, QFont::Medium),
-                                            &ThemeColors::textPrimary));
+                                            ui::kit::font(TextStyle::subheadline, QFont::Medium),
+                                            &kit::ThemeColors::textPrimary));
 
     std::vector<QVariant> resolutions;
-    for (const PreviewResolution r : allCases<PreviewResolution>())
+    for (const core::PreviewResolution r : core::allCases<core::PreviewResolution>())
         resolutions.push_back(QString::fromLatin1(toRaw(r).data(), qsizetype(toRaw(r).size())));
     const auto shownResolution = [&st] {
-        const auto r = fromRaw<PreviewResolution>(st.previewResolution().toStdString())
-                           .value_or(PreviewResolution::p480);
+        const auto r = core::fromRaw<core::PreviewResolution>(st.previewResolution().toStdString())
+                           .value_or(core::PreviewResolution::p480);
         return QVariant(QString::fromLatin1(toRaw(r).data(), qsizetype(toRaw(r).size())));
     };
-    auto* resolution = new kit::SimpleDropdownSelector(
+    auto* resolution = new ui::kit::SimpleDropdownSelector(
         s_.theme, resolutions, shownResolution(), {[](const QVariant& v) { return v.toString(); }, {}, {}});
-    connect(resolution, &kit::SimpleDropdownSelector::selectedWritten, this,
+    connect(resolution, &ui::kit::SimpleDropdownSelector::selectedWritten, this,
             [&st](const QVariant& v) { st.setPreviewResolution(v.toString()); });
-    connect(&st, &AppSettingsStore::previewResolutionChanged, resolution,
+    connect(&st, &services::AppSettingsStore::previewResolutionChanged, resolution,
             [resolution, shownResolution] { resolution->setSelected(shownResolution()); });
     card->body()->addWidget(selectorRow(s_.theme, QStringLiteral("Preview Resolution"),
                                         QStringLiteral("Max resolution for preview playback"), resolution));
 
     std::vector<QVariant> rates;
-    for (const PreviewFPS f : allCases<PreviewFPS>())
+    for (const core::PreviewFPS f : core::allCases<core::PreviewFPS>())
         rates.push_back(qint64(toRaw(f)));
     const auto shownRate = [&st] {
-        return QVariant(qint64(toRaw(fromRaw<PreviewFPS>(st.previewFPS()).value_or(PreviewFPS::fps30))));
+        return QVariant(qint64(
+            toRaw(core::fromRaw<core::PreviewFPS>(st.previewFPS()).value_or(core::PreviewFPS::fps30))));
     };
-    auto* rate = new kit::SimpleDropdownSelector(
+    auto* rate = new ui::kit::SimpleDropdownSelector(
         s_.theme, rates, shownRate(),
         {[](const QVariant& v) { return QStringLiteral("%1 fps").arg(v.toLongLong()); }, {}, {}});
-    connect(rate, &kit::SimpleDropdownSelector::selectedWritten, this,
+    connect(rate, &ui::kit::SimpleDropdownSelector::selectedWritten, this,
             [&st](const QVariant& v) { st.setPreviewFPS(v.toLongLong()); });
-    connect(&st, &AppSettingsStore::previewFPSChanged, rate,
+    connect(&st, &services::AppSettingsStore::previewFPSChanged, rate,
             [rate, shownRate] { rate->setSelected(shownRate()); });
     card->body()->addWidget(selectorRow(s_.theme, QStringLiteral("Preview Frame Rate"),
                                         QStringLiteral("Target FPS for preview playback"), rate));
@@ -309,7 +313,7 @@ QWidget* GeneralSection::performanceCard() {
         s_.theme,
         QStringLiteral(
             "Lower resolution (480p) and standard FPS (30) ensures smooth playback on most systems."),
-        kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+        ui::kit::font(TextStyle::caption), &kit::ThemeColors::textTertiary);
     note->setWordWrap(true);
     note->setContentsMargins(0, 4, 0, 0);
     card->body()->addWidget(note);
@@ -330,27 +334,29 @@ QWidget* GeneralSection::storageCard() {
     auto* info = new QVBoxLayout;
     info->setSpacing(2);
     info->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Recordings Folder"),
-                                    kit::font(TextStyle::subheadline), &ThemeColors::textPrimary));
+                                    ui::kit::font(TextStyle::subheadline), &kit::ThemeColors::textPrimary));
     const QString folder = s_.repository.projectsDirectory();
-    auto* path = new ThemedLabel(s_.theme, folder, kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+    auto* path =
+        new ThemedLabel(s_.theme, folder, ui::kit::font(TextStyle::caption), &kit::ThemeColors::textTertiary);
     path->setToolTip(folder);
     path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     path->setObjectName(QStringLiteral("storagePath"));
     info->addWidget(path);
     size_ = new ThemedLabel(s_.theme, QStringLiteral("Calculating..."),
-                            kit::font(TextStyle::subheadline, QFont::Medium), &ThemeColors::accentPrimary);
+                            ui::kit::font(TextStyle::subheadline, QFont::Medium),
+                            &kit::ThemeColors::accentPrimary);
     info->addWidget(size_);
     inner->addLayout(info);
     inner->addWidget(dividerLine(s_.theme));
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto* open = new kit::AppButton(s_.theme);
+    auto* open = new ui::kit::AppButton(s_.theme);
     open->setAccessibleName(QStringLiteral("Open Folder"));
-    ThemeManager& theme = s_.theme;
-    open->setCustomLabel(kit::AppButton::CustomLabel{
+    kit::ThemeManager& theme = s_.theme;
+    open->setCustomLabel(ui::kit::AppButton::CustomLabel{
         [&theme](QPainter& p, const QRectF& r) {
-            const ThemeColors& c = theme.colors();
+            const kit::ThemeColors& c = theme.colors();
             paintStorageButton(p, r, QStringLiteral("folder"), QStringLiteral("Open Folder"), c.textPrimary,
                                c.backgroundTertiary, c.buttonOutline);
         },
@@ -358,14 +364,14 @@ QWidget* GeneralSection::storageCard() {
     open->setAction([folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
     buttons->addWidget(open);
 
-    clear_ = new kit::AppButton(s_.theme);
+    clear_ = new ui::kit::AppButton(s_.theme);
     clear_->setAccessibleName(QStringLiteral("Clear All Data"));
-    clear_->setCustomLabel(kit::AppButton::CustomLabel{
+    clear_->setCustomLabel(ui::kit::AppButton::CustomLabel{
         [this](QPainter& p, const QRectF& r) {
-            const QColor red = kit::systemColor(kit::SystemColor::red);
+            const QColor red = ui::kit::systemColor(ui::kit::SystemColor::red);
             paintStorageButton(p, r, isClearing_ ? QStringLiteral("hourglass") : QStringLiteral("trash"),
-                               QStringLiteral("Clear All Data"), red, kit::withOpacity(red, 0.1),
-                               kit::withOpacity(red, 0.3));
+                               QStringLiteral("Clear All Data"), red, ui::kit::withOpacity(red, 0.1),
+                               ui::kit::withOpacity(red, 0.3));
         },
         storageButtonSize(QStringLiteral("Clear All Data"))});
     clear_->setAction([this] { confirmClear(); });
@@ -393,10 +399,11 @@ void GeneralSection::measureStorage() {
     const int number = ++measuring_;
     const QString folder = s_.repository.projectsDirectory();
     QPointer<GeneralSection> self(this);
-    (void)storage::measureFolderOnWorker(folder).then(this, [self, number](storage::FolderSize size) {
-        if (!self || number != self->measuring_) return;
-        self->size_->setText(formatByteCount(size.bytes));
-    });
+    (void)project::storage::measureFolderOnWorker(folder).then(
+        this, [self, number](project::storage::FolderSize size) {
+            if (!self || number != self->measuring_) return;
+            self->size_->setText(formatByteCount(size.bytes));
+        });
 }
 
 void GeneralSection::setBusy(bool busy) {
@@ -438,7 +445,7 @@ void GeneralSection::clearAllData() {
     refreshClearButton();
     // The files go on a worker; the button shows the hourglass until they are gone.
     QPointer<GeneralSection> self(this);
-    (void)storage::clearAllData(s_.repository).then(this, [self](const QStringList& left) {
+    (void)project::storage::clearAllData(s_.repository).then(this, [self](const QStringList& left) {
         if (!self) return;
         self->isClearing_ = false;
         self->refreshClearButton();
@@ -449,4 +456,4 @@ void GeneralSection::clearAllData() {
     });
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

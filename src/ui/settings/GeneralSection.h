@@ -16,18 +16,22 @@
 
 class QLabel;
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
 class ExportActivity;
+} // namespace zavoro::services
+namespace zavoro::project {
 class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::ui::kit {
 class ThemeManager;
-} // namespace zavoro
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 class SettingsToggle;
 
@@ -36,15 +40,15 @@ class SettingsToggle;
 QString formatByteCount(qint64 bytes);
 
 struct GeneralServices {
-    ThemeManager& theme;
-    AppSettingsStore& settings;
-    ProjectRepository& repository;
+    kit::ThemeManager& theme;
+    services::AppSettingsStore& settings;
+    project::ProjectRepository& repository;
     std::function<void(const QString&)> tell; // a toast
     // Answers (later, on the GUI thread) whether the desktop has switches for the dock and the
     // desktop icons; none: neither is offered.
     std::function<void(std::function<void(bool dock, bool icons)>)> probeDesktopElements;
     // The exports running in this process; none: only setBusy() holds Clear All Data.
-    ExportActivity* exports = nullptr;
+    services::ExportActivity* exports = nullptr;
 };
 
 class GeneralSection : public QWidget {
@@ -64,7 +68,7 @@ public:
 
     QString storageText() const;
     bool isClearing() const { return isClearing_; }
-    kit::AppButton* clearButton() const { return clear_; }
+    ui::kit::AppButton* clearButton() const { return clear_; }
     SettingsToggle* toggle(const QString& title) const;
 
 protected:
@@ -83,10 +87,10 @@ private:
 
     GeneralServices s_;
     QLabel* size_ = nullptr;
-    kit::AppButton* clear_ = nullptr;
+    ui::kit::AppButton* clear_ = nullptr;
     bool busy_ = false;
     bool isClearing_ = false;
     int measuring_ = 0; // numbers the measurements: only the newest answer is shown
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -6,11 +6,11 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
-PrivacySection::PrivacySection(ThemeManager& theme, AppSettingsStore& settings,
-                               PermissionService& permissions, std::function<void(const QString&)> tell,
-                               QWidget* parent)
+PrivacySection::PrivacySection(kit::ThemeManager& theme, services::AppSettingsStore& settings,
+                               services::PermissionService& permissions,
+                               std::function<void(const QString&)> tell, QWidget* parent)
     : QWidget(parent), permissions_(permissions), tell_(std::move(tell)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -40,39 +40,39 @@ PrivacySection::PrivacySection(ThemeManager& theme, AppSettingsStore& settings,
     screen_ = new PermissionRow(theme, QStringLiteral("rectangle.dashed.badge.record"),
                                 QStringLiteral("Screen Recording"),
                                 QStringLiteral("Required for recording your screen"),
-                                [this] { open(PermissionPane::screenRecording); });
+                                [this] { open(services::PermissionPane::screenRecording); });
     camera_ = new PermissionRow(theme, QStringLiteral("camera.fill"), QStringLiteral("Camera"),
                                 QStringLiteral("Required for camera overlay"),
-                                [this] { request(PermissionPane::camera); });
+                                [this] { request(services::PermissionPane::camera); });
     microphone_ = new PermissionRow(theme, QStringLiteral("mic.fill"), QStringLiteral("Microphone"),
                                     QStringLiteral("Required for audio recording"),
-                                    [this] { request(PermissionPane::microphone); });
+                                    [this] { request(services::PermissionPane::microphone); });
     accessibility_ =
         new PermissionRow(theme, QStringLiteral("hand.raised.fill"), QStringLiteral("Accessibility"),
                           QStringLiteral("Required for Vuzev Adaz feature"), [this] {
                               permissions_.requestAccessibilityPermission();
-                              open(PermissionPane::accessibility);
+                              open(services::PermissionPane::accessibility);
                           });
     for (PermissionRow* r : {screen_, camera_, microphone_, accessibility_}) {
-        r->setStatus(PermissionStatus::denied);
+        r->setStatus(services::PermissionStatus::denied);
         card->body()->addWidget(r);
     }
     grid->addCard(card);
     column->addWidget(grid);
     column->addStretch(1);
-    connect(&permissions_, &PermissionService::permissionStatusChanged, this,
+    connect(&permissions_, &services::PermissionService::permissionStatusChanged, this,
             &PrivacySection::refreshPermissions);
 }
 
-PermissionRow* PrivacySection::row(PermissionPane pane) const {
+PermissionRow* PrivacySection::row(services::PermissionPane pane) const {
     switch (pane) {
-    case PermissionPane::screenRecording:
+    case services::PermissionPane::screenRecording:
         return screen_;
-    case PermissionPane::camera:
+    case services::PermissionPane::camera:
         return camera_;
-    case PermissionPane::microphone:
+    case services::PermissionPane::microphone:
         return microphone_;
-    case PermissionPane::accessibility:
+    case services::PermissionPane::accessibility:
         break;
     }
     return accessibility_;
@@ -88,12 +88,12 @@ void PrivacySection::refreshPermissions() {
     // probes run off the GUI thread; the rows change when they answer.
     permissions_.clearCachedStatuses();
     QPointer<PrivacySection> self(this);
-    permissions_.checkAllPermissionsLater([self](PermissionStatuses found) {
+    permissions_.checkAllPermissionsLater([self](services::PermissionStatuses found) {
         if (!self) return;
-        PermissionService& p = self->permissions_;
-        const auto show = [](PermissionRow* row, PermissionStatus status, const QString& problem) {
+        services::PermissionService& p = self->permissions_;
+        const auto show = [](PermissionRow* row, services::PermissionStatus status, const QString& problem) {
             row->setStatus(status);
-            row->setToolTip(status == PermissionStatus::granted ? QString() : problem);
+            row->setToolTip(status == services::PermissionStatus::granted ? QString() : problem);
         };
         show(self->screen_, found.screenRecording, p.screenRecordingProblem());
         show(self->camera_, found.camera, p.cameraProblem());
@@ -102,21 +102,21 @@ void PrivacySection::refreshPermissions() {
     });
 }
 
-void PrivacySection::open(PermissionPane pane) {
+void PrivacySection::open(services::PermissionPane pane) {
     if (auto opened = permissions_.openSettings(pane); !opened && tell_) tell_(opened.error());
 }
 
-void PrivacySection::request(PermissionPane pane) {
+void PrivacySection::request(services::PermissionPane pane) {
     QPointer<PrivacySection> self(this);
-    auto answered = [self, pane](PermissionStatus status) {
+    auto answered = [self, pane](services::PermissionStatus status) {
         if (!self) return;
         self->row(pane)->setStatus(status);
-        if (status == PermissionStatus::denied) self->open(pane);
+        if (status == services::PermissionStatus::denied) self->open(pane);
     };
-    if (pane == PermissionPane::camera)
+    if (pane == services::PermissionPane::camera)
         permissions_.requestCameraPermission(answered);
     else
         permissions_.requestMicrophonePermission(answered);
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -11,32 +11,35 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::ui::kit {
 class ThemeManager;
-} // namespace zavoro
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 class PermissionRow;
 
 class PrivacySection : public QWidget {
     Q_OBJECT
 public:
-    PrivacySection(ThemeManager& theme, AppSettingsStore& settings, PermissionService& permissions,
-                   std::function<void(const QString&)> tell, QWidget* parent = nullptr);
+    PrivacySection(kit::ThemeManager& theme, services::AppSettingsStore& settings,
+                   services::PermissionService& permissions, std::function<void(const QString&)> tell,
+                   QWidget* parent = nullptr);
 
     void refreshPermissions();
-    PermissionRow* row(PermissionPane pane) const;
+    PermissionRow* row(services::PermissionPane pane) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void open(PermissionPane pane);
-    void request(PermissionPane pane);
+    void open(services::PermissionPane pane);
+    void request(services::PermissionPane pane);
 
-    PermissionService& permissions_;
+    services::PermissionService& permissions_;
     std::function<void(const QString&)> tell_;
     PermissionRow* screen_;
     PermissionRow* camera_;
@@ -44,4 +47,4 @@ private:
     PermissionRow* accessibility_;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -14,9 +14,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
-using kit::TextStyle;
+using ui::kit::TextStyle;
 
 namespace {
 
@@ -45,7 +45,7 @@ std::optional<QUrl> address(const QString& s) {
 
 } // namespace
 
-ProfileValues profileValues(const std::optional<AuthUser>& user, const QLocale& locale,
+ProfileValues profileValues(const std::optional<services::AuthUser>& user, const QLocale& locale,
                             const QTimeZone& zone) {
     ProfileValues v;
     const nlohmann::json none = nlohmann::json::object();
@@ -83,7 +83,7 @@ namespace {
 // gradient.
 class Avatar : public QWidget {
 public:
-    Avatar(ThemeManager& theme, QString name, const QImage* picture)
+    Avatar(kit::ThemeManager& theme, QString name, const QImage* picture)
         : theme_(theme), name_(std::move(name)), picture_(picture) {
         setFixedSize(72, 72);
     }
@@ -92,7 +92,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors& c = theme_.colors();
+        const kit::ThemeColors& c = theme_.colors();
         p.setPen(Qt::NoPen);
         p.setBrush(c.backgroundTertiary);
         p.drawEllipse(rect());
@@ -114,12 +114,12 @@ protected:
         g.setColorAt(1, c.accentSecondary);
         p.fillRect(inner, g);
         p.setPen(Qt::white);
-        p.setFont(kit::systemFont(24, QFont::Bold));
+        p.setFont(ui::kit::systemFont(24, QFont::Bold));
         p.drawText(inner, Qt::AlignCenter, name_.isEmpty() ? QString() : name_.left(1).toUpper());
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QString name_;
     const QImage* picture_;
 };
@@ -127,9 +127,9 @@ private:
 // A capsule badge: symbol and text in the accent on a faint accent fill.
 class Badge : public QWidget {
 public:
-    Badge(ThemeManager& theme, QString icon, QString label)
+    Badge(kit::ThemeManager& theme, QString icon, QString label)
         : theme_(theme), icon_(std::move(icon)), text_(std::move(label)) {
-        const QFontMetricsF m(kit::font(TextStyle::caption, QFont::Medium));
+        const QFontMetricsF m(ui::kit::font(TextStyle::caption, QFont::Medium));
         setFixedSize(int(std::ceil(10 + 10 + 6 + m.horizontalAdvance(text_) + 10)),
                      int(std::ceil(4 + m.height() + 4)));
         setAccessibleName(text_);
@@ -140,23 +140,23 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor accent = theme_.colors().accentPrimary;
-        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), height() / 2.0),
-                   kit::withOpacity(accent, 0.12));
-        kit::icons::draw(p, QRectF(10, 0, 10, height()), icon_, 10, accent);
-        p.setFont(kit::font(TextStyle::caption, QFont::Medium));
+        p.fillPath(ui::kit::continuousRoundedRect(QRectF(rect()), height() / 2.0),
+                   ui::kit::withOpacity(accent, 0.12));
+        ui::kit::icons::draw(p, QRectF(10, 0, 10, height()), icon_, 10, accent);
+        p.setFont(ui::kit::font(TextStyle::caption, QFont::Medium));
         p.setPen(accent);
         p.drawText(QRectF(26, 0, width() - 26, height()), Qt::AlignVCenter | Qt::AlignLeft, text_);
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QString icon_, text_;
 };
 
 // A labelled tile on a faint tertiary fill.
 class InfoItem : public QWidget {
 public:
-    InfoItem(ThemeManager& theme, const QString& icon, const QString& title, const QString& value)
+    InfoItem(kit::ThemeManager& theme, const QString& icon, const QString& title, const QString& value)
         : theme_(theme) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 10, 10, 10);
@@ -164,10 +164,10 @@ public:
         row->addWidget(new SymbolView(icon, 14, theme.colors().textTertiary, QSize(20, 20)));
         auto* lines = new QVBoxLayout;
         lines->setSpacing(2);
-        lines->addWidget(
-            new ThemedLabel(theme, title, kit::font(TextStyle::caption), &ThemeColors::textTertiary));
-        auto* v = new ThemedLabel(theme, value, kit::font(TextStyle::subheadline, QFont::Medium),
-                                  &ThemeColors::textPrimary);
+        lines->addWidget(new ThemedLabel(theme, title, ui::kit::font(TextStyle::caption),
+                                         &kit::ThemeColors::textTertiary));
+        auto* v = new ThemedLabel(theme, value, ui::kit::font(TextStyle::subheadline, QFont::Medium),
+                                  &kit::ThemeColors::textPrimary);
         v->setObjectName(QStringLiteral("memberSince"));
         lines->addWidget(v);
         row->addLayout(lines, 1);
@@ -177,21 +177,21 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8),
-                   kit::withOpacity(theme_.colors().backgroundTertiary, 0.35));
+        p.fillPath(ui::kit::continuousRoundedRect(QRectF(rect()), 8),
+                   ui::kit::withOpacity(theme_.colors().backgroundTertiary, 0.35));
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 
 } // namespace
 
-ProfileSection::ProfileSection(ThemeManager& theme, AuthService& auth, WorkspaceRouter& router,
-                               AvatarLoader* avatars, std::function<void(const QString&)> tell,
-                               QWidget* parent)
+ProfileSection::ProfileSection(kit::ThemeManager& theme, services::AuthService& auth,
+                               services::WorkspaceRouter& router, services::AvatarLoader* avatars,
+                               std::function<void(const QString&)> tell, QWidget* parent)
     : QWidget(parent), theme_(theme), auth_(auth), router_(router),
-      avatars_(avatars ? avatars : new AvatarLoader(this)), tell_(std::move(tell)) {
+      avatars_(avatars ? avatars : new services::AvatarLoader(this)), tell_(std::move(tell)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 24);
     column->setSpacing(20);
@@ -199,20 +199,20 @@ ProfileSection::ProfileSection(ThemeManager& theme, AuthService& auth, Workspace
         new SectionHeader(theme, QStringLiteral("Profile"), QStringLiteral("Manage your account")));
     auto* signOutRow = new QHBoxLayout;
     signOutRow->addStretch(1);
-    auto* signOut = new kit::AppButton(theme);
+    auto* signOut = new ui::kit::AppButton(theme);
     signOut->setAccessibleName(QStringLiteral("Sign Out"));
     signOut->setAttribute(Qt::WA_Hover);
-    QPointer<kit::AppButton> self(signOut);
-    const QFont font = kit::font(TextStyle::subheadline, QFont::Medium);
-    signOut->setCustomLabel(kit::AppButton::CustomLabel{
+    QPointer<ui::kit::AppButton> self(signOut);
+    const QFont font = ui::kit::font(TextStyle::subheadline, QFont::Medium);
+    signOut->setCustomLabel(ui::kit::AppButton::CustomLabel{
         [self, font](QPainter& p, const QRectF& r) {
             const bool hovering = self && self->underMouse();
-            const QColor red = design::errorRed();
-            p.fillPath(kit::continuousRoundedRect(r, 8), hovering ? red : kit::withOpacity(red, 0.1));
+            const QColor red = kit::design::errorRed();
+            p.fillPath(ui::kit::continuousRoundedRect(r, 8), hovering ? red : ui::kit::withOpacity(red, 0.1));
             const QColor ink = hovering ? QColor(Qt::white) : red;
             const QRectF inner = r.adjusted(16, 8, -16, -8);
-            kit::icons::draw(p, QRectF(inner.left(), inner.top(), 12, inner.height()),
-                             QStringLiteral("rectangle.portrait.and.arrow.right"), 12, ink);
+            ui::kit::icons::draw(p, QRectF(inner.left(), inner.top(), 12, inner.height()),
+                                 QStringLiteral("rectangle.portrait.and.arrow.right"), 12, ink);
             p.setFont(font);
             p.setPen(ink);
             p.drawText(inner.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -225,7 +225,7 @@ ProfileSection::ProfileSection(ThemeManager& theme, AuthService& auth, Workspace
     signOutRow->addWidget(signOut);
     column->addLayout(signOutRow);
     column->addStretch(1);
-    connect(&auth_, &AuthService::userChanged, this, &ProfileSection::rebuild);
+    connect(&auth_, &services::AuthService::userChanged, this, &ProfileSection::rebuild);
     rebuild();
 }
 
@@ -247,12 +247,12 @@ void ProfileSection::rebuild() {
     identity->addWidget(avatar);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
-    auto* name = new ThemedLabel(theme_, values_.userName, kit::font(TextStyle::title3, QFont::DemiBold),
-                                 &ThemeColors::textPrimary);
+    auto* name = new ThemedLabel(theme_, values_.userName, ui::kit::font(TextStyle::title3, QFont::DemiBold),
+                                 &kit::ThemeColors::textPrimary);
     name->setObjectName(QStringLiteral("userName"));
     lines->addWidget(name);
-    lines->addWidget(new ThemedLabel(theme_, values_.email, kit::font(TextStyle::subheadline),
-                                     &ThemeColors::textSecondary));
+    lines->addWidget(new ThemedLabel(theme_, values_.email, ui::kit::font(TextStyle::subheadline),
+                                     &kit::ThemeColors::textSecondary));
     auto* badges = new QHBoxLayout;
     badges->setContentsMargins(0, 6, 0, 0);
     badges->addWidget(new Badge(theme_, QStringLiteral("link"), values_.providerName));
@@ -287,14 +287,14 @@ void ProfileSection::rebuild() {
 void ProfileSection::signOut() {
     // The session here ends at once; a revoke the backend refused is told. The tab moves to
     // General either way.
-    WorkspaceRouter* router = &router_;
+    services::WorkspaceRouter* router = &router_;
     auto tell = tell_;
-    auth_.signOut([router, tell](std::optional<AuthError> failed) {
+    auth_.signOut([router, tell](std::optional<services::AuthError> failed) {
         if (failed && tell)
             tell(QStringLiteral("Signed out here, but the other devices could not be signed out: ") +
                  failed->message);
-        router->setSelectedSettingsSection(SettingsSection::general);
+        router->setSelectedSettingsSection(services::SettingsSection::general);
     });
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

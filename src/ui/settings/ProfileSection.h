@@ -13,14 +13,16 @@
 #include <functional>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::services {
 class AuthService;
 class AvatarLoader;
-class ThemeManager;
 class WorkspaceRouter;
-} // namespace zavoro
+} // namespace zavoro::services
+namespace zavoro::ui::kit {
+class ThemeManager;
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 struct ProfileValues {
     QString userName;
@@ -30,7 +32,7 @@ struct ProfileValues {
     QString memberSince;
 };
 // The card's values from the user record; only JSON strings count.
-ProfileValues profileValues(const std::optional<AuthUser>& user, const QLocale& locale = QLocale(),
+ProfileValues profileValues(const std::optional<services::AuthUser>& user, const QLocale& locale = QLocale(),
                             const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 class ProfileSection : public QWidget {
@@ -38,8 +40,9 @@ class ProfileSection : public QWidget {
 public:
     // Without `avatars` the page fetches the picture through a loader of its own. `tell` says when the
     // backend could not end the session on the user's other devices.
-    ProfileSection(ThemeManager& theme, AuthService& auth, WorkspaceRouter& router, AvatarLoader* avatars,
-                   std::function<void(const QString&)> tell, QWidget* parent = nullptr);
+    ProfileSection(kit::ThemeManager& theme, services::AuthService& auth, services::WorkspaceRouter& router,
+                   services::AvatarLoader* avatars, std::function<void(const QString&)> tell,
+                   QWidget* parent = nullptr);
 
     const ProfileValues& shown() const { return values_; }
     void signOut();
@@ -47,14 +50,14 @@ public:
 private:
     void rebuild();
 
-    ThemeManager& theme_;
-    AuthService& auth_;
-    WorkspaceRouter& router_;
-    AvatarLoader* avatars_;
+    kit::ThemeManager& theme_;
+    services::AuthService& auth_;
+    services::WorkspaceRouter& router_;
+    services::AvatarLoader* avatars_;
     std::function<void(const QString&)> tell_;
     ProfileValues values_;
     QWidget* card_ = nullptr;
     QImage picture_;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

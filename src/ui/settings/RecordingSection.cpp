@@ -22,10 +22,10 @@
 #include <cmath>
 #include <numbers>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
-using kit::SelectionChipGroup;
-using kit::TextStyle;
+using ui::kit::SelectionChipGroup;
+using ui::kit::TextStyle;
 
 namespace {
 
@@ -68,20 +68,21 @@ LevelTone levelTone(double smoothed) {
 
 namespace {
 
-SelectionChipGroup* chipGroup(ThemeManager& theme, std::vector<SelectionChipGroup::Option> options = {}) {
+SelectionChipGroup* chipGroup(ui::kit::ThemeManager& theme,
+                              std::vector<SelectionChipGroup::Option> options = {}) {
     return settingsChipGroup(theme, std::move(options));
 }
 
 // A footnote at the trailing edge, wrapped.
-ThemedLabel* note(ThemeManager& theme, const QString& text, ThemedLabel::Role role) {
-    auto* label = new ThemedLabel(theme, text, kit::font(TextStyle::caption), role);
+ThemedLabel* note(ui::kit::ThemeManager& theme, const QString& text, ThemedLabel::Role role) {
+    auto* label = new ThemedLabel(theme, text, ui::kit::font(TextStyle::caption), role);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
 
 template <class E> int indexOf(E value) {
-    const auto cases = allCases<E>();
+    const auto cases = core::allCases<E>();
     return int(std::find(cases.begin(), cases.end(), value) - cases.begin());
 }
 
@@ -89,7 +90,8 @@ template <class E> int indexOf(E value) {
 
 // --- video quality ----------------------------------------------------------------------
 
-VideoQualityCard::VideoQualityCard(ThemeManager& theme, AppSettingsStore& settings, QWidget* parent)
+VideoQualityCard::VideoQualityCard(kit::ThemeManager& theme, services::AppSettingsStore& settings,
+                                   QWidget* parent)
     : SettingsCard(theme, 20, parent), settings_(settings) {
     body()->addWidget(new CardTitle(theme, QStringLiteral("video.fill"), QStringLiteral("Video Recording")));
     auto* rows = new QVBoxLayout;
@@ -107,29 +109,33 @@ VideoQualityCard::VideoQualityCard(ThemeManager& theme, AppSettingsStore& settin
     rows->addWidget(new SettingsRow(theme, QStringLiteral("Color Mode"), colorMode_));
     hdrNote_ =
         note(theme, QStringLiteral("HDR recording is disabled because your display does not support HDR."),
-             &ThemeColors::textTertiary);
+             &kit::ThemeColors::textTertiary);
     rows->addWidget(hdrNote_);
     rows->addSpacing(4);
     rows->addWidget(
         note(theme,
              QStringLiteral("Recording uses MOV format with H.265 (HEVC) codec for best quality and GPU "
                             "acceleration. You can export as MP4 or MOV from the export panel."),
-             &ThemeColors::textSecondary));
+             &kit::ThemeColors::textSecondary));
     body()->addLayout(rows);
 
     connect(bitrate_, &SelectionChipGroup::optionClicked, this, [this](int i) {
-        settings_.setRecordingBitrate(QString::fromLatin1(toRaw(allCases<VideoBitrate>()[size_t(i)])));
+        settings_.setRecordingBitrate(
+            QString::fromLatin1(toRaw(core::allCases<core::VideoBitrate>()[size_t(i)])));
     });
-    connect(frameRate_, &SelectionChipGroup::optionClicked, this,
-            [this](int i) { settings_.setFrameRate(toRaw(allCases<VideoFrameRate>()[size_t(i)])); });
+    connect(frameRate_, &SelectionChipGroup::optionClicked, this, [this](int i) {
+        settings_.setFrameRate(toRaw(core::allCases<core::VideoFrameRate>()[size_t(i)]));
+    });
     connect(colorMode_, &SelectionChipGroup::optionClicked, this, [this](int i) {
-        const VideoColorMode mode = allCases<VideoColorMode>()[size_t(i)];
-        if (mode == VideoColorMode::hdr && !displaySupportsHDR()) return;
+        const core::VideoColorMode mode = core::allCases<core::VideoColorMode>()[size_t(i)];
+        if (mode == core::VideoColorMode::hdr && !displaySupportsHDR()) return;
         settings_.setRecordingColorMode(QString::fromLatin1(toRaw(mode)));
     });
-    connect(&settings_, &AppSettingsStore::recordingBitrateChanged, this, &VideoQualityCard::refresh);
-    connect(&settings_, &AppSettingsStore::frameRateChanged, this, &VideoQualityCard::refresh);
-    connect(&settings_, &AppSettingsStore::recordingColorModeChanged, this, &VideoQualityCard::refresh);
+    connect(&settings_, &services::AppSettingsStore::recordingBitrateChanged, this,
+            &VideoQualityCard::refresh);
+    connect(&settings_, &services::AppSettingsStore::frameRateChanged, this, &VideoQualityCard::refresh);
+    connect(&settings_, &services::AppSettingsStore::recordingColorModeChanged, this,
+            &VideoQualityCard::refresh);
     refresh();
 }
 
@@ -143,9 +149,10 @@ void VideoQualityCard::refresh() {
         {{QStringLiteral("SDR"), {}, QStringLiteral("Standard Dynamic Range (Rec. 709)")},
          {QStringLiteral("HDR"), {}, QStringLiteral("High Dynamic Range (Rec. 2020 HLG)"), !hdr}});
     hdrNote_->setHidden(hdr);
-    bitrate_->setSelectedIndex(indexOf(shownVideoBitrate(settings_.recordingBitrate().toStdString())));
-    frameRate_->setSelectedIndex(indexOf(shownVideoFrameRate(settings_.frameRate())));
-    colorMode_->setSelectedIndex(indexOf(shownVideoColorMode(settings_.recordingColorMode().toStdString())));
+    bitrate_->setSelectedIndex(indexOf(core::shownVideoBitrate(settings_.recordingBitrate().toStdString())));
+    frameRate_->setSelectedIndex(indexOf(core::shownVideoFrameRate(settings_.frameRate())));
+    colorMode_->setSelectedIndex(
+        indexOf(core::shownVideoColorMode(settings_.recordingColorMode().toStdString())));
 }
 
 void VideoQualityCard::showEvent(QShowEvent* event) {
@@ -165,12 +172,12 @@ namespace {
 // the track and the marks are drawn once per size, scale and theme.
 class LevelBar : public QWidget {
 public:
-    LevelBar(ThemeManager& theme, std::function<double()> level, std::function<double()> pulse)
+    LevelBar(kit::ThemeManager& theme, std::function<double()> level, std::function<double()> pulse)
         : theme_(theme), level_(std::move(level)), pulse_(std::move(pulse)) {
         setFixedHeight(8);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAttribute(Qt::WA_OpaquePaintEvent);
-        connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+        connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] {
             still_ = QPixmap();
             update();
         });
@@ -178,7 +185,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const ThemeColors& c = theme_.colors();
+        const kit::ThemeColors& c = theme_.colors();
         const double s = std::clamp(level_(), 0.0, 1.0);
         const QColor levelColor = levelTone(s) == LevelTone::tooLoud   ? QColor(Qt::red)
                                   : levelTone(s) == LevelTone::warning ? QColor(255, 149, 0)
@@ -196,12 +203,12 @@ protected:
             QLinearGradient fill(r.topLeft(), QPointF(r.left() + w * s, r.top()));
             if (s > 0.7) {
                 fill.setColorAt(0, levelColor);
-                fill.setColorAt(1, kit::withOpacity(levelColor, 0.8));
+                fill.setColorAt(1, ui::kit::withOpacity(levelColor, 0.8));
             } else {
                 fill.setColorAt(0, c.accentPrimary);
                 fill.setColorAt(1, c.accentSecondary);
             }
-            p.fillPath(kit::continuousRoundedRect(QRectF(r.left(), r.top(), w * s, r.height()), 4), fill);
+            p.fillPath(ui::kit::continuousRoundedRect(QRectF(r.left(), r.top(), w * s, r.height()), 4), fill);
         }
         // The glow pulses by at most 2 % about the centre: its ends move out by `grow` each side
         // and the straight middle stretches between them (the 0.08-point growth in height is
@@ -220,23 +227,23 @@ protected:
         p.setOpacity(1);
         // The marks stay above the level.
         p.fillRect(QRectF(r.left() + 0.7 * w, r.top(), 1, r.height()),
-                   kit::withOpacity(QColor(255, 149, 0), 0.3));
+                   ui::kit::withOpacity(QColor(255, 149, 0), 0.3));
         p.fillRect(QRectF(r.left() + 0.85 * w, r.top(), 1, r.height()),
-                   kit::withOpacity(QColor(Qt::red), 0.3));
+                   ui::kit::withOpacity(QColor(Qt::red), 0.3));
     }
 
 private:
     // The card's fill under the track.
-    void drawStill(const ThemeColors& c, double ratio) {
+    void drawStill(const kit::ThemeColors& c, double ratio) {
         const QRectF r = rect();
         still_ = QPixmap((r.size() * ratio).toSize());
         still_.setDevicePixelRatio(ratio);
         still_.fill(c.backgroundSecondary);
         QPainter p(&still_);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(kit::continuousRoundedRect(r, 4), c.backgroundTertiary);
+        p.fillPath(ui::kit::continuousRoundedRect(r, 4), c.backgroundTertiary);
         // The glow's outline in each of the level's colours, drawn at the glow's opacity and scale.
-        const QPainterPath outline = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4);
+        const QPainterPath outline = ui::kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4);
         const QColor tones[] = {c.accentPrimary, QColor(255, 149, 0), QColor(Qt::red)};
         for (size_t i = 0; i < outlines_.size(); ++i) {
             QPixmap& picture = outlines_[i];
@@ -245,12 +252,12 @@ private:
             picture.fill(Qt::transparent);
             QPainter o(&picture);
             o.setRenderHint(QPainter::Antialiasing);
-            o.setPen(QPen(kit::withOpacity(tones[i], 0.35), 1));
+            o.setPen(QPen(ui::kit::withOpacity(tones[i], 0.35), 1));
             o.drawPath(outline);
         }
     }
 
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     std::function<double()> level_;
     std::function<double()> pulse_;
     QPixmap still_;
@@ -266,10 +273,11 @@ MicLevelMeter::MicLevelMeter(const RecordingServices& services, QWidget* parent)
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Input Level"),
-                                      kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+                                      ui::kit::font(TextStyle::subheadline),
+                                      &kit::ThemeColors::textSecondary));
     header->addStretch(1);
     auto* warning = new QLabel(QStringLiteral("Too loud!"));
-    warning->setFont(kit::font(TextStyle::caption));
+    warning->setFont(ui::kit::font(TextStyle::caption));
     QPalette red = warning->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     warning->setPalette(red);
@@ -286,13 +294,14 @@ MicLevelMeter::MicLevelMeter(const RecordingServices& services, QWidget* parent)
 
     timer_.setInterval(50);
     connect(&timer_, &QTimer::timeout, this, &MicLevelMeter::tick);
-    connect(&s_.settings, &AppSettingsStore::micEnabledChanged, this, [this] {
+    connect(&s_.settings, &services::AppSettingsStore::micEnabledChanged, this, [this] {
         if (isVisible()) startMonitoringIfNeeded();
     });
-    connect(&s_.devices, &DeviceManager::availableMicrophonesChanged, this, [this] {
+    connect(&s_.devices, &capture::DeviceManager::availableMicrophonesChanged, this, [this] {
         if (isVisible()) startMonitoringIfNeeded();
     });
-    connect(&s_.devices, &DeviceManager::selectedMicrophoneIdChanged, this, &MicLevelMeter::microphoneChosen);
+    connect(&s_.devices, &capture::DeviceManager::selectedMicrophoneIdChanged, this,
+            &MicLevelMeter::microphoneChosen);
 }
 
 MicLevelMeter::~MicLevelMeter() {
@@ -375,7 +384,7 @@ void MicLevelMeter::hideEvent(QHideEvent* event) {
 
 AudioCard::AudioCard(const RecordingServices& services, QWidget* parent)
     : SettingsCard(services.theme, 20, parent), s_(services) {
-    AppSettingsStore& st = s_.settings;
+    services::AppSettingsStore& st = s_.settings;
     body()->addWidget(new CardTitle(s_.theme, QStringLiteral("waveform"), QStringLiteral("Audio")));
     systemAudio_ = new SettingsToggle(
         s_.theme, QStringLiteral("Record system audio"), QStringLiteral("Capture sounds from your computer"),
@@ -397,21 +406,23 @@ AudioCard::AudioCard(const RecordingServices& services, QWidget* parent)
         body()->addWidget(speech_);
     }
 
-    connect(&st, &AppSettingsStore::recordSystemAudioChanged, systemAudio_, &SettingsToggle::refresh);
-    connect(&st, &AppSettingsStore::micEnabledChanged, this, [this] {
+    connect(&st, &services::AppSettingsStore::recordSystemAudioChanged, systemAudio_,
+            &SettingsToggle::refresh);
+    connect(&st, &services::AppSettingsStore::micEnabledChanged, this, [this] {
         microphone_->refresh();
         rebuildDetails();
     });
-    connect(&st, &AppSettingsStore::audioCodecChanged, this, &AudioCard::refreshCodec);
-    connect(&s_.devices, &DeviceManager::availableMicrophonesChanged, this, &AudioCard::rebuildDetails);
-    connect(&s_.devices, &DeviceManager::selectedMicrophoneIdChanged, this, [this] {
+    connect(&st, &services::AppSettingsStore::audioCodecChanged, this, &AudioCard::refreshCodec);
+    connect(&s_.devices, &capture::DeviceManager::availableMicrophonesChanged, this,
+            &AudioCard::rebuildDetails);
+    connect(&s_.devices, &capture::DeviceManager::selectedMicrophoneIdChanged, this, [this] {
         if (device_) device_->showSelection();
     });
     rebuildDetails();
 }
 
 QWidget* AudioCard::makeDeviceRow() {
-    DeviceManager& devices = s_.devices;
+    capture::DeviceManager& devices = s_.devices;
     device_ = new DevicePicker(s_.theme, QStringLiteral("Device"),
                                {[&devices] { return devices.availableMicrophones(); },
                                 [&devices] { return devices.selectedMicrophoneId(); },
@@ -441,7 +452,7 @@ void AudioCard::rebuildDetails() {
     column->addWidget(makeDeviceRow());
     codec_ = chipGroup(s_.theme, {{QStringLiteral("AAC")}, {QStringLiteral("LPCM")}});
     connect(codec_, &SelectionChipGroup::optionClicked, this, [this](int i) {
-        s_.settings.setAudioCodec(QString::fromLatin1(toRaw(allCases<AudioCodec>()[size_t(i)])));
+        s_.settings.setAudioCodec(QString::fromLatin1(toRaw(core::allCases<core::AudioCodec>()[size_t(i)])));
     });
     column->addWidget(new SettingsRow(s_.theme, QStringLiteral("Audio Codec"), codec_));
     meter_ = new MicLevelMeter(s_);
@@ -451,7 +462,8 @@ void AudioCard::rebuildDetails() {
 }
 
 void AudioCard::refreshCodec() {
-    if (codec_) codec_->setSelectedIndex(indexOf(shownAudioCodec(s_.settings.audioCodec().toStdString())));
+    if (codec_)
+        codec_->setSelectedIndex(indexOf(core::shownAudioCodec(s_.settings.audioCodec().toStdString())));
 }
 
 // --- page -------------------------------------------------------------------------------
@@ -474,4 +486,4 @@ RecordingSection::RecordingSection(RecordingServices services, QWidget* parent)
     column->addStretch(1);
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

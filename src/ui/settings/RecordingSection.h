@@ -15,22 +15,26 @@
 #include <functional>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::capture {
 class AudioLevelMonitor;
 class DeviceManager;
+} // namespace zavoro::capture
+namespace zavoro::ui::kit {
 class ThemeManager;
-} // namespace zavoro
+} // namespace zavoro::ui::kit
 
 namespace zavoro::speech {
 class WhisperModelManager;
-}
+} // namespace zavoro::speech
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class SelectionChipGroup;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 class CameraCard;
 class DevicePicker;
@@ -60,10 +64,10 @@ enum class LevelTone { accent, warning, tooLoud };
 LevelTone levelTone(double smoothed);
 
 struct RecordingServices {
-    ThemeManager& theme;
-    AppSettingsStore& settings;
-    DeviceManager& devices;
-    AudioLevelMonitor& levelMonitor;
+    kit::ThemeManager& theme;
+    services::AppSettingsStore& settings;
+    capture::DeviceManager& devices;
+    capture::AudioLevelMonitor& levelMonitor;
     // Whether the microphone may be used (the permission service's probe).
     std::function<bool()> microphoneAuthorized;
     // The speech models the audio card's speech settings offer; none: no speech settings.
@@ -75,11 +79,12 @@ struct RecordingServices {
 class VideoQualityCard : public SettingsCard {
     Q_OBJECT
 public:
-    VideoQualityCard(ThemeManager& theme, AppSettingsStore& settings, QWidget* parent = nullptr);
+    VideoQualityCard(kit::ThemeManager& theme, services::AppSettingsStore& settings,
+                     QWidget* parent = nullptr);
 
-    kit::SelectionChipGroup* bitrateChips() const { return bitrate_; }
-    kit::SelectionChipGroup* frameRateChips() const { return frameRate_; }
-    kit::SelectionChipGroup* colorModeChips() const { return colorMode_; }
+    ui::kit::SelectionChipGroup* bitrateChips() const { return bitrate_; }
+    ui::kit::SelectionChipGroup* frameRateChips() const { return frameRate_; }
+    ui::kit::SelectionChipGroup* colorModeChips() const { return colorMode_; }
     bool showsHDRNote() const;
 
 protected:
@@ -87,10 +92,10 @@ protected:
 
 private:
     void refresh();
-    AppSettingsStore& settings_;
-    kit::SelectionChipGroup* bitrate_;
-    kit::SelectionChipGroup* frameRate_;
-    kit::SelectionChipGroup* colorMode_;
+    services::AppSettingsStore& settings_;
+    ui::kit::SelectionChipGroup* bitrate_;
+    ui::kit::SelectionChipGroup* frameRate_;
+    ui::kit::SelectionChipGroup* colorMode_;
     QWidget* hdrNote_;
 };
 
@@ -135,7 +140,7 @@ public:
 
     SettingsToggle* systemAudioToggle() const { return systemAudio_; }
     SettingsToggle* microphoneToggle() const { return microphone_; }
-    kit::SelectionChipGroup* codecChips() const { return codec_; }
+    ui::kit::SelectionChipGroup* codecChips() const { return codec_; }
     DevicePicker* devicePicker() const { return device_; }
     MicLevelMeter* meter() const { return meter_; }
     SpeechRecognitionSettingsView* speechSettings() const { return speech_; }
@@ -151,7 +156,7 @@ private:
     SettingsToggle* microphone_;
     QWidget* detailsSlot_;
     QWidget* details_ = nullptr;
-    kit::SelectionChipGroup* codec_ = nullptr;
+    ui::kit::SelectionChipGroup* codec_ = nullptr;
     DevicePicker* device_ = nullptr;
     MicLevelMeter* meter_ = nullptr;
     SpeechRecognitionSettingsView* speech_ = nullptr;
@@ -173,4 +178,4 @@ private:
     AudioCard* audio_;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

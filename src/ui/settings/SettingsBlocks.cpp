@@ -12,55 +12,57 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
-using kit::SystemColor;
-using kit::TextStyle;
+using ui::kit::SystemColor;
+using ui::kit::TextStyle;
 
 int gridColumnCount(double width, double breakpoint) {
     return width >= breakpoint ? 2 : 1;
 }
 
-QColor permissionSymbolColor(PermissionStatus status) {
+QColor permissionSymbolColor(services::PermissionStatus status) {
     switch (status) {
-    case PermissionStatus::granted:
-        return kit::systemColor(SystemColor::green);
-    case PermissionStatus::denied:
-        return kit::systemColor(SystemColor::red);
-    case PermissionStatus::notDetermined:
+    case services::PermissionStatus::granted:
+        return ui::kit::systemColor(SystemColor::green);
+    case services::PermissionStatus::denied:
+        return ui::kit::systemColor(SystemColor::red);
+    case services::PermissionStatus::notDetermined:
         break;
     }
-    return kit::systemColor(SystemColor::orange);
+    return ui::kit::systemColor(SystemColor::orange);
 }
 
-PermissionChipLook permissionChipLook(PermissionStatus status, bool hovered, const ThemeColors& palette) {
+PermissionChipLook permissionChipLook(services::PermissionStatus status, bool hovered,
+                                      const kit::ThemeColors& palette) {
     const QColor accent = palette.accentPrimary;
     switch (status) {
-    case PermissionStatus::granted: {
-        const QColor green = kit::systemColor(SystemColor::green);
+    case services::PermissionStatus::granted: {
+        const QColor green = ui::kit::systemColor(SystemColor::green);
         return {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Granted"), green,
-                hovered ? accent : green, kit::withOpacity(hovered ? accent : green, 0.1)};
+                hovered ? accent : green, ui::kit::withOpacity(hovered ? accent : green, 0.1)};
     }
-    case PermissionStatus::denied: {
-        const QColor red = kit::systemColor(SystemColor::red);
+    case services::PermissionStatus::denied: {
+        const QColor red = ui::kit::systemColor(SystemColor::red);
         return {QStringLiteral("xmark.circle.fill"), QStringLiteral("Open Settings"), red,
-                hovered ? accent : red, kit::withOpacity(hovered ? accent : red, 0.1)};
+                hovered ? accent : red, ui::kit::withOpacity(hovered ? accent : red, 0.1)};
     }
-    case PermissionStatus::notDetermined:
+    case services::PermissionStatus::notDetermined:
         break;
     }
     return {QStringLiteral("plus.circle.fill"), QStringLiteral("Allow"), accent,
-            hovered ? accent : palette.textPrimary, kit::withOpacity(accent, 0.1)};
+            hovered ? accent : palette.textPrimary, ui::kit::withOpacity(accent, 0.1)};
 }
 
 // --- ThemedLabel, SymbolView -------------------------------------------------------------
 
-ThemedLabel::ThemedLabel(ThemeManager& theme, const QString& text, QFont font, Role role, QWidget* parent)
+ThemedLabel::ThemedLabel(kit::ThemeManager& theme, const QString& text, QFont font, Role role,
+                         QWidget* parent)
     : QLabel(text, parent), theme_(theme), role_(role) {
     setTextFormat(Qt::PlainText);
     setFont(font);
     recolor();
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, &ThemedLabel::recolor);
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, &ThemedLabel::recolor);
 }
 
 void ThemedLabel::setRole(Role role) {
@@ -106,23 +108,23 @@ void SymbolView::paintEvent(QPaintEvent*) {
         p.rotate(rotation_);
         p.translate(-width() / 2.0, -height() / 2.0);
     }
-    kit::icons::draw(p, QRectF(rect()), symbol_, pixelSize_, color_);
+    ui::kit::icons::draw(p, QRectF(rect()), symbol_, pixelSize_, color_);
 }
 
 // --- header, grid, card ------------------------------------------------------------------
 
-SectionHeader::SectionHeader(ThemeManager& theme, const QString& title, const QString& subtitle,
+SectionHeader::SectionHeader(kit::ThemeManager& theme, const QString& title, const QString& subtitle,
                              QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* heading =
-        new ThemedLabel(theme, title, kit::font(TextStyle::title, QFont::Bold), &ThemeColors::textPrimary);
+    auto* heading = new ThemedLabel(theme, title, ui::kit::font(TextStyle::title, QFont::Bold),
+                                    &kit::ThemeColors::textPrimary);
     heading->setAccessibleName(title);
     column->addWidget(heading);
-    column->addWidget(
-        new ThemedLabel(theme, subtitle, kit::font(TextStyle::subheadline), &ThemeColors::textTertiary));
+    column->addWidget(new ThemedLabel(theme, subtitle, ui::kit::font(TextStyle::subheadline),
+                                      &kit::ThemeColors::textTertiary));
 }
 
 SettingsSectionGrid::SettingsSectionGrid(double breakpoint, double spacing, QWidget* parent)
@@ -164,46 +166,48 @@ void SettingsSectionGrid::relayout() {
         grid_->setColumnStretch(c, c < columns_ ? 1 : 0);
 }
 
-SettingsCard::SettingsCard(ThemeManager& theme, double spacing, QWidget* parent)
+SettingsCard::SettingsCard(kit::ThemeManager& theme, double spacing, QWidget* parent)
     : QWidget(parent), theme_(theme), body_(new QVBoxLayout(this)) {
     body_->setContentsMargins(24, 24, 24, 24);
     body_->setSpacing(int(spacing));
     body_->setAlignment(Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 void SettingsCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
-    const QPainterPath shape = kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16);
+    const kit::ThemeColors& c = theme_.colors();
+    const QPainterPath shape =
+        ui::kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16);
     p.fillPath(shape, c.backgroundSecondary);
-    p.setPen(QPen(kit::withOpacity(c.buttonOutline, 0.5), 1));
+    p.setPen(QPen(ui::kit::withOpacity(c.buttonOutline, 0.5), 1));
     p.drawPath(shape);
 }
 
-CardTitle::CardTitle(ThemeManager& theme, const QString& icon, const QString& title, QWidget* parent)
+CardTitle::CardTitle(kit::ThemeManager& theme, const QString& icon, const QString& title, QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     auto* symbol = new SymbolView(icon, 14, theme.colors().accentPrimary, QSize(18, 18));
-    connect(&theme, &ThemeManager::isDarkModeChanged, symbol,
+    connect(&theme, &kit::ThemeManager::isDarkModeChanged, symbol,
             [symbol, &theme] { symbol->setColor(theme.colors().accentPrimary); });
     row->addWidget(symbol);
-    row->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::headline), &ThemeColors::textPrimary));
+    row->addWidget(
+        new ThemedLabel(theme, title, ui::kit::font(TextStyle::headline), &kit::ThemeColors::textPrimary));
     row->addStretch(1);
 }
 
 // --- rows --------------------------------------------------------------------------------
 
-SettingsRow::SettingsRow(ThemeManager& theme, const QString& title, QWidget* content, QWidget* parent)
+SettingsRow::SettingsRow(kit::ThemeManager& theme, const QString& title, QWidget* content, QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(
-        new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+    row->addWidget(new ThemedLabel(theme, title, ui::kit::font(TextStyle::subheadline),
+                                   &kit::ThemeColors::textSecondary));
     row->addStretch(1);
     if (content) {
         content->setAccessibleName(title);
@@ -211,18 +215,18 @@ SettingsRow::SettingsRow(ThemeManager& theme, const QString& title, QWidget* con
     }
 }
 
-SettingsToggle::SettingsToggle(ThemeManager& theme, const QString& title, const QString& subtitle,
+SettingsToggle::SettingsToggle(kit::ThemeManager& theme, const QString& title, const QString& subtitle,
                                std::function<bool()> read, std::function<void(bool)> write, QWidget* parent)
     : QWidget(parent), read_(std::move(read)), write_(std::move(write)),
-      switch_(new kit::Switch(theme, theme.colors().accentPrimary)) {
+      switch_(new ui::kit::Switch(theme, theme.colors().accentPrimary)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     lines->addWidget(
-        new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textPrimary));
+        new ThemedLabel(theme, title, ui::kit::font(TextStyle::subheadline), &kit::ThemeColors::textPrimary));
     auto* second =
-        new ThemedLabel(theme, subtitle, kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+        new ThemedLabel(theme, subtitle, ui::kit::font(TextStyle::caption), &kit::ThemeColors::textTertiary);
     second->setWordWrap(true);
     lines->addWidget(second);
     row->addLayout(lines, 1);
@@ -241,32 +245,32 @@ void SettingsToggle::refresh() {
     if (read_) switch_->setChecked(read_());
 }
 
-PermissionRow::PermissionRow(ThemeManager& theme, const QString& icon, const QString& title,
+PermissionRow::PermissionRow(kit::ThemeManager& theme, const QString& icon, const QString& title,
                              const QString& subtitle, std::function<void()> onOpenSettings, QWidget* parent)
     : QWidget(parent), theme_(theme), icon_(new SymbolView(icon, 16, QColor(), QSize(28, 20))),
-      chip_(new kit::AppButton(theme)) {
+      chip_(new ui::kit::AppButton(theme)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
     row->addWidget(icon_);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    lines->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::subheadline, QFont::Medium),
-                                     &ThemeColors::textPrimary));
+    lines->addWidget(new ThemedLabel(theme, title, ui::kit::font(TextStyle::subheadline, QFont::Medium),
+                                     &kit::ThemeColors::textPrimary));
     lines->addWidget(
-        new ThemedLabel(theme, subtitle, kit::font(TextStyle::caption), &ThemeColors::textTertiary));
+        new ThemedLabel(theme, subtitle, ui::kit::font(TextStyle::caption), &kit::ThemeColors::textTertiary));
     row->addLayout(lines, 1);
-    chip_->setButtonStyle(kit::AppButtonStyle::secondary);
+    chip_->setButtonStyle(ui::kit::AppButtonStyle::secondary);
     chip_->setAccessibleName(title);
     chip_->setAttribute(Qt::WA_Hover);
     chip_->installEventFilter(this);
     chip_->setAction(std::move(onOpenSettings));
     row->addWidget(chip_);
     restyle();
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, &PermissionRow::restyle);
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, &PermissionRow::restyle);
 }
 
-void PermissionRow::setStatus(PermissionStatus status) {
+void PermissionRow::setStatus(services::PermissionStatus status) {
     status_ = status;
     restyle();
 }
@@ -284,17 +288,17 @@ bool PermissionRow::eventFilter(QObject* watched, QEvent* event) {
 void PermissionRow::restyle() {
     icon_->setColor(permissionSymbolColor(status_));
     const PermissionChipLook look = permissionChipLook(status_, isHovered(), theme_.colors());
-    const QFont font = kit::font(TextStyle::caption, QFont::Medium);
+    const QFont font = ui::kit::font(TextStyle::caption, QFont::Medium);
     const QFontMetricsF metrics(font);
     const QSize size(int(std::ceil(10 + 12 + 4 + metrics.horizontalAdvance(look.label) + 10)),
                      int(std::ceil(6 + std::max(12.0, metrics.height()) + 6)));
-    chip_->setCustomLabel(kit::AppButton::CustomLabel{
+    chip_->setCustomLabel(ui::kit::AppButton::CustomLabel{
         [look, font](QPainter& p, const QRectF& r) {
             p.setRenderHint(QPainter::Antialiasing);
-            p.fillPath(kit::continuousRoundedRect(r, 6), look.fill);
+            p.fillPath(ui::kit::continuousRoundedRect(r, 6), look.fill);
             const QRectF inner = r.adjusted(10, 6, -10, -6);
-            kit::icons::draw(p, QRectF(inner.left(), inner.top(), 12, inner.height()), look.symbol, 12,
-                             look.symbolColor);
+            ui::kit::icons::draw(p, QRectF(inner.left(), inner.top(), 12, inner.height()), look.symbol, 12,
+                                 look.symbolColor);
             p.setFont(font);
             p.setPen(look.labelColor);
             p.drawText(inner.adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, look.label);
@@ -307,40 +311,42 @@ void PermissionRow::restyle() {
 void PermissionRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8),
-               kit::withOpacity(theme_.colors().backgroundSecondary, 0.5));
+    p.fillPath(ui::kit::continuousRoundedRect(QRectF(rect()), 8),
+               ui::kit::withOpacity(theme_.colors().backgroundSecondary, 0.5));
 }
 
-KeyCap::KeyCap(ThemeManager& theme, const QString& key, QWidget* parent)
+KeyCap::KeyCap(kit::ThemeManager& theme, const QString& key, QWidget* parent)
     : QWidget(parent), theme_(theme), key_(key) {
     setAccessibleName(key);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 QSize KeyCap::sizeHint() const {
-    const QFontMetricsF metrics(kit::font(TextStyle::caption, QFont::Medium));
+    const QFontMetricsF metrics(ui::kit::font(TextStyle::caption, QFont::Medium));
     return {std::max(24, int(std::ceil(metrics.horizontalAdvance(key_) + 12))), 24};
 }
 
 void KeyCap::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
-    const QPainterPath shape = kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6);
+    const kit::ThemeColors& c = theme_.colors();
+    const QPainterPath shape =
+        ui::kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6);
     p.fillPath(shape, c.backgroundTertiary);
     p.setPen(QPen(c.buttonOutline, 1));
     p.drawPath(shape);
-    p.setFont(kit::font(TextStyle::caption, QFont::Medium));
+    p.setFont(ui::kit::font(TextStyle::caption, QFont::Medium));
     p.setPen(c.textPrimary);
     p.drawText(rect(), Qt::AlignCenter, key_);
 }
 
-ShortcutRow::ShortcutRow(ThemeManager& theme, const QString& action, const QStringList& keys, QWidget* parent)
+ShortcutRow::ShortcutRow(kit::ThemeManager& theme, const QString& action, const QStringList& keys,
+                         QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(
-        new ThemedLabel(theme, action, kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+    row->addWidget(new ThemedLabel(theme, action, ui::kit::font(TextStyle::subheadline),
+                                   &kit::ThemeColors::textSecondary));
     row->addStretch(1);
     auto* caps = new QHBoxLayout;
     caps->setSpacing(4);
@@ -376,27 +382,28 @@ protected:
 
 } // namespace
 
-kit::SelectionChipGroup* settingsChipGroup(ThemeManager& theme,
-                                           std::vector<kit::SelectionChipGroup::Option> options) {
-    auto* group = new kit::SelectionChipGroup(theme, kit::SelectionChipGroup::LayoutStyle::compact, 108, 8);
+ui::kit::SelectionChipGroup* settingsChipGroup(ui::kit::ThemeManager& theme,
+                                               std::vector<ui::kit::SelectionChipGroup::Option> options) {
+    auto* group =
+        new ui::kit::SelectionChipGroup(theme, ui::kit::SelectionChipGroup::LayoutStyle::compact, 108, 8);
     group->setKeepsOneRow(true);
     group->setOptions(std::move(options));
     group->installEventFilter(new WrapHeight(group));
     return group;
 }
 
-QWidget* dividerLine(ThemeManager& theme, double opacity) {
+QWidget* dividerLine(ui::kit::ThemeManager& theme, double opacity) {
     auto* line = new QWidget;
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     const auto recolor = [line, &theme, opacity] {
         QPalette p = line->palette();
-        p.setColor(QPalette::Window, kit::withOpacity(theme.colors().buttonOutline, opacity));
+        p.setColor(QPalette::Window, ui::kit::withOpacity(theme.colors().buttonOutline, opacity));
         line->setPalette(p);
     };
     recolor();
-    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, line, recolor);
+    QObject::connect(&theme, &kit::ThemeManager::isDarkModeChanged, line, recolor);
     return line;
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -20,16 +20,16 @@ class QGridLayout;
 class QHBoxLayout;
 class QVBoxLayout;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
 class Switch;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 // --- rules ------------------------------------------------------------------------------
 
@@ -44,9 +44,10 @@ struct PermissionChipLook {
     QColor labelColor;
     QColor fill; // already at its opacity
 };
-PermissionChipLook permissionChipLook(PermissionStatus status, bool hovered, const ThemeColors& palette);
+PermissionChipLook permissionChipLook(services::PermissionStatus status, bool hovered,
+                                      const kit::ThemeColors& palette);
 // The colour of a permission row's leading symbol.
-QColor permissionSymbolColor(PermissionStatus status);
+QColor permissionSymbolColor(services::PermissionStatus status);
 
 // --- blocks -----------------------------------------------------------------------------
 
@@ -55,13 +56,14 @@ QColor permissionSymbolColor(PermissionStatus status);
 class ThemedLabel : public QLabel {
     Q_OBJECT
 public:
-    using Role = QColor ThemeColors::*;
-    ThemedLabel(ThemeManager& theme, const QString& text, QFont font, Role role, QWidget* parent = nullptr);
+    using Role = QColor kit::ThemeColors::*;
+    ThemedLabel(kit::ThemeManager& theme, const QString& text, QFont font, Role role,
+                QWidget* parent = nullptr);
     void setRole(Role role);
 
 private:
     void recolor();
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     Role role_;
 };
 
@@ -88,7 +90,7 @@ private:
 class SectionHeader : public QWidget {
     Q_OBJECT
 public:
-    SectionHeader(ThemeManager& theme, const QString& title, const QString& subtitle,
+    SectionHeader(kit::ThemeManager& theme, const QString& title, const QString& subtitle,
                   QWidget* parent = nullptr);
 };
 
@@ -119,28 +121,28 @@ private:
 class SettingsCard : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsCard(ThemeManager& theme, double spacing = 20, QWidget* parent = nullptr);
+    explicit SettingsCard(kit::ThemeManager& theme, double spacing = 20, QWidget* parent = nullptr);
     QVBoxLayout* body() const { return body_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QVBoxLayout* body_;
 };
 
 class CardTitle : public QWidget {
     Q_OBJECT
 public:
-    CardTitle(ThemeManager& theme, const QString& icon, const QString& title, QWidget* parent = nullptr);
+    CardTitle(kit::ThemeManager& theme, const QString& icon, const QString& title, QWidget* parent = nullptr);
 };
 
 // A label on the left and `content` at the trailing edge.
 class SettingsRow : public QWidget {
     Q_OBJECT
 public:
-    SettingsRow(ThemeManager& theme, const QString& title, QWidget* content, QWidget* parent = nullptr);
+    SettingsRow(kit::ThemeManager& theme, const QString& title, QWidget* content, QWidget* parent = nullptr);
 };
 
 // Two lines of text and a switch bound to a setting: `read` gives the shown value (read again
@@ -148,26 +150,26 @@ public:
 class SettingsToggle : public QWidget {
     Q_OBJECT
 public:
-    SettingsToggle(ThemeManager& theme, const QString& title, const QString& subtitle,
+    SettingsToggle(kit::ThemeManager& theme, const QString& title, const QString& subtitle,
                    std::function<bool()> read, std::function<void(bool)> write, QWidget* parent = nullptr);
     void refresh();
-    kit::Switch* toggle() const { return switch_; }
+    ui::kit::Switch* toggle() const { return switch_; }
 
 private:
     std::function<bool()> read_;
     std::function<void(bool)> write_;
-    kit::Switch* switch_;
+    ui::kit::Switch* switch_;
 };
 
 class PermissionRow : public QWidget {
     Q_OBJECT
 public:
-    PermissionRow(ThemeManager& theme, const QString& icon, const QString& title, const QString& subtitle,
-                  std::function<void()> onOpenSettings, QWidget* parent = nullptr);
-    void setStatus(PermissionStatus status);
-    PermissionStatus status() const { return status_; }
+    PermissionRow(kit::ThemeManager& theme, const QString& icon, const QString& title,
+                  const QString& subtitle, std::function<void()> onOpenSettings, QWidget* parent = nullptr);
+    void setStatus(services::PermissionStatus status);
+    services::PermissionStatus status() const { return status_; }
     bool isHovered() const;
-    kit::AppButton* chip() const { return chip_; }
+    ui::kit::AppButton* chip() const { return chip_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -175,17 +177,17 @@ protected:
 
 private:
     void restyle();
-    ThemeManager& theme_;
-    PermissionStatus status_ = PermissionStatus::notDetermined;
+    kit::ThemeManager& theme_;
+    services::PermissionStatus status_ = services::PermissionStatus::notDetermined;
     SymbolView* icon_;
-    kit::AppButton* chip_;
+    ui::kit::AppButton* chip_;
 };
 
 // One key of a shortcut: its text on a small rounded cap, at least 24 × 24.
 class KeyCap : public QWidget {
     Q_OBJECT
 public:
-    KeyCap(ThemeManager& theme, const QString& key, QWidget* parent = nullptr);
+    KeyCap(kit::ThemeManager& theme, const QString& key, QWidget* parent = nullptr);
     QString key() const { return key_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -194,24 +196,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QString key_;
 };
 
 class ShortcutRow : public QWidget {
     Q_OBJECT
 public:
-    ShortcutRow(ThemeManager& theme, const QString& action, const QStringList& keys,
+    ShortcutRow(kit::ThemeManager& theme, const QString& action, const QStringList& keys,
                 QWidget* parent = nullptr);
     QStringList keys() const;
 };
 
 // A chip group of the compact style (chips 108 wide, 8 apart) over `options`, kept as tall as
 // its wrapped chips need at its width, so the rows around it make room for a second line.
-kit::SelectionChipGroup* settingsChipGroup(ThemeManager& theme,
-                                           std::vector<kit::SelectionChipGroup::Option> options = {});
+ui::kit::SelectionChipGroup* settingsChipGroup(ui::kit::ThemeManager& theme,
+                                               std::vector<ui::kit::SelectionChipGroup::Option> options = {});
 
 // A 1-point horizontal line in the outline colour (at `opacity`), following the theme.
-QWidget* dividerLine(ThemeManager& theme, double opacity = 1.0);
+QWidget* dividerLine(ui::kit::ThemeManager& theme, double opacity = 1.0);
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -14,30 +14,34 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 const std::vector<SettingsSectionEntry>& settingsSectionEntries() {
     static const std::vector<SettingsSectionEntry> entries = {
-        {SettingsSection::profile, QStringLiteral("Profile"), QStringLiteral("person.circle.fill")},
-        {SettingsSection::general, QStringLiteral("General"), QStringLiteral("gearshape.fill")},
-        {SettingsSection::recording, QStringLiteral("Recording"), QStringLiteral("video.fill")},
-        {SettingsSection::shortcuts, QStringLiteral("Shortcuts"), QStringLiteral("keyboard")},
-        {SettingsSection::privacy, QStringLiteral("Privacy"), QStringLiteral("lock.shield.fill")},
-        {SettingsSection::about, QStringLiteral("About"), QStringLiteral("info.circle.fill")},
-        {SettingsSection::faq, QStringLiteral("Help & FAQ"), QStringLiteral("questionmark.circle.fill")},
+        {services::SettingsSection::profile, QStringLiteral("Profile"), QStringLiteral("person.circle.fill")},
+        {services::SettingsSection::general, QStringLiteral("General"), QStringLiteral("gearshape.fill")},
+        {services::SettingsSection::recording, QStringLiteral("Recording"), QStringLiteral("video.fill")},
+        {services::SettingsSection::shortcuts, QStringLiteral("Shortcuts"), QStringLiteral("keyboard")},
+        {services::SettingsSection::privacy, QStringLiteral("Privacy"), QStringLiteral("lock.shield.fill")},
+        {services::SettingsSection::about, QStringLiteral("About"), QStringLiteral("info.circle.fill")},
+        {services::SettingsSection::faq, QStringLiteral("Help & FAQ"),
+         QStringLiteral("questionmark.circle.fill")},
     };
     return entries;
 }
 
-std::vector<SettingsSection> offeredSettingsSections(bool isAuthenticated) {
-    std::vector<SettingsSection> out;
+std::vector<services::SettingsSection> offeredSettingsSections(bool isAuthenticated) {
+    std::vector<services::SettingsSection> out;
     for (const SettingsSectionEntry& e : settingsSectionEntries())
-        if (e.section != SettingsSection::profile || isAuthenticated) out.push_back(e.section);
+        if (e.section != services::SettingsSection::profile || isAuthenticated) out.push_back(e.section);
     return out;
 }
 
-SettingsSection sectionAfterAuthenticationChange(SettingsSection shown, bool isAuthenticated) {
-    return !isAuthenticated && shown == SettingsSection::profile ? SettingsSection::general : shown;
+services::SettingsSection sectionAfterAuthenticationChange(services::SettingsSection shown,
+                                                           bool isAuthenticated) {
+    return !isAuthenticated && shown == services::SettingsSection::profile
+               ? services::SettingsSection::general
+               : shown;
 }
 
 namespace {
@@ -57,8 +61,8 @@ public:
 
 } // namespace
 
-SettingsContentView::SettingsContentView(ThemeManager& theme, WorkspaceRouter& router, PageFactory pages,
-                                         QWidget* parent)
+SettingsContentView::SettingsContentView(kit::ThemeManager& theme, services::WorkspaceRouter& router,
+                                         PageFactory pages, QWidget* parent)
     : QWidget(parent), theme_(theme), router_(router), pages_(std::move(pages)), list_(new QWidget(this)),
       listLayout_(new QVBoxLayout(list_)), scroll_(new PageScroll(this)) {
     setAccessibleName(QStringLiteral("Settings"));
@@ -71,7 +75,7 @@ SettingsContentView::SettingsContentView(ThemeManager& theme, WorkspaceRouter& r
     listLayout_->setSpacing(8);
     row->addWidget(list_);
     row->addWidget(scroll_, 1);
-    kit::followThemeInScrollBar(scroll_->verticalScrollBar(), theme_);
+    ui::kit::followThemeInScrollBar(scroll_->verticalScrollBar(), theme_);
     scroll_->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll the settings"));
 
     const auto recolor = [this] {
@@ -81,23 +85,23 @@ SettingsContentView::SettingsContentView(ThemeManager& theme, WorkspaceRouter& r
         update();
     };
     recolor();
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, recolor);
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, recolor);
     // The router tells before it writes: look again once the write is done.
-    connect(&router_, &WorkspaceRouter::objectWillChange, this, [this] {
+    connect(&router_, &services::WorkspaceRouter::objectWillChange, this, [this] {
         QMetaObject::invokeMethod(this, &SettingsContentView::followRouter, Qt::QueuedConnection);
     });
     rebuildList();
     followRouter();
 }
 
-std::vector<SettingsSection> SettingsContentView::listedSections() const {
-    std::vector<SettingsSection> out;
+std::vector<services::SettingsSection> SettingsContentView::listedSections() const {
+    std::vector<services::SettingsSection> out;
     for (const SettingsSectionEntry& e : settingsSectionEntries())
         if (entries_.count(e.section)) out.push_back(e.section);
     return out;
 }
 
-SidebarIconButton* SettingsContentView::entryButton(SettingsSection section) const {
+workspace::SidebarIconButton* SettingsContentView::entryButton(services::SettingsSection section) const {
     const auto it = entries_.find(section);
     return it == entries_.end() ? nullptr : it->second;
 }
@@ -106,7 +110,7 @@ void SettingsContentView::setAuthenticated(bool isAuthenticated) {
     if (isAuthenticated == isAuthenticated_) return;
     isAuthenticated_ = isAuthenticated;
     rebuildList();
-    const SettingsSection next =
+    const services::SettingsSection next =
         sectionAfterAuthenticationChange(router_.selectedSettingsSection(), isAuthenticated);
     if (next != router_.selectedSettingsSection()) router_.setSelectedSettingsSection(next);
     followRouter();
@@ -118,17 +122,17 @@ void SettingsContentView::rebuildList() {
     entries_.clear();
     while (QLayoutItem* item = listLayout_->takeAt(0))
         delete item;
-    for (const SettingsSection section : offeredSettingsSections(isAuthenticated_)) {
+    for (const services::SettingsSection section : offeredSettingsSections(isAuthenticated_)) {
         const auto& entry =
             *std::find_if(settingsSectionEntries().begin(), settingsSectionEntries().end(),
                           [section](const SettingsSectionEntry& e) { return e.section == section; });
-        SidebarIconButton::Options options;
+        workspace::SidebarIconButton::Options options;
         options.icon = entry.icon;
         options.size = 40;
         options.iconSize = 16;
         options.cornerRadius = 10;
         options.tooltip = entry.title;
-        auto* button = new SidebarIconButton(theme_, options, list_);
+        auto* button = new workspace::SidebarIconButton(theme_, options, list_);
         button->setAccessibleName(entry.title);
         button->setAction([this, section] { router_.setSelectedSettingsSection(section); });
         listLayout_->addWidget(button, 0, Qt::AlignHCenter);
@@ -140,14 +144,14 @@ void SettingsContentView::rebuildList() {
 }
 
 void SettingsContentView::followRouter() {
-    const SettingsSection section = router_.selectedSettingsSection();
+    const services::SettingsSection section = router_.selectedSettingsSection();
     for (auto& [s, button] : entries_)
         button->setSelected(s == section);
     if (pageBuilt_ && section == shown_) return;
     showPage(section);
 }
 
-void SettingsContentView::showPage(SettingsSection section) {
+void SettingsContentView::showPage(services::SettingsSection section) {
     shown_ = section;
     pageBuilt_ = true;
     auto* holder = new QWidget;
@@ -206,8 +210,10 @@ void SettingsContentView::setShowUpdateModal(bool show) {
     }
     if (!updates_) return;
     auto* overlay = new UpdateOverlay(this, [this] {
-        const UpdateState::Kind kind = updates_->state().kind;
-        if (kind == UpdateState::Kind::downloading || kind == UpdateState::Kind::readyToInstall) return;
+        const services::UpdateState::Kind kind = updates_->state().kind;
+        if (kind == services::UpdateState::Kind::downloading ||
+            kind == services::UpdateState::Kind::readyToInstall)
+            return;
         QMetaObject::invokeMethod(
             this, [this] { setShowUpdateModal(false); }, Qt::QueuedConnection);
     });
@@ -232,7 +238,7 @@ void SettingsContentView::resizeEvent(QResizeEvent* event) {
 
 void SettingsContentView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const QRectF area = QRectF(rect()).adjusted(list_->width(), 0, 0, 0);
     p.fillRect(area, c.backgroundPrimary);
     // The glow: an ellipse W·0.8 × W·0.6 around (W·0.3, H·0.2) of the page area, the accent
@@ -240,8 +246,8 @@ void SettingsContentView::paintEvent(QPaintEvent*) {
     const double w = area.width(), h = area.height();
     const QPointF centre(area.left() + w * 0.3, area.top() + h * 0.2);
     QRadialGradient glow(centre, w * 0.5 + 80);
-    glow.setColorAt(0, kit::withOpacity(c.accentPrimary, 0.08));
-    glow.setColorAt(w * 0.5 / (w * 0.5 + 80), kit::withOpacity(c.accentPrimary, 0.02));
+    glow.setColorAt(0, ui::kit::withOpacity(c.accentPrimary, 0.08));
+    glow.setColorAt(w * 0.5 / (w * 0.5 + 80), ui::kit::withOpacity(c.accentPrimary, 0.02));
     glow.setColorAt(1, Qt::transparent);
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(area);
@@ -255,4 +261,4 @@ void SettingsContentView::paintEvent(QPaintEvent*) {
     p.restore();
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

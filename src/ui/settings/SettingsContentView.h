@@ -18,45 +18,50 @@
 class QScrollArea;
 class QVBoxLayout;
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 class SidebarIconButton;
+} // namespace zavoro::ui::workspace
+namespace zavoro::ui::kit {
 class ThemeManager;
+} // namespace zavoro::ui::kit
+namespace zavoro::services {
 class UpdateService;
-} // namespace zavoro
+} // namespace zavoro::services
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 struct SettingsSectionEntry {
-    SettingsSection section;
+    services::SettingsSection section;
     QString title; // also the entry's help text
     QString icon;
 };
 // Every section in list order with its title and symbol.
 const std::vector<SettingsSectionEntry>& settingsSectionEntries();
 // The entries the list offers: Profile only while signed in.
-std::vector<SettingsSection> offeredSettingsSections(bool isAuthenticated);
+std::vector<services::SettingsSection> offeredSettingsSections(bool isAuthenticated);
 // The section after the sign-in state changed to `isAuthenticated`: General when the user
 // signed out on the Profile page, else unchanged.
-SettingsSection sectionAfterAuthenticationChange(SettingsSection shown, bool isAuthenticated);
+services::SettingsSection sectionAfterAuthenticationChange(services::SettingsSection shown,
+                                                           bool isAuthenticated);
 
 class SettingsContentView : public QWidget {
     Q_OBJECT
 public:
-    using PageFactory = std::function<QWidget*(SettingsSection)>;
+    using PageFactory = std::function<QWidget*(services::SettingsSection)>;
 
-    SettingsContentView(ThemeManager& theme, WorkspaceRouter& router, PageFactory pages,
+    SettingsContentView(kit::ThemeManager& theme, services::WorkspaceRouter& router, PageFactory pages,
                         QWidget* parent = nullptr);
 
     // Follows the sign-in state (changes only: the first value sets the list alone).
     void setAuthenticated(bool isAuthenticated);
-    SettingsSection shownSection() const { return shown_; }
+    services::SettingsSection shownSection() const { return shown_; }
     QWidget* page() const { return page_; }
-    std::vector<SettingsSection> listedSections() const;
-    SidebarIconButton* entryButton(SettingsSection section) const;
+    std::vector<services::SettingsSection> listedSections() const;
+    workspace::SidebarIconButton* entryButton(services::SettingsSection section) const;
 
     // The update dialog over the whole tab, on a dimmed backdrop. A click on the backdrop closes
     // it, except while an update downloads or installs.
-    void setUpdateService(UpdateService* updates) { updates_ = updates; }
+    void setUpdateService(services::UpdateService* updates) { updates_ = updates; }
     void setShowUpdateModal(bool show);
     bool showsUpdateModal() const { return overlay_ != nullptr; }
     QWidget* updateOverlay() const { return overlay_; }
@@ -68,21 +73,21 @@ protected:
 private:
     void rebuildList();
     void followRouter();
-    void showPage(SettingsSection section);
+    void showPage(services::SettingsSection section);
 
-    ThemeManager& theme_;
-    WorkspaceRouter& router_;
+    kit::ThemeManager& theme_;
+    services::WorkspaceRouter& router_;
     PageFactory pages_;
     bool isAuthenticated_ = false;
     QWidget* list_;
     QVBoxLayout* listLayout_;
-    std::map<SettingsSection, SidebarIconButton*> entries_;
+    std::map<services::SettingsSection, ui::workspace::SidebarIconButton*> entries_;
     QScrollArea* scroll_;
     QPointer<QWidget> page_;
-    SettingsSection shown_ = SettingsSection::general;
+    services::SettingsSection shown_ = services::SettingsSection::general;
     bool pageBuilt_ = false;
-    UpdateService* updates_ = nullptr;
+    services::UpdateService* updates_ = nullptr;
     QPointer<QWidget> overlay_;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

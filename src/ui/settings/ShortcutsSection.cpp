@@ -4,7 +4,7 @@
 
 #include <QVBoxLayout>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 QStringList keyCapTexts(const QKeySequence& keys) {
     QStringList out;
@@ -47,7 +47,7 @@ QString globalShortcutNote(const QString& grabError) {
     return QStringLiteral("Only while Zavoro is active: ") + grabError;
 }
 
-ShortcutsSection::ShortcutsSection(ThemeManager& theme, const std::map<QString, QKeySequence>& menuKeys,
+ShortcutsSection::ShortcutsSection(kit::ThemeManager& theme, const std::map<QString, QKeySequence>& menuKeys,
                                    const QString& grabError, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
@@ -65,7 +65,8 @@ ShortcutsSection::ShortcutsSection(ThemeManager& theme, const std::map<QString, 
             rows->addWidget(new ShortcutRow(theme, row.action, keyCapTexts(row.keys)));
             if (row.action == QLatin1String("Start/Stop Recording")) {
                 auto* note = new ThemedLabel(theme, globalShortcutNote(grabError),
-                                             kit::font(kit::TextStyle::caption), &ThemeColors::textTertiary);
+                                             ui::kit::font(ui::kit::TextStyle::caption),
+                                             &kit::ThemeColors::textTertiary);
                 note->setObjectName(QStringLiteral("globalShortcutNote"));
                 note->setWordWrap(true);
                 rows->addWidget(note);
@@ -78,4 +79,4 @@ ShortcutsSection::ShortcutsSection(ThemeManager& theme, const std::map<QString, 
     column->addStretch(1);
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -12,11 +12,11 @@
 #include <map>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-}
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 // The key caps of a combination, modifiers first: "Ctrl", "Shift", "Alt", "Super", then the key.
 QStringList keyCapTexts(const QKeySequence& keys);
@@ -38,8 +38,8 @@ QString globalShortcutNote(const QString& grabError);
 class ShortcutsSection : public QWidget {
     Q_OBJECT
 public:
-    ShortcutsSection(ThemeManager& theme, const std::map<QString, QKeySequence>& menuKeys,
+    ShortcutsSection(kit::ThemeManager& theme, const std::map<QString, QKeySequence>& menuKeys,
                      const QString& grabError, QWidget* parent = nullptr);
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

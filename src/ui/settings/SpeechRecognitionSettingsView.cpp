@@ -17,9 +17,9 @@
 
 #include <algorithm>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
-using kit::TextStyle;
+using ui::kit::TextStyle;
 
 namespace {
 
@@ -27,16 +27,17 @@ QString text(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-QString languageRaw(const AppSettingsStore& settings) {
-    return text(toRaw(shownSpeechRecognitionLanguage(settings.speechRecognitionLanguage().toStdString())));
+QString languageRaw(const services::AppSettingsStore& settings) {
+    return text(
+        toRaw(core::shownSpeechRecognitionLanguage(settings.speechRecognitionLanguage().toStdString())));
 }
 
 QString languageTitle(const QVariant& raw) {
-    return text(displayName(shownSpeechRecognitionLanguage(raw.toString().toStdString())));
+    return text(displayName(core::shownSpeechRecognitionLanguage(raw.toString().toStdString())));
 }
 
 QString modelTitle(const QVariant& raw) {
-    return whisper_model::displayName(whisper_model::shown(raw.toString()));
+    return project::whisper_model::displayName(project::whisper_model::shown(raw.toString()));
 }
 
 QVBoxLayout* stack(QWidget* owner, int spacing) {
@@ -48,10 +49,11 @@ QVBoxLayout* stack(QWidget* owner, int spacing) {
 
 } // namespace
 
-ModelProgressBar::ModelProgressBar(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+ModelProgressBar::ModelProgressBar(kit::ThemeManager& theme, QWidget* parent)
+    : QWidget(parent), theme_(theme) {
     setFixedSize(120, 4);
     setAccessibleName(QStringLiteral("Download progress"));
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 void ModelProgressBar::setFraction(double fraction) {
@@ -62,7 +64,7 @@ void ModelProgressBar::setFraction(double fraction) {
 }
 
 void ModelProgressBar::paintEvent(QPaintEvent*) {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
@@ -77,37 +79,38 @@ void ModelProgressBar::paintEvent(QPaintEvent*) {
     }
 }
 
-SpeechRecognitionSettingsView::SpeechRecognitionSettingsView(ThemeManager& theme, AppSettingsStore& settings,
+SpeechRecognitionSettingsView::SpeechRecognitionSettingsView(kit::ThemeManager& theme,
+                                                             services::AppSettingsStore& settings,
                                                              speech::WhisperModelManager& models,
                                                              SpeechRecognitionSettingsStyle style,
                                                              QWidget* parent)
     : QWidget(parent), theme_(theme), settings_(settings), models_(models), style_(style),
-      downloaded_(new ThemedLabel(theme, QStringLiteral("Downloaded"), kit::font(TextStyle::caption),
-                                  &ThemeColors::textTertiary)),
-      download_(textButton(QStringLiteral("Download"), &ThemeColors::accentPrimary)),
-      remove_(textButton(QStringLiteral("Remove"), &ThemeColors::textSecondary)),
-      cancel_(textButton(QStringLiteral("Cancel"), &ThemeColors::textSecondary)),
+      downloaded_(new ThemedLabel(theme, QStringLiteral("Downloaded"), ui::kit::font(TextStyle::caption),
+                                  &kit::ThemeColors::textTertiary)),
+      download_(textButton(QStringLiteral("Download"), &kit::ThemeColors::accentPrimary)),
+      remove_(textButton(QStringLiteral("Remove"), &kit::ThemeColors::textSecondary)),
+      cancel_(textButton(QStringLiteral("Cancel"), &kit::ThemeColors::textSecondary)),
       progress_(new ModelProgressBar(theme)) {
     const bool full = style_ == SpeechRecognitionSettingsStyle::settings;
 
     std::vector<QVariant> languages;
-    for (SpeechRecognitionLanguage l : allCases<SpeechRecognitionLanguage>())
+    for (core::SpeechRecognitionLanguage l : core::allCases<core::SpeechRecognitionLanguage>())
         languages.emplace_back(text(toRaw(l)));
     std::vector<QVariant> modelOptions;
-    for (WhisperModel m : whisper_model::allCases)
-        modelOptions.emplace_back(whisper_model::id(m));
-    kit::SimpleDropdownSelector::Labels languageLabels{languageTitle, {}, {}};
-    kit::SimpleDropdownSelector::Labels modelLabels{modelTitle, {}, {}};
+    for (project::WhisperModel m : project::whisper_model::allCases)
+        modelOptions.emplace_back(project::whisper_model::id(m));
+    ui::kit::SimpleDropdownSelector::Labels languageLabels{languageTitle, {}, {}};
+    ui::kit::SimpleDropdownSelector::Labels modelLabels{modelTitle, {}, {}};
     if (full) {
         languageLabels.symbol = [](const QVariant&) { return QStringLiteral("globe"); };
         modelLabels.symbol = [](const QVariant&) { return QStringLiteral("waveform"); };
     }
-    language_ = new kit::SimpleDropdownSelector(theme_, std::move(languages), languageRaw(settings_),
-                                                std::move(languageLabels));
+    language_ = new ui::kit::SimpleDropdownSelector(theme_, std::move(languages), languageRaw(settings_),
+                                                    std::move(languageLabels));
     language_->setAccessibleName(QStringLiteral("Audio Language"));
-    model_ = new kit::SimpleDropdownSelector(theme_, std::move(modelOptions),
-                                             whisper_model::id(speech::chosenModel(settings_)),
-                                             std::move(modelLabels));
+    model_ = new ui::kit::SimpleDropdownSelector(theme_, std::move(modelOptions),
+                                                 project::whisper_model::id(speech::chosenModel(settings_)),
+                                                 std::move(modelLabels));
     model_->setAccessibleName(QStringLiteral("Transcription Model"));
     downloaded_->setAccessibleName(QStringLiteral("Downloaded"));
 
@@ -116,15 +119,15 @@ SpeechRecognitionSettingsView::SpeechRecognitionSettingsView(ThemeManager& theme
     status->setSpacing(8);
     status->addWidget(downloaded_, 0, Qt::AlignVCenter);
     status->addWidget(progress_, 0, Qt::AlignVCenter);
-    for (kit::AppButton* b : {remove_, cancel_, download_})
+    for (ui::kit::AppButton* b : {remove_, cancel_, download_})
         status->addWidget(b, 0, Qt::AlignVCenter);
 
     QVBoxLayout* column = stack(this, full ? 12 : 8);
     if (full) {
-        const QFont subheadline = kit::font(TextStyle::subheadline);
-        const QFont caption = kit::font(TextStyle::caption);
+        const QFont subheadline = ui::kit::font(TextStyle::subheadline);
+        const QFont caption = ui::kit::font(TextStyle::caption);
         const auto note = [&](const QString& s) {
-            auto* label = new ThemedLabel(theme_, s, caption, &ThemeColors::textTertiary);
+            auto* label = new ThemedLabel(theme_, s, caption, &kit::ThemeColors::textTertiary);
             label->setWordWrap(true);
             return label;
         };
@@ -134,7 +137,7 @@ SpeechRecognitionSettingsView::SpeechRecognitionSettingsView(ThemeManager& theme
         auto* languageText = new QVBoxLayout;
         languageText->setSpacing(2);
         languageText->addWidget(new ThemedLabel(theme_, QStringLiteral("Audio Language"), subheadline,
-                                                &ThemeColors::textPrimary));
+                                                &kit::ThemeColors::textPrimary));
         languageText->addWidget(note(QStringLiteral("Used by transcription and Teleprompter tracking")));
         languageText->addStretch(1);
         languageRow->addLayout(languageText, 1);
@@ -151,11 +154,12 @@ SpeechRecognitionSettingsView::SpeechRecognitionSettingsView(ThemeManager& theme
         titleLine->setContentsMargins(0, 0, 0, 0);
         titleLine->setSpacing(6);
         titleLine->addWidget(new ThemedLabel(theme_, QStringLiteral("Transcription Model"), subheadline,
-                                             &ThemeColors::textPrimary),
+                                             &kit::ThemeColors::textPrimary),
                              0, Qt::AlignVCenter);
-        const int glyph = kit::textStyleMetrics(TextStyle::caption).pixelSize;
-        checkmark_ = new SymbolView(QStringLiteral("checkmark.circle.fill"), glyph,
-                                    kit::systemColor(kit::SystemColor::green), QSize(glyph + 2, glyph + 2));
+        const int glyph = ui::kit::textStyleMetrics(TextStyle::caption).pixelSize;
+        checkmark_ =
+            new SymbolView(QStringLiteral("checkmark.circle.fill"), glyph,
+                           ui::kit::systemColor(ui::kit::SystemColor::green), QSize(glyph + 2, glyph + 2));
         checkmark_->setAccessibleName(QStringLiteral("Model ready"));
         titleLine->addWidget(checkmark_, 0, Qt::AlignVCenter);
         titleLine->addStretch(1);
@@ -172,17 +176,17 @@ SpeechRecognitionSettingsView::SpeechRecognitionSettingsView(ThemeManager& theme
         modelRow->addLayout(menuColumn);
         column->addLayout(modelRow);
     } else {
-        const QFont caption = kit::font(TextStyle::caption);
+        const QFont caption = ui::kit::font(TextStyle::caption);
         auto* languagePart = new QVBoxLayout;
         languagePart->setSpacing(8);
-        languagePart->addWidget(
-            new ThemedLabel(theme_, QStringLiteral("Audio Language"), caption, &ThemeColors::textSecondary));
+        languagePart->addWidget(new ThemedLabel(theme_, QStringLiteral("Audio Language"), caption,
+                                                &kit::ThemeColors::textSecondary));
         languagePart->addWidget(language_);
         column->addLayout(languagePart);
         auto* modelPart = new QVBoxLayout;
         modelPart->setSpacing(8);
         modelPart->addWidget(new ThemedLabel(theme_, QStringLiteral("Transcription Model"), caption,
-                                             &ThemeColors::textSecondary));
+                                             &kit::ThemeColors::textSecondary));
         modelPart->addWidget(model_);
         modelPart->addLayout(status);
         status->addStretch(1);
@@ -192,17 +196,18 @@ SpeechRecognitionSettingsView::SpeechRecognitionSettingsView(ThemeManager& theme
     }
 
     // A pick only writes the setting: no download starts or stops.
-    connect(language_, &kit::SimpleDropdownSelector::selectedWritten, this,
+    connect(language_, &ui::kit::SimpleDropdownSelector::selectedWritten, this,
             [this](const QVariant& v) { settings_.setSpeechRecognitionLanguage(v.toString()); });
-    connect(model_, &kit::SimpleDropdownSelector::selectedWritten, this,
+    connect(model_, &ui::kit::SimpleDropdownSelector::selectedWritten, this,
             [this](const QVariant& v) { settings_.setWhisperModel(v.toString()); });
     // The model of each button is the one chosen at the click.
     download_->setAction([this] { models_.downloadModel(speech::chosenModel(settings_)); });
     remove_->setAction([this] { speech::removeModel(settings_, models_, speech::chosenModel(settings_)); });
     cancel_->setAction([this] { models_.cancelDownload(speech::chosenModel(settings_)); });
 
-    for (auto signal : {&AppSettingsStore::speechRecognitionLanguageChanged,
-                        &AppSettingsStore::whisperModelChanged, &AppSettingsStore::whisperModelPathChanged})
+    for (auto signal : {&services::AppSettingsStore::speechRecognitionLanguageChanged,
+                        &services::AppSettingsStore::whisperModelChanged,
+                        &services::AppSettingsStore::whisperModelPathChanged})
         connect(&settings_, signal, this, &SpeechRecognitionSettingsView::refresh);
     for (auto signal : {&speech::WhisperModelManager::downloadingChanged,
                         &speech::WhisperModelManager::downloadProgressChanged,
@@ -211,21 +216,22 @@ SpeechRecognitionSettingsView::SpeechRecognitionSettingsView(ThemeManager& theme
     refresh();
 }
 
-kit::AppButton* SpeechRecognitionSettingsView::textButton(const QString& title, QColor ThemeColors::*role) {
-    auto* button = new kit::AppButton(theme_);
-    button->setButtonStyle(kit::AppButtonStyle::secondary);
+ui::kit::AppButton* SpeechRecognitionSettingsView::textButton(const QString& title,
+                                                              QColor kit::ThemeColors::*role) {
+    auto* button = new ui::kit::AppButton(theme_);
+    button->setButtonStyle(ui::kit::AppButtonStyle::secondary);
     button->setAccessibleName(title);
     button->setCursor(Qt::PointingHandCursor);
-    const QFont caption = kit::font(TextStyle::caption);
+    const QFont caption = ui::kit::font(TextStyle::caption);
     const QFontMetrics metrics(caption);
-    ThemeManager& theme = theme_;
+    kit::ThemeManager& theme = theme_;
     button->setCustomLabel(
-        kit::AppButton::CustomLabel{[&theme, title, role, caption](QPainter& p, const QRectF& r) {
-                                        p.setFont(caption);
-                                        p.setPen(theme.colors().*role);
-                                        p.drawText(r, Qt::AlignCenter, title);
-                                    },
-                                    QSize(metrics.horizontalAdvance(title) + 2, metrics.height())});
+        ui::kit::AppButton::CustomLabel{[&theme, title, role, caption](QPainter& p, const QRectF& r) {
+                                            p.setFont(caption);
+                                            p.setPen(theme.colors().*role);
+                                            p.drawText(r, Qt::AlignCenter, title);
+                                        },
+                                        QSize(metrics.horizontalAdvance(title) + 2, metrics.height())});
     return button;
 }
 
@@ -239,9 +245,9 @@ void SpeechRecognitionSettingsView::showEvent(QShowEvent* event) {
 }
 
 void SpeechRecognitionSettingsView::refresh() {
-    const WhisperModel model = speech::chosenModel(settings_);
+    const project::WhisperModel model = speech::chosenModel(settings_);
     language_->setSelected(languageRaw(settings_));
-    model_->setSelected(whisper_model::id(model));
+    model_->setSelected(project::whisper_model::id(model));
     status_ = models_.isDownloaded(model)              ? ModelStatus::downloaded
               : models_.downloading().count(model) > 0 ? ModelStatus::downloading
                                                        : ModelStatus::notDownloaded;
@@ -264,4 +270,4 @@ void SpeechRecognitionSettingsView::refresh() {
             : QString());
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -12,22 +12,24 @@
 
 class QLabel;
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::ui::kit {
 class ThemeManager;
 struct ThemeColors;
-} // namespace zavoro
+} // namespace zavoro::ui::kit
 
 namespace zavoro::speech {
 class WhisperModelManager;
-}
+} // namespace zavoro::speech
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 class AppButton;
 class SimpleDropdownSelector;
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 enum class SpeechRecognitionSettingsStyle { settings, editor };
 
@@ -40,7 +42,7 @@ class SymbolView;
 class ModelProgressBar : public QWidget {
     Q_OBJECT
 public:
-    explicit ModelProgressBar(ThemeManager& theme, QWidget* parent = nullptr);
+    explicit ModelProgressBar(kit::ThemeManager& theme, QWidget* parent = nullptr);
     void setFraction(double fraction);
     double fraction() const { return fraction_; }
 
@@ -48,25 +50,25 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     double fraction_ = 0;
 };
 
 class SpeechRecognitionSettingsView : public QWidget {
     Q_OBJECT
 public:
-    SpeechRecognitionSettingsView(ThemeManager& theme, AppSettingsStore& settings,
+    SpeechRecognitionSettingsView(kit::ThemeManager& theme, services::AppSettingsStore& settings,
                                   speech::WhisperModelManager& models, SpeechRecognitionSettingsStyle style,
                                   QWidget* parent = nullptr);
 
     SpeechRecognitionSettingsStyle style() const { return style_; }
-    kit::SimpleDropdownSelector* languageMenu() const { return language_; }
-    kit::SimpleDropdownSelector* modelMenu() const { return model_; }
+    ui::kit::SimpleDropdownSelector* languageMenu() const { return language_; }
+    ui::kit::SimpleDropdownSelector* modelMenu() const { return model_; }
     ModelStatus status() const { return status_; }
     // The buttons and the bar of the status line; only those of the current status show.
-    kit::AppButton* downloadButton() const { return download_; }
-    kit::AppButton* removeButton() const { return remove_; }
-    kit::AppButton* cancelButton() const { return cancel_; }
+    ui::kit::AppButton* downloadButton() const { return download_; }
+    ui::kit::AppButton* removeButton() const { return remove_; }
+    ui::kit::AppButton* cancelButton() const { return cancel_; }
     ModelProgressBar* progressBar() const { return progress_; }
     // The settings look's checkmark beside "Transcription Model" (never in the editor look).
     bool showsCheckmark() const;
@@ -76,22 +78,22 @@ protected:
 
 private:
     void refresh();
-    kit::AppButton* textButton(const QString& text, QColor ThemeColors::*role);
+    ui::kit::AppButton* textButton(const QString& text, QColor kit::ThemeColors::*role);
 
-    ThemeManager& theme_;
-    AppSettingsStore& settings_;
+    kit::ThemeManager& theme_;
+    services::AppSettingsStore& settings_;
     speech::WhisperModelManager& models_;
     SpeechRecognitionSettingsStyle style_;
-    kit::SimpleDropdownSelector* language_;
-    kit::SimpleDropdownSelector* model_;
+    ui::kit::SimpleDropdownSelector* language_;
+    ui::kit::SimpleDropdownSelector* model_;
     QWidget* modelTitle_ = nullptr;
     SymbolView* checkmark_ = nullptr;
     QLabel* downloaded_;
-    kit::AppButton* download_;
-    kit::AppButton* remove_;
-    kit::AppButton* cancel_;
+    ui::kit::AppButton* download_;
+    ui::kit::AppButton* remove_;
+    ui::kit::AppButton* cancel_;
     ModelProgressBar* progress_;
     ModelStatus status_ = ModelStatus::notDownloaded;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

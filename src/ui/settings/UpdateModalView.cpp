@@ -14,10 +14,10 @@
 
 #include <cmath>
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
-using kit::TextStyle;
-using Kind = UpdateState::Kind;
+using ui::kit::TextStyle;
+using Kind = services::UpdateState::Kind;
 
 UpdateDialogHeader updateDialogHeader(Kind kind) {
     using T = UpdateDialogHeader::Tint;
@@ -46,12 +46,12 @@ QString downloadPercentText(double fraction) {
 
 namespace {
 
-QColor tintColor(UpdateDialogHeader::Tint tint, const ThemeColors& c) {
+QColor tintColor(UpdateDialogHeader::Tint tint, const kit::ThemeColors& c) {
     switch (tint) {
     case UpdateDialogHeader::Tint::orange:
-        return kit::systemColor(kit::SystemColor::orange);
+        return ui::kit::systemColor(ui::kit::SystemColor::orange);
     case UpdateDialogHeader::Tint::green:
-        return kit::systemColor(kit::SystemColor::green);
+        return ui::kit::systemColor(ui::kit::SystemColor::green);
     case UpdateDialogHeader::Tint::accent:
         break;
     }
@@ -59,20 +59,22 @@ QColor tintColor(UpdateDialogHeader::Tint tint, const ThemeColors& c) {
 }
 
 // A full-width button of the dialog: a primary (white on the accent) or secondary label.
-kit::AppButton* dialogButton(ThemeManager& theme, const QString& title, bool primary,
-                             std::function<void()> action) {
-    auto* b = new kit::AppButton(theme);
+ui::kit::AppButton* dialogButton(ui::kit::ThemeManager& theme, const QString& title, bool primary,
+                                 std::function<void()> action) {
+    auto* b = new ui::kit::AppButton(theme);
     b->setAccessibleName(title);
-    const QFont font = primary ? kit::font(TextStyle::callout, QFont::Medium) : kit::font(TextStyle::callout);
-    b->setCustomLabel(kit::AppButton::CustomLabel{
-        [&theme, title, primary, font](QPainter& p, const QRectF& r) {
-            const ThemeColors& c = theme.colors();
-            p.fillPath(kit::continuousRoundedRect(r, 8), primary ? c.accentPrimary : c.backgroundTertiary);
-            p.setFont(font);
-            p.setPen(primary ? QColor(Qt::white) : c.textPrimary);
-            p.drawText(r, Qt::AlignCenter, title);
-        },
-        QSize(120, int(std::ceil(QFontMetricsF(font).height() + 20)))});
+    const QFont font =
+        primary ? ui::kit::font(TextStyle::callout, QFont::Medium) : ui::kit::font(TextStyle::callout);
+    b->setCustomLabel(
+        ui::kit::AppButton::CustomLabel{[&theme, title, primary, font](QPainter& p, const QRectF& r) {
+                                            const kit::ThemeColors& c = theme.colors();
+                                            p.fillPath(ui::kit::continuousRoundedRect(r, 8),
+                                                       primary ? c.accentPrimary : c.backgroundTertiary);
+                                            p.setFont(font);
+                                            p.setPen(primary ? QColor(Qt::white) : c.textPrimary);
+                                            p.drawText(r, Qt::AlignCenter, title);
+                                        },
+                                        QSize(120, int(std::ceil(QFontMetricsF(font).height() + 20)))});
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setAction(std::move(action));
     return b;
@@ -81,7 +83,7 @@ kit::AppButton* dialogButton(ThemeManager& theme, const QString& title, bool pri
 // The download's ring with its percentage, and the bar under it.
 class DownloadProgress : public QWidget {
 public:
-    DownloadProgress(ThemeManager& theme, double fraction) : theme_(theme), fraction_(fraction) {
+    DownloadProgress(kit::ThemeManager& theme, double fraction) : theme_(theme), fraction_(fraction) {
         setFixedHeight(80);
     }
     void setFraction(double fraction) {
@@ -93,7 +95,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors& c = theme_.colors();
+        const kit::ThemeColors& c = theme_.colors();
         const QRectF ring(width() / 2.0 - 36, 4, 72, 72);
         p.setPen(QPen(c.backgroundTertiary, 8, Qt::SolidLine, Qt::FlatCap));
         p.drawEllipse(ring);
@@ -103,18 +105,18 @@ protected:
             p.drawArc(ring, 90 * 16, -int(std::lround(f * 360 * 16)));
         }
         p.setPen(c.textPrimary);
-        p.setFont(kit::font(TextStyle::title3, QFont::DemiBold));
+        p.setFont(ui::kit::font(TextStyle::title3, QFont::DemiBold));
         p.drawText(ring, Qt::AlignCenter, downloadPercentText(fraction_));
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     double fraction_;
 };
 
 class ProgressBar : public QWidget {
 public:
-    ProgressBar(ThemeManager& theme, double fraction) : theme_(theme), fraction_(fraction) {
+    ProgressBar(kit::ThemeManager& theme, double fraction) : theme_(theme), fraction_(fraction) {
         setFixedHeight(8);
     }
     void setFraction(double fraction) {
@@ -126,35 +128,35 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 4), theme_.colors().backgroundTertiary);
+        p.fillPath(ui::kit::continuousRoundedRect(QRectF(rect()), 4), theme_.colors().backgroundTertiary);
         const double w = width() * std::clamp(fraction_, 0.0, 1.0);
         if (w > 0)
-            p.fillPath(kit::continuousRoundedRect(QRectF(0, 0, w, 8), 4), theme_.colors().accentPrimary);
+            p.fillPath(ui::kit::continuousRoundedRect(QRectF(0, 0, w, 8), 4), theme_.colors().accentPrimary);
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     double fraction_;
 };
 
 // A block on a faint tertiary fill with rounded corners.
 class Block : public QWidget {
 public:
-    explicit Block(ThemeManager& theme) : theme_(theme) {}
+    explicit Block(kit::ThemeManager& theme) : theme_(theme) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8),
-                   kit::withOpacity(theme_.colors().backgroundTertiary, 0.5));
+        p.fillPath(ui::kit::continuousRoundedRect(QRectF(rect()), 8),
+                   ui::kit::withOpacity(theme_.colors().backgroundTertiary, 0.5));
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 
-ThemedLabel* text(ThemeManager& theme, const QString& s, QFont font, ThemedLabel::Role role,
+ThemedLabel* text(ui::kit::ThemeManager& theme, const QString& s, QFont font, ThemedLabel::Role role,
                   bool centred = true) {
     auto* l = new ThemedLabel(theme, s, std::move(font), role);
     l->setWordWrap(true);
@@ -164,16 +166,16 @@ ThemedLabel* text(ThemeManager& theme, const QString& s, QFont font, ThemedLabel
 
 } // namespace
 
-UpdateModalView::UpdateModalView(ThemeManager& theme, UpdateService& updates, std::function<void()> onDismiss,
-                                 QWidget* parent)
+UpdateModalView::UpdateModalView(kit::ThemeManager& theme, services::UpdateService& updates,
+                                 std::function<void()> onDismiss, QWidget* parent)
     : QWidget(parent), theme_(theme), updates_(updates), onDismiss_(std::move(onDismiss)),
       column_(new QVBoxLayout(this)) {
     setFixedWidth(kWidth);
     setAccessibleName(QStringLiteral("Software Update"));
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    connect(&updates_, &UpdateService::stateChanged, this, &UpdateModalView::rebuild);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+    connect(&updates_, &services::UpdateService::stateChanged, this, &UpdateModalView::rebuild);
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] {
         built_ = false;
         rebuild();
     });
@@ -181,7 +183,7 @@ UpdateModalView::UpdateModalView(ThemeManager& theme, UpdateService& updates, st
 }
 
 void UpdateModalView::rebuild() {
-    const UpdateState& state = updates_.state();
+    const services::UpdateState& state = updates_.state();
     if (built_ && shown_ == Kind::downloading && state.kind == Kind::downloading && showProgress_) {
         showProgress_(state.progress);
         return;
@@ -197,7 +199,7 @@ void UpdateModalView::rebuild() {
         }
         delete item;
     }
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
 
     // Header: icon, title, close.
     header_ = new QWidget;
@@ -206,19 +208,20 @@ void UpdateModalView::rebuild() {
     const UpdateDialogHeader h = updateDialogHeader(state.kind);
     row->addWidget(new SymbolView(h.icon, 20, tintColor(h.tint, c), QSize(24, 24)));
     row->addWidget(
-        new ThemedLabel(theme_, h.title, kit::font(TextStyle::headline), &ThemeColors::textPrimary), 1);
-    auto* close = new kit::AppButton(theme_);
+        new ThemedLabel(theme_, h.title, ui::kit::font(TextStyle::headline), &kit::ThemeColors::textPrimary),
+        1);
+    auto* close = new ui::kit::AppButton(theme_);
     close->setAccessibleName(QStringLiteral("Dismiss"));
     close->setObjectName(QStringLiteral("dialogClose"));
-    close->setCustomLabel(kit::AppButton::CustomLabel{[this](QPainter& p, const QRectF& r) {
-                                                          const ThemeColors& colors = theme_.colors();
-                                                          p.setPen(Qt::NoPen);
-                                                          p.setBrush(colors.backgroundTertiary);
-                                                          p.drawEllipse(r);
-                                                          kit::icons::draw(p, r, QStringLiteral("xmark"), 12,
-                                                                           colors.textTertiary);
-                                                      },
-                                                      QSize(24, 24)});
+    close->setCustomLabel(ui::kit::AppButton::CustomLabel{
+        [this](QPainter& p, const QRectF& r) {
+            const kit::ThemeColors& colors = theme_.colors();
+            p.setPen(Qt::NoPen);
+            p.setBrush(colors.backgroundTertiary);
+            p.drawEllipse(r);
+            ui::kit::icons::draw(p, r, QStringLiteral("xmark"), 12, colors.textTertiary);
+        },
+        QSize(24, 24)});
     close->setAction([this] {
         if (onDismiss_) onDismiss_();
     });
@@ -244,22 +247,23 @@ void UpdateModalView::rebuild() {
         mono.setPixelSize(13);
         auto* left = new QVBoxLayout;
         left->setSpacing(4);
-        left->addWidget(text(theme_, QStringLiteral("Current Version"), kit::font(TextStyle::caption),
-                             &ThemeColors::textTertiary, false));
-        left->addWidget(text(theme_, updates_.currentVersion(), mono, &ThemeColors::textSecondary, false));
+        left->addWidget(text(theme_, QStringLiteral("Current Version"), ui::kit::font(TextStyle::caption),
+                             &kit::ThemeColors::textTertiary, false));
+        left->addWidget(
+            text(theme_, updates_.currentVersion(), mono, &kit::ThemeColors::textSecondary, false));
         vr->addLayout(left);
         vr->addStretch(1);
         vr->addWidget(new SymbolView(QStringLiteral("arrow.right"), 14, c.textTertiary, QSize(18, 18)));
         vr->addStretch(1);
         auto* right = new QVBoxLayout;
         right->setSpacing(4);
-        auto* newLabel = text(theme_, QStringLiteral("New Version"), kit::font(TextStyle::caption),
-                              &ThemeColors::textTertiary, false);
+        auto* newLabel = text(theme_, QStringLiteral("New Version"), ui::kit::font(TextStyle::caption),
+                              &kit::ThemeColors::textTertiary, false);
         newLabel->setAlignment(Qt::AlignRight);
         right->addWidget(newLabel);
         QFont monoBold = mono;
         monoBold.setWeight(QFont::DemiBold);
-        auto* version = text(theme_, state.info.version, monoBold, &ThemeColors::accentPrimary, false);
+        auto* version = text(theme_, state.info.version, monoBold, &kit::ThemeColors::accentPrimary, false);
         version->setAlignment(Qt::AlignRight);
         version->setObjectName(QStringLiteral("newVersion"));
         right->addWidget(version);
@@ -271,15 +275,15 @@ void UpdateModalView::rebuild() {
             nc->setContentsMargins(12, 12, 12, 12);
             nc->setSpacing(8);
             nc->addWidget(text(theme_, QStringLiteral("What's New"),
-                               kit::font(TextStyle::subheadline, QFont::Medium), &ThemeColors::textPrimary,
-                               false));
+                               ui::kit::font(TextStyle::subheadline, QFont::Medium),
+                               &kit::ThemeColors::textPrimary, false));
             auto* scroll = new QScrollArea;
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             scroll->setMaximumHeight(100);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            auto* notesText = text(theme_, *state.info.releaseNotes, kit::font(TextStyle::caption),
-                                   &ThemeColors::textSecondary, false);
+            auto* notesText = text(theme_, *state.info.releaseNotes, ui::kit::font(TextStyle::caption),
+                                   &kit::ThemeColors::textSecondary, false);
             notesText->setObjectName(QStringLiteral("releaseNotes"));
             notesText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             scroll->setWidget(notesText);
@@ -305,44 +309,44 @@ void UpdateModalView::rebuild() {
         };
         body->addWidget(ring);
         body->addWidget(text(theme_, QStringLiteral("Downloading update..."),
-                             kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+                             ui::kit::font(TextStyle::subheadline), &kit::ThemeColors::textSecondary));
         body->addWidget(bar);
         body->addWidget(text(theme_, QStringLiteral("Please don't close the app"),
-                             kit::font(TextStyle::caption), &ThemeColors::textTertiary));
+                             ui::kit::font(TextStyle::caption), &kit::ThemeColors::textTertiary));
         break;
     }
     case Kind::readyToInstall:
         body->addWidget(new SymbolView(QStringLiteral("hourglass"), 28, c.accentPrimary, QSize(40, 40)), 0,
                         Qt::AlignHCenter);
         body->addWidget(text(theme_, QStringLiteral("Installing update..."),
-                             kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+                             ui::kit::font(TextStyle::subheadline), &kit::ThemeColors::textSecondary));
         body->addWidget(text(theme_, QStringLiteral("The app will restart automatically"),
-                             kit::font(TextStyle::caption), &ThemeColors::textTertiary));
+                             ui::kit::font(TextStyle::caption), &kit::ThemeColors::textTertiary));
         break;
     case Kind::upToDate:
         body->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), 48,
-                                       kit::systemColor(kit::SystemColor::green), QSize(56, 56)),
+                                       ui::kit::systemColor(ui::kit::SystemColor::green), QSize(56, 56)),
                         0, Qt::AlignHCenter);
-        body->addWidget(text(theme_, QStringLiteral("You're up to date!"), kit::font(TextStyle::headline),
-                             &ThemeColors::textPrimary));
+        body->addWidget(text(theme_, QStringLiteral("You're up to date!"), ui::kit::font(TextStyle::headline),
+                             &kit::ThemeColors::textPrimary));
         body->addWidget(text(theme_,
                              QStringLiteral("Zavoro ") + updates_.currentVersion() +
                                  QStringLiteral(" is the latest version."),
-                             kit::font(TextStyle::caption), &ThemeColors::textSecondary));
+                             ui::kit::font(TextStyle::caption), &kit::ThemeColors::textSecondary));
         body->addWidget(dialogButton(theme_, QStringLiteral("OK"), true, dismiss));
         break;
     case Kind::error: {
         body->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 32,
-                                       design::errorRed(), QSize(40, 40)),
+                                       kit::design::errorRed(), QSize(40, 40)),
                         0, Qt::AlignHCenter);
-        body->addWidget(text(theme_, QStringLiteral("Update Failed"), kit::font(TextStyle::headline),
-                             &ThemeColors::textPrimary));
+        body->addWidget(text(theme_, QStringLiteral("Update Failed"), ui::kit::font(TextStyle::headline),
+                             &kit::ThemeColors::textPrimary));
         auto* message =
-            text(theme_, state.message, kit::font(TextStyle::caption), &ThemeColors::textSecondary);
+            text(theme_, state.message, ui::kit::font(TextStyle::caption), &kit::ThemeColors::textSecondary);
         message->setObjectName(QStringLiteral("errorMessage"));
         body->addWidget(message);
         body->addWidget(dialogButton(theme_, QStringLiteral("Close"), false, [this, dismiss] {
-            updates_.setState(UpdateState::idle());
+            updates_.setState(services::UpdateState::idle());
             updates_.cancelDownload();
             dismiss();
         }));
@@ -367,7 +371,7 @@ void UpdateModalView::rebuild() {
 void UpdateModalView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 12), theme_.colors().backgroundSecondary);
+    p.fillPath(ui::kit::continuousRoundedRect(QRectF(rect()), 12), theme_.colors().backgroundSecondary);
 }
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

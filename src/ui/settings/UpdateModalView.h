@@ -11,29 +11,31 @@
 
 class QVBoxLayout;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
+} // namespace zavoro::ui::kit
+namespace zavoro::services {
 class UpdateService;
-} // namespace zavoro
+} // namespace zavoro::services
 
-namespace zavoro::settings {
+namespace zavoro::ui::settings {
 
 struct UpdateDialogHeader {
     QString icon;
     QString title;
     enum class Tint { accent, orange, green } tint;
 };
-UpdateDialogHeader updateDialogHeader(UpdateState::Kind kind);
+UpdateDialogHeader updateDialogHeader(services::UpdateState::Kind kind);
 // The download's percentage: the fraction × 100 cut to a whole number, and "%".
 QString downloadPercentText(double fraction);
 
 class UpdateModalView : public QWidget {
     Q_OBJECT
 public:
-    UpdateModalView(ThemeManager& theme, UpdateService& updates, std::function<void()> onDismiss,
-                    QWidget* parent = nullptr);
+    UpdateModalView(kit::ThemeManager& theme, services::UpdateService& updates,
+                    std::function<void()> onDismiss, QWidget* parent = nullptr);
 
-    UpdateState::Kind shownKind() const { return shown_; }
+    services::UpdateState::Kind shownKind() const { return shown_; }
 
     static constexpr int kWidth = 380;
 
@@ -43,16 +45,16 @@ protected:
 private:
     void rebuild();
 
-    ThemeManager& theme_;
-    UpdateService& updates_;
+    kit::ThemeManager& theme_;
+    services::UpdateService& updates_;
     std::function<void()> onDismiss_;
     QWidget* header_ = nullptr;
     QWidget* content_ = nullptr;
     QVBoxLayout* column_;
-    UpdateState::Kind shown_ = UpdateState::Kind::idle;
+    services::UpdateState::Kind shown_ = services::UpdateState::Kind::idle;
     bool built_ = false;
     // While a download is shown, a new fraction only redraws its ring and bar.
     std::function<void(double)> showProgress_;
 };
 
-} // namespace zavoro::settings
+} // namespace zavoro::ui::settings

@@ -21,7 +21,7 @@
 
 #include <cmath>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 std::optional<CardHandle> cardHandleAt(const QRectF& f, QPointF p) {
     const auto around = [&](QPointF c, QSizeF s) {
@@ -58,9 +58,9 @@ QCursor handleCursor(CardHandle h) {
 // The card's own face: the rounded panel and its border.
 class CardFace : public QWidget {
 public:
-    CardFace(AppSettingsStore& settings, std::function<bool()> recording, QWidget* parent)
+    CardFace(services::AppSettingsStore& settings, std::function<bool()> recording, QWidget* parent)
         : QWidget(parent), settings_(settings), recording_(std::move(recording)) {
-        connect(&settings_, &AppSettingsStore::teleprompterBackgroundOpacityChanged, this,
+        connect(&settings_, &services::AppSettingsStore::teleprompterBackgroundOpacityChanged, this,
                 qOverload<>(&QWidget::update));
     }
 
@@ -68,12 +68,12 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape = kit::continuousRoundedRect(rect(), 12);
-        p.fillPath(shape, kit::withOpacity(Qt::black, settings_.teleprompterBackgroundOpacity()));
+        const QPainterPath shape = ui::kit::continuousRoundedRect(rect(), 12);
+        p.fillPath(shape, ui::kit::withOpacity(Qt::black, settings_.teleprompterBackgroundOpacity()));
     }
 
 private:
-    AppSettingsStore& settings_;
+    services::AppSettingsStore& settings_;
     std::function<bool()> recording_;
 };
 
@@ -92,10 +92,10 @@ protected:
         const bool recording = recording_();
         const double w = recording ? 4 : 2;
         // The stroke is centred on the outline and clipped to it: half of it shows.
-        p.setClipPath(kit::continuousRoundedRect(rect(), 12));
-        p.setPen(QPen(recording ? QColor(Qt::red) : kit::withOpacity(Qt::white, 0.3), w));
+        p.setClipPath(ui::kit::continuousRoundedRect(rect(), 12));
+        p.setPen(QPen(recording ? QColor(Qt::red) : ui::kit::withOpacity(Qt::white, 0.3), w));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(kit::continuousRoundedRect(rect(), 12));
+        p.drawPath(ui::kit::continuousRoundedRect(rect(), 12));
     }
 
 private:
@@ -117,10 +117,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        p.setPen(QPen(kit::withOpacity(Qt::white, 0.2), 3));
+        p.setPen(QPen(ui::kit::withOpacity(Qt::white, 0.2), 3));
         p.drawEllipse(r);
         if (remaining_ <= 0) return;
-        QPen arc(kit::withOpacity(kit::systemColor(kit::SystemColor::green), 0.95), 3);
+        QPen arc(ui::kit::withOpacity(ui::kit::systemColor(ui::kit::SystemColor::green), 0.95), 3);
         arc.setCapStyle(Qt::RoundCap);
         p.setPen(arc);
         p.drawArc(r, 90 * 16, -int(std::lround(remaining_ * 360 * 16)));
@@ -161,7 +161,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), kit::withOpacity(Qt::white, 0.1));
+        p.fillRect(rect(), ui::kit::withOpacity(Qt::white, 0.1));
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -172,9 +172,9 @@ protected:
             p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::TextAntialiasing);
             const QRectF r = titleBlock_->rect().adjusted(0, 4, 0, -4);
-            kit::icons::draw(p, {r.left(), r.top(), 18, r.height()}, u"line.3.horizontal", 16,
-                             kit::withOpacity(Qt::white, 0.5));
-            p.setFont(kit::systemFont(13, QFont::Bold));
+            ui::kit::icons::draw(p, {r.left(), r.top(), 18, r.height()}, u"line.3.horizontal", 16,
+                                 ui::kit::withOpacity(Qt::white, 0.5));
+            p.setFont(ui::kit::systemFont(13, QFont::Bold));
             p.setPen(Qt::white);
             const QRectF text(r.left() + 18 + 8, r.top(), r.width() - 26, r.height());
             p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
@@ -212,8 +212,9 @@ private:
 };
 
 DraggableTeleprompterView::DraggableTeleprompterView(speech::TeleprompterService& service,
-                                                     AppSettingsStore& settings, UserDefaults& defaults,
-                                                     Options options, TeleprompterPresentationHooks hooks,
+                                                     services::AppSettingsStore& settings,
+                                                     core::UserDefaults& defaults, Options options,
+                                                     TeleprompterPresentationHooks hooks,
                                                      MonotonicClock clock, QWidget* parent)
     : QWidget(parent), service_(service), settings_(settings), defaults_(defaults),
       options_(std::move(options)), hooks_(std::move(hooks)) {
@@ -260,7 +261,7 @@ DraggableTeleprompterView::DraggableTeleprompterView(speech::TeleprompterService
 }
 
 DraggableTeleprompterView::~DraggableTeleprompterView() {
-    if (hoverHandle_) kit::pushOrPopCursor(false);
+    if (hoverHandle_) ui::kit::pushOrPopCursor(false);
 }
 
 QWidget* DraggableTeleprompterView::header() const {
@@ -272,7 +273,7 @@ QString DraggableTeleprompterView::title() const {
 }
 
 double DraggableTeleprompterView::remainingFraction() const {
-    return teleprompter::remainingFraction(scriptArea_->readingProgress());
+    return ui::teleprompter::remainingFraction(scriptArea_->readingProgress());
 }
 
 QString DraggableTeleprompterView::ringToolTip() const {
@@ -411,9 +412,9 @@ void DraggableTeleprompterView::endResize() {
 
 void DraggableTeleprompterView::setHoverHandle(std::optional<CardHandle> handle) {
     if (handle == hoverHandle_) return;
-    if (hoverHandle_) kit::pushOrPopCursor(false);
+    if (hoverHandle_) ui::kit::pushOrPopCursor(false);
     hoverHandle_ = handle;
-    if (hoverHandle_) kit::pushOrPopCursor(true, handleCursor(*hoverHandle_));
+    if (hoverHandle_) ui::kit::pushOrPopCursor(true, handleCursor(*hoverHandle_));
 }
 
 void DraggableTeleprompterView::mousePressEvent(QMouseEvent* e) {
@@ -466,9 +467,10 @@ bool DraggableTeleprompterView::eventFilter(QObject* watched, QEvent* e) {
 void DraggableTeleprompterView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRectF frame = cardFrame();
-    const double dpr = kit::paintingPixelRatio(p);
-    const QImage shadow = kit::roundedRectShadow(frame.size(), 12, 20, kit::withOpacity(Qt::black, 0.5), dpr);
+    const double dpr = ui::kit::paintingPixelRatio(p);
+    const QImage shadow =
+        ui::kit::roundedRectShadow(frame.size(), 12, 20, ui::kit::withOpacity(Qt::black, 0.5), dpr);
     p.drawImage(frame.topLeft() - QPointF(20, 20), shadow);
 }
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -16,12 +16,14 @@
 #include <functional>
 #include <optional>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::core {
 class UserDefaults;
-} // namespace zavoro
+} // namespace zavoro::core
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 class TeleprompterUnifiedControlBar;
 class TeleprompterCardHeader;
@@ -45,8 +47,8 @@ public:
         bool usesWindowPositioning = false;
         bool showPresentationToggle = false;
     };
-    DraggableTeleprompterView(speech::TeleprompterService& service, AppSettingsStore& settings,
-                              UserDefaults& defaults, Options options,
+    DraggableTeleprompterView(speech::TeleprompterService& service, services::AppSettingsStore& settings,
+                              core::UserDefaults& defaults, Options options,
                               TeleprompterPresentationHooks hooks = {}, MonotonicClock clock = steadyClock(),
                               QWidget* parent = nullptr);
     ~DraggableTeleprompterView() override;
@@ -97,8 +99,8 @@ private:
     void setHoverHandle(std::optional<CardHandle> handle);
 
     speech::TeleprompterService& service_;
-    AppSettingsStore& settings_;
-    UserDefaults& defaults_;
+    services::AppSettingsStore& settings_;
+    core::UserDefaults& defaults_;
     Options options_;
     TeleprompterPresentationHooks hooks_;
     QWidget* card_;
@@ -116,4 +118,4 @@ private:
     QPointF pressAt_;
 };
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 double recognizedProgress(const IslandInputs& in) {
     const int i = in.currentSegmentIndex;
@@ -85,4 +85,4 @@ IslandAdvance islandAdvance(const std::vector<QString>& segments, int currentSeg
     return {i, 1.0};
 }
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 struct IslandInputs {
     std::vector<QString> segments; // the texts, in script order
@@ -50,4 +50,4 @@ bool islandMayAdvance(bool autoScrollEnabled, bool speechRecognitionEnabled, boo
 IslandAdvance islandAdvance(const std::vector<QString>& segments, int currentSegmentIndex, double progress,
                             double scrollSpeed, double dt);
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

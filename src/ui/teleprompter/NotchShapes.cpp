@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 QPainterPath notchIslandPanelPath(const QRectF& rect, const NotchShapeParameters& p) {
     const double w = rect.width(), h = rect.height();
@@ -43,4 +43,4 @@ QPainterPath notchBottomBarPath(const QRectF& rect, const NotchShapeParameters& 
     return path.translated(rect.topLeft());
 }
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

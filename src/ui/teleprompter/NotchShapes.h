@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QRectF>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 struct NotchShapeParameters {
     double topCornerRadius = 0;
@@ -21,4 +21,4 @@ inline constexpr NotchShapeParameters kIslandBottomBar{12, 14, 6, 14};
 QPainterPath notchIslandPanelPath(const QRectF& rect, const NotchShapeParameters& p);
 QPainterPath notchBottomBarPath(const QRectF& rect, const NotchShapeParameters& p);
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace zavoro {
+namespace zavoro::ui::teleprompter {
 
 using namespace teleprompter;
 
@@ -31,14 +31,15 @@ constexpr int kResizeEdge = 6;
 // The window panel: the card fills it; its edges resize it, its background moves it.
 class WindowPanel : public QWidget {
 public:
-    WindowPanel(speech::TeleprompterService& service, AppSettingsStore& settings, UserDefaults& defaults,
-                RecordingTeleprompterPlaybackState& playback, platform::WindowSystem& windowSystem,
-                RecordingTeleprompterPanelHooks hooks, MonotonicClock clock)
+    WindowPanel(speech::TeleprompterService& service, services::AppSettingsStore& settings,
+                core::UserDefaults& defaults, RecordingTeleprompterPlaybackState& playback,
+                platform::WindowSystem& windowSystem, RecordingTeleprompterPanelHooks hooks,
+                MonotonicClock clock)
         : playback_(playback) {
         setWindowTitle(QStringLiteral("Teleprompter"));
         setMinimumSize(260, 180);
-        auto* floating = new kit::FloatingWindow(this, windowSystem, {true, false, true});
-        floating->setOutline([](const QRectF& r) { return kit::continuousRoundedRect(r, 12); });
+        auto* floating = new ui::kit::FloatingWindow(this, windowSystem, {true, false, true});
+        floating->setOutline([](const QRectF& r) { return ui::kit::continuousRoundedRect(r, 12); });
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         card_ = new DraggableTeleprompterView(
@@ -62,7 +63,7 @@ protected:
         if (p.y() < kResizeEdge) edges |= Qt::TopEdge;
         if (p.y() >= height() - kResizeEdge) edges |= Qt::BottomEdge;
         if (edges && windowHandle() && windowHandle()->startSystemResize(edges)) return;
-        if (auto* f = kit::FloatingWindow::of(this)) f->startMove(e->globalPosition().toPoint());
+        if (auto* f = ui::kit::FloatingWindow::of(this)) f->startMove(e->globalPosition().toPoint());
     }
 
 private:
@@ -70,7 +71,7 @@ private:
     DraggableTeleprompterView* card_;
 };
 
-IslandInputs islandInputs(const speech::TeleprompterService& s, const AppSettingsStore& settings,
+IslandInputs islandInputs(const speech::TeleprompterService& s, const services::AppSettingsStore& settings,
                           const RecordingTeleprompterPlaybackState& playback) {
     IslandInputs in;
     if (const auto& script = s.currentScript())
@@ -91,25 +92,26 @@ IslandInputs islandInputs(const speech::TeleprompterService& s, const AppSetting
 // The bar behind the island's controls.
 class IslandBottomBar : public QWidget {
 public:
-    IslandBottomBar(AppSettingsStore& settings, QWidget* parent) : QWidget(parent), settings_(settings) {}
+    IslandBottomBar(services::AppSettingsStore& settings, QWidget* parent)
+        : QWidget(parent), settings_(settings) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(
-            notchBottomBarPath(rect(), kIslandBottomBar),
-            kit::withOpacity(Qt::black, std::max(settings_.teleprompterBackgroundOpacity() - 0.16, 0.12)));
+        p.fillPath(notchBottomBarPath(rect(), kIslandBottomBar),
+                   ui::kit::withOpacity(Qt::black,
+                                        std::max(settings_.teleprompterBackgroundOpacity() - 0.16, 0.12)));
     }
 
 private:
-    AppSettingsStore& settings_;
+    services::AppSettingsStore& settings_;
 };
 
 } // namespace
 
 NotchTeleprompterTextView::NotchTeleprompterTextView(speech::TeleprompterService& service,
-                                                     AppSettingsStore& settings,
+                                                     services::AppSettingsStore& settings,
                                                      RecordingTeleprompterPlaybackState& playback,
                                                      QWidget* parent)
     : QWidget(parent), service_(service), settings_(settings), playback_(playback) {
@@ -147,7 +149,7 @@ void NotchTeleprompterTextView::paintEvent(QPaintEvent*) {
 }
 
 RecordingTeleprompterIslandView::RecordingTeleprompterIslandView(speech::TeleprompterService& service,
-                                                                 AppSettingsStore& settings,
+                                                                 services::AppSettingsStore& settings,
                                                                  RecordingTeleprompterPlaybackState& playback,
                                                                  RecordingTeleprompterPanelHooks hooks,
                                                                  MonotonicClock clock, QWidget* parent)
@@ -190,14 +192,15 @@ RecordingTeleprompterIslandView::RecordingTeleprompterIslandView(speech::Telepro
     connect(&service_, &S::isSpeechRecognitionEnabledChanged, this, restart);
     connect(&service_, &S::currentScriptChanged, this, restart);
     connect(&service_, &S::isDemoModePlayingChanged, this, restart);
-    connect(&settings_, &AppSettingsStore::teleprompterScrollSpeedChanged, this, restart);
+    connect(&settings_, &services::AppSettingsStore::teleprompterScrollSpeedChanged, this, restart);
     connect(&service_, &S::isSpeechTrackingActiveChanged, this,
             &RecordingTeleprompterIslandView::trackingChanged);
     for (auto signal : {&S::currentSegmentIndexChanged, &S::speechCurrentSegmentProgressChanged,
                         &S::speechMatchedCharacterCountChanged, &S::currentScriptChanged})
         connect(&service_, signal, text_, qOverload<>(&QWidget::update));
-    connect(&settings_, &AppSettingsStore::teleprompterFontSizeChanged, text_, qOverload<>(&QWidget::update));
-    connect(&settings_, &AppSettingsStore::teleprompterBackgroundOpacityChanged, this,
+    connect(&settings_, &services::AppSettingsStore::teleprompterFontSizeChanged, text_,
+            qOverload<>(&QWidget::update));
+    connect(&settings_, &services::AppSettingsStore::teleprompterBackgroundOpacityChanged, this,
             qOverload<>(&QWidget::update));
 }
 
@@ -258,28 +261,28 @@ void RecordingTeleprompterIslandView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath body = notchIslandPanelPath(rect(), kIslandBody);
-    p.fillPath(body, kit::withOpacity(Qt::black, settings_.teleprompterBackgroundOpacity()));
-    p.setPen(QPen(kit::withOpacity(Qt::white, 0.14), 1));
+    p.fillPath(body, ui::kit::withOpacity(Qt::black, settings_.teleprompterBackgroundOpacity()));
+    p.setPen(QPen(ui::kit::withOpacity(Qt::white, 0.14), 1));
     p.drawPath(notchIslandPanelPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kIslandBody));
 }
 
-QWidget* makeWindowPanel(speech::TeleprompterService& service, AppSettingsStore& settings,
-                         UserDefaults& defaults, RecordingTeleprompterPlaybackState& playback,
+QWidget* makeWindowPanel(speech::TeleprompterService& service, services::AppSettingsStore& settings,
+                         core::UserDefaults& defaults, RecordingTeleprompterPlaybackState& playback,
                          platform::WindowSystem& windowSystem, RecordingTeleprompterPanelHooks hooks,
                          MonotonicClock clock) {
     return new WindowPanel(service, settings, defaults, playback, windowSystem, std::move(hooks),
                            std::move(clock));
 }
 
-QWidget* makeIslandPanel(speech::TeleprompterService& service, AppSettingsStore& settings,
+QWidget* makeIslandPanel(speech::TeleprompterService& service, services::AppSettingsStore& settings,
                          RecordingTeleprompterPlaybackState& playback, platform::WindowSystem& windowSystem,
                          RecordingTeleprompterPanelHooks hooks, MonotonicClock clock) {
     auto* island =
         new RecordingTeleprompterIslandView(service, settings, playback, std::move(hooks), std::move(clock));
     island->setWindowTitle(QStringLiteral("Teleprompter Island"));
-    auto* floating = new kit::FloatingWindow(island, windowSystem, {true, false, false});
+    auto* floating = new ui::kit::FloatingWindow(island, windowSystem, {true, false, false});
     floating->setOutline([](const QRectF& r) { return notchIslandPanelPath(r, kIslandBody); });
     return island;
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::teleprompter

@@ -12,19 +12,23 @@
 
 #include <functional>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::ui::teleprompter {
 class RecordingTeleprompterPlaybackState;
+} // namespace zavoro::ui::teleprompter
+namespace zavoro::core {
 class UserDefaults;
-} // namespace zavoro
+} // namespace zavoro::core
 namespace zavoro::platform {
 class WindowSystem;
-}
+} // namespace zavoro::platform
 namespace zavoro::speech {
 class TeleprompterService;
-}
+} // namespace zavoro::speech
 
-namespace zavoro {
+namespace zavoro::ui::teleprompter {
 
 struct RecordingTeleprompterPanelHooks {
     std::function<bool()> isIslandMode;
@@ -32,20 +36,20 @@ struct RecordingTeleprompterPanelHooks {
     std::function<void()> disable;
 };
 
-QWidget* makeWindowPanel(speech::TeleprompterService& service, AppSettingsStore& settings,
-                         UserDefaults& defaults, RecordingTeleprompterPlaybackState& playback,
+QWidget* makeWindowPanel(speech::TeleprompterService& service, services::AppSettingsStore& settings,
+                         core::UserDefaults& defaults, RecordingTeleprompterPlaybackState& playback,
                          platform::WindowSystem& windowSystem, RecordingTeleprompterPanelHooks hooks,
-                         teleprompter::MonotonicClock clock);
-QWidget* makeIslandPanel(speech::TeleprompterService& service, AppSettingsStore& settings,
+                         ui::teleprompter::MonotonicClock clock);
+QWidget* makeIslandPanel(speech::TeleprompterService& service, services::AppSettingsStore& settings,
                          RecordingTeleprompterPlaybackState& playback, platform::WindowSystem& windowSystem,
-                         RecordingTeleprompterPanelHooks hooks, teleprompter::MonotonicClock clock);
+                         RecordingTeleprompterPanelHooks hooks, ui::teleprompter::MonotonicClock clock);
 
 // The island's sentence column: one line per segment, the current one read up to its
 // highlighted word, earlier ones all orange, moved up once the reading passes the third line.
 class NotchTeleprompterTextView : public QWidget {
     Q_OBJECT
 public:
-    NotchTeleprompterTextView(speech::TeleprompterService& service, AppSettingsStore& settings,
+    NotchTeleprompterTextView(speech::TeleprompterService& service, services::AppSettingsStore& settings,
                               RecordingTeleprompterPlaybackState& playback, QWidget* parent = nullptr);
     double columnOffset() const;
     int highlightedWord() const;
@@ -55,17 +59,18 @@ protected:
 
 private:
     speech::TeleprompterService& service_;
-    AppSettingsStore& settings_;
+    services::AppSettingsStore& settings_;
     RecordingTeleprompterPlaybackState& playback_;
 };
 
 class RecordingTeleprompterIslandView : public QWidget {
     Q_OBJECT
 public:
-    RecordingTeleprompterIslandView(speech::TeleprompterService& service, AppSettingsStore& settings,
+    RecordingTeleprompterIslandView(speech::TeleprompterService& service,
+                                    services::AppSettingsStore& settings,
                                     RecordingTeleprompterPlaybackState& playback,
-                                    RecordingTeleprompterPanelHooks hooks, teleprompter::MonotonicClock clock,
-                                    QWidget* parent = nullptr);
+                                    RecordingTeleprompterPanelHooks hooks,
+                                    ui::teleprompter::MonotonicClock clock, QWidget* parent = nullptr);
     // One step of the time-driven reading, as the loop's timer runs it.
     void tick();
     void startLoop();
@@ -83,13 +88,13 @@ private:
     void trackingChanged();
 
     speech::TeleprompterService& service_;
-    AppSettingsStore& settings_;
+    services::AppSettingsStore& settings_;
     RecordingTeleprompterPlaybackState& playback_;
-    teleprompter::MonotonicClock clock_;
+    ui::teleprompter::MonotonicClock clock_;
     NotchTeleprompterTextView* text_;
     QWidget* bottomBar_;
     QTimer timer_;
     std::optional<double> lastTick_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::teleprompter

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-namespace zavoro {
+namespace zavoro::ui::teleprompter {
 
 class RecordingTeleprompterPlaybackState : public QObject {
     Q_OBJECT
@@ -28,4 +28,4 @@ private:
     bool paused_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::teleprompter

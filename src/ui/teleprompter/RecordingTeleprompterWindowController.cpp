@@ -15,13 +15,13 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zavoro {
+namespace zavoro::ui::teleprompter {
 
 using Mode = RecordingTeleprompterPresentationMode;
-using Kind = RecordingState::Kind;
+using Kind = recording::RecordingState::Kind;
 
 namespace {
-constexpr std::array<RawCase<Mode, QStringView>, 2> kModes{{
+constexpr std::array<core::RawCase<Mode, QStringView>, 2> kModes{{
     {Mode::window, u"window"},
     {Mode::island, u"island"},
 }};
@@ -62,7 +62,7 @@ IslandFrames islandFrames(const QRect& available) {
 }
 
 RecordingTeleprompterWindowController::RecordingTeleprompterWindowController(
-    UserDefaults& defaults, speech::TeleprompterService& teleprompter, QObject* parent)
+    core::UserDefaults& defaults, speech::TeleprompterService& teleprompter, QObject* parent)
     : QObject(parent), defaults_(defaults), teleprompter_(teleprompter) {
     if (auto stored = defaults_.stringValue(presentationModeKey))
         mode_ = presentationModeFromRaw(QString::fromStdString(*stored)).value_or(Mode::window);
@@ -293,7 +293,7 @@ void RecordingTeleprompterWindowController::syncIslandSpeechTracking(bool shown)
     teleprompter_.updateSpeechTracking(shown && playback_.isRecording(), !shown || playback_.isPaused());
 }
 
-void RecordingTeleprompterWindowController::handleRecordingState(const RecordingState& state) {
+void RecordingTeleprompterWindowController::handleRecordingState(const recording::RecordingState& state) {
     switch (state.kind) {
     case Kind::preparing:
     case Kind::generatingProxies:
@@ -387,4 +387,4 @@ void RecordingTeleprompterWindowController::scheduleDelayedRestore() {
     });
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::teleprompter

@@ -31,13 +31,15 @@
 
 class QWidget;
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::core {
 class UserDefaults;
-} // namespace zavoro
+} // namespace zavoro::core
 namespace zavoro::platform {
 class WindowSystem;
-}
+} // namespace zavoro::platform
 namespace zavoro::core {
 class Scheduler;
 } // namespace zavoro::core
@@ -45,7 +47,7 @@ namespace zavoro::speech {
 class TeleprompterService;
 } // namespace zavoro::speech
 
-namespace zavoro {
+namespace zavoro::ui::teleprompter {
 
 enum class RecordingTeleprompterPresentationMode { window, island };
 
@@ -74,16 +76,17 @@ public:
     static constexpr int statusBarLevel = 25;
 
     // Reads the stored mode (window when absent or unknown).
-    RecordingTeleprompterWindowController(UserDefaults& defaults, speech::TeleprompterService& teleprompter,
+    RecordingTeleprompterWindowController(core::UserDefaults& defaults,
+                                          ::zavoro::speech::TeleprompterService& teleprompter,
                                           QObject* parent = nullptr);
     ~RecordingTeleprompterWindowController() override;
 
     // What building the panels takes.
     struct PanelServices {
-        AppSettingsStore& settings;
+        services::AppSettingsStore& settings;
         platform::WindowSystem& windowSystem;
         core::Scheduler& scheduler; // the delayed restore
-        teleprompter::MonotonicClock clock = teleprompter::steadyClock();
+        ui::teleprompter::MonotonicClock clock = ui::teleprompter::steadyClock();
     };
     void setPanelServices(PanelServices services);
 
@@ -100,7 +103,7 @@ public:
     // switched off again after it unless a script is shown then.
     void enableForRecordingStart();
     // One state of the screen-recording coordinator.
-    void handleRecordingState(const RecordingState& state);
+    void handleRecordingState(const ::zavoro::recording::RecordingState& state);
 
     // Shows or hides the panel from the current state.
     void updatePanel();
@@ -137,8 +140,8 @@ private:
     bool hasContent() const;
     void setShown(bool shown);
 
-    UserDefaults& defaults_;
-    speech::TeleprompterService& teleprompter_;
+    core::UserDefaults& defaults_;
+    ::zavoro::speech::TeleprompterService& teleprompter_;
     std::optional<PanelServices> panelServices_;
     RecordingTeleprompterPlaybackState playback_;
     bool enabled_ = false;
@@ -160,4 +163,4 @@ private:
     std::function<void(bool, RecordingTeleprompterPresentationMode)> presenter_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::teleprompter

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 QPointF centredCardPosition(QSizeF card, QSizeF container) {
     return {std::max((container.width() - card.width()) / 2, 0.0),
@@ -52,4 +52,4 @@ QRectF resizedCardFrame(const QRectF& start, CardHandle handle, double dx, doubl
     return {x, y, w, h};
 }
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 inline constexpr double kCardMinWidth = 200;
 inline constexpr double kCardMinHeight = 150;
@@ -35,4 +35,4 @@ enum class CardHandle { top, bottom, left, right, topLeft, topRight, bottomLeft,
 // The frame after dragging `handle` by (dx, dy) from `start`; only the minimum size applies.
 QRectF resizedCardFrame(const QRectF& start, CardHandle handle, double dx, double dy);
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

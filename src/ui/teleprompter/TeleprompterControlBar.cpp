@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 namespace {
 
@@ -27,7 +27,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        kit::icons::draw(p, rect(), symbol_, size_ * 1.2, kit::withOpacity(Qt::white, 0.8));
+        ui::kit::icons::draw(p, rect(), symbol_, size_ * 1.2, ui::kit::withOpacity(Qt::white, 0.8));
     }
 
 private:
@@ -59,10 +59,10 @@ void TeleprompterIconCircleButton::setSymbol(QString symbol) {
 void TeleprompterIconCircleButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    kit::icons::draw(p, rect(), symbol_, 14 * 1.2, kit::withOpacity(Qt::white, 0.9));
+    ui::kit::icons::draw(p, rect(), symbol_, 14 * 1.2, ui::kit::withOpacity(Qt::white, 0.9));
 }
 
-TeleprompterIconSliderControl::TeleprompterIconSliderControl(AppSettingsStore& settings,
+TeleprompterIconSliderControl::TeleprompterIconSliderControl(services::AppSettingsStore& settings,
                                                              TeleprompterSlider slider, QString symbol,
                                                              double iconSize, int sliderWidth,
                                                              QWidget* parent)
@@ -92,8 +92,8 @@ TeleprompterIconSliderControl::TeleprompterIconSliderControl(AppSettingsStore& s
         writeSliderValue(settings_, which_, r.minimum + position * r.step);
     });
     const auto changed = slider == TeleprompterSlider::backgroundOpacity
-                             ? &AppSettingsStore::teleprompterBackgroundOpacityChanged
-                             : &AppSettingsStore::teleprompterScrollSpeedChanged;
+                             ? &services::AppSettingsStore::teleprompterBackgroundOpacityChanged
+                             : &services::AppSettingsStore::teleprompterScrollSpeedChanged;
     connect(&settings_, changed, this, &TeleprompterIconSliderControl::refresh);
 }
 
@@ -117,13 +117,13 @@ TeleprompterSettingsDivider::TeleprompterSettingsDivider(int height, double opac
 
 void TeleprompterSettingsDivider::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), kit::withOpacity(Qt::white, opacity_));
+    p.fillRect(rect(), ui::kit::withOpacity(Qt::white, opacity_));
 }
 
 TeleprompterUnifiedControlBar::TeleprompterUnifiedControlBar(speech::TeleprompterService& service,
-                                                             AppSettingsStore& settings, bool compact,
-                                                             bool showPresentationToggle, Actions actions,
-                                                             QWidget* parent)
+                                                             services::AppSettingsStore& settings,
+                                                             bool compact, bool showPresentationToggle,
+                                                             Actions actions, QWidget* parent)
     : QWidget(parent), service_(service), showPresentationToggle_(showPresentationToggle) {
     const int s = compact ? 8 : 10;
     const int m = compact ? 8 : 12;
@@ -251,4 +251,4 @@ TeleprompterIconCircleButton* TeleprompterUnifiedControlBar::button(const QStrin
     return nullptr;
 }
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -16,14 +16,14 @@ class QBoxLayout;
 class QHBoxLayout;
 class QSlider;
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
-}
+} // namespace zavoro::services
 namespace zavoro::speech {
 class TeleprompterService;
-}
+} // namespace zavoro::speech
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 // A 30 × 30 button showing one white symbol; the title is its tooltip.
 class TeleprompterIconCircleButton : public QAbstractButton {
@@ -46,15 +46,16 @@ private:
 class TeleprompterIconSliderControl : public QWidget {
     Q_OBJECT
 public:
-    TeleprompterIconSliderControl(AppSettingsStore& settings, TeleprompterSlider slider, QString symbol,
-                                  double iconSize, int sliderWidth, QWidget* parent = nullptr);
+    TeleprompterIconSliderControl(services::AppSettingsStore& settings, TeleprompterSlider slider,
+                                  QString symbol, double iconSize, int sliderWidth,
+                                  QWidget* parent = nullptr);
     QSlider* slider() const { return slider_; }
     // The stored value, as the slider shows it.
     double value() const;
 
 private:
     void refresh();
-    AppSettingsStore& settings_;
+    services::AppSettingsStore& settings_;
     TeleprompterSlider which_;
     QSlider* slider_;
 };
@@ -81,7 +82,7 @@ public:
         std::function<void()> onDecreaseFont;
         std::function<void()> onIncreaseFont;
     };
-    TeleprompterUnifiedControlBar(speech::TeleprompterService& service, AppSettingsStore& settings,
+    TeleprompterUnifiedControlBar(speech::TeleprompterService& service, services::AppSettingsStore& settings,
                                   bool compact, bool showPresentationToggle, Actions actions,
                                   QWidget* parent = nullptr);
 
@@ -121,4 +122,4 @@ private:
     TeleprompterIconSliderControl* speed_;
 };
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -8,23 +8,23 @@
 
 #include <QHBoxLayout>
 
-namespace zavoro {
+namespace zavoro::ui::teleprompter {
 
-using kit::AppButtonLayout;
-using kit::AppButtonSize;
-using kit::AppButtonStyle;
+using ui::kit::AppButtonLayout;
+using ui::kit::AppButtonSize;
+using ui::kit::AppButtonStyle;
 using Mode = RecordingTeleprompterPresentationMode;
 
-TeleprompterQuickControls::TeleprompterQuickControls(speech::TeleprompterService& service,
+TeleprompterQuickControls::TeleprompterQuickControls(::zavoro::speech::TeleprompterService& service,
                                                      RecordingTeleprompterWindowController& controller,
-                                                     ThemeManager& theme, QWidget* parent)
+                                                     kit::ThemeManager& theme, QWidget* parent)
     : QWidget(parent), service_(service), controller_(controller),
       island_(controller.presentationMode() == Mode::island) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    for (kit::AppButton** b : {&visibility_, &presentation_}) {
-        *b = new kit::AppButton(theme, this);
+    for (ui::kit::AppButton** b : {&visibility_, &presentation_}) {
+        *b = new ui::kit::AppButton(theme, this);
         (*b)->setButtonSize(AppButtonSize::regular);
         (*b)->setButtonLayout(AppButtonLayout::vertical);
         row->addWidget(*b);
@@ -39,9 +39,9 @@ TeleprompterQuickControls::TeleprompterQuickControls(speech::TeleprompterService
         island_ = controller_.presentationMode() == Mode::island;
         refresh();
     });
-    connect(&service_, &speech::TeleprompterService::currentScriptChanged, this,
+    connect(&service_, &::zavoro::speech::TeleprompterService::currentScriptChanged, this,
             &TeleprompterQuickControls::refresh);
-    connect(&service_, &speech::TeleprompterService::isVisibleChanged, this,
+    connect(&service_, &::zavoro::speech::TeleprompterService::isVisibleChanged, this,
             &TeleprompterQuickControls::refresh);
     refresh();
 }
@@ -67,4 +67,4 @@ void TeleprompterQuickControls::refresh() {
     presentation_->setAccessibleName(*presentation_->title());
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::teleprompter

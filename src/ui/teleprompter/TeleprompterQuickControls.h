@@ -5,25 +5,26 @@
 
 #include <QWidget>
 
-namespace zavoro {
-class RecordingTeleprompterWindowController;
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace kit {
 class AppButton;
-}
-namespace speech {
+} // namespace zavoro::ui::kit
+namespace zavoro::speech {
 class TeleprompterService;
-}
+} // namespace zavoro::speech
+
+namespace zavoro::ui::teleprompter {
+class RecordingTeleprompterWindowController;
 
 class TeleprompterQuickControls : public QWidget {
     Q_OBJECT
 public:
-    TeleprompterQuickControls(speech::TeleprompterService& service,
-                              RecordingTeleprompterWindowController& controller, ThemeManager& theme,
+    TeleprompterQuickControls(::zavoro::speech::TeleprompterService& service,
+                              RecordingTeleprompterWindowController& controller, kit::ThemeManager& theme,
                               QWidget* parent = nullptr);
 
-    kit::AppButton* visibilityButton() const { return visibility_; }
-    kit::AppButton* presentationButton() const { return presentation_; }
+    ui::kit::AppButton* visibilityButton() const { return visibility_; }
+    ui::kit::AppButton* presentationButton() const { return presentation_; }
     bool isIslandMode() const { return island_; }
 
 protected:
@@ -32,11 +33,11 @@ protected:
 private:
     void refresh();
 
-    speech::TeleprompterService& service_;
+    ::zavoro::speech::TeleprompterService& service_;
     RecordingTeleprompterWindowController& controller_;
-    kit::AppButton* visibility_;
-    kit::AppButton* presentation_;
+    ui::kit::AppButton* visibility_;
+    ui::kit::AppButton* presentation_;
     bool island_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::teleprompter

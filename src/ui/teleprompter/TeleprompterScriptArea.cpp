@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cmath>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 namespace {
 constexpr double kSidePadding = 30;
@@ -24,7 +24,7 @@ MonotonicClock steadyClock() {
 }
 
 TeleprompterScriptArea::TeleprompterScriptArea(speech::TeleprompterService& service,
-                                               AppSettingsStore& settings, MonotonicClock clock,
+                                               services::AppSettingsStore& settings, MonotonicClock clock,
                                                QWidget* parent)
     : QWidget(parent), service_(service), settings_(settings), clock_(std::move(clock)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -55,17 +55,17 @@ TeleprompterScriptArea::TeleprompterScriptArea(speech::TeleprompterService& serv
     });
     connect(&service_, &S::speechMatchedCharacterCountChanged, this, qOverload<>(&QWidget::update));
     connect(&service_, &S::isSpeechTrackingActiveChanged, this, qOverload<>(&QWidget::update));
-    connect(&settings_, &AppSettingsStore::teleprompterScrollSpeedChanged, this,
+    connect(&settings_, &services::AppSettingsStore::teleprompterScrollSpeedChanged, this,
             &TeleprompterScriptArea::restart);
-    connect(&settings_, &AppSettingsStore::teleprompterAutoScrollEnabledChanged, this,
+    connect(&settings_, &services::AppSettingsStore::teleprompterAutoScrollEnabledChanged, this,
             &TeleprompterScriptArea::restart);
-    connect(&settings_, &AppSettingsStore::teleprompterFontSizeChanged, this, [this] {
+    connect(&settings_, &services::AppSettingsStore::teleprompterFontSizeChanged, this, [this] {
         geometry_.fontSize = settings_.teleprompterFontSize();
         geometry_.segmentHeights.clear();
         laidOutWidth_ = -1;
         relayout();
     });
-    connect(&settings_, &AppSettingsStore::useGraphicsAccelerationChanged, this,
+    connect(&settings_, &services::AppSettingsStore::useGraphicsAccelerationChanged, this,
             qOverload<>(&QWidget::update));
     scriptId_ = service_.currentScript() ? service_.currentScript()->id : QUuid();
     relayout();
@@ -169,16 +169,16 @@ void TeleprompterScriptArea::relayout() {
 }
 
 void TeleprompterScriptArea::updateTarget() {
-    targetScrollOffset_ = teleprompter::targetScrollOffset(geometry_, service_.currentSegmentIndex(),
-                                                           height(), service_.isSpeechTrackingActive(),
-                                                           service_.speechCurrentSegmentProgress());
+    targetScrollOffset_ = ui::teleprompter::targetScrollOffset(geometry_, service_.currentSegmentIndex(),
+                                                               height(), service_.isSpeechTrackingActive(),
+                                                               service_.speechCurrentSegmentProgress());
 }
 
 void TeleprompterScriptArea::updateReadingProgress() {
     const auto& script = service_.currentScript();
     if (!script) return;
     if (auto p =
-            teleprompter::readingProgress(service_.currentSegmentIndex(), int(script->segments.size()))) {
+            ui::teleprompter::readingProgress(service_.currentSegmentIndex(), int(script->segments.size()))) {
         if (*p != readingProgress_) {
             readingProgress_ = *p;
             emit readingProgressChanged();
@@ -245,7 +245,7 @@ void TeleprompterScriptArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const double dpr = kit::paintingPixelRatio(painter);
+    const double dpr = ui::kit::paintingPixelRatio(painter);
     const bool cache = settings_.useGraphicsAcceleration();
     const double width = columnWidth();
     const double scroll = std::round(scrollOffset_ * dpr) / dpr;
@@ -296,4 +296,4 @@ void TeleprompterScriptArea::hideEvent(QHideEvent*) {
     service_.updateSpeechTracking(false, true);
 }
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -23,14 +23,14 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
-}
+} // namespace zavoro::services
 namespace zavoro::speech {
 class TeleprompterService;
-}
+} // namespace zavoro::speech
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 // Seconds of a monotonic clock.
 using MonotonicClock = std::function<double()>;
@@ -39,8 +39,9 @@ MonotonicClock steadyClock();
 class TeleprompterScriptArea : public QWidget {
     Q_OBJECT
 public:
-    TeleprompterScriptArea(speech::TeleprompterService& service, AppSettingsStore& settings,
-                           MonotonicClock clock = steadyClock(), QWidget* parent = nullptr);
+    TeleprompterScriptArea(::zavoro::speech::TeleprompterService& service,
+                           services::AppSettingsStore& settings, MonotonicClock clock = steadyClock(),
+                           QWidget* parent = nullptr);
     ~TeleprompterScriptArea() override;
 
     // The host's recording and its pause; a new recording starts the script from the top.
@@ -92,8 +93,8 @@ private:
     HighlightInputs highlightInputs() const;
     double columnWidth() const;
 
-    speech::TeleprompterService& service_;
-    AppSettingsStore& settings_;
+    ::zavoro::speech::TeleprompterService& service_;
+    services::AppSettingsStore& settings_;
     MonotonicClock clock_;
     QTimer timer_;
     std::optional<double> lastTick_;
@@ -110,4 +111,4 @@ private:
     double laidOutWidth_ = -1;
 };
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 double ColumnGeometry::height(int i) const {
     const auto it = segmentHeights.find(i);
@@ -146,4 +146,4 @@ double remainingFraction(double progress) {
     return 1 - progress;
 }
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

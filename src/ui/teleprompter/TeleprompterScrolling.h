@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 inline constexpr double kColumnTopPadding = 20;
 inline constexpr double kSegmentSpacing = 25;
@@ -99,4 +99,4 @@ std::optional<double> readingProgress(int index, int count);
 // The part of the ring still drawn: 1 for a negative or undefined progress, 0 from 0.999.
 double remainingFraction(double readingProgress);
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

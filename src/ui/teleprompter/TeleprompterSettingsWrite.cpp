@@ -7,13 +7,13 @@
 #include <cmath>
 #include <limits>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 namespace {
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
-void writeAll(AppSettingsStore& settings, double fontSize, double opacity, double speed) {
+void writeAll(services::AppSettingsStore& settings, double fontSize, double opacity, double speed) {
     const bool autoScroll = settings.teleprompterAutoScrollEnabled();
     settings.setTeleprompterFontSize(fontSize);
     settings.setTeleprompterBackgroundOpacity(opacity);
@@ -28,7 +28,7 @@ SliderRange sliderRange(TeleprompterSlider slider) {
                                                            : SliderRange{0.5, 4.0, 0.05};
 }
 
-bool writeSliderValue(AppSettingsStore& settings, TeleprompterSlider slider, double value) {
+bool writeSliderValue(services::AppSettingsStore& settings, TeleprompterSlider slider, double value) {
     const SliderRange range = sliderRange(slider);
     const double clamped = std::clamp(value, range.minimum, range.maximum);
     const auto current = speech::readTeleprompterSettings(settings);
@@ -40,7 +40,7 @@ bool writeSliderValue(AppSettingsStore& settings, TeleprompterSlider slider, dou
     return true;
 }
 
-bool stepFontSize(AppSettingsStore& settings, int direction) {
+bool stepFontSize(services::AppSettingsStore& settings, int direction) {
     const auto current = speech::readTeleprompterSettings(settings);
     const double next = std::max(std::min(current.fontSize + (direction < 0 ? -2.0 : 2.0), 120.0), 14.0);
     if (std::abs(next - current.fontSize) <= kEpsilon) return false;
@@ -48,4 +48,4 @@ bool stepFontSize(AppSettingsStore& settings, int direction) {
     return true;
 }
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

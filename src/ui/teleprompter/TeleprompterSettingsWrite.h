@@ -4,11 +4,11 @@
 // when it does not move the stored value by more than the double's machine epsilon; the
 // store's change signals then make every teleprompter view render again.
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
-}
+} // namespace zavoro::services
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 enum class TeleprompterSlider { backgroundOpacity, scrollSpeed };
 
@@ -18,9 +18,9 @@ struct SliderRange {
 SliderRange sliderRange(TeleprompterSlider slider);
 
 // Clamps `value` to the slider's range and writes it; false when nothing was written.
-bool writeSliderValue(AppSettingsStore& settings, TeleprompterSlider slider, double value);
+bool writeSliderValue(services::AppSettingsStore& settings, TeleprompterSlider slider, double value);
 
 // The text size one step (2) smaller or larger, limited to 14 ... 120; false when unchanged.
-bool stepFontSize(AppSettingsStore& settings, int direction);
+bool stepFontSize(services::AppSettingsStore& settings, int direction);
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

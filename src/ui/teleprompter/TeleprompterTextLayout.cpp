@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 double rowLineSpacing(double fontSize, double factor) {
     return std::max(factor * fontSize, 2.0);
@@ -22,12 +22,12 @@ TeleprompterTextLayout::TeleprompterTextLayout(const std::vector<TextRun>& runs,
     for (const TextRun& run : runs) {
         if (run.highlighted) {
             QTextCharFormat f;
-            f.setForeground(design::accentOrange());
+            f.setForeground(kit::design::accentOrange());
             formats.append({int(text.size()), int(run.text.size()), f});
         }
         text += run.text;
     }
-    layout_ = std::make_unique<QTextLayout>(text, kit::systemFont(fontSize, weight));
+    layout_ = std::make_unique<QTextLayout>(text, ui::kit::systemFont(fontSize, weight));
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout_->setTextOption(option);
@@ -53,7 +53,7 @@ void TeleprompterTextLayout::draw(QPainter& painter, QPointF origin) const {
     const QRectF box = layout_->boundingRect();
     if (box.isEmpty()) return;
     // The shadow: the glyphs' coverage blurred by 2, black at 0.9, one pixel down.
-    const double dpr = kit::paintingPixelRatio(painter);
+    const double dpr = ui::kit::paintingPixelRatio(painter);
     const int pad = 4;
     QImage shadow((box.size() + QSizeF(2 * pad, 2 * pad)).toSize() * dpr,
                   QImage::Format_ARGB32_Premultiplied);
@@ -64,7 +64,7 @@ void TeleprompterTextLayout::draw(QPainter& painter, QPointF origin) const {
         p.setPen(Qt::white);
         layout_->draw(&p, QPointF(pad, pad) - box.topLeft());
     }
-    kit::blurAlpha(shadow, int(std::lround(2 * dpr)));
+    ui::kit::blurAlpha(shadow, int(std::lround(2 * dpr)));
     painter.save();
     painter.setOpacity(painter.opacity() * 0.9);
     painter.drawImage(origin + box.topLeft() + QPointF(-pad, 1 - pad), shadow);
@@ -75,4 +75,4 @@ void TeleprompterTextLayout::draw(QPainter& painter, QPointF origin) const {
     painter.restore();
 }
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -12,7 +12,7 @@
 
 class QPainter;
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 // max(0.18 × size, 2) for the card's rows; the island's lines use 0.2.
 double rowLineSpacing(double fontSize, double factor = 0.18);
@@ -37,4 +37,4 @@ private:
 // The row's padding above and below its text.
 inline constexpr double kRowVerticalPadding = 8;
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::vector<TextRun> highlightedRuns(const QString& text, int highlightedWordInd
     return runs;
 }
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace zavoro::teleprompter {
+namespace zavoro::ui::teleprompter {
 
 // Splits at white space (line feeds included; runs count once, the ends give nothing); in a
 // piece holding CJK ideographs, kana or hangul each such character is a word of its own,
@@ -33,4 +33,4 @@ struct TextRun {
 std::vector<TextRun> highlightedRuns(const QString& text, int highlightedWordIndex,
                                      bool allHighlighted = false);
 
-} // namespace zavoro::teleprompter
+} // namespace zavoro::ui::teleprompter

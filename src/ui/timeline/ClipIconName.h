@@ -6,14 +6,14 @@
 
 #include <QString>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
 // The symbol name for clips of `type`, or an empty text when the kind shows none.
-QString clipLabelIconName(timeline::TrackType type);
+QString clipLabelIconName(zavoro::timeline::TrackType type);
 
 // The same table under the name the panels use.
-inline QString clipIconName(timeline::TrackType type) {
+inline QString clipIconName(zavoro::timeline::TrackType type) {
     return clipLabelIconName(type);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -15,7 +15,7 @@
 
 #include <cstring>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
 namespace {
 
@@ -23,24 +23,24 @@ namespace {
 class Fill : public QWidget {
 public:
     enum class Role { outline, secondary };
-    Fill(ThemeManager& theme, Role role, QWidget* parent) : QWidget(parent), theme_(theme), role_(role) {
-        connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    Fill(kit::ThemeManager& theme, Role role, QWidget* parent) : QWidget(parent), theme_(theme), role_(role) {
+        connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const ThemeColors& c = theme_.colors();
+        const kit::ThemeColors& c = theme_.colors();
         QPainter(this).fillRect(rect(), role_ == Role::outline ? c.buttonOutline : c.backgroundSecondary);
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     Role role_;
 };
 
 } // namespace
 
-EditorTimelineView::EditorTimelineView(editor::EditorViewModel& viewModel, ThemeManager& theme,
+EditorTimelineView::EditorTimelineView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
                                        TimelineServices services, QWidget* parent)
     : QWidget(parent), vm_(viewModel), theme_(theme) {
     setAccessibleName(QStringLiteral("Timeline"));
@@ -91,15 +91,15 @@ EditorTimelineView::EditorTimelineView(editor::EditorViewModel& viewModel, Theme
     column->addWidget(scroll_, 1);
 
     connect(tracks_, &TimelineTracksArea::scrollOffsetChanged, ruler_, &TimeRulerView::setScrollOffset);
-    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+    connect(&vm_, &zavoro::editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
         if (!std::strcmp(name, "timeline")) refreshTracks();
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
     refreshTracks();
 }
 
 void EditorTimelineView::refreshTracks() {
-    std::vector<timeline::EditorTrack> shown;
+    std::vector<zavoro::timeline::EditorTrack> shown;
     const auto& doc = vm_.timeline();
     for (std::size_t i : shownTrackIndices(doc))
         shown.push_back(doc.tracks[i]);
@@ -115,7 +115,7 @@ void EditorTimelineView::paintEvent(QPaintEvent*) {
 void EditorTimelineView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The stored zoom takes the view's each time it comes on screen.
-    vm_.timeline.modify([this](timeline::EditorTimeline& doc) { doc.zoom = vm_.timelineZoom(); });
+    vm_.timeline.modify([this](zavoro::timeline::EditorTimeline& doc) { doc.zoom = vm_.timelineZoom(); });
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -7,24 +7,24 @@
 
 class QScrollArea;
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace editor {
-class EditorViewModel;
-}
-namespace editing {
-class FileChooser;
-}
-namespace core {
-class Scheduler;
-}
-namespace kit {
 class FixedTooltipHost;
-}
-} // namespace zavoro
+} // namespace zavoro::ui::kit
+namespace zavoro::editor {
+class EditorViewModel;
+} // namespace zavoro::editor
+namespace zavoro::editing {
+class FileChooser;
+} // namespace zavoro::editing
+namespace zavoro::core {
+class Scheduler;
+} // namespace zavoro::core
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
 class TimeRulerView;
 class TimelineToolbar;
@@ -34,8 +34,8 @@ class TrackHeadersView;
 // What the timeline uses besides the editor state; everything may be left out (no tooltips,
 // thumbnails shown, no subtitle file dialogs).
 struct TimelineServices {
-    AppSettingsStore* settings = nullptr;
-    kit::FixedTooltipHost* tooltips = nullptr;
+    services::AppSettingsStore* settings = nullptr;
+    ui::kit::FixedTooltipHost* tooltips = nullptr;
     core::Scheduler* tooltipScheduler = nullptr;
     editing::FileChooser* fileChooser = nullptr;
 };
@@ -44,7 +44,7 @@ class EditorTimelineView : public QWidget {
     Q_OBJECT
 
 public:
-    EditorTimelineView(editor::EditorViewModel& viewModel, ThemeManager& theme,
+    EditorTimelineView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
                        TimelineServices services = {}, QWidget* parent = nullptr);
 
     TimelineToolbar* toolbar() const { return toolbar_; }
@@ -60,8 +60,8 @@ protected:
 private:
     void refreshTracks();
 
-    editor::EditorViewModel& vm_;
-    ThemeManager& theme_;
+    zavoro::editor::EditorViewModel& vm_;
+    kit::ThemeManager& theme_;
     TimelineToolbar* toolbar_ = nullptr;
     TimeRulerView* ruler_ = nullptr;
     TrackHeadersView* headers_ = nullptr;
@@ -69,4 +69,4 @@ private:
     QScrollArea* scroll_ = nullptr;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -13,19 +13,20 @@
 
 #include <cstring>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
-TimeRulerView::TimeRulerView(editor::EditorViewModel& viewModel, ThemeManager& theme, QWidget* parent)
+TimeRulerView::TimeRulerView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                             QWidget* parent)
     : QWidget(parent), vm_(viewModel), theme_(theme) {
     setFixedHeight(int(kRulerHeight));
     setAccessibleName(QStringLiteral("Time ruler"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+    connect(&vm_, &zavoro::editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
         if (!std::strcmp(name, "currentTime") || !std::strcmp(name, "timelineZoom") ||
             !std::strcmp(name, "timeline") || !std::strcmp(name, "duration"))
             update();
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
 }
 
 void TimeRulerView::setScrollOffset(double offset) {
@@ -36,7 +37,7 @@ void TimeRulerView::setScrollOffset(double offset) {
 
 void TimeRulerView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const double w = width();
     const double h = kRulerHeight;
     p.fillRect(rect(), c.backgroundTertiary);
@@ -54,7 +55,7 @@ void TimeRulerView::paintEvent(QPaintEvent*) {
     }
     QLinearGradient gray(0, 0, 0, h);
     gray.setColorAt(0, QColor(142, 142, 147));
-    gray.setColorAt(1, kit::withOpacity(QColor(142, 142, 147), 0.5));
+    gray.setColorAt(1, ui::kit::withOpacity(QColor(142, 142, 147), 0.5));
     p.setPen(QPen(QBrush(gray), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.drawPath(ticks);
 
@@ -81,7 +82,7 @@ void TimeRulerView::paintEvent(QPaintEvent*) {
     shape.lineTo(handle.center().x(), handle.bottom());
     shape.lineTo(handle.left(), handle.bottom() - 6);
     shape.closeSubpath();
-    p.setPen(QPen(kit::withOpacity(Qt::white, 0.5), 2));
+    p.setPen(QPen(ui::kit::withOpacity(Qt::white, 0.5), 2));
     p.drawPath(shape);
     p.fillPath(shape, Qt::white);
 }
@@ -101,4 +102,4 @@ void TimeRulerView::mouseMoveEvent(QMouseEvent* event) {
     seekTo(event->position().x());
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

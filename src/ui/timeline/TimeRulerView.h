@@ -5,20 +5,21 @@
 
 #include <QWidget>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace editor {
+} // namespace zavoro::ui::kit
+namespace zavoro::editor {
 class EditorViewModel;
-}
-} // namespace zavoro
+} // namespace zavoro::editor
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
 class TimeRulerView : public QWidget {
     Q_OBJECT
 
 public:
-    TimeRulerView(editor::EditorViewModel& viewModel, ThemeManager& theme, QWidget* parent = nullptr);
+    TimeRulerView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                  QWidget* parent = nullptr);
 
     // The tracks content's x at the ruler's left edge, negated: 0 at the start, negative when
     // scrolled towards later times.
@@ -39,9 +40,9 @@ protected:
 private:
     void seekTo(double x);
 
-    editor::EditorViewModel& vm_;
-    ThemeManager& theme_;
+    zavoro::editor::EditorViewModel& vm_;
+    kit::ThemeManager& theme_;
     double scrollOffset_ = 0;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
-using timeline::EditorClip;
-using timeline::EditorTimeline;
-using timeline::EditorTrack;
-using timeline::TrackType;
+using zavoro::timeline::EditorClip;
+using zavoro::timeline::EditorTimeline;
+using zavoro::timeline::EditorTrack;
+using zavoro::timeline::TrackType;
 
 bool isTrackShown(const EditorTrack& track) {
     return track.type == TrackType::video || !track.clips.empty();
@@ -122,11 +122,11 @@ QPainterPath fadeEnvelope(double width, double height, double fadeIn, double fad
     return path;
 }
 
-timeline::Color clipTint(const EditorClip& clip, TrackType trackType) {
-    const auto* audio = clip.clipData.get<timeline::AudioClipData>();
+zavoro::timeline::Color clipTint(const EditorClip& clip, TrackType trackType) {
+    const auto* audio = clip.clipData.get<zavoro::timeline::AudioClipData>();
     if ((audio && audio->isCutSilenceSegment) || clip.name == "Silence" || clip.name == "Silent Audio")
-        return *timeline::colorFromHex("#5a4a3a");
-    return timeline::trackColor(trackType);
+        return *zavoro::timeline::colorFromHex("#5a4a3a");
+    return zavoro::timeline::trackColor(trackType);
 }
 
 int rulerMajorInterval(double zoom) {
@@ -206,4 +206,4 @@ int foldedToolbarGroups(double available, double fixed, const std::vector<double
     return count;
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

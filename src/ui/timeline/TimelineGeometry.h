@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
 inline constexpr double kTimelineToolbarHeight = 44;
 inline constexpr double kTrackHeight = 44;
@@ -36,9 +36,9 @@ inline double pointsPerSecond(double zoom) {
 
 // --- tracks and widths
 // A track shows when it is a video track or holds a clip.
-bool isTrackShown(const timeline::EditorTrack& track);
+bool isTrackShown(const zavoro::timeline::EditorTrack& track);
 // The indices into `tracks` of the shown tracks, top first.
-std::vector<std::size_t> shownTrackIndices(const timeline::EditorTimeline& timeline);
+std::vector<std::size_t> shownTrackIndices(const zavoro::timeline::EditorTimeline& timeline);
 // The measured width once there is one, else what is offered beside the headers; never below 0.
 double timelineViewportWidth(double measured, double offered);
 // Never narrower than the viewport, at least 500 points, 50 points after the last second.
@@ -55,7 +55,7 @@ struct TimeRange {
 TimeRange visibleTimeRange(double scrollOffset, double viewportWidth, double pps);
 // One second more on each side, not below 0: the window a row builds its clips and gaps for.
 TimeRange rowWindow(TimeRange visible);
-bool clipMeetsWindow(const timeline::EditorClip& clip, TimeRange window);
+bool clipMeetsWindow(const zavoro::timeline::EditorClip& clip, TimeRange window);
 bool gapMeetsWindow(const editing::GapInfo& gap, TimeRange window);
 
 // --- following playback
@@ -69,8 +69,8 @@ QRectF selectionRect(QPointF start, QPointF current);
 // The clips the rectangle (tracks-area coordinates) covers on the shown rows, top row first,
 // in stored order; touching does not count in time, touching counts between rows. Clips of
 // locked tracks are never picked.
-std::vector<timeline::EditorClip> marqueeHits(const timeline::EditorTimeline& timeline, const QRectF& rect,
-                                              double pps);
+std::vector<zavoro::timeline::EditorClip> marqueeHits(const zavoro::timeline::EditorTimeline& timeline,
+                                                      const QRectF& rect, double pps);
 
 // --- clips
 // The row shift of a drag: the vertical translation in rows, halves away from zero.
@@ -84,7 +84,8 @@ double liveFadeLength(double translation, double storedLength, double clipDurati
 // The lit area under an audio clip's gain envelope, in the clip box's coordinates.
 QPainterPath fadeEnvelope(double width, double height, double fadeIn, double fadeOut, double clipDuration);
 // The clip's tint, "#5a4a3a" for the silent pieces that cutting silences makes.
-timeline::Color clipTint(const timeline::EditorClip& clip, timeline::TrackType trackType);
+zavoro::timeline::Color clipTint(const zavoro::timeline::EditorClip& clip,
+                                 zavoro::timeline::TrackType trackType);
 
 // --- ruler
 // Seconds between labels and major ticks.
@@ -116,6 +117,6 @@ int foldedToolbarGroups(double available, double fixed, const std::vector<double
 // The text a dragged header carries: the track id, 36 upper-case characters.
 QString trackDragText(const QUuid& trackId);
 // The track of this timeline the dropped text names, or none.
-std::optional<QUuid> droppedTrackId(const QString& text, const timeline::EditorTimeline& timeline);
+std::optional<QUuid> droppedTrackId(const QString& text, const zavoro::timeline::EditorTimeline& timeline);
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -5,9 +5,9 @@
 #include <QIcon>
 #include <QMenu>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
-using timeline::TrackType;
+using zavoro::timeline::TrackType;
 using A = TimelineMenuAction;
 
 namespace {
@@ -33,7 +33,7 @@ std::vector<TimelineMenuEntry> clipMenuEntries(const ClipMenuContext& c) {
     out.push_back({A::copyClip, QStringLiteral("Copy"), QStringLiteral("doc.on.doc"), !zoomTrack});
     out.push_back(
         {A::pasteOnClip, QStringLiteral("Paste"), QStringLiteral("clipboard"), c.clipboardHoldsItem});
-    if (c.clipType == timeline::ClipType::magicZoom)
+    if (c.clipType == zavoro::timeline::ClipType::magicZoom)
         out.push_back({A::mergeMagicZoom, QStringLiteral("Merge Vuzev Adaz"),
                        QStringLiteral("arrow.triangle.merge"), c.mergeableMagicZoomClips >= 2});
     out.push_back(separator());
@@ -80,7 +80,8 @@ void fillMenu(QMenu& menu, const std::vector<TimelineMenuEntry>& entries, const 
             continue;
         }
         const QColor color = entry.destructive ? QColor(255, 59, 48) : symbolColor;
-        QAction* action = menu.addAction(kit::icons::symbolIcon(entry.symbol, color, 16, 12.8), entry.title);
+        QAction* action =
+            menu.addAction(ui::kit::icons::symbolIcon(entry.symbol, color, 16, 12.8), entry.title);
         action->setEnabled(entry.enabled);
         action->setObjectName(entry.title);
         const TimelineMenuAction which = entry.action;
@@ -88,4 +89,4 @@ void fillMenu(QMenu& menu, const std::vector<TimelineMenuEntry>& entries, const 
     }
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
 enum class TimelineMenuAction {
     separator,
@@ -47,9 +47,9 @@ struct TimelineMenuEntry {
 
 // What the clip menu reads of the clip, its track and the editor state.
 struct ClipMenuContext {
-    timeline::TrackType trackType = timeline::TrackType::video;
+    zavoro::timeline::TrackType trackType = zavoro::timeline::TrackType::video;
     bool trackLocked = false;
-    timeline::ClipType clipType = timeline::ClipType::video;
+    zavoro::timeline::ClipType clipType = zavoro::timeline::ClipType::video;
     double clipStart = 0;
     double clipDuration = 0;
     double currentTime = 0;
@@ -60,7 +60,7 @@ std::vector<TimelineMenuEntry> clipMenuEntries(const ClipMenuContext& context);
 
 // What the header menu reads of the track and the editor state.
 struct TrackMenuContext {
-    timeline::TrackType trackType = timeline::TrackType::video;
+    zavoro::timeline::TrackType trackType = zavoro::timeline::TrackType::video;
     bool locked = false;
     bool visible = true;
     int clipCount = 0;
@@ -69,14 +69,14 @@ struct TrackMenuContext {
 };
 std::vector<TimelineMenuEntry> trackMenuEntries(const TrackMenuContext& context);
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline
 
 class QMenu;
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
 // The entries as a QMenu's actions (symbols in `symbolColor`); choosing one runs `run`.
 void fillMenu(QMenu& menu, const std::vector<TimelineMenuEntry>& entries, const QColor& symbolColor,
               const std::function<void(TimelineMenuAction)>& run);
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -17,15 +17,15 @@
 #include <cstring>
 #include <optional>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
-using editor::EditorViewModel;
-using timeline::PlaybackState;
+using zavoro::editor::EditorViewModel;
+using zavoro::timeline::PlaybackState;
 
 struct TimelineToolbar::Control {
     QString id;
-    kit::AppButton* button = nullptr;
-    std::unique_ptr<kit::FixedTooltipTarget> tooltip;
+    ui::kit::AppButton* button = nullptr;
+    std::unique_ptr<ui::kit::FixedTooltipTarget> tooltip;
 };
 
 namespace {
@@ -33,18 +33,20 @@ namespace {
 // The read-out: the playhead's time, "/", the edit's length, in the fixed font.
 class TimeReadout : public QWidget {
 public:
-    TimeReadout(EditorViewModel& vm, ThemeManager& theme, QWidget* parent)
+    TimeReadout(EditorViewModel& vm, kit::ThemeManager& theme, QWidget* parent)
         : QWidget(parent), vm_(vm), theme_(theme) {
         font_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font_.setPixelSize(kit::textStyleMetrics(kit::TextStyle::caption).pixelSize);
+        font_.setPixelSize(ui::kit::textStyleMetrics(ui::kit::TextStyle::caption).pixelSize);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setAccessibleName(QStringLiteral("Playhead time"));
     }
-    QString current() const { return editor::qtext(editor::formatTimecode(vm_.currentTime())); }
-    QString total() const { return editor::qtext(editor::formatTimecode(vm_.duration())); }
+    QString current() const {
+        return zavoro::editor::qtext(zavoro::editor::formatTimecode(vm_.currentTime()));
+    }
+    QString total() const { return zavoro::editor::qtext(zavoro::editor::formatTimecode(vm_.duration())); }
     QSize sizeHint() const override {
         const QFontMetrics fm(font_);
-        const QFontMetrics slash(kit::font(kit::TextStyle::caption));
+        const QFontMetrics slash(ui::kit::font(ui::kit::TextStyle::caption));
         return {fm.horizontalAdvance(current()) + 4 + slash.horizontalAdvance(QStringLiteral("/")) + 4 +
                     fm.horizontalAdvance(total()) + 2,
                 std::max(fm.height(), slash.height())};
@@ -54,9 +56,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
-        const ThemeColors& c = theme_.colors();
+        const kit::ThemeColors& c = theme_.colors();
         const QFontMetrics fm(font_);
-        const QFont slashFont = kit::font(kit::TextStyle::caption);
+        const QFont slashFont = ui::kit::font(ui::kit::TextStyle::caption);
         double x = 0;
         const QRectF r = rect();
         p.setFont(font_);
@@ -74,29 +76,29 @@ protected:
 
 private:
     EditorViewModel& vm_;
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QFont font_;
 };
 
 // The tool tiles' background.
 class ToolGroup : public QWidget {
 public:
-    ToolGroup(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
+    ToolGroup(kit::ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 6), theme_.colors().backgroundSecondary);
+        p.fillPath(ui::kit::continuousRoundedRect(QRectF(rect()), 6), theme_.colors().backgroundSecondary);
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 
 class VerticalDivider : public QWidget {
 public:
-    VerticalDivider(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+    VerticalDivider(kit::ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
         setFixedSize(1, 20);
     }
 
@@ -104,7 +106,7 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme_.colors().buttonOutline); }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 
 bool is(const char* a, const char* b) {
@@ -122,8 +124,9 @@ QHBoxLayout* groupRow(QWidget* group, int spacing) {
 
 } // namespace
 
-TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme,
-                                 kit::FixedTooltipHost* tooltips, core::Scheduler* scheduler, QWidget* parent)
+TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, kit::ThemeManager& theme,
+                                 ui::kit::FixedTooltipHost* tooltips, core::Scheduler* scheduler,
+                                 QWidget* parent)
     : QWidget(parent), vm_(viewModel), theme_(theme), tooltips_(tooltips), scheduler_(scheduler) {
     setFixedHeight(int(kTimelineToolbarHeight));
     setAccessibleName(QStringLiteral("Timeline toolbar"));
@@ -135,7 +138,7 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme
 
     const auto symbolLabel = [](std::function<QString()> symbol, double size, std::function<QColor()> color) {
         return [symbol, size, color](QPainter& p, const QRectF& r) {
-            kit::icons::draw(p, r, symbol(), size, color());
+            ui::kit::icons::draw(p, r, symbol(), size, color());
         };
     };
     const auto secondary = [this] { return theme_.colors().textSecondary; };
@@ -157,8 +160,8 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme
             p.drawEllipse(disc);
             p.restore();
             const bool on = vm_.playbackState() == PlaybackState::playing;
-            kit::icons::draw(p, disc, on ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 16,
-                             Qt::white);
+            ui::kit::icons::draw(p, disc, on ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 16,
+                                 Qt::white);
         },
         [this] {
             if (vm_.playbackState() == PlaybackState::playing)
@@ -191,14 +194,15 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme
             const bool on = active();
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
-            if (on) p.fillPath(kit::continuousRoundedRect(box, 4), kit::withOpacity(activeColor(), 0.15));
+            if (on)
+                p.fillPath(ui::kit::continuousRoundedRect(box, 4), ui::kit::withOpacity(activeColor(), 0.15));
             p.restore();
-            kit::icons::draw(p, box, QString::fromLatin1(symbol), 12,
-                             on ? activeColor() : theme_.colors().textTertiary);
+            ui::kit::icons::draw(p, box, QString::fromLatin1(symbol), 12,
+                                 on ? activeColor() : theme_.colors().textTertiary);
         };
     };
     const auto accent = [this] { return theme_.colors().accentPrimary; };
-    const auto orange = [] { return kit::systemColor(kit::SystemColor::orange); };
+    const auto orange = [] { return ui::kit::systemColor(ui::kit::SystemColor::orange); };
 
     auto* tools = new ToolGroup(theme_, this);
     auto* toolRow = new QHBoxLayout(tools);
@@ -254,8 +258,9 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme
     row->addWidget(more_);
     moreMenu_ = new QMenu(this);
 
-    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) { refresh(name); });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&vm_, &zavoro::editor::PropertyOwner::propertyChanged, this,
+            [this](const char* name) { refresh(name); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
     refresh("undoStack");
     refresh("redoStack");
     refresh("playbackState");
@@ -264,27 +269,27 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme
 
 TimelineToolbar::~TimelineToolbar() = default;
 
-kit::AppButton* TimelineToolbar::addButton(const QString& id, const QString& text, QSize size,
-                                           std::function<void(QPainter&, const QRectF&)> paint,
-                                           std::function<void()> action) {
+ui::kit::AppButton* TimelineToolbar::addButton(const QString& id, const QString& text, QSize size,
+                                               std::function<void(QPainter&, const QRectF&)> paint,
+                                               std::function<void()> action) {
     auto control = std::make_unique<Control>();
     control->id = id;
-    control->button = new kit::AppButton(theme_, this);
+    control->button = new ui::kit::AppButton(theme_, this);
     control->button->setObjectName(id);
-    control->button->setCustomLabel(kit::AppButton::CustomLabel{std::move(paint), size});
+    control->button->setCustomLabel(ui::kit::AppButton::CustomLabel{std::move(paint), size});
     control->button->setAction(std::move(action));
     control->button->setAccessibleName(text);
     control->button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     control->button->setFixedSize(size);
     if (tooltips_ && scheduler_)
-        control->tooltip = std::make_unique<kit::FixedTooltipTarget>(
-            control->button, id, text, 0.75, kit::FixedTooltipEdge::top, *tooltips_, *scheduler_);
-    kit::AppButton* button = control->button;
+        control->tooltip = std::make_unique<ui::kit::FixedTooltipTarget>(
+            control->button, id, text, 0.75, ui::kit::FixedTooltipEdge::top, *tooltips_, *scheduler_);
+    ui::kit::AppButton* button = control->button;
     controls_.push_back(std::move(control));
     return button;
 }
 
-kit::AppButton* TimelineToolbar::button(const QString& id) const {
+ui::kit::AppButton* TimelineToolbar::button(const QString& id) const {
     for (const auto& c : controls_)
         if (c->id == id) return c->button;
     return nullptr;
@@ -328,7 +333,8 @@ void TimelineToolbar::refresh(const char* property) {
         slider_->setValue(zoomSliderValue(vm_.timelineZoom()));
         // The stored zoom follows whoever changed it.
         if (vm_.timeline().zoom != vm_.timelineZoom())
-            vm_.timeline.modify([this](timeline::EditorTimeline& doc) { doc.zoom = vm_.timelineZoom(); });
+            vm_.timeline.modify(
+                [this](zavoro::timeline::EditorTimeline& doc) { doc.zoom = vm_.timelineZoom(); });
     } else if (is(property, "currentTime") || is(property, "duration")) {
         readout_->updateGeometry();
         readout_->update();
@@ -367,7 +373,8 @@ QMenu* TimelineToolbar::moreMenu() {
     const QColor symbol = theme_.colors().textSecondary;
     const auto entry = [&](const QString& text, const char* glyph, std::function<void()> run,
                            bool enabled = true, std::optional<bool> checked = std::nullopt) {
-        QAction* a = moreMenu_->addAction(kit::icons::symbolIcon(QString::fromLatin1(glyph), symbol), text);
+        QAction* a =
+            moreMenu_->addAction(ui::kit::icons::symbolIcon(QString::fromLatin1(glyph), symbol), text);
         a->setEnabled(enabled);
         if (checked) {
             a->setCheckable(true);
@@ -416,4 +423,4 @@ void TimelineToolbar::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), theme_.colors().backgroundTertiary);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -17,34 +17,33 @@
 class QMenu;
 class QSlider;
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace editor {
-class EditorViewModel;
-}
-namespace core {
-class Scheduler;
-}
-namespace kit {
 class AppButton;
 class FixedTooltipHost;
 class FixedTooltipTarget;
-} // namespace kit
-} // namespace zavoro
+} // namespace zavoro::ui::kit
+namespace zavoro::editor {
+class EditorViewModel;
+} // namespace zavoro::editor
+namespace zavoro::core {
+class Scheduler;
+} // namespace zavoro::core
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
 class TimelineToolbar : public QWidget {
     Q_OBJECT
 
 public:
     // Without a host (or a scheduler) the buttons show no tooltips.
-    TimelineToolbar(editor::EditorViewModel& viewModel, ThemeManager& theme, kit::FixedTooltipHost* tooltips,
-                    core::Scheduler* scheduler, QWidget* parent = nullptr);
+    TimelineToolbar(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                    ui::kit::FixedTooltipHost* tooltips, core::Scheduler* scheduler,
+                    QWidget* parent = nullptr);
     ~TimelineToolbar() override;
 
     // The controls by their tooltip id ("playback-toggle", "undo", "tool-razor", "zoom-in", ...).
-    kit::AppButton* button(const QString& id) const;
+    ui::kit::AppButton* button(const QString& id) const;
     QSlider* zoomSlider() const { return slider_; }
     // The time read-out as shown: "00:01:15 / 00:02:00".
     QString timeText() const;
@@ -59,25 +58,25 @@ protected:
 
 private:
     struct Control;
-    kit::AppButton* addButton(const QString& id, const QString& text, QSize size,
-                              std::function<void(QPainter&, const QRectF&)> paint,
-                              std::function<void()> action);
+    ui::kit::AppButton* addButton(const QString& id, const QString& text, QSize size,
+                                  std::function<void(QPainter&, const QRectF&)> paint,
+                                  std::function<void()> action);
     void refresh(const char* property);
     void refold();
     void showMoreMenu();
 
-    editor::EditorViewModel& vm_;
-    ThemeManager& theme_;
-    kit::FixedTooltipHost* tooltips_;
+    zavoro::editor::EditorViewModel& vm_;
+    kit::ThemeManager& theme_;
+    ui::kit::FixedTooltipHost* tooltips_;
     core::Scheduler* scheduler_;
     std::vector<std::unique_ptr<Control>> controls_;
     QWidget* readout_ = nullptr;
     QSlider* slider_ = nullptr;
     std::vector<std::pair<QWidget*, int>> foldable_; // in folding order, with the spacing before each
-    kit::AppButton* more_ = nullptr;
+    ui::kit::AppButton* more_ = nullptr;
     QMenu* moreMenu_ = nullptr;
     int folded_ = 0;
     int readoutWidth_ = 0; // the read-out's width when the groups were last folded
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -14,12 +14,12 @@
 #include <cmath>
 #include <cstring>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
-using timeline::ClipType;
-using timeline::EditorClip;
-using timeline::EditorTrack;
-using timeline::TrackType;
+using zavoro::timeline::ClipType;
+using zavoro::timeline::EditorClip;
+using zavoro::timeline::EditorTrack;
+using zavoro::timeline::TrackType;
 
 namespace {
 
@@ -31,8 +31,8 @@ bool is(const char* a, const char* b) {
 
 } // namespace
 
-TimelineTracksArea::TimelineTracksArea(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                                       AppSettingsStore* settings, QWidget* parent)
+TimelineTracksArea::TimelineTracksArea(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                                       services::AppSettingsStore* settings, QWidget* parent)
     : QAbstractScrollArea(parent), vm_(viewModel), theme_(theme), settings_(settings) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -40,11 +40,12 @@ TimelineTracksArea::TimelineTracksArea(editor::EditorViewModel& viewModel, Theme
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Timeline tracks"));
-    labelFont_ = kit::font(kit::TextStyle::caption2);
-    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) { observe(name); });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { restyle(); });
+    labelFont_ = ui::kit::font(ui::kit::TextStyle::caption2);
+    connect(&vm_, &zavoro::editor::PropertyOwner::propertyChanged, this,
+            [this](const char* name) { observe(name); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { restyle(); });
     if (settings_)
-        connect(settings_, &AppSettingsStore::showTimelineThumbnailsChanged, this, [this] {
+        connect(settings_, &services::AppSettingsStore::showTimelineThumbnailsChanged, this, [this] {
             requestPictures();
             restyle();
         });
@@ -220,7 +221,7 @@ void TimelineTracksArea::restyle() {
 }
 
 void TimelineTracksArea::rebuildItems(bool restyled) {
-    const timeline::EditorTimeline& doc = vm_.timeline();
+    const zavoro::timeline::EditorTimeline& doc = vm_.timeline();
     const TimeRange window = rowWindow(visibleRange());
     builtWindow_ = window;
     const auto& selected = vm_.selectedClipIds();
@@ -276,18 +277,18 @@ void TimelineTracksArea::rebuildItems(bool restyled) {
 void TimelineTracksArea::decodeThumbnails() {
     for (const Row& row : rows_) {
         for (const ClipItem& c : row.clips) {
-            const auto* video = c.clip.clipData.get<timeline::VideoClipData>();
+            const auto* video = c.clip.clipData.get<zavoro::timeline::VideoClipData>();
             if (!video) continue;
-            const auto source = video->thumbnails.value_or(std::vector<timeline::VideoThumbnail>{});
+            const auto source = video->thumbnails.value_or(std::vector<zavoro::timeline::VideoThumbnail>{});
             Thumbnails& t = thumbnails_[c.clip.id];
             const bool same =
                 t.source.size() == source.size() &&
-                std::equal(source.begin(), source.end(), t.source.begin(),
-                           [](const timeline::VideoThumbnail& a, const timeline::VideoThumbnail& b) {
-                               return a.sourceTime == b.sourceTime &&
-                                      (a.picture.constData() == b.picture.constData() ||
-                                       a.picture == b.picture);
-                           });
+                std::equal(
+                    source.begin(), source.end(), t.source.begin(),
+                    [](const zavoro::timeline::VideoThumbnail& a, const zavoro::timeline::VideoThumbnail& b) {
+                        return a.sourceTime == b.sourceTime &&
+                               (a.picture.constData() == b.picture.constData() || a.picture == b.picture);
+                    });
             if (same && !(source.empty() && !t.images.empty())) continue;
             // Pictures already decoded are kept; only the new ones are decoded.
             std::vector<std::pair<double, QImage>> images;
@@ -332,7 +333,7 @@ void TimelineTracksArea::followPlayhead() {
         didResetScrollForCurrentZero_ = true;
         scrollToTimeMarker(0);
     }
-    const bool playing = vm_.playbackState() == timeline::PlaybackState::playing;
+    const bool playing = vm_.playbackState() == zavoro::timeline::PlaybackState::playing;
     if (const auto n = pageTurnMarker(t, playing, viewportWidth(), scrollOffset(), pps(),
                                       timeMarkerCount(vm_.timelineDuration())))
         scrollToTimeMarker(*n);
@@ -435,4 +436,4 @@ void TimelineTracksArea::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -28,23 +28,25 @@
 #include <tuple>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::services {
 class AppSettingsStore;
+} // namespace zavoro::services
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace editor {
+} // namespace zavoro::ui::kit
+namespace zavoro::editor {
 class EditorViewModel;
-}
-} // namespace zavoro
+} // namespace zavoro::editor
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
 class TimelineTracksArea : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
     // `settings` gives "showTimelineThumbnails" (shown when there is none).
-    TimelineTracksArea(editor::EditorViewModel& viewModel, ThemeManager& theme, AppSettingsStore* settings,
-                       QWidget* parent = nullptr);
+    TimelineTracksArea(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                       services::AppSettingsStore* settings, QWidget* parent = nullptr);
     ~TimelineTracksArea() override;
 
     // The live state of one clip on its row.
@@ -71,11 +73,11 @@ public:
     };
     // One clip as its row shows it.
     struct ClipItem {
-        timeline::EditorClip clip;
+        zavoro::timeline::EditorClip clip;
         int row = 0;
     };
     struct Row {
-        timeline::EditorTrack track; // its clips as stored
+        zavoro::timeline::EditorTrack track; // its clips as stored
         int index = 0;
         std::vector<ClipItem> clips; // the ones in the row's window, the selected and the dragged
         std::vector<editing::GapInfo> gaps;
@@ -158,7 +160,7 @@ private:
     double displayedX(const ClipItem& item) const;
     bool isSelected(const QUuid& id) const;
     bool showsTrimHandles(const ClipItem& item) const;
-    bool showsFadeHandles(const ClipItem& item, const timeline::EditorTrack& track) const;
+    bool showsFadeHandles(const ClipItem& item, const zavoro::timeline::EditorTrack& track) const;
     // The clip's fade-in and fade-out lengths as shown: the dragged one while it is adjusted.
     std::pair<double, double> shownFades(const ClipItem& item) const;
     const Row* rowOf(const ClipItem& item) const;
@@ -186,7 +188,7 @@ private:
     void click(const Press& press, QPointF viewportPoint);
     void singleClickClip(const ClipItem& item);
     void doubleClickClip(const ClipItem& item);
-    void openPropertiesPanel(const timeline::EditorClip& clip);
+    void openPropertiesPanel(const zavoro::timeline::EditorClip& clip);
     bool ctrlHeld() const;
     void marquee(QPointF contentStart, QPointF contentCurrent, bool first);
     void updateRectSelection();
@@ -209,9 +211,9 @@ private:
     // A video clip's pictures, as many as fit its box, each in its cell (those meeting `drawn`).
     void drawThumbnails(QPainter& p, const ClipItem& item, const QRectF& box, const QRectF& drawn);
 
-    editor::EditorViewModel& vm_;
-    ThemeManager& theme_;
-    AppSettingsStore* settings_;
+    zavoro::editor::EditorViewModel& vm_;
+    kit::ThemeManager& theme_;
+    services::AppSettingsStore* settings_;
     std::vector<Row> rows_;
     std::map<QUuid, ClipState> states_;
     std::optional<Press> press_;
@@ -227,8 +229,8 @@ private:
     TimeRange builtWindow_{-1, -1};
 
     struct Thumbnails {
-        std::vector<timeline::VideoThumbnail> source;  // the stored pictures they were decoded from
-        std::vector<std::pair<double, QImage>> images; // by source time, ascending
+        std::vector<zavoro::timeline::VideoThumbnail> source; // the stored pictures they were decoded from
+        std::vector<std::pair<double, QImage>> images;        // by source time, ascending
     };
     std::map<QUuid, Thumbnails> thumbnails_;
     // The clips' names as they fit their boxes.
@@ -276,4 +278,4 @@ private:
     QColor rowColour_; // a row's opaque background, as the last paint made it
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -9,11 +9,11 @@
 
 #include <algorithm>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
-using timeline::ClipType;
-using timeline::EditorClip;
-using timeline::EditorTrack;
+using zavoro::timeline::ClipType;
+using zavoro::timeline::EditorClip;
+using zavoro::timeline::EditorTrack;
 
 // Ctrl as the keyboard holds it now (or as the mouse event in hand reports it).
 bool TimelineTracksArea::ctrlHeld() const {
@@ -156,7 +156,7 @@ void TimelineTracksArea::doubleClickClip(const ClipItem& item) {
 }
 
 void TimelineTracksArea::openPropertiesPanel(const EditorClip& clip) {
-    vm_.openPanelForTrack(timeline::trackType(clip.clipData.type()));
+    vm_.openPanelForTrack(zavoro::timeline::trackType(clip.clipData.type()));
 }
 
 void TimelineTracksArea::beginGesture(Press& press, QPointF, QPointF) {
@@ -411,4 +411,4 @@ void TimelineTracksArea::updateRectSelection() {
     vm_.selectClips(hits);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

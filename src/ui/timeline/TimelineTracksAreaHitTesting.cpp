@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
 // --- hit testing ----------------------------------------------------------------------------
 
@@ -139,4 +139,4 @@ bool TimelineTracksArea::viewportEvent(QEvent* event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -17,17 +17,17 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
-using timeline::EditorClip;
-using timeline::TrackType;
+using zavoro::timeline::EditorClip;
+using zavoro::timeline::TrackType;
 
 namespace {
 
 constexpr double kPictureStretch = 256; // the width of a kept piece of a clip's picture
 constexpr double kPictureMargin = 2;    // around the box in its picture: outlines reach 1 out
 
-QColor qcolor(const timeline::Color& c) {
+QColor qcolor(const zavoro::timeline::Color& c) {
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
 }
 
@@ -53,7 +53,7 @@ QPainterPath outsideCorners(const QRectF& box, double radius) {
 
 void TimelineTracksArea::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const QRectF exposed = event->rect();
     // The rows paint their own ground: only what lies below them is filled here.
     const double below = rows_.size() * kTrackHeight;
@@ -79,20 +79,20 @@ void TimelineTracksArea::paintEvent(QPaintEvent* event) {
 
     if (rectSelecting_) {
         const QRectF r = marqueeRect();
-        p.fillRect(r, kit::withOpacity(c.accentPrimary, 0.15));
-        p.setPen(QPen(kit::withOpacity(c.accentPrimary, 0.6), 1));
+        p.fillRect(r, ui::kit::withOpacity(c.accentPrimary, 0.15));
+        p.setPen(QPen(ui::kit::withOpacity(c.accentPrimary, 0.6), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
     }
 
     const double x = vm_.currentTime() * pps();
     const double h = tracksHeight();
-    p.fillRect(QRectF(x - 2, 0, 4, h), kit::withOpacity(Qt::white, 0.25));
+    p.fillRect(QRectF(x - 2, 0, 4, h), ui::kit::withOpacity(Qt::white, 0.25));
     p.fillRect(QRectF(x - 1, 0, 2, h), Qt::white);
 }
 
 void TimelineTracksArea::paintRow(QPainter& p, const Row& row, const QRectF& exposed) {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const QRectF band(exposed.left(), row.index * kTrackHeight, exposed.width(), kTrackHeight);
     // backgroundPrimary at 0.3 over the area's backgroundSecondary, as one opaque colour.
     const auto mix = [](double a, double b) { return float(a * 0.3 + b * 0.7); };
@@ -118,8 +118,8 @@ void TimelineTracksArea::paintRow(QPainter& p, const Row& row, const QRectF& exp
         p.setPen(Qt::NoPen);
         p.setBrush(hovered ? c.accentPrimary : c.backgroundSecondary);
         p.drawEllipse(disc);
-        kit::icons::draw(p, disc, u"arrow.left.and.right.square.fill", 10,
-                         hovered ? Qt::white : c.textSecondary);
+        ui::kit::icons::draw(p, disc, u"arrow.left.and.right.square.fill", 10,
+                             hovered ? Qt::white : c.textSecondary);
     }
     p.fillRect(QRectF(band.left(), band.bottom() - 1, band.width(), 1), c.buttonOutline);
 }
@@ -176,7 +176,7 @@ bool TimelineTracksArea::drawClipPicture(QPainter& p, const ClipItem& item, cons
     key.hovered = s.hovered;
     key.hoverLocation = s.hoverLocation;
     key.razor = vm_.razorModeEnabled();
-    key.ratio = kit::paintingPixelRatio(p);
+    key.ratio = ui::kit::paintingPixelRatio(p);
     key.opacity = p.opacity();
     key.row = rowColour_.rgba();
     ClipPicture& picture = pictures_[item.clip.id];
@@ -252,7 +252,7 @@ struct TimelineTracksArea::ClipPaint {
     QColor under; // the row's opaque colour
 
     QColor tinted(const QColor& colour, double alpha, const QColor& below) const {
-        if (!overOwnRow) return kit::withOpacity(colour, alpha);
+        if (!overOwnRow) return ui::kit::withOpacity(colour, alpha);
         const auto mix = [alpha](double a, double b) { return float(a * alpha + b * (1 - alpha)); };
         return QColor::fromRgbF(mix(colour.redF(), below.redF()), mix(colour.greenF(), below.greenF()),
                                 mix(colour.blueF(), below.blueF()));
@@ -262,7 +262,7 @@ struct TimelineTracksArea::ClipPaint {
         if (selected)
             p.setPen(QPen(Qt::white, 2));
         else
-            p.setPen(QPen(kit::withOpacity(tint, 0.8), 1));
+            p.setPen(QPen(ui::kit::withOpacity(tint, 0.8), 1));
         p.drawPath(shape);
     }
 };
@@ -282,7 +282,7 @@ TimelineTracksArea::ClipPaint TimelineTracksArea::clipPaint(const QPainter& p, c
             isSelected(item.clip.id),
             qcolor(clipTint(item.clip, row.track.type)),
             drawn,
-            kit::continuousRoundedRect(drawn, 4),
+            ui::kit::continuousRoundedRect(drawn, 4),
             p.opacity() == 1.0 && !s.dragging,
             rowColour_};
 }
@@ -342,12 +342,12 @@ void TimelineTracksArea::paintAudioBody(QPainter& p, const ClipPaint& c) {
     bool hasBars = false;
     // The levels span the clip's part of its source; only the bars in sight are drawn, and the
     // box's corners are put back afterwards.
-    if (const auto* audio = clip.clipData.get<timeline::AudioClipData>();
+    if (const auto* audio = clip.clipData.get<zavoro::timeline::AudioClipData>();
         audio && audio->waveform && !audio->waveform->empty()) {
         // Plain 2-point bars: a rounded outline for each of a long clip's bars costs a frame.
         const QColor bar = c.tinted(c.tint, 0.8, body);
-        for (const QRectF& b : panels::waveformBars(*audio->waveform, panels::clipWaveformSpan(clip),
-                                                    box.width(), box.height())) {
+        for (const QRectF& b : ui::panels::waveformBars(*audio->waveform, ui::panels::clipWaveformSpan(clip),
+                                                        box.width(), box.height())) {
             const QRectF at = b.translated(box.topLeft());
             if (at.right() < c.drawn.left() || at.left() > c.drawn.right()) continue;
             p.fillRect(at, bar);
@@ -363,12 +363,13 @@ void TimelineTracksArea::paintAudioBody(QPainter& p, const ClipPaint& c) {
             fadeEnvelope(c.width, box.height(), fi, fo, clip.duration).translated(box.topLeft());
         if (c.overOwnRow) {
             // Over bars the light blends; over the plain body it is one opaque colour.
-            p.fillPath(lit, hasBars ? kit::withOpacity(Qt::white, 0.15) : c.tinted(Qt::white, 0.15, body));
+            p.fillPath(lit,
+                       hasBars ? ui::kit::withOpacity(Qt::white, 0.15) : c.tinted(Qt::white, 0.15, body));
             p.fillPath(outsideCorners(c.drawn, 4), rowColour_);
         } else {
             p.save();
             p.setClipPath(c.shape, Qt::IntersectClip);
-            p.fillPath(lit, kit::withOpacity(Qt::white, 0.15));
+            p.fillPath(lit, ui::kit::withOpacity(Qt::white, 0.15));
             p.restore();
         }
     }
@@ -383,7 +384,7 @@ void TimelineTracksArea::paintClipLabel(QPainter& p, const ClipPaint& c, const Q
     const QString symbol = clipLabelIconName(c.row.track.type);
     if (!symbol.isEmpty()) {
         const QRectF icon(x, box.top(), 12, box.height());
-        if (icon.intersects(exposed)) kit::icons::draw(p, icon, symbol, 10, Qt::white);
+        if (icon.intersects(exposed)) ui::kit::icons::draw(p, icon, symbol, 10, Qt::white);
         x += 12 + 4;
     }
     p.setFont(labelFont_);
@@ -404,34 +405,35 @@ void TimelineTracksArea::paintClipLabel(QPainter& p, const ClipPaint& c, const Q
 }
 
 void TimelineTracksArea::paintTransitions(QPainter& p, const ClipPaint& c) {
-    const ThemeColors& theme = theme_.colors();
+    const kit::ThemeColors& theme = theme_.colors();
     const EditorClip& clip = c.item.clip;
     if (clip.inTransition) {
         const double w = std::min(c.width, clip.inTransition->duration * pps());
-        p.fillRect(QRectF(c.box.left(), c.box.top(), w, 3), kit::withOpacity(theme.accentSecondary, 0.8));
+        p.fillRect(QRectF(c.box.left(), c.box.top(), w, 3), ui::kit::withOpacity(theme.accentSecondary, 0.8));
     }
     if (clip.outTransition) {
         const double w = std::min(c.width, clip.outTransition->duration * pps());
-        p.fillRect(QRectF(c.box.right() - w, c.box.top(), w, 3), kit::withOpacity(theme.accentPrimary, 0.8));
+        p.fillRect(QRectF(c.box.right() - w, c.box.top(), w, 3),
+                   ui::kit::withOpacity(theme.accentPrimary, 0.8));
     }
 }
 
 // The trim handles, the razor's line and the fade dots, as the clip shows them.
 void TimelineTracksArea::paintClipHandles(QPainter& p, const ClipPaint& c) {
-    const ThemeColors& theme = theme_.colors();
+    const kit::ThemeColors& theme = theme_.colors();
     const QRectF& box = c.box;
     const ClipState& s = c.state;
     if (showsTrimHandles(c.item)) {
         p.fillRect(QRectF(box.left(), box.top(), kHandleWidth, box.height()),
-                   s.resizingLeft ? theme.accentPrimary : kit::withOpacity(Qt::white, 0.6));
+                   s.resizingLeft ? theme.accentPrimary : ui::kit::withOpacity(Qt::white, 0.6));
         p.fillRect(QRectF(box.right() - kHandleWidth, box.top(), kHandleWidth, box.height()),
-                   s.resizingRight ? theme.accentPrimary : kit::withOpacity(Qt::white, 0.6));
+                   s.resizingRight ? theme.accentPrimary : ui::kit::withOpacity(Qt::white, 0.6));
     }
 
     if (vm_.razorModeEnabled() && s.hovered) {
-        const QColor orange = kit::systemColor(kit::SystemColor::orange);
+        const QColor orange = ui::kit::systemColor(ui::kit::SystemColor::orange);
         const double x = box.left() + s.hoverLocation;
-        p.fillRect(QRectF(x - 3, box.top(), 6, box.height()), kit::withOpacity(orange, 0.3));
+        p.fillRect(QRectF(x - 3, box.top(), 6, box.height()), ui::kit::withOpacity(orange, 0.3));
         p.fillRect(QRectF(x - 1, box.top(), 2, box.height()), orange);
     }
 
@@ -440,7 +442,7 @@ void TimelineTracksArea::paintClipHandles(QPainter& p, const ClipPaint& c) {
         for (const double x : {box.left() + fi * pps(), box.left() + c.width - fo * pps()}) {
             const QPointF centre(x, box.top() + 6);
             p.setPen(Qt::NoPen);
-            p.setBrush(kit::withOpacity(Qt::black, 0.5));
+            p.setBrush(ui::kit::withOpacity(Qt::black, 0.5));
             p.drawEllipse(centre + QPointF(0, 1), kFadeDot / 2 + 0.5, kFadeDot / 2 + 0.5);
             p.setBrush(Qt::white);
             p.drawEllipse(centre, kFadeDot / 2, kFadeDot / 2);
@@ -448,4 +450,4 @@ void TimelineTracksArea::paintClipHandles(QPainter& p, const ClipPaint& c) {
     }
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -15,10 +15,10 @@
 
 #include <cstring>
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
-using timeline::EditorTrack;
-using timeline::TrackType;
+using zavoro::timeline::EditorTrack;
+using zavoro::timeline::TrackType;
 
 namespace {
 
@@ -26,23 +26,23 @@ QString text(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-QColor qcolor(const timeline::Color& c) {
+QColor qcolor(const zavoro::timeline::Color& c) {
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
 }
 
 } // namespace
 
-TrackHeadersView::TrackHeadersView(editor::EditorViewModel& viewModel, ThemeManager& theme,
+TrackHeadersView::TrackHeadersView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
                                    editing::FileChooser* chooser, QWidget* parent)
     : QWidget(parent), vm_(viewModel), theme_(theme), chooser_(chooser) {
     setFixedWidth(int(kTrackHeaderWidth));
     setMouseTracking(true);
     setAcceptDrops(true);
     setAccessibleName(QStringLiteral("Track headers"));
-    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+    connect(&vm_, &zavoro::editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
         if (!std::strcmp(name, "selectedTrackId")) update();
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] { update(); });
 }
 
 void TrackHeadersView::setVisibleTracks(std::vector<EditorTrack> tracks) {
@@ -83,38 +83,38 @@ void TrackHeadersView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const ThemeColors& c = theme_.colors();
-    const QFont caption = kit::font(kit::TextStyle::caption);
+    const kit::ThemeColors& c = theme_.colors();
+    const QFont caption = ui::kit::font(ui::kit::TextStyle::caption);
     for (int row = 0; row < int(tracks_.size()); ++row) {
         const EditorTrack& track = tracks_[std::size_t(row)];
         const QRectF r(0, row * kTrackHeight, kTrackHeaderWidth, kTrackHeight);
         const bool hovered = hovered_ == row;
         const bool selected = vm_.selectedTrackId() == track.id;
-        const QColor kind = qcolor(timeline::trackColor(track.type));
+        const QColor kind = qcolor(zavoro::timeline::trackColor(track.type));
         p.setOpacity(dropTarget_ == row ? 0.5 : 1.0);
         if (selected)
-            p.fillRect(r, kit::withOpacity(kind, 0.1));
+            p.fillRect(r, ui::kit::withOpacity(kind, 0.1));
         else if (hovered)
             p.fillRect(r, c.backgroundTertiary);
         double x = 8;
-        kit::icons::draw(p, QRectF(x, r.top(), 12, r.height()), u"line.3.horizontal", 10,
-                         hovered ? c.textSecondary : c.textTertiary);
+        ui::kit::icons::draw(p, QRectF(x, r.top(), 12, r.height()), u"line.3.horizontal", 10,
+                             hovered ? c.textSecondary : c.textTertiary);
         x += 12 + 8;
-        kit::icons::draw(p, QRectF(x, r.top(), 14, r.height()), text(timeline::iconName(track.type)), 12,
-                         kind);
+        ui::kit::icons::draw(p, QRectF(x, r.top(), 14, r.height()),
+                             text(zavoro::timeline::iconName(track.type)), 12, kind);
         x += 14 + 8;
         const double nameRight = hovered ? lockButtonRect(row).left() - 8 : kTrackHeaderWidth - 8;
         p.setFont(caption);
         p.setPen(c.textSecondary);
         const QString name = QFontMetrics(caption).elidedText(
-            text(timeline::rawValue(track.type)), Qt::ElideRight, int(std::max(nameRight - x, 0.0)));
+            text(zavoro::timeline::rawValue(track.type)), Qt::ElideRight, int(std::max(nameRight - x, 0.0)));
         p.drawText(QRectF(x, r.top(), std::max(nameRight - x, 0.0), r.height()),
                    Qt::AlignVCenter | Qt::AlignLeft, name);
         if (hovered) {
-            kit::icons::draw(p, lockButtonRect(row), track.isLocked ? u"lock.fill" : u"lock.open", 10,
-                             track.isLocked ? c.accentPrimary : c.textTertiary);
-            kit::icons::draw(p, visibilityButtonRect(row), track.isVisible ? u"eye" : u"eye.slash", 10,
-                             kit::withOpacity(c.textTertiary, track.isVisible ? 1.0 : 0.5));
+            ui::kit::icons::draw(p, lockButtonRect(row), track.isLocked ? u"lock.fill" : u"lock.open", 10,
+                                 track.isLocked ? c.accentPrimary : c.textTertiary);
+            ui::kit::icons::draw(p, visibilityButtonRect(row), track.isVisible ? u"eye" : u"eye.slash", 10,
+                                 ui::kit::withOpacity(c.textTertiary, track.isVisible ? 1.0 : 0.5));
         }
         p.fillRect(QRectF(0, r.bottom() - 1, kTrackHeaderWidth, 1), c.buttonOutline);
     }
@@ -237,8 +237,8 @@ void TrackHeadersView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 QPixmap TrackHeadersView::dragLabel(const EditorTrack& track) const {
-    const QFont caption = kit::font(kit::TextStyle::caption);
-    const QString name = text(timeline::rawValue(track.type));
+    const QFont caption = ui::kit::font(ui::kit::TextStyle::caption);
+    const QString name = text(zavoro::timeline::rawValue(track.type));
     const QFontMetricsF fm(caption);
     const QSizeF size(12 + 14 + 8 + fm.horizontalAdvance(name) + 12, 6 + std::max(fm.height(), 14.0) + 6);
     const qreal ratio = devicePixelRatioF();
@@ -248,10 +248,10 @@ QPixmap TrackHeadersView::dragLabel(const EditorTrack& track) const {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const ThemeColors& c = theme_.colors();
-    p.fillPath(kit::continuousRoundedRect(QRectF(QPointF(0, 0), size), 6), c.backgroundTertiary);
-    kit::icons::draw(p, QRectF(12, 0, 14, size.height()), text(timeline::iconName(track.type)), 12,
-                     qcolor(timeline::trackColor(track.type)));
+    const kit::ThemeColors& c = theme_.colors();
+    p.fillPath(ui::kit::continuousRoundedRect(QRectF(QPointF(0, 0), size), 6), c.backgroundTertiary);
+    ui::kit::icons::draw(p, QRectF(12, 0, 14, size.height()), text(zavoro::timeline::iconName(track.type)),
+                         12, qcolor(zavoro::timeline::trackColor(track.type)));
     p.setFont(caption);
     p.setPen(c.textPrimary);
     p.drawText(QRectF(12 + 14 + 8, 0, fm.horizontalAdvance(name) + 1, size.height()), Qt::AlignVCenter, name);
@@ -298,4 +298,4 @@ void TrackHeadersView::dropEvent(QDropEvent* event) {
     vm_.moveTrack(*dragged, target);
 }
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

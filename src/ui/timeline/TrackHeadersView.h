@@ -13,29 +13,29 @@
 #include <optional>
 #include <vector>
 
-namespace zavoro {
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace editor {
+} // namespace zavoro::ui::kit
+namespace zavoro::editor {
 class EditorViewModel;
-}
-namespace editing {
+} // namespace zavoro::editor
+namespace zavoro::editing {
 class FileChooser;
-}
-} // namespace zavoro
+} // namespace zavoro::editing
 
-namespace zavoro::ui {
+namespace zavoro::ui::timeline {
 
 class TrackHeadersView : public QWidget {
     Q_OBJECT
 
 public:
     // `chooser` asks for the subtitle files; without one those two entries do nothing.
-    TrackHeadersView(editor::EditorViewModel& viewModel, ThemeManager& theme, editing::FileChooser* chooser,
-                     QWidget* parent = nullptr);
+    TrackHeadersView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+                     editing::FileChooser* chooser, QWidget* parent = nullptr);
 
     // The shown tracks, top first (copies, as the timeline view handed them over).
-    const std::vector<timeline::EditorTrack>& visibleTracks() const { return tracks_; }
-    void setVisibleTracks(std::vector<timeline::EditorTrack> tracks);
+    const std::vector<zavoro::timeline::EditorTrack>& visibleTracks() const { return tracks_; }
+    void setVisibleTracks(std::vector<zavoro::timeline::EditorTrack> tracks);
 
     std::optional<int> hoveredHeader() const { return hovered_; }
     std::optional<int> dropTargetHeader() const { return dropTarget_; }
@@ -46,7 +46,7 @@ public:
     std::vector<TimelineMenuEntry> menuEntries(const QUuid& trackId) const;
     void runMenuAction(const QUuid& trackId, TimelineMenuAction action);
     // The picture a dragged header shows.
-    QPixmap dragLabel(const timeline::EditorTrack& track) const;
+    QPixmap dragLabel(const zavoro::timeline::EditorTrack& track) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,16 +63,16 @@ protected:
 private:
     std::optional<int> rowAt(QPointF position) const;
     void setHovered(std::optional<int> row);
-    const timeline::EditorTrack* trackById(const QUuid& id) const;
+    const zavoro::timeline::EditorTrack* trackById(const QUuid& id) const;
 
-    editor::EditorViewModel& vm_;
-    ThemeManager& theme_;
+    zavoro::editor::EditorViewModel& vm_;
+    kit::ThemeManager& theme_;
     editing::FileChooser* chooser_;
-    std::vector<timeline::EditorTrack> tracks_;
+    std::vector<zavoro::timeline::EditorTrack> tracks_;
     std::optional<int> hovered_;
     std::optional<int> dropTarget_;
     std::optional<int> pressed_;
     QPointF pressPosition_;
 };
 
-} // namespace zavoro::ui
+} // namespace zavoro::ui::timeline

@@ -3,10 +3,10 @@
 #include "core/RawValue.h"
 #include "project/Project.h"
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
-constexpr std::array<RawCase<CaptureFilter, QStringView>, 7> kFilterTexts{{
+constexpr std::array<core::RawCase<CaptureFilter, QStringView>, 7> kFilterTexts{{
     {CaptureFilter::all, u"All"},
     {CaptureFilter::imported, u"Imported"},
     {CaptureFilter::exported, u"Exported"},
@@ -22,11 +22,11 @@ QString rawValue(CaptureFilter filter) {
 }
 
 std::optional<CaptureFilter> captureFilterFromRawValue(QStringView raw) {
-    return enumFromRawValue(kAllCaptureFilters, raw);
+    return core::enumFromRawValue(kAllCaptureFilters, raw);
 }
 
 namespace {
-constexpr std::array<RawCase<CaptureFilter, QStringView>, 7> kFilterSymbols{{
+constexpr std::array<core::RawCase<CaptureFilter, QStringView>, 7> kFilterSymbols{{
     {CaptureFilter::all, u"square.grid.2x2"},
     {CaptureFilter::imported, u"square.and.arrow.down"},
     {CaptureFilter::exported, u"checkmark.circle"},
@@ -95,7 +95,7 @@ bool matches(CaptureFilter filter, const CaptureFilterSubject& subject, const QD
     return false;
 }
 
-bool matches(CaptureFilter filter, const Project& project, const QDateTime& now,
+bool matches(CaptureFilter filter, const project::Project& project, const QDateTime& now,
              const FilterCalendar& calendar) {
     return matches(filter,
                    CaptureFilterSubject{project.isImported(), project.isExported(), project.isFavorite(),
@@ -103,4 +103,4 @@ bool matches(CaptureFilter filter, const Project& project, const QDateTime& now,
                    now, calendar);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -10,9 +10,11 @@
 #include <array>
 #include <optional>
 
-namespace zavoro {
-
+namespace zavoro::project {
 class Project;
+} // namespace zavoro::project
+
+namespace zavoro::ui::workspace {
 
 enum class CaptureFilter { all, imported, exported, favorites, yesterday, week, month };
 
@@ -56,7 +58,7 @@ struct CaptureFilterSubject {
 // A boundary the calendar cannot compute makes the date filter match nothing.
 bool matches(CaptureFilter filter, const CaptureFilterSubject& subject, const QDateTime& now,
              const FilterCalendar& calendar);
-bool matches(CaptureFilter filter, const Project& project, const QDateTime& now,
+bool matches(CaptureFilter filter, const project::Project& project, const QDateTime& now,
              const FilterCalendar& calendar);
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

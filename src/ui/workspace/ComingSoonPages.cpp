@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
 
@@ -44,18 +44,18 @@ struct Hint {
 constexpr Hint kHints[] = {{"person.2", "Teams"}, {"folder", "Projects"}, {"lock.shield", "Secure"}};
 
 QSizeF hintSize(const Hint& h) {
-    const QFontMetricsF m(kit::font(kit::TextStyle::caption, QFont::Medium));
+    const QFontMetricsF m(ui::kit::font(ui::kit::TextStyle::caption, QFont::Medium));
     return {std::max(24.0, m.horizontalAdvance(QString::fromLatin1(h.title))) + 32, 24 + 8 + m.height() + 24};
 }
 
-void drawHint(QPainter& p, const QRectF& r, const Hint& h, const ThemeColors& c) {
-    const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12);
+void drawHint(QPainter& p, const QRectF& r, const Hint& h, const kit::ThemeColors& c) {
+    const QPainterPath shape = ui::kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12);
     p.fillPath(shape, c.backgroundSecondary);
-    p.setPen(QPen(kit::withOpacity(c.buttonOutline, 0.3), 1));
+    p.setPen(QPen(ui::kit::withOpacity(c.buttonOutline, 0.3), 1));
     p.drawPath(shape);
-    kit::icons::draw(p, QRectF(r.left(), r.top() + 12, r.width(), 24), QString::fromLatin1(h.icon), 24,
-                     c.accentPrimary);
-    p.setFont(kit::font(kit::TextStyle::caption, QFont::Medium));
+    ui::kit::icons::draw(p, QRectF(r.left(), r.top() + 12, r.width(), 24), QString::fromLatin1(h.icon), 24,
+                         c.accentPrimary);
+    p.setFont(ui::kit::font(ui::kit::TextStyle::caption, QFont::Medium));
     p.setPen(c.textSecondary);
     p.drawText(QRectF(r.left(), r.top() + 12 + 24 + 8, r.width(), r.height() - 12 - 24 - 8 - 12),
                Qt::AlignCenter, QString::fromLatin1(h.title));
@@ -63,7 +63,7 @@ void drawHint(QPainter& p, const QRectF& r, const Hint& h, const ThemeColors& c)
 
 } // namespace
 
-WorkspaceComingSoonView::WorkspaceComingSoonView(ThemeManager& theme, QString title, QString subtitle,
+WorkspaceComingSoonView::WorkspaceComingSoonView(kit::ThemeManager& theme, QString title, QString subtitle,
                                                  QWidget* parent)
     : QWidget(parent), theme_(theme), title_(std::move(title)), subtitle_(std::move(subtitle)) {
     setObjectName(QStringLiteral("comingSoonPage"));
@@ -80,7 +80,7 @@ WorkspaceComingSoonView::WorkspaceComingSoonView(ThemeManager& theme, QString ti
         glowIntensity_ = easedBackAndForth(t);
         update();
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 bool WorkspaceComingSoonView::isAnimating() const {
@@ -102,7 +102,7 @@ void WorkspaceComingSoonView::hideEvent(QHideEvent* event) {
 void WorkspaceComingSoonView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const bool compact = isCompact();
     const QRectF page = QRectF(rect());
 
@@ -112,7 +112,7 @@ void WorkspaceComingSoonView::paintEvent(QPaintEvent*) {
         const double d = std::min(page.width(), page.height());
         QRadialGradient g(QPointF(page.width() / 2, page.height() / 3),
                           0.6 * std::max(page.width(), page.height()));
-        g.setColorAt(0, kit::withOpacity(c.accentPrimary, 0.06));
+        g.setColorAt(0, ui::kit::withOpacity(c.accentPrimary, 0.06));
         g.setColorAt(1, Qt::transparent);
         p.setPen(Qt::NoPen);
         p.setBrush(g);
@@ -122,12 +122,12 @@ void WorkspaceComingSoonView::paintEvent(QPaintEvent*) {
     const double spacing = compact ? 20 : 32;
     const double innerSpacing = compact ? 10 : 16;
     const double textWidth = std::max(0.0, std::min(compact ? 300.0 : 420.0, page.width() - 48));
-    QFont headingFont =
-        compact ? kit::font(kit::TextStyle::title3, QFont::DemiBold) : kit::systemFont(22, QFont::DemiBold);
+    QFont headingFont = compact ? ui::kit::font(ui::kit::TextStyle::title3, QFont::DemiBold)
+                                : ui::kit::systemFont(22, QFont::DemiBold);
     QFont explanationFont =
-        compact ? kit::font(kit::TextStyle::caption) : kit::font(kit::TextStyle::subheadline);
-    const QFont badgeFont = kit::systemFont(11, QFont::DemiBold);
-    const QFont footFont = kit::font(kit::TextStyle::caption);
+        compact ? ui::kit::font(ui::kit::TextStyle::caption) : ui::kit::font(ui::kit::TextStyle::subheadline);
+    const QFont badgeFont = ui::kit::systemFont(11, QFont::DemiBold);
+    const QFont footFont = ui::kit::font(ui::kit::TextStyle::caption);
     const QFontMetricsF hm(headingFont), em(explanationFont), bm(badgeFont), fm(footFont);
 
     const QRectF headingBox =
@@ -156,25 +156,26 @@ void WorkspaceComingSoonView::paintEvent(QPaintEvent*) {
     // The icon group: glow, disc with its ring, and the pulsing symbol; with a shadow.
     const QRectF iconBox(cx - 100, y, 200, 200);
     {
-        const QImage shadow = kit::roundedRectShadow(
-            QSizeF(140, 140), 70, 30, kit::withOpacity(c.accentPrimary, 0.3), kit::paintingPixelRatio(p));
+        const QImage shadow =
+            ui::kit::roundedRectShadow(QSizeF(140, 140), 70, 30, ui::kit::withOpacity(c.accentPrimary, 0.3),
+                                       ui::kit::paintingPixelRatio(p));
         p.drawImage(QPointF(cx - 70 - 30, iconBox.center().y() - 70 - 30 + 10), shadow);
         QRadialGradient glow(iconBox.center(), 120);
-        glow.setColorAt(0, kit::withOpacity(c.accentPrimary, 0.3 * glowIntensity_));
-        glow.setColorAt(0.5, kit::withOpacity(c.accentSecondary, 0.15 * glowIntensity_));
+        glow.setColorAt(0, ui::kit::withOpacity(c.accentPrimary, 0.3 * glowIntensity_));
+        glow.setColorAt(0.5, ui::kit::withOpacity(c.accentSecondary, 0.15 * glowIntensity_));
         glow.setColorAt(1, Qt::transparent);
         p.setPen(Qt::NoPen);
         p.setBrush(glow);
         p.drawEllipse(iconBox);
         const QRectF disc(cx - 70, iconBox.center().y() - 70, 140, 140);
         QLinearGradient fill(disc.topLeft(), disc.bottomRight());
-        fill.setColorAt(0, kit::withOpacity(c.accentPrimary, 0.15));
-        fill.setColorAt(1, kit::withOpacity(c.accentSecondary, 0.08));
+        fill.setColorAt(0, ui::kit::withOpacity(c.accentPrimary, 0.15));
+        fill.setColorAt(1, ui::kit::withOpacity(c.accentSecondary, 0.08));
         p.setBrush(fill);
         p.drawEllipse(disc);
         QLinearGradient ring(disc.topLeft(), disc.bottomRight());
-        ring.setColorAt(0, kit::withOpacity(c.accentPrimary, 0.5));
-        ring.setColorAt(1, kit::withOpacity(c.accentSecondary, 0.3));
+        ring.setColorAt(0, ui::kit::withOpacity(c.accentPrimary, 0.5));
+        ring.setColorAt(1, ui::kit::withOpacity(c.accentSecondary, 0.3));
         p.setPen(QPen(QBrush(ring), 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(disc.adjusted(1, 1, -1, -1));
@@ -183,7 +184,7 @@ void WorkspaceComingSoonView::paintEvent(QPaintEvent*) {
         sg.setColorAt(0, Qt::white);
         sg.setColorAt(1, c.accentPrimary);
         const QImage glyph =
-            gradientSymbol(QStringLiteral("sparkles"), symbol, symbol, sg, kit::paintingPixelRatio(p));
+            gradientSymbol(QStringLiteral("sparkles"), symbol, symbol, sg, ui::kit::paintingPixelRatio(p));
         p.save();
         p.translate(iconBox.center());
         p.scale(symbolScale_, symbolScale_);
@@ -197,13 +198,14 @@ void WorkspaceComingSoonView::paintEvent(QPaintEvent*) {
         const QString badge = QStringLiteral("COMING SOON");
         const double bw = bm.horizontalAdvance(badge) + 32;
         const QRectF b(cx - bw / 2, y, bw, badgeH);
-        const QImage shadow = kit::roundedRectShadow(
-            b.size(), badgeH / 2, 8, kit::withOpacity(c.accentPrimary, 0.4), kit::paintingPixelRatio(p));
+        const QImage shadow =
+            ui::kit::roundedRectShadow(b.size(), badgeH / 2, 8, ui::kit::withOpacity(c.accentPrimary, 0.4),
+                                       ui::kit::paintingPixelRatio(p));
         p.drawImage(b.topLeft() + QPointF(-8, -8 + 4), shadow);
         QLinearGradient g(b.topLeft(), b.topRight());
         g.setColorAt(0, c.accentPrimary);
         g.setColorAt(1, c.accentSecondary);
-        p.fillPath(kit::continuousRoundedRect(b, badgeH / 2), g);
+        p.fillPath(ui::kit::continuousRoundedRect(b, badgeH / 2), g);
         p.setFont(badgeFont);
         p.setPen(QColor(255, 255, 255, 230));
         p.drawText(b, Qt::AlignCenter, badge);
@@ -259,24 +261,25 @@ void WorkspaceComingSoonView::paintEvent(QPaintEvent*) {
                QStringLiteral("We're working hard to bring you this feature"));
 }
 
-SharedContentView::SharedContentView(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+SharedContentView::SharedContentView(kit::ThemeManager& theme, QWidget* parent)
+    : QWidget(parent), theme_(theme) {
     setObjectName(QStringLiteral("sharedPage"));
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 void SharedContentView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
-    const QFont f = kit::font(kit::TextStyle::title3);
+    const kit::ThemeColors& c = theme_.colors();
+    const QFont f = ui::kit::font(ui::kit::TextStyle::title3);
     const double th = QFontMetricsF(f).height();
     const double total = 58 + 16 + th;
     const double y = height() / 2.0 - total / 2;
-    kit::icons::draw(p, QRectF(0, y, width(), 58), u"person.2.fill", 58, c.textTertiary);
+    ui::kit::icons::draw(p, QRectF(0, y, width(), 58), u"person.2.fill", 58, c.textTertiary);
     p.setFont(f);
     p.setPen(c.textSecondary);
     p.drawText(QRectF(0, y + 58 + 16, width(), th), Qt::AlignHCenter,
                QStringLiteral("Shared recordings will appear here"));
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -8,9 +8,11 @@
 
 class QVariantAnimation;
 
-namespace zavoro {
-
+namespace zavoro::ui::kit {
 class ThemeManager;
+} // namespace zavoro::ui::kit
+
+namespace zavoro::ui::workspace {
 
 // Below 500 the compact layout (no hint row); 500 and wider the regular one.
 inline bool isCompactComingSoonWidth(double width) {
@@ -20,7 +22,8 @@ inline bool isCompactComingSoonWidth(double width) {
 class WorkspaceComingSoonView : public QWidget {
     Q_OBJECT
 public:
-    WorkspaceComingSoonView(ThemeManager& theme, QString title, QString subtitle, QWidget* parent = nullptr);
+    WorkspaceComingSoonView(kit::ThemeManager& theme, QString title, QString subtitle,
+                            QWidget* parent = nullptr);
 
     const QString& title() const { return title_; }
     const QString& subtitle() const { return subtitle_; }
@@ -37,7 +40,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QString title_, subtitle_;
     double symbolScale_ = 1.0;
     double glowIntensity_ = 0;
@@ -48,13 +51,13 @@ private:
 class SharedContentView : public QWidget {
     Q_OBJECT
 public:
-    explicit SharedContentView(ThemeManager& theme, QWidget* parent = nullptr);
+    explicit SharedContentView(kit::ThemeManager& theme, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

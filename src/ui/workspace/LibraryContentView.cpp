@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
 
@@ -84,23 +84,23 @@ std::optional<QString> chooseVideoFileWithDialog(QWidget* parent) {
     return dialog.selectedFiles().first();
 }
 
-kit::AppButton* makeNewRecordingButton(ThemeManager& theme, QWidget* parent) {
-    const QFont f = kit::font(kit::TextStyle::subheadline, QFont::DemiBold);
+ui::kit::AppButton* makeNewRecordingButton(ui::kit::ThemeManager& theme, QWidget* parent) {
+    const QFont f = ui::kit::font(ui::kit::TextStyle::subheadline, QFont::DemiBold);
     const QString text = QStringLiteral("New Recording");
     const QFontMetricsF m(f);
     const QSize size(int(std::ceil(16 + 16 + 6 + m.horizontalAdvance(text) + 16)),
                      int(std::ceil(m.height() + 20)));
-    kit::AppButton* button = nullptr;
+    ui::kit::AppButton* button = nullptr;
     button = makePaintedButton(
         theme, size,
         [&theme, f, text](QPainter& p, const QRectF& r, bool) {
-            const ThemeColors& c = theme.colors();
+            const kit::ThemeColors& c = theme.colors();
             QLinearGradient g(r.topLeft(), r.topRight());
             g.setColorAt(0, c.accentPrimary);
             g.setColorAt(1, c.accentSecondary);
-            p.fillPath(kit::continuousRoundedRect(r, 8), g);
-            kit::icons::draw(p, QRectF(r.left() + 16 - 2, r.center().y() - 10, 20, 20), u"record.circle", 17,
-                             Qt::white);
+            p.fillPath(ui::kit::continuousRoundedRect(r, 8), g);
+            ui::kit::icons::draw(p, QRectF(r.left() + 16 - 2, r.center().y() - 10, 20, 20), u"record.circle",
+                                 17, Qt::white);
             p.setFont(f);
             p.setPen(Qt::white);
             p.drawText(r.adjusted(16 + 16 + 6, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
@@ -119,7 +119,7 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
                                        QWidget* parent)
     : QWidget(parent), s_(services), onOpen_(std::move(onOpenProject)), chooser_(&chooseVideoFileWithDialog) {
     setObjectName(QStringLiteral("libraryPage"));
-    ticker_ = new kit::MotionTicker([this] { return motionFrame(); }, this);
+    ticker_ = new ui::kit::MotionTicker([this] { return motionFrame(); }, this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -132,7 +132,7 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     auto* title = new QWidget(header_);
-    const QFont titleFont = kit::systemFont(26, QFont::Bold);
+    const QFont titleFont = ui::kit::systemFont(26, QFont::Bold);
     title->setFixedHeight(int(std::ceil(QFontMetricsF(titleFont).height())));
     title->setMinimumWidth(120);
     title->setObjectName(QStringLiteral("libraryTitle"));
@@ -141,7 +141,7 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
     titleRow->addWidget(title);
     titleRow->addStretch(1);
 
-    const QFont importFont = kit::systemFont(12, QFont::DemiBold);
+    const QFont importFont = ui::kit::systemFont(12, QFont::DemiBold);
     const QFontMetricsF im(importFont);
     const QSize importSize(
         int(std::ceil(14 + 16 + 6 + im.horizontalAdvance(QStringLiteral("Importing...")) + 6 + 16 + 14)),
@@ -149,9 +149,9 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
     import_ = makePaintedButton(
         s_.theme, importSize,
         [this, importFont](QPainter& p, const QRectF& r, bool hovered) {
-            const ThemeColors& c = s_.theme.colors();
+            const kit::ThemeColors& c = s_.theme.colors();
             p.setOpacity(isImporting_ ? 0.6 : 1.0);
-            const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8);
+            const QPainterPath shape = ui::kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8);
             p.fillPath(shape, hovered ? c.accentSecondary : c.backgroundSecondary);
             p.setPen(QPen(c.buttonOutline, 1));
             p.drawPath(shape);
@@ -166,7 +166,8 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
                 p.drawArc(QRectF(x, r.center().y() - 6, 12, 12), 90 * 16, -270 * 16);
                 x += spinner;
             }
-            kit::icons::draw(p, QRectF(x - 2, r.center().y() - 9, 18, 18), u"square.and.arrow.down", 15, fg);
+            ui::kit::icons::draw(p, QRectF(x - 2, r.center().y() - 9, 18, 18), u"square.and.arrow.down", 15,
+                                 fg);
             x += 14 + 6;
             p.setFont(importFont);
             p.setPen(fg);
@@ -193,7 +194,7 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
     search_->setFrame(false);
     search_->setPlaceholderText(QStringLiteral("Search your recordings..."));
     search_->setAccessibleName(QStringLiteral("Search"));
-    search_->setFont(kit::systemFont(14));
+    search_->setFont(ui::kit::systemFont(14));
     search_->setText(searchText);
     search_->installEventFilter(this);
     // The page paints the clear button's symbol (it grows and fades in and out); the button is
@@ -220,7 +221,7 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
     auto* chipRow = new QHBoxLayout(chipHolder);
     chipRow->setContentsMargins(kSide, 8, kSide, 0);
     chipRow->setSpacing(10);
-    const QFont chipBold = kit::systemFont(13, QFont::DemiBold);
+    const QFont chipBold = ui::kit::systemFont(13, QFont::DemiBold);
     for (CaptureFilter filter : kAllCaptureFilters) {
         const QString text = rawValue(filter);
         const QString symbol = chipSymbol(filter);
@@ -230,23 +231,25 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
         auto* chip = makePaintedButton(
             s_.theme, size,
             [this, filter, text, symbol](QPainter& p, const QRectF& r, bool) {
-                const ThemeColors& c = s_.theme.colors();
+                const kit::ThemeColors& c = s_.theme.colors();
                 // How far the chip shows as chosen, on its way there or back.
                 const double chosen = std::clamp(chipSelection(filter), 0.0, 1.0);
-                const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 20);
+                const QPainterPath shape =
+                    ui::kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 20);
                 if (chosen > 0) {
                     QLinearGradient g(r.topLeft(), r.bottomRight());
-                    g.setColorAt(0, kit::withOpacity(c.accentPrimary, chosen));
-                    g.setColorAt(1, kit::withOpacity(c.accentSecondary, chosen));
+                    g.setColorAt(0, ui::kit::withOpacity(c.accentPrimary, chosen));
+                    g.setColorAt(1, ui::kit::withOpacity(c.accentSecondary, chosen));
                     p.fillPath(shape, g);
                 }
                 if (chosen < 1) {
-                    p.setPen(QPen(kit::withOpacity(c.buttonOutline, 1 - chosen), 1));
+                    p.setPen(QPen(ui::kit::withOpacity(c.buttonOutline, 1 - chosen), 1));
                     p.drawPath(shape);
                 }
-                const QColor fg = kit::blendColors(c.textSecondary, Qt::white, chosen);
-                kit::icons::draw(p, QRectF(r.left() + 14 - 2, r.center().y() - 8, 17, 17), symbol, 14, fg);
-                p.setFont(kit::systemFont(13, chosen >= 0.5 ? QFont::DemiBold : QFont::Medium));
+                const QColor fg = ui::kit::blendColors(c.textSecondary, Qt::white, chosen);
+                ui::kit::icons::draw(p, QRectF(r.left() + 14 - 2, r.center().y() - 8, 17, 17), symbol, 14,
+                                     fg);
+                p.setFont(ui::kit::systemFont(13, chosen >= 0.5 ? QFont::DemiBold : QFont::Medium));
                 p.setPen(fg);
                 p.drawText(r.adjusted(14 + 13 + 6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
             },
@@ -257,7 +260,7 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
         chip->setAction([this, filter] { selectFilter(filter); });
         chipRow->addWidget(chip);
         chips_.push_back(chip);
-        chipMotions_.push_back(kit::Motion::spring(0.35, 0.7, filter == selectedFilter_ ? 1.0 : 0.0));
+        chipMotions_.push_back(ui::kit::Motion::spring(0.35, 0.7, filter == selectedFilter_ ? 1.0 : 0.0));
     }
     chipRow->addStretch(1);
     chipScroll->setWidget(chipHolder);
@@ -265,10 +268,10 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
 
     list_ = new VideoListView(s_.repository, s_.theme, s_.toasts, s_.thumbnails, this);
     list_->setSearchText(searchText);
-    list_->setOnOpenProject([this](const ProjectPtr& p) {
+    list_->setOnOpenProject([this](const project::ProjectPtr& p) {
         if (onOpen_) onOpen_(p);
     });
-    list_->setOnRenameProject([this](const ProjectPtr& p) { presentRename(p); });
+    list_->setOnRenameProject([this](const project::ProjectPtr& p) { presentRename(p); });
     // The chips scroll away with the cards.
     scroll_ = new LibraryScrollArea(chipScroll, list_, s_.theme, this);
     page->addWidget(scroll_, 1);
@@ -283,7 +286,7 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
     });
     clear_->setVisible(!searchText.isEmpty());
     clearPresence_.jumpTo(searchText.isEmpty() ? 0.0 : 1.0);
-    connect(&s_.theme, &ThemeManager::isDarkModeChanged, this, &LibraryContentView::restyle);
+    connect(&s_.theme, &kit::ThemeManager::isDarkModeChanged, this, &LibraryContentView::restyle);
     restyle();
 }
 
@@ -306,7 +309,7 @@ void LibraryContentView::selectFilter(CaptureFilter filter) {
     startMotion();
 }
 
-void LibraryContentView::setMotionClock(kit::MotionClock clock) {
+void LibraryContentView::setMotionClock(ui::kit::MotionClock clock) {
     clock_ = clock;
     list_->setMotionClock(std::move(clock));
 }
@@ -370,16 +373,16 @@ void LibraryContentView::importVideo(const QString& path) {
     setImporting(true);
     // The import finishes also when the page is gone: the project is added and opened.
     QPointer<LibraryContentView> self(this);
-    ProjectRepository* repository = &s_.repository;
-    ToastManager* toasts = &s_.toasts;
+    project::ProjectRepository* repository = &s_.repository;
+    services::ToastManager* toasts = &s_.toasts;
     ProjectAction open = onOpen_;
-    createImportedProject(path).then(
-        repository, [self, repository, toasts, open](const ImportResult& result) {
+    media::createImportedProject(path).then(
+        repository, [self, repository, toasts, open](const media::ImportResult& result) {
             if (result) {
                 repository->addProject(*result);
                 if (open) open(*result);
             } else {
-                toasts->show(result.error(), ToastManager::ToastStyle::error, 5.0);
+                toasts->show(result.error(), services::ToastManager::ToastStyle::error, 5.0);
             }
             if (!self) return;
             if (!result) self->importError_ = result.error();
@@ -387,7 +390,7 @@ void LibraryContentView::importVideo(const QString& path) {
         });
 }
 
-void LibraryContentView::presentRename(const ProjectPtr& project) {
+void LibraryContentView::presentRename(const project::ProjectPtr& project) {
     if (!project) return;
     if (renameLayer_) renameLayer_->deleteLater();
     // A drawer still on its way out gives way to the new one, which comes in from where the
@@ -460,31 +463,33 @@ void LibraryContentView::paintClearSymbol(QPainter& p) {
     p.translate(r.center());
     p.scale(shown, shown);
     p.translate(-r.center());
-    kit::icons::draw(p, r.adjusted(-2, -2, 2, 2), u"xmark.circle.fill", 17, s_.theme.colors().textTertiary);
+    ui::kit::icons::draw(p, r.adjusted(-2, -2, 2, 2), u"xmark.circle.fill", 17,
+                         s_.theme.colors().textTertiary);
     p.restore();
 }
 
 void LibraryContentView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = s_.theme.colors();
+    const kit::ThemeColors& c = s_.theme.colors();
     p.fillRect(rect(), c.backgroundPrimary);
     const QRect head = header_->geometry();
     QLinearGradient g(0, head.top(), 0, head.bottom());
     g.setColorAt(0, c.backgroundPrimary);
-    g.setColorAt(1, kit::withOpacity(c.backgroundPrimary, 0.95));
+    g.setColorAt(1, ui::kit::withOpacity(c.backgroundPrimary, 0.95));
     p.fillRect(head, g);
 
     // The search box's frame and symbol (the field inside has no bezel of its own), and the
     // clear button's symbol.
     const QRectF box = QRectF(searchBoxRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double focused = searchFocusLook();
-    const QPainterPath shape = kit::continuousRoundedRect(box, 12);
+    const QPainterPath shape = ui::kit::continuousRoundedRect(box, 12);
     p.fillPath(shape, c.backgroundSecondary);
-    p.setPen(QPen(kit::blendColors(c.buttonOutline, kit::withOpacity(c.accentPrimary, 0.5), focused), 1));
+    p.setPen(
+        QPen(ui::kit::blendColors(c.buttonOutline, ui::kit::withOpacity(c.accentPrimary, 0.5), focused), 1));
     p.drawPath(shape);
-    kit::icons::draw(p, QRectF(box.left() + 16 - 2, box.center().y() - 9, 18, 18), u"magnifyingglass", 17,
-                     kit::blendColors(c.textTertiary, c.accentPrimary, focused));
+    ui::kit::icons::draw(p, QRectF(box.left() + 16 - 2, box.center().y() - 9, 18, 18), u"magnifyingglass", 17,
+                         ui::kit::blendColors(c.textTertiary, c.accentPrimary, focused));
     paintClearSymbol(p);
 }
 
@@ -508,7 +513,7 @@ bool LibraryContentView::eventFilter(QObject* watched, QEvent* event) {
         auto* w = static_cast<QWidget*>(watched);
         QPainter p(w);
         p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(kit::systemFont(26, QFont::Bold));
+        p.setFont(ui::kit::systemFont(26, QFont::Bold));
         p.setPen(s_.theme.colors().textPrimary);
         p.drawText(w->rect(), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Library"));
         return true;
@@ -517,7 +522,7 @@ bool LibraryContentView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LibraryContentView::restyle() {
-    const ThemeColors& c = s_.theme.colors();
+    const kit::ThemeColors& c = s_.theme.colors();
     QPalette pal = search_->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Text, c.textPrimary);
@@ -531,4 +536,4 @@ void LibraryContentView::restyle() {
     update();
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -28,17 +28,24 @@
 
 class QLineEdit;
 
-namespace zavoro {
-
+namespace zavoro::project {
 class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::ui::kit {
 class ThemeManager;
-class ThumbnailService;
-class LibraryScrollArea;
-class ToastManager;
-class VideoListView;
-namespace kit {
 class AppButton;
-}
+} // namespace zavoro::ui::kit
+namespace zavoro::media {
+class ThumbnailService;
+} // namespace zavoro::media
+namespace zavoro::services {
+class ToastManager;
+} // namespace zavoro::services
+
+namespace zavoro::ui::workspace {
+
+class LibraryScrollArea;
+class VideoListView;
 
 // The file types the import offers: every video type the system knows, and Matroska and WebM.
 QStringList importVideoNameFilters();
@@ -46,18 +53,18 @@ QStringList importVideoNameFilters();
 std::optional<QString> chooseVideoFileWithDialog(QWidget* parent);
 
 // The gradient "New Recording" button; a click closes the window it is in.
-kit::AppButton* makeNewRecordingButton(ThemeManager& theme, QWidget* parent);
+ui::kit::AppButton* makeNewRecordingButton(ui::kit::ThemeManager& theme, QWidget* parent);
 
 class LibraryContentView : public QWidget {
     Q_OBJECT
 public:
     struct Services {
-        ProjectRepository& repository;
-        ThemeManager& theme;
-        ToastManager& toasts;
-        ThumbnailService* thumbnails = nullptr;
+        project::ProjectRepository& repository;
+        kit::ThemeManager& theme;
+        services::ToastManager& toasts;
+        media::ThumbnailService* thumbnails = nullptr;
     };
-    using ProjectAction = std::function<void(const ProjectPtr&)>;
+    using ProjectAction = std::function<void(const project::ProjectPtr&)>;
     using FileChooser = std::function<std::optional<QString>(QWidget* parent)>;
 
     LibraryContentView(Services services, QString searchText, ProjectAction onOpenProject,
@@ -75,9 +82,9 @@ public:
     const std::optional<QString>& importError() const { return importError_; }
 
     QLineEdit* searchField() const { return search_; }
-    kit::AppButton* clearButton() const { return clear_; }
-    kit::AppButton* importButton() const { return import_; }
-    const std::vector<kit::AppButton*>& chips() const { return chips_; }
+    ui::kit::AppButton* clearButton() const { return clear_; }
+    ui::kit::AppButton* importButton() const { return import_; }
+    const std::vector<ui::kit::AppButton*>& chips() const { return chips_; }
     VideoListView* list() const { return list_; }
     RenameProjectDrawer* renameDrawer() const { return drawer_; }
     bool isRenaming() const { return drawer_ != nullptr; }
@@ -85,7 +92,7 @@ public:
     LibraryScrollArea* scrollArea() const { return scroll_; }
 
     // The clock the page's looks move by (a test's own; the program's by default).
-    void setMotionClock(kit::MotionClock clock);
+    void setMotionClock(ui::kit::MotionClock clock);
     // How far each look shows now, 0 to 1 (a spring may pass 1 briefly): the chip of `filter`
     // as chosen, the search box as focused, the clear button, and the rename drawer (with its
     // backdrop) in place.
@@ -99,7 +106,7 @@ public:
     // The import button's action: asks for a file, then imports it.
     void chooseVideoFile();
     void importVideo(const QString& path);
-    void presentRename(const ProjectPtr& project);
+    void presentRename(const project::ProjectPtr& project);
     void dismissRename();
 
 signals:
@@ -131,9 +138,9 @@ private:
     QWidget* header_;
     QWidget* searchBox_;
     QLineEdit* search_;
-    kit::AppButton* clear_;
-    kit::AppButton* import_;
-    std::vector<kit::AppButton*> chips_;
+    ui::kit::AppButton* clear_;
+    ui::kit::AppButton* import_;
+    std::vector<ui::kit::AppButton*> chips_;
     VideoListView* list_;
     LibraryScrollArea* scroll_;
     QWidget* renameLayer_ = nullptr;
@@ -142,14 +149,14 @@ private:
     QPointer<QWidget> leavingLayer_;
     QPointer<RenameProjectDrawer> leavingDrawer_;
 
-    kit::MotionClock clock_ = kit::steadyMotionClock();
-    kit::MotionTicker* ticker_;
-    std::vector<kit::Motion> chipMotions_; // one per chip, 1 while chosen
-    kit::Motion searchFocus_ = kit::Motion::easeInOut(0.2);
-    kit::Motion clearPresence_ = kit::Motion::easeInOut(0.15);
-    kit::Motion renamePresence_ = kit::Motion::easeInOut(0.25);
+    ui::kit::MotionClock clock_ = ui::kit::steadyMotionClock();
+    ui::kit::MotionTicker* ticker_;
+    std::vector<ui::kit::Motion> chipMotions_; // one per chip, 1 while chosen
+    ui::kit::Motion searchFocus_ = ui::kit::Motion::easeInOut(0.2);
+    ui::kit::Motion clearPresence_ = ui::kit::Motion::easeInOut(0.15);
+    ui::kit::Motion renamePresence_ = ui::kit::Motion::easeInOut(0.25);
     QRect clearRect_; // where the clear button stands (or last stood), in the page
     bool moving_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
 
@@ -77,17 +77,19 @@ bool nameContains(const QString& name, const QString& searchText, const QLocale&
     return NameSearch(searchText, locale).matches(name);
 }
 
-QList<ProjectPtr> filteredProjects(const QList<ProjectPtr>& projects, const QString& searchText,
-                                   CaptureFilter filter, const QDateTime& now, const FilterCalendar& calendar,
-                                   const QLocale& locale) {
-    QList<ProjectPtr> list = projects;
-    std::stable_sort(list.begin(), list.end(), [](const ProjectPtr& a, const ProjectPtr& b) {
-        return a->createdAt() > b->createdAt();
-    });
+QList<project::ProjectPtr> filteredProjects(const QList<project::ProjectPtr>& projects,
+                                            const QString& searchText, CaptureFilter filter,
+                                            const QDateTime& now, const FilterCalendar& calendar,
+                                            const QLocale& locale) {
+    QList<project::ProjectPtr> list = projects;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const project::ProjectPtr& a, const project::ProjectPtr& b) {
+                         return a->createdAt() > b->createdAt();
+                     });
     const NameSearch search(searchText, locale);
-    QList<ProjectPtr> out;
+    QList<project::ProjectPtr> out;
     out.reserve(list.size());
-    for (const ProjectPtr& p : list) {
+    for (const project::ProjectPtr& p : list) {
         if (!p) continue;
         if (!searchText.isEmpty() && !search.matches(p->name())) continue;
         if (!matches(filter, *p, now, calendar)) continue;
@@ -143,9 +145,9 @@ QString resolutionLabel(double resolutionHeight) {
     return QString::number(*h) + QLatin1Char('p');
 }
 
-QColor resolutionColor(double resolutionHeight, const ThemeColors& palette) {
+QColor resolutionColor(double resolutionHeight, const kit::ThemeColors& palette) {
     const auto h = wholeHeight(resolutionHeight);
-    if (h && *h >= 2160) return kit::systemColor(kit::SystemColor::orange);
+    if (h && *h >= 2160) return ui::kit::systemColor(ui::kit::SystemColor::orange);
     if (h && *h >= 1080) return palette.accentPrimary;
     return palette.textTertiary;
 }
@@ -170,4 +172,4 @@ QString formattedCreationDate(const QDateTime& createdAt, const QLocale& locale)
     return fromIcu(out);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

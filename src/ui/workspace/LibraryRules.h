@@ -15,7 +15,7 @@
 
 #include <memory>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 // Whether `name` contains `searchText`, compared without regard to case by the collation
 // rules of `locale` (secondary strength: accents count, letter case does not). The search text is used as it
@@ -38,10 +38,11 @@ private:
 
 // The store's projects newest createdAt first (equal dates keep their store order), those whose
 // name contains the search text (when it is not empty), and of those the ones `filter` passes.
-QList<ProjectPtr> filteredProjects(const QList<ProjectPtr>& projects, const QString& searchText,
-                                   CaptureFilter filter, const QDateTime& now = QDateTime::currentDateTime(),
-                                   const FilterCalendar& calendar = FilterCalendar::current(),
-                                   const QLocale& locale = QLocale());
+QList<project::ProjectPtr> filteredProjects(const QList<project::ProjectPtr>& projects,
+                                            const QString& searchText, CaptureFilter filter,
+                                            const QDateTime& now = QDateTime::currentDateTime(),
+                                            const FilterCalendar& calendar = FilterCalendar::current(),
+                                            const QLocale& locale = QLocale());
 
 struct LibraryEmptyState {
     QString icon;
@@ -56,10 +57,10 @@ LibraryEmptyState libraryEmptyState(const QString& searchText, CaptureFilter fil
 // fraction dropped). A height that is not a finite number of pixels gives "—".
 QString resolutionLabel(double resolutionHeight);
 // Orange from 2160 up, the primary accent from 1080, else the tertiary text colour.
-QColor resolutionColor(double resolutionHeight, const ThemeColors& palette);
+QColor resolutionColor(double resolutionHeight, const kit::ThemeColors& palette);
 
 // The creation date as the user's locale writes a medium date and a short time, in the
 // system time zone ("Mar 4, 2026, 3:07 PM").
 QString formattedCreationDate(const QDateTime& createdAt, const QLocale& locale = QLocale());
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
 
@@ -36,7 +36,7 @@ int libraryScrollValueForGrid(int current, int gridValue, int collapsible) {
     return std::min(std::max(0, current), std::max(0, collapsible));
 }
 
-LibraryScrollArea::LibraryScrollArea(QWidget* chips, VideoListView* list, ThemeManager& theme,
+LibraryScrollArea::LibraryScrollArea(QWidget* chips, VideoListView* list, kit::ThemeManager& theme,
                                      QWidget* parent)
     : QWidget(parent), chips_(chips), list_(list), theme_(theme) {
     setObjectName(QStringLiteral("libraryScroll"));
@@ -57,7 +57,7 @@ LibraryScrollArea::LibraryScrollArea(QWidget* chips, VideoListView* list, ThemeM
     // After the grid's own response to a key (it has scrolled the card into its viewport).
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &LibraryScrollArea::revealCurrentCard, Qt::QueuedConnection);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, &LibraryScrollArea::restyle);
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, &LibraryScrollArea::restyle);
     restyle();
 }
 
@@ -129,13 +129,13 @@ bool LibraryScrollArea::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LibraryScrollArea::restyle() {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     bar_->setStyleSheet(
         QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
                        "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }"
                        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-            .arg(kit::withOpacity(c.textTertiary, 0.5).name(QColor::HexArgb)));
+            .arg(ui::kit::withOpacity(c.textTertiary, 0.5).name(QColor::HexArgb)));
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

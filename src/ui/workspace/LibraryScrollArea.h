@@ -9,9 +9,12 @@
 
 class QScrollBar;
 
-namespace zavoro {
-
+namespace zavoro::ui::kit {
 class ThemeManager;
+} // namespace zavoro::ui::kit
+
+namespace zavoro::ui::workspace {
+
 class VideoListView;
 
 struct LibraryScrollSplit {
@@ -31,7 +34,8 @@ class LibraryScrollArea : public QWidget {
     Q_OBJECT
 public:
     // Takes `chips` (a row of fixed height) and `list` as its children.
-    LibraryScrollArea(QWidget* chips, VideoListView* list, ThemeManager& theme, QWidget* parent = nullptr);
+    LibraryScrollArea(QWidget* chips, VideoListView* list, kit::ThemeManager& theme,
+                      QWidget* parent = nullptr);
 
     QScrollBar* scrollBar() const { return bar_; }
     // The chip row's and the list header's height together.
@@ -51,9 +55,9 @@ private:
 
     QWidget* chips_;
     VideoListView* list_;
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     QScrollBar* bar_;
     bool applying_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -18,7 +18,7 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
 
@@ -26,13 +26,13 @@ constexpr double kCardPadY = 44, kGap = 32;
 constexpr double kButtonInset = 40;
 
 QFont titleFont() {
-    return kit::systemFont(28, QFont::Bold);
+    return ui::kit::systemFont(28, QFont::Bold);
 }
 QFont subtitleFont() {
-    return kit::systemFont(14, QFont::Medium);
+    return ui::kit::systemFont(14, QFont::Medium);
 }
 QFont captionFont() {
-    return kit::systemFont(15, QFont::DemiBold);
+    return ui::kit::systemFont(15, QFont::DemiBold);
 }
 
 const QString& subtitleText() {
@@ -70,8 +70,8 @@ CardMetrics cardMetrics() {
 
 } // namespace
 
-LoginView::LoginView(ThemeManager& theme, WorkspaceRouter& router, ToastManager& toasts,
-                     std::function<QUrl()> beginSignIn, QWidget* parent)
+LoginView::LoginView(kit::ThemeManager& theme, services::WorkspaceRouter& router,
+                     services::ToastManager& toasts, std::function<QUrl()> beginSignIn, QWidget* parent)
     : QWidget(parent), theme_(theme), router_(router), toasts_(toasts), beginSignIn_(std::move(beginSignIn)) {
     setObjectName(QStringLiteral("loginView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -84,12 +84,12 @@ LoginView::LoginView(ThemeManager& theme, WorkspaceRouter& router, ToastManager&
     signIn_->setAction([this] { openWebSignIn(); });
     signIn_->installEventFilter(this);
 
-    ticker_ = new kit::MotionTicker([this] { return motionFrame(); }, this);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    ticker_ = new ui::kit::MotionTicker([this] { return motionFrame(); }, this);
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 void LoginView::paintSignInButton(QPainter& p, const QRectF& r) {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const double hover = signInHover(), lit = std::clamp(hover, 0.0, 1.0);
     const double shown = presence();
     // The button group fades in with the entrance and with the sheet; it grows with the sheet
@@ -100,13 +100,14 @@ void LoginView::paintSignInButton(QPainter& p, const QRectF& r) {
     p.scale(scale, scale);
     p.translate(-r.center());
     const QRectF box = r.adjusted(2, 2, -2, -2);
-    const QPainterPath shape = kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12);
+    const QPainterPath shape = ui::kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12);
     p.fillPath(shape, QColor::fromRgbF(1, 1, 1, float(0.06 + 0.06 * lit)));
-    p.setPen(QPen(
-        kit::blendColors(QColor::fromRgbF(1, 1, 1, 0.1f), kit::withOpacity(c.accentPrimary, 0.5), lit), 1));
+    p.setPen(QPen(ui::kit::blendColors(QColor::fromRgbF(1, 1, 1, 0.1f),
+                                       ui::kit::withOpacity(c.accentPrimary, 0.5), lit),
+                  1));
     p.drawPath(shape);
     const QColor text = Qt::white; // on the dark card in both themes
-    kit::icons::draw(p, QRectF(box.left() + 24, box.center().y() - 14, 28, 28), u"safari", 26, text);
+    ui::kit::icons::draw(p, QRectF(box.left() + 24, box.center().y() - 14, 28, 28), u"safari", 26, text);
     p.setFont(captionFont());
     p.setPen(text);
     p.drawText(
@@ -115,8 +116,9 @@ void LoginView::paintSignInButton(QPainter& p, const QRectF& r) {
     // The chevron slides in from 10 to the left as it fades in.
     if (lit > 0) {
         p.setOpacity(p.opacity() * lit);
-        kit::icons::draw(p, QRectF(box.right() - 24 - 12 - 10 * (1 - hover), box.center().y() - 6, 12, 12),
-                         u"chevron.right", 12, text);
+        ui::kit::icons::draw(p,
+                             QRectF(box.right() - 24 - 12 - 10 * (1 - hover), box.center().y() - 6, 12, 12),
+                             u"chevron.right", 12, text);
     }
 }
 
@@ -196,7 +198,7 @@ void LoginView::refreshBackdrop() {
             w->render(&p, w->mapTo(host, QPoint()) - pos(), QRegion(), QWidget::DrawChildren);
         }
     }
-    kit::blurImage(shot, int(20 * dpr));
+    ui::kit::blurImage(shot, int(20 * dpr));
     backdrop_ = std::move(shot);
     update();
 }
@@ -242,10 +244,10 @@ void LoginView::openWebSignIn() {
     const QUrl address = beginSignIn_ ? beginSignIn_() : QUrl();
     if (!address.isValid() || address.isEmpty())
         toasts_.show(QStringLiteral("Sign-in is not available: no sign-in page is configured."),
-                     ToastManager::ToastStyle::error);
+                     services::ToastManager::ToastStyle::error);
     else if (!QDesktopServices::openUrl(address))
         toasts_.show(QStringLiteral("The sign-in page could not be opened in your browser."),
-                     ToastManager::ToastStyle::error);
+                     services::ToastManager::ToastStyle::error);
     dismiss();
 }
 
@@ -272,9 +274,9 @@ void LoginView::keyPressEvent(QKeyEvent* event) {
 void LoginView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const QRectF all = QRectF(rect());
-    const double dpr = kit::paintingPixelRatio(p);
+    const double dpr = ui::kit::paintingPixelRatio(p);
     const double shown = presence();
     if (!(shown > 0)) return;
     // Coming in or going, the sheet fades and scales about its centre; the blurred picture of
@@ -300,17 +302,17 @@ void LoginView::paintEvent(QPaintEvent*) {
     p.fillRect(all, QColor(0, 0, 0, 102));
     const QPointF centre = all.center();
     auto glow = [&](QPointF at, double d, double blur, const QColor& color) {
-        const QImage g = kit::roundedRectShadow(QSizeF(d, d), d / 2, blur, color, dpr);
+        const QImage g = ui::kit::roundedRectShadow(QSizeF(d, d), d / 2, blur, color, dpr);
         p.drawImage(at - QPointF(d / 2 + blur, d / 2 + blur), g);
     };
-    glow(centre + QPointF(-100, -100), 300, 60, kit::withOpacity(c.accentPrimary, 0.12));
-    glow(centre + QPointF(120, 80), 250, 50, kit::withOpacity(c.accentSecondary, 0.12));
+    glow(centre + QPointF(-100, -100), 300, 60, ui::kit::withOpacity(c.accentPrimary, 0.12));
+    glow(centre + QPointF(120, 80), 250, 50, ui::kit::withOpacity(c.accentSecondary, 0.12));
 
     // The card.
     const QRectF card = QRectF(cardRect());
-    const QImage shadow = kit::roundedRectShadow(card.size(), 24, 40, QColor(0, 0, 0, 128), dpr);
+    const QImage shadow = ui::kit::roundedRectShadow(card.size(), 24, 40, QColor(0, 0, 0, 128), dpr);
     p.drawImage(card.topLeft() + QPointF(-40, -40 + 20), shadow);
-    const QPainterPath shape = kit::continuousRoundedRect(card, 24);
+    const QPainterPath shape = ui::kit::continuousRoundedRect(card, 24);
     p.save();
     p.setClipPath(shape);
     if (!backdrop_.isNull()) {
@@ -325,7 +327,7 @@ void LoginView::paintEvent(QPaintEvent*) {
     border.setColorAt(1, QColor(255, 255, 255, 13));
     p.setPen(QPen(QBrush(border), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(kit::continuousRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 24));
+    p.drawPath(ui::kit::continuousRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 24));
 
     const CardMetrics m = cardMetrics();
     const double entrance = entranceProgress();
@@ -339,8 +341,8 @@ void LoginView::paintEvent(QPaintEvent*) {
     const double s = 0.8 + 0.2 * e;
     p.scale(s, s);
     QLinearGradient disc(QPointF(-40, -40), QPointF(40, 40));
-    disc.setColorAt(0, kit::withOpacity(c.accentPrimary, 0.2));
-    disc.setColorAt(1, kit::withOpacity(c.accentSecondary, 0.1));
+    disc.setColorAt(0, ui::kit::withOpacity(c.accentPrimary, 0.2));
+    disc.setColorAt(1, ui::kit::withOpacity(c.accentSecondary, 0.1));
     p.setPen(Qt::NoPen);
     p.setBrush(disc);
     p.drawEllipse(QPointF(0, 0), 40, 40);
@@ -354,14 +356,14 @@ void LoginView::paintEvent(QPaintEvent*) {
     const double ty = y + 10 * (1 - e);
     const QFontMetricsF tm(titleFont());
     p.setFont(titleFont());
-    p.setPen(theme_.isDarkMode() ? c.textPrimary : ThemeColors::dark().textPrimary);
+    p.setPen(theme_.isDarkMode() ? c.textPrimary : kit::ThemeColors::dark().textPrimary);
     p.drawText(QRectF(card.left(), ty, card.width(), tm.height()), Qt::AlignHCenter,
                QStringLiteral("Welcome to Zavoro"));
     p.setFont(subtitleFont());
-    p.setPen(theme_.isDarkMode() ? c.textSecondary : ThemeColors::dark().textSecondary);
+    p.setPen(theme_.isDarkMode() ? c.textSecondary : kit::ThemeColors::dark().textSecondary);
     p.drawText(QRectF(card.left() + 40, ty + tm.height() + 8, card.width() - 80, m.title - tm.height() - 8),
                Qt::AlignHCenter | Qt::TextWordWrap, subtitleText());
     p.restore();
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -23,15 +23,17 @@
 
 #include <functional>
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AuthService;
-class ThemeManager;
 class ToastManager;
 class WorkspaceRouter;
-namespace kit {
+} // namespace zavoro::services
+namespace zavoro::ui::kit {
+class ThemeManager;
 class AppButton;
-} // namespace kit
+} // namespace zavoro::ui::kit
+
+namespace zavoro::ui::workspace {
 
 class LoginView : public QWidget {
     Q_OBJECT
@@ -39,11 +41,11 @@ public:
     static constexpr int kCardWidth = 420;
 
     // `beginSignIn` gives the sign-in page's address (empty: none configured).
-    LoginView(ThemeManager& theme, WorkspaceRouter& router, ToastManager& toasts,
+    LoginView(kit::ThemeManager& theme, services::WorkspaceRouter& router, services::ToastManager& toasts,
               std::function<QUrl()> beginSignIn, QWidget* parent = nullptr);
 
     QRect cardRect() const;
-    kit::AppButton* signInButton() const { return signIn_; }
+    ui::kit::AppButton* signInButton() const { return signIn_; }
     double entranceProgress() const { return entrance_.valueAt(clock_()); }
     // How far the sheet itself shows (0 to 1; the spring may pass 1 briefly), and how far the
     // button's hover look.
@@ -51,7 +53,7 @@ public:
     double signInHover() const { return buttonHover_.valueAt(clock_()); }
     bool isLeaving() const { return leaving_; }
     // The clock the sheet's looks move by (a test's own; the program's by default).
-    void setMotionClock(kit::MotionClock clock) { clock_ = std::move(clock); }
+    void setMotionClock(ui::kit::MotionClock clock) { clock_ = std::move(clock); }
     const QImage& backdrop() const { return backdrop_; }
 
     void dismiss();
@@ -77,16 +79,16 @@ private:
     bool motionFrame();
     void paintSignInButton(QPainter& painter, const QRectF& rect);
 
-    ThemeManager& theme_;
-    WorkspaceRouter& router_;
-    ToastManager& toasts_;
+    kit::ThemeManager& theme_;
+    services::WorkspaceRouter& router_;
+    services::ToastManager& toasts_;
     std::function<QUrl()> beginSignIn_;
-    kit::AppButton* signIn_;
-    kit::MotionClock clock_ = kit::steadyMotionClock();
-    kit::MotionTicker* ticker_;
-    kit::Motion presence_ = kit::Motion::spring(0.4, 0.8);
-    kit::Motion entrance_ = kit::Motion::spring(0.6, 0.7);
-    kit::Motion buttonHover_ = kit::Motion::spring(0.3, 0.7);
+    ui::kit::AppButton* signIn_;
+    ui::kit::MotionClock clock_ = ui::kit::steadyMotionClock();
+    ui::kit::MotionTicker* ticker_;
+    ui::kit::Motion presence_ = ui::kit::Motion::spring(0.4, 0.8);
+    ui::kit::Motion entrance_ = ui::kit::Motion::spring(0.6, 0.7);
+    ui::kit::Motion buttonHover_ = ui::kit::Motion::spring(0.3, 0.7);
     bool leaving_ = false;
     bool sheetMoving_ = false, hoverMoving_ = false; // at the last frame
     QImage backdrop_;
@@ -94,4 +96,4 @@ private:
     bool refreshQueued_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
-MainView::MainView(WorkspaceRouter& router, Hooks hooks, QWidget* parent)
+MainView::MainView(services::WorkspaceRouter& router, Hooks hooks, QWidget* parent)
     : QWidget(parent), router_(router), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("mainView"));
     auto* layout = new QVBoxLayout(this);
@@ -73,7 +73,7 @@ void MainView::recordingStateChanged() {
     refresh();
 }
 
-void MainView::openWorkspace(WorkspaceTab tab) {
+void MainView::openWorkspace(services::WorkspaceTab tab) {
     router_.setSelectedTab(tab);
     // Hidden without remembering it was visible: the workspace brings it back itself.
     if (hooks_.isBubbleVisible && hooks_.isBubbleVisible() && hooks_.orderOutBubble) hooks_.orderOutBubble();
@@ -117,8 +117,8 @@ void MainView::showPage(Page page) {
     if (page == Page::onboarding && hooks_.makeOnboarding)
         content_ = hooks_.makeOnboarding([this] { onboardingCompleted(); }, this);
     else if (page == Page::floatingBar && hooks_.makeFloatingBar)
-        content_ = hooks_.makeFloatingBar([this] { openWorkspace(WorkspaceTab::library); },
-                                          [this] { openWorkspace(WorkspaceTab::settings); }, this);
+        content_ = hooks_.makeFloatingBar([this] { openWorkspace(services::WorkspaceTab::library); },
+                                          [this] { openWorkspace(services::WorkspaceTab::settings); }, this);
     if (content_) {
         layout()->addWidget(content_);
         content_->show();
@@ -127,4 +127,4 @@ void MainView::showPage(Page page) {
     emit pageChanged(page);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -17,9 +17,11 @@
 
 class QTimer;
 
-namespace zavoro {
-
+namespace zavoro::services {
 class WorkspaceRouter;
+} // namespace zavoro::services
+
+namespace zavoro::ui::workspace {
 
 class MainView : public QWidget {
     Q_OBJECT
@@ -49,7 +51,7 @@ public:
     static constexpr int kGateDelayMs = 300;
     static constexpr int kRecordingPollMs = 1000;
 
-    MainView(WorkspaceRouter& router, Hooks hooks, QWidget* parent = nullptr);
+    MainView(services::WorkspaceRouter& router, Hooks hooks, QWidget* parent = nullptr);
 
     Page page() const { return page_; }
     QWidget* content() const { return content_; }
@@ -66,12 +68,12 @@ public:
     void setWorkspaceVisible(bool visible);
     // A coordinator announced a change: read the recording state again.
     void recordingStateChanged();
-    void openWorkspace(WorkspaceTab tab);
+    void openWorkspace(services::WorkspaceTab tab);
     // Starts the gate again as for a view new on screen: every flag false, 0.3 s, a check.
     void restartGate();
 
 signals:
-    void pageChanged(zavoro::MainView::Page page);
+    void pageChanged(zavoro::ui::workspace::MainView::Page page);
 
 private:
     void runGate();
@@ -80,7 +82,7 @@ private:
     void showPage(Page page);
     void floatingBarVisibilityChanged(bool shown);
 
-    WorkspaceRouter& router_;
+    services::WorkspaceRouter& router_;
     Hooks hooks_;
     QTimer* gate_;
     QTimer* poll_;
@@ -95,4 +97,4 @@ private:
     int gateGeneration_ = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
         const QRectF disc(4, 4, 12, 12);
         if (underMouse()) {
             QRadialGradient glow(disc.center(), 10);
-            glow.setColorAt(0.55, kit::withOpacity(color_, 0.5));
+            glow.setColorAt(0.55, ui::kit::withOpacity(color_, 0.5));
             glow.setColorAt(1, Qt::transparent);
             p.setPen(Qt::NoPen);
             p.setBrush(glow);
@@ -51,7 +51,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(color_);
         p.drawEllipse(disc);
-        if (groupHovered_) kit::icons::draw(p, disc, icon_, 9, QColor(0, 0, 0, 153));
+        if (groupHovered_) ui::kit::icons::draw(p, disc, icon_, 9, QColor(0, 0, 0, 153));
     }
 
 private:
@@ -140,14 +140,14 @@ MainWorkspaceView::MainWorkspaceView(Services services, QWidget* parent)
     lights_->move(12 - 4, 12 - 4);
     lights_->raise();
 
-    connect(&s_.router, &WorkspaceRouter::objectWillChange, this, &MainWorkspaceView::routerChanged,
+    connect(&s_.router, &services::WorkspaceRouter::objectWillChange, this, &MainWorkspaceView::routerChanged,
             Qt::QueuedConnection);
     // A project deleted from the store is no longer the editor's to open.
-    connect(&s_.repository, &ProjectRepository::projectDeleted, this, [this](const QUuid& id) {
+    connect(&s_.repository, &project::ProjectRepository::projectDeleted, this, [this](const QUuid& id) {
         if (selectedProjectForEditor_ && selectedProjectForEditor_->id() == id)
             selectedProjectForEditor_.reset();
     });
-    connect(&s_.theme, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&s_.theme, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
     qApp->installEventFilter(this);
     showTab(s_.router.selectedTab());
     updateLogin();
@@ -162,37 +162,37 @@ void MainWorkspaceView::routerChanged() {
     updateLogin();
 }
 
-QWidget* MainWorkspaceView::buildPage(WorkspaceTab tab) {
+QWidget* MainWorkspaceView::buildPage(services::WorkspaceTab tab) {
     switch (tab) {
-    case WorkspaceTab::library: {
+    case services::WorkspaceTab::library: {
         auto* library = new LibraryContentView(
             {s_.repository, s_.theme, s_.toasts, s_.thumbnails}, searchText_,
-            [this](const ProjectPtr& p) { openProjectInEditor(p); }, pageHolder_);
+            [this](const project::ProjectPtr& p) { openProjectInEditor(p); }, pageHolder_);
         connect(library, &LibraryContentView::searchTextChanged, this,
                 [this](const QString& t) { searchText_ = t; });
         return library;
     }
-    case WorkspaceTab::editor:
+    case services::WorkspaceTab::editor:
         return s_.editorPage(selectedProjectForEditor_, pageHolder_);
-    case WorkspaceTab::workspaceTeamInvite:
+    case services::WorkspaceTab::workspaceTeamInvite:
         return new WorkspaceComingSoonView(
             s_.theme, QStringLiteral("Workspace"),
             QStringLiteral("Coming soon: create workspaces, invite teammates, and manage roles with ease."),
             pageHolder_);
-    case WorkspaceTab::uploadCloud:
+    case services::WorkspaceTab::uploadCloud:
         return new WorkspaceComingSoonView(
             s_.theme, QStringLiteral("Cloud Upload"),
             QStringLiteral("Coming soon: store and share your videos securely in the cloud for a small fee."),
             pageHolder_);
-    case WorkspaceTab::shared:
+    case services::WorkspaceTab::shared:
         return new SharedContentView(s_.theme, pageHolder_);
-    case WorkspaceTab::settings:
+    case services::WorkspaceTab::settings:
         return s_.settingsPage(pageHolder_);
     }
     return nullptr;
 }
 
-void MainWorkspaceView::showTab(WorkspaceTab tab) {
+void MainWorkspaceView::showTab(services::WorkspaceTab tab) {
     if (page_) {
         page_->hide();
         page_->deleteLater();
@@ -208,9 +208,9 @@ void MainWorkspaceView::showTab(WorkspaceTab tab) {
     if (login_) login_->raise();
 }
 
-void MainWorkspaceView::openProjectInEditor(const ProjectPtr& project) {
+void MainWorkspaceView::openProjectInEditor(const project::ProjectPtr& project) {
     selectedProjectForEditor_ = project;
-    s_.router.setSelectedTab(WorkspaceTab::editor);
+    s_.router.setSelectedTab(services::WorkspaceTab::editor);
 }
 
 void MainWorkspaceView::updateLogin() {
@@ -253,4 +253,4 @@ bool MainWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -21,20 +21,26 @@
 #include <functional>
 #include <optional>
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AuthService;
 class AvatarLoader;
-
-class ProjectRepository;
-class ThemeManager;
-class ThumbnailService;
 class ToastManager;
 class WorkspaceRouter;
-class WorkspaceSidebar;
-namespace kit {
+} // namespace zavoro::services
+namespace zavoro::project {
+class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::ui::kit {
+class ThemeManager;
 class AppButton;
-}
+} // namespace zavoro::ui::kit
+namespace zavoro::media {
+class ThumbnailService;
+} // namespace zavoro::media
+
+namespace zavoro::ui::workspace {
+
+class WorkspaceSidebar;
 
 // The three round window buttons; symbols show in all three while the pointer is over the
 // group, and only the button under the pointer glows.
@@ -61,16 +67,17 @@ class MainWorkspaceView : public QWidget {
 public:
     using PageFactory = std::function<QWidget*(QWidget* parent)>;
     // Builds the editor page for `initialProject` (none: the editor's own choice).
-    using EditorPageFactory = std::function<QWidget*(const ProjectPtr& initialProject, QWidget* parent)>;
+    using EditorPageFactory =
+        std::function<QWidget*(const project::ProjectPtr& initialProject, QWidget* parent)>;
 
     struct Services {
-        ThemeManager& theme;
-        WorkspaceRouter& router;
-        ToastManager& toasts;
-        ProjectRepository& repository;
-        ThumbnailService* thumbnails = nullptr;
-        AuthService* auth = nullptr;
-        AvatarLoader* avatarLoader = nullptr;
+        kit::ThemeManager& theme;
+        services::WorkspaceRouter& router;
+        services::ToastManager& toasts;
+        project::ProjectRepository& repository;
+        media::ThumbnailService* thumbnails = nullptr;
+        services::AuthService* auth = nullptr;
+        services::AvatarLoader* avatarLoader = nullptr;
         // Starts a browser sign-in and gives the page's address (empty: none configured).
         std::function<QUrl()> beginSignIn;
         EditorPageFactory editorPage; // the Editor tab's page (required)
@@ -84,21 +91,23 @@ public:
     explicit MainWorkspaceView(Services services, QWidget* parent = nullptr);
     ~MainWorkspaceView() override;
 
-    WorkspaceTab shownTab() const { return shownTab_; }
+    services::WorkspaceTab shownTab() const { return shownTab_; }
     QWidget* page() const { return page_; }
     WorkspaceSidebar* sidebar() const { return sidebar_; }
     CustomTrafficLights* trafficLights() const { return lights_; }
     LoginView* loginView() const { return login_; }
     const QString& searchText() const { return searchText_; }
-    const ProjectPtr& selectedProjectForEditor() const { return selectedProjectForEditor_; }
+    const project::ProjectPtr& selectedProjectForEditor() const { return selectedProjectForEditor_; }
 
     // The clock the sign-in sheets move by (a test's own; the program's by default).
-    void setMotionClock(kit::MotionClock clock) { clock_ = std::move(clock); }
+    void setMotionClock(ui::kit::MotionClock clock) { clock_ = std::move(clock); }
 
-    void openProjectInEditor(const ProjectPtr& project);
+    void openProjectInEditor(const project::ProjectPtr& project);
     // The editor page chose another project (or none, after the shown one was deleted): the next
     // editor page opens on it.
-    void setSelectedProjectForEditor(ProjectPtr project) { selectedProjectForEditor_ = std::move(project); }
+    void setSelectedProjectForEditor(project::ProjectPtr project) {
+        selectedProjectForEditor_ = std::move(project);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -107,24 +116,24 @@ protected:
 
 private:
     void routerChanged();
-    void showTab(WorkspaceTab tab);
+    void showTab(services::WorkspaceTab tab);
     void updateLogin();
-    QWidget* buildPage(WorkspaceTab tab);
+    QWidget* buildPage(services::WorkspaceTab tab);
 
     Services s_;
     WorkspaceSidebar* sidebar_;
     CustomTrafficLights* lights_;
     QWidget* pageHolder_;
     QPointer<QWidget> page_;
-    WorkspaceTab shownTab_ = WorkspaceTab::library;
+    services::WorkspaceTab shownTab_ = services::WorkspaceTab::library;
     bool pageBuilt_ = false;
     QString searchText_;
-    ProjectPtr selectedProjectForEditor_;
+    project::ProjectPtr selectedProjectForEditor_;
     QPointer<LoginView> login_;
-    kit::MotionClock clock_ = kit::steadyMotionClock();
+    ui::kit::MotionClock clock_ = ui::kit::steadyMotionClock();
 };
 
 // Which window edges a point lies on, within `border` pixels of the window's rectangle.
 Qt::Edges windowEdgesAt(const QPoint& point, const QSize& window, int border = 6);
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

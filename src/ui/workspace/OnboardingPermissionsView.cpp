@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
 
@@ -35,8 +35,8 @@ constexpr RowText kRows[] = {
 // One permission: its round icon, title and subtitle; the button sits at the right.
 class PermissionItemRow : public QWidget {
 public:
-    PermissionItemRow(ThemeManager& theme, const RowText& text, std::function<PermissionStatus()> status,
-                      QWidget* parent)
+    PermissionItemRow(kit::ThemeManager& theme, const RowText& text,
+                      std::function<services::PermissionStatus()> status, QWidget* parent)
         : QWidget(parent), theme_(theme), text_(text), status_(std::move(status)) {
         setFixedHeight(48);
         setAccessibleName(QString::fromLatin1(text.title));
@@ -46,20 +46,20 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors& c = theme_.colors();
+        const kit::ThemeColors& c = theme_.colors();
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QPainterPath shape = kit::continuousRoundedRect(r, 6);
+        const QPainterPath shape = ui::kit::continuousRoundedRect(r, 6);
         p.fillPath(shape, c.backgroundSecondary);
-        p.setPen(QPen(kit::withOpacity(c.buttonOutline, 0.5), 1));
+        p.setPen(QPen(ui::kit::withOpacity(c.buttonOutline, 0.5), 1));
         p.drawPath(shape);
         const QColor icon = permissionButtonLook(status_(), c).icon;
         const QRectF disc(12, height() / 2.0 - 16, 32, 32);
         p.setPen(Qt::NoPen);
-        p.setBrush(kit::withOpacity(icon, 0.15));
+        p.setBrush(ui::kit::withOpacity(icon, 0.15));
         p.drawEllipse(disc);
-        kit::icons::draw(p, disc, QString::fromLatin1(text_.icon), 16, icon);
-        const QFont title = kit::systemFont(12, QFont::Medium);
-        const QFont sub = kit::systemFont(10);
+        ui::kit::icons::draw(p, disc, QString::fromLatin1(text_.icon), 16, icon);
+        const QFont title = ui::kit::systemFont(12, QFont::Medium);
+        const QFont sub = ui::kit::systemFont(10);
         const double th = QFontMetricsF(title).height(), sh = QFontMetricsF(sub).height();
         const double top = height() / 2.0 - (th + 1 + sh) / 2;
         p.setFont(title);
@@ -73,52 +73,53 @@ protected:
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     RowText text_;
-    std::function<PermissionStatus()> status_;
+    std::function<services::PermissionStatus()> status_;
 };
 
 } // namespace
 
-PermissionButtonLook permissionButtonLook(PermissionStatus status, const ThemeColors& c) {
+PermissionButtonLook permissionButtonLook(services::PermissionStatus status, const kit::ThemeColors& c) {
     switch (status) {
-    case PermissionStatus::notDetermined:
+    case services::PermissionStatus::notDetermined:
         return {QStringLiteral("Allow"),
                 Qt::white,
                 c.accentPrimary,
-                kit::withOpacity(c.buttonOutline, 0),
+                ui::kit::withOpacity(c.buttonOutline, 0),
                 true,
                 1.0,
                 c.textTertiary};
-    case PermissionStatus::granted:
+    case services::PermissionStatus::granted:
         return {QStringLiteral("Granted"),
-                design::successGreen(),
-                kit::withOpacity(design::successGreen(), 0.15),
-                kit::withOpacity(c.buttonOutline, 0.5),
+                kit::design::successGreen(),
+                ui::kit::withOpacity(kit::design::successGreen(), 0.15),
+                ui::kit::withOpacity(c.buttonOutline, 0.5),
                 false,
                 0.8,
-                design::successGreen()};
-    case PermissionStatus::denied:
+                kit::design::successGreen()};
+    case services::PermissionStatus::denied:
         return {QStringLiteral("Settings"),
                 c.textPrimary,
                 c.backgroundTertiary,
-                kit::withOpacity(c.buttonOutline, 0.5),
+                ui::kit::withOpacity(c.buttonOutline, 0.5),
                 true,
                 1.0,
-                design::errorRed()};
+                kit::design::errorRed()};
     }
     return {};
 }
 
-QString permissionButtonName(const QString& permission, PermissionStatus status) {
-    const QString title = permissionButtonLook(status, ThemeColors::light()).title;
-    return status == PermissionStatus::notDetermined ? title + QLatin1Char(' ') + permission
-                                                     : permission + QLatin1Char(' ') + title;
+QString permissionButtonName(const QString& permission, services::PermissionStatus status) {
+    const QString title = permissionButtonLook(status, kit::ThemeColors::light()).title;
+    return status == services::PermissionStatus::notDetermined ? title + QLatin1Char(' ') + permission
+                                                               : permission + QLatin1Char(' ') + title;
 }
 
-OnboardingPermissionsView::OnboardingPermissionsView(ThemeManager& theme, PermissionService& permissions,
-                                                     ToastManager& toasts, std::function<void()> onCompleted,
-                                                     QWidget* parent)
+OnboardingPermissionsView::OnboardingPermissionsView(kit::ThemeManager& theme,
+                                                     services::PermissionService& permissions,
+                                                     services::ToastManager& toasts,
+                                                     std::function<void()> onCompleted, QWidget* parent)
     : QWidget(parent), theme_(theme), permissions_(permissions), toasts_(toasts),
       onCompleted_(std::move(onCompleted)) {
     setObjectName(QStringLiteral("onboarding"));
@@ -132,8 +133,8 @@ OnboardingPermissionsView::OnboardingPermissionsView(ThemeManager& theme, Permis
 
     // Header: logo, welcome and explanation.
     auto* header = new QWidget(content_);
-    const double welcomeH = QFontMetricsF(design::roundedSemibold16()).height();
-    const double explainH = QFontMetricsF(design::regular12()).height();
+    const double welcomeH = QFontMetricsF(kit::design::roundedSemibold16()).height();
+    const double explainH = QFontMetricsF(kit::design::regular12()).height();
     header->setFixedHeight(int(std::ceil(48 + 8 + welcomeH + 8 + explainH)));
     header->setObjectName(QStringLiteral("onboardingHeader"));
     column->addWidget(header);
@@ -153,11 +154,12 @@ OnboardingPermissionsView::OnboardingPermissionsView(ThemeManager& theme, Permis
             [this, row](QPainter& p, const QRectF& r, bool) {
                 const PermissionButtonLook look = permissionButtonLook(status(row), theme_.colors());
                 p.setOpacity(look.opacity);
-                const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 6);
+                const QPainterPath shape =
+                    ui::kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 6);
                 p.fillPath(shape, look.fill);
                 p.setPen(QPen(look.outline, 1));
                 p.drawPath(shape);
-                p.setFont(kit::systemFont(11, QFont::Medium));
+                p.setFont(ui::kit::systemFont(11, QFont::Medium));
                 p.setPen(look.text);
                 p.drawText(r, Qt::AlignCenter, look.title);
             },
@@ -172,7 +174,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(ThemeManager& theme, Permis
     }
     column->addLayout(rows);
 
-    const QFont refreshFont = kit::systemFont(11, QFont::Medium);
+    const QFont refreshFont = ui::kit::systemFont(11, QFont::Medium);
     const QString refreshText = QStringLiteral("Refresh Permissions");
     const QFontMetricsF rm(refreshFont);
     const QSize refreshSize(int(std::ceil(12 + 13 + 4 + rm.horizontalAdvance(refreshText) + 12)),
@@ -180,10 +182,10 @@ OnboardingPermissionsView::OnboardingPermissionsView(ThemeManager& theme, Permis
     refresh_ = makePaintedButton(
         theme_, refreshSize,
         [this, refreshFont, refreshText](QPainter& p, const QRectF& r, bool) {
-            const ThemeColors& c = theme_.colors();
-            p.fillPath(kit::continuousRoundedRect(r, 6), c.backgroundTertiary);
-            kit::icons::draw(p, QRectF(r.left() + 12 - 1, r.center().y() - 7, 14, 14), u"arrow.clockwise", 13,
-                             c.textSecondary);
+            const kit::ThemeColors& c = theme_.colors();
+            p.fillPath(ui::kit::continuousRoundedRect(r, 6), c.backgroundTertiary);
+            ui::kit::icons::draw(p, QRectF(r.left() + 12 - 1, r.center().y() - 7, 14, 14), u"arrow.clockwise",
+                                 13, c.textSecondary);
             p.setFont(refreshFont);
             p.setPen(c.textSecondary);
             p.drawText(r.adjusted(12 + 13 + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, refreshText);
@@ -195,9 +197,9 @@ OnboardingPermissionsView::OnboardingPermissionsView(ThemeManager& theme, Permis
     refresh_->setAction([this] { refreshPermissions(); });
     column->addWidget(refresh_, 0, Qt::AlignHCenter);
 
-    continue_ = new kit::AppButton(theme_, content_);
+    continue_ = new ui::kit::AppButton(theme_, content_);
     continue_->setObjectName(QStringLiteral("continueButton"));
-    continue_->setButtonStyle(kit::AppButtonStyle::primary);
+    continue_->setButtonStyle(ui::kit::AppButtonStyle::primary);
     continue_->setAction([this] {
         if (requiredPermissionsGranted(statuses_) && onCompleted_) onCompleted_();
     });
@@ -210,7 +212,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(ThemeManager& theme, Permis
     auto* fade = new QGraphicsOpacityEffect(content_);
     fade->setOpacity(0);
     content_->setGraphicsEffect(fade);
-    entrance_ = new kit::SpringAnimation(0.5, 0.8, this);
+    entrance_ = new ui::kit::SpringAnimation(0.5, 0.8, this);
     connect(entrance_, &QVariantAnimation::valueChanged, this, [this, fade](const QVariant& v) {
         animateIn_ = v.toDouble();
         fade->setOpacity(std::clamp(animateIn_, 0.0, 1.0));
@@ -220,7 +222,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(ThemeManager& theme, Permis
     poll_ = new QTimer(this);
     poll_->setInterval(1000);
     connect(poll_, &QTimer::timeout, this, &OnboardingPermissionsView::checkAllPermissions);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] {
         update();
         for (QWidget* r : rows_)
             r->update();
@@ -228,7 +230,7 @@ OnboardingPermissionsView::OnboardingPermissionsView(ThemeManager& theme, Permis
     updateContinue();
 }
 
-PermissionStatus OnboardingPermissionsView::status(Row row) const {
+services::PermissionStatus OnboardingPermissionsView::status(Row row) const {
     switch (row) {
     case Row::screenRecording:
         return statuses_.screenRecording;
@@ -239,7 +241,7 @@ PermissionStatus OnboardingPermissionsView::status(Row row) const {
     case Row::microphone:
         return statuses_.microphone;
     }
-    return PermissionStatus::notDetermined;
+    return services::PermissionStatus::notDetermined;
 }
 
 QString OnboardingPermissionsView::rowToolTip(Row row) const {
@@ -257,7 +259,7 @@ void OnboardingPermissionsView::checkAllPermissions() {
     }
     checking_ = true;
     QPointer<OnboardingPermissionsView> self(this);
-    permissions_.checkAllPermissionsLater([self](PermissionStatuses s) {
+    permissions_.checkAllPermissionsLater([self](services::PermissionStatuses s) {
         if (!self) return;
         self->checking_ = false;
         self->showStatuses(s);
@@ -282,7 +284,7 @@ void OnboardingPermissionsView::finishEntrance() {
     update();
 }
 
-void OnboardingPermissionsView::showStatuses(const PermissionStatuses& s) {
+void OnboardingPermissionsView::showStatuses(const services::PermissionStatuses& s) {
     statuses_ = s;
     rows_[0]->setToolTip(permissions_.screenRecordingProblem());
     rows_[1]->setToolTip(permissions_.accessibilityProblem());
@@ -306,18 +308,19 @@ void OnboardingPermissionsView::updateContinue() {
 }
 
 void OnboardingPermissionsView::rowClicked(Row row) {
-    const PermissionStatus s = status(row);
-    if (s == PermissionStatus::granted) return;
-    if (s == PermissionStatus::denied) {
-        const PermissionPane panes[] = {PermissionPane::screenRecording, PermissionPane::accessibility,
-                                        PermissionPane::camera, PermissionPane::microphone};
+    const services::PermissionStatus s = status(row);
+    if (s == services::PermissionStatus::granted) return;
+    if (s == services::PermissionStatus::denied) {
+        const services::PermissionPane panes[] = {
+            services::PermissionPane::screenRecording, services::PermissionPane::accessibility,
+            services::PermissionPane::camera, services::PermissionPane::microphone};
         openSettings(panes[size_t(row)]);
         return;
     }
     QPointer<OnboardingPermissionsView> self(this);
     switch (row) {
     case Row::screenRecording:
-        permissions_.requestScreenRecordingPermission([self](PermissionStatus) {
+        permissions_.requestScreenRecordingPermission([self](services::PermissionStatus) {
             if (self) self->checkAllPermissions();
         });
         break;
@@ -325,14 +328,14 @@ void OnboardingPermissionsView::rowClicked(Row row) {
         checkAllPermissions();
         break;
     case Row::camera:
-        permissions_.requestCameraPermission([self](PermissionStatus answer) {
+        permissions_.requestCameraPermission([self](services::PermissionStatus answer) {
             if (!self) return;
             self->statuses_.camera = answer;
             self->updateContinue();
         });
         break;
     case Row::microphone:
-        permissions_.requestMicrophonePermission([self](PermissionStatus answer) {
+        permissions_.requestMicrophonePermission([self](services::PermissionStatus answer) {
             if (!self) return;
             self->statuses_.microphone = answer;
             self->updateContinue();
@@ -341,9 +344,9 @@ void OnboardingPermissionsView::rowClicked(Row row) {
     }
 }
 
-void OnboardingPermissionsView::openSettings(PermissionPane pane) {
+void OnboardingPermissionsView::openSettings(services::PermissionPane pane) {
     if (auto opened = permissions_.openSettings(pane); !opened)
-        toasts_.show(opened.error(), ToastManager::ToastStyle::error, 5.0);
+        toasts_.show(opened.error(), services::ToastManager::ToastStyle::error, 5.0);
 }
 
 void OnboardingPermissionsView::showEvent(QShowEvent* event) {
@@ -361,7 +364,7 @@ void OnboardingPermissionsView::hideEvent(QHideEvent* event) {
 void OnboardingPermissionsView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     p.fillRect(rect(), c.backgroundPrimary);
     // The header, drawn where the content column placed it.
     QWidget* header = content_->findChild<QWidget*>(QStringLiteral("onboardingHeader"));
@@ -369,15 +372,15 @@ void OnboardingPermissionsView::paintEvent(QPaintEvent*) {
     p.setOpacity(std::clamp(animateIn_, 0.0, 1.0));
     const QRectF h = QRectF(header->geometry()).translated(content_->pos());
     paintAppLogo(p, QRectF(h.center().x() - 24, h.top(), 48, 48), c);
-    const double welcomeH = QFontMetricsF(design::roundedSemibold16()).height();
-    p.setFont(design::roundedSemibold16());
+    const double welcomeH = QFontMetricsF(kit::design::roundedSemibold16()).height();
+    p.setFont(kit::design::roundedSemibold16());
     p.setPen(c.textPrimary);
     p.drawText(QRectF(h.left(), h.top() + 56, h.width(), welcomeH), Qt::AlignHCenter,
                QStringLiteral("Welcome to Zavoro"));
-    p.setFont(design::regular12());
+    p.setFont(kit::design::regular12());
     p.setPen(c.textSecondary);
     p.drawText(QRectF(h.left(), h.top() + 56 + welcomeH + 8, h.width(), h.bottom()), Qt::AlignHCenter,
                QStringLiteral("Grant permissions to get started"));
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

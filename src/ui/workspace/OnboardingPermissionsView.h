@@ -19,14 +19,16 @@
 
 class QTimer;
 
-namespace zavoro {
-
+namespace zavoro::ui::kit {
 class ThemeManager;
-class ToastManager;
-namespace kit {
 class AppButton;
 class SpringAnimation;
-} // namespace kit
+} // namespace zavoro::ui::kit
+namespace zavoro::services {
+class ToastManager;
+} // namespace zavoro::services
+
+namespace zavoro::ui::workspace {
 
 struct PermissionButtonLook {
     QString title; // "Allow", "Granted" or "Settings"
@@ -37,14 +39,15 @@ struct PermissionButtonLook {
     double opacity = 1.0;
     QColor icon;
 };
-PermissionButtonLook permissionButtonLook(PermissionStatus status, const ThemeColors& palette);
+PermissionButtonLook permissionButtonLook(services::PermissionStatus status, const kit::ThemeColors& palette);
 // What a row's button is called for assistive technology: "Allow Camera", "Camera Granted",
 // "Camera Settings".
-QString permissionButtonName(const QString& permission, PermissionStatus status);
+QString permissionButtonName(const QString& permission, services::PermissionStatus status);
 
 // Both required permissions (screen recording and accessibility) are granted.
-inline bool requiredPermissionsGranted(const PermissionStatuses& s) {
-    return s.screenRecording == PermissionStatus::granted && s.accessibility == PermissionStatus::granted;
+inline bool requiredPermissionsGranted(const services::PermissionStatuses& s) {
+    return s.screenRecording == services::PermissionStatus::granted &&
+           s.accessibility == services::PermissionStatus::granted;
 }
 
 class OnboardingPermissionsView : public QWidget {
@@ -52,14 +55,15 @@ class OnboardingPermissionsView : public QWidget {
 public:
     enum class Row { screenRecording, accessibility, camera, microphone };
 
-    OnboardingPermissionsView(ThemeManager& theme, PermissionService& permissions, ToastManager& toasts,
-                              std::function<void()> onCompleted, QWidget* parent = nullptr);
+    OnboardingPermissionsView(kit::ThemeManager& theme, services::PermissionService& permissions,
+                              services::ToastManager& toasts, std::function<void()> onCompleted,
+                              QWidget* parent = nullptr);
 
-    const PermissionStatuses& statuses() const { return statuses_; }
+    const services::PermissionStatuses& statuses() const { return statuses_; }
     bool isChecking() const { return checking_; }
-    kit::AppButton* rowButton(Row row) const { return rowButtons_[size_t(row)]; }
-    kit::AppButton* refreshButton() const { return refresh_; }
-    kit::AppButton* continueButton() const { return continue_; }
+    ui::kit::AppButton* rowButton(Row row) const { return rowButtons_[size_t(row)]; }
+    ui::kit::AppButton* refreshButton() const { return refresh_; }
+    ui::kit::AppButton* continueButton() const { return continue_; }
     QString rowToolTip(Row row) const;
 
     // Probes the four again, off the GUI thread (skipped while one probe is still out).
@@ -69,7 +73,7 @@ public:
     // The poll's interval (1 s by default).
     void setPollInterval(int ms);
     // Shows these states (what a check found).
-    void showStatuses(const PermissionStatuses& statuses);
+    void showStatuses(const services::PermissionStatuses& statuses);
     // Ends the entrance animation in place.
     void finishEntrance();
 
@@ -80,25 +84,25 @@ protected:
 
 private:
     void rowClicked(Row row);
-    void openSettings(PermissionPane pane);
-    PermissionStatus status(Row row) const;
+    void openSettings(services::PermissionPane pane);
+    services::PermissionStatus status(Row row) const;
     void updateContinue();
 
-    ThemeManager& theme_;
-    PermissionService& permissions_;
-    ToastManager& toasts_;
+    kit::ThemeManager& theme_;
+    services::PermissionService& permissions_;
+    services::ToastManager& toasts_;
     std::function<void()> onCompleted_;
-    PermissionStatuses statuses_;
+    services::PermissionStatuses statuses_;
     bool checking_ = false;
     bool recheckWanted_ = false;
     QWidget* content_;
     std::array<QWidget*, 4> rows_{};
-    std::array<kit::AppButton*, 4> rowButtons_{};
-    kit::AppButton* refresh_;
-    kit::AppButton* continue_;
+    std::array<ui::kit::AppButton*, 4> rowButtons_{};
+    ui::kit::AppButton* refresh_;
+    ui::kit::AppButton* continue_;
     QTimer* poll_;
-    kit::SpringAnimation* entrance_;
+    ui::kit::SpringAnimation* entrance_;
     double animateIn_ = 0;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
 
@@ -28,13 +28,13 @@ constexpr double kThumbW = 160, kThumbH = 90;
 constexpr double kButton = 32;
 
 QFont nameFont() {
-    return kit::systemFont(15, QFont::DemiBold);
+    return ui::kit::systemFont(15, QFont::DemiBold);
 }
 QFont badgeFont(QFont::Weight weight) {
-    return kit::systemFont(11, weight);
+    return ui::kit::systemFont(11, weight);
 }
 QFont dateFont() {
-    return kit::systemFont(12);
+    return ui::kit::systemFont(12);
 }
 QFont durationFont() {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -58,8 +58,8 @@ double drawBadge(QPainter& p, double x, double midY, const Badge& b) {
     const double h = std::ceil(m.height()) + 8;
     const double w = 8 + 10 + 4 + textW + 8;
     const QRectF box(x, midY - h / 2, w, h);
-    p.fillPath(kit::continuousRoundedRect(box, 6), kit::withOpacity(b.color, 0.15));
-    kit::icons::draw(p, QRectF(x + 8 - 2, midY - 7, 14, 14), b.symbol, 11, b.color);
+    p.fillPath(ui::kit::continuousRoundedRect(box, 6), ui::kit::withOpacity(b.color, 0.15));
+    ui::kit::icons::draw(p, QRectF(x + 8 - 2, midY - 7, 14, 14), b.symbol, 11, b.color);
     p.setFont(f);
     p.setPen(b.color);
     p.drawText(QRectF(x + 8 + 10 + 4, box.top(), textW + 1, h), Qt::AlignVCenter | Qt::AlignLeft, b.text);
@@ -83,22 +83,23 @@ void drawGrown(QPainter& p, QPointF centre, double scale, double opacity, Draw d
 void drawShadow(QPainter& p, const QRectF& r, double radius, double blur, double dy, const QColor& color,
                 double opacity) {
     if (!(opacity > 0)) return;
-    const QImage shadow = kit::roundedRectShadow(r.size(), radius, blur, color, kit::paintingPixelRatio(p));
+    const QImage shadow =
+        ui::kit::roundedRectShadow(r.size(), radius, blur, color, ui::kit::paintingPixelRatio(p));
     const double was = p.opacity();
     p.setOpacity(was * opacity);
     p.drawImage(r.topLeft() + QPointF(-blur, -blur + dy), shadow);
     p.setOpacity(was);
 }
 
-void paintThumbnail(QPainter& p, const QRectF& r, const Project& project, const ProjectCardState& s,
-                    const ThemeColors& c) {
+void paintThumbnail(QPainter& p, const QRectF& r, const project::Project& project, const ProjectCardState& s,
+                    const kit::ThemeColors& c) {
     // Its shadow, then the picture (or the placeholder), the shade, the duration and the play mark.
     // The resting shadow gives way to the deeper accent one as the hover look comes in.
     const double f = std::clamp(s.hover, 0.0, 1.0);
     drawShadow(p, r, 12, 6, 4, QColor(0, 0, 0, 38), 1 - f);
-    drawShadow(p, r, 12, 12, 4, kit::withOpacity(c.accentPrimary, 0.2), f);
+    drawShadow(p, r, 12, 12, 4, ui::kit::withOpacity(c.accentPrimary, 0.2), f);
 
-    const QPainterPath clip = kit::continuousRoundedRect(r, 12);
+    const QPainterPath clip = ui::kit::continuousRoundedRect(r, 12);
     p.save();
     p.setClipPath(clip);
     if (!s.thumbnail.isNull()) {
@@ -114,7 +115,7 @@ void paintThumbnail(QPainter& p, const QRectF& r, const Project& project, const 
         g.setColorAt(0, c.backgroundTertiary);
         g.setColorAt(1, c.backgroundSecondary);
         p.fillRect(r, g);
-        kit::icons::draw(p, r, u"film", 28, kit::withOpacity(c.textTertiary, 0.5));
+        ui::kit::icons::draw(p, r, u"film", 28, ui::kit::withOpacity(c.textTertiary, 0.5));
     }
     QLinearGradient shade(0, r.bottom() - 40, 0, r.bottom());
     shade.setColorAt(0, Qt::transparent);
@@ -127,7 +128,7 @@ void paintThumbnail(QPainter& p, const QRectF& r, const Project& project, const 
     const QFontMetricsF dm(df);
     const double bw = dm.horizontalAdvance(duration) + 16, bh = std::ceil(dm.height()) + 8;
     const QRectF badge(r.right() - 8 - bw, r.bottom() - 8 - bh, bw, bh);
-    p.fillPath(kit::continuousRoundedRect(badge, 6), QColor(0, 0, 0, 110));
+    p.fillPath(ui::kit::continuousRoundedRect(badge, 6), QColor(0, 0, 0, 110));
     p.setFont(df);
     p.setPen(Qt::white);
     p.drawText(badge, Qt::AlignCenter, duration);
@@ -138,7 +139,7 @@ void paintThumbnail(QPainter& p, const QRectF& r, const Project& project, const 
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 70));
         p.drawEllipse(disc);
-        kit::icons::draw(p, disc.translated(2, 0), u"play.fill", 22, Qt::white);
+        ui::kit::icons::draw(p, disc.translated(2, 0), u"play.fill", 22, Qt::white);
     });
 }
 
@@ -161,13 +162,13 @@ ProjectCardGeometry projectCardGeometry(const QRectF& card) {
     return g;
 }
 
-void paintProjectCard(QPainter& p, const QRectF& card, const Project& project, const ProjectCardState& s,
-                      const ThemeColors& c) {
+void paintProjectCard(QPainter& p, const QRectF& card, const project::Project& project,
+                      const ProjectCardState& s, const kit::ThemeColors& c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const ProjectCardGeometry g = projectCardGeometry(card);
     const QRectF shape = card.adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath outline = kit::continuousRoundedRect(shape, 16);
+    const QPainterPath outline = ui::kit::continuousRoundedRect(shape, 16);
     const double f = std::clamp(s.hover, 0.0, 1.0);
     if (s.hover != 0) {
         const double scale = projectCardScale(s.hover);
@@ -177,12 +178,12 @@ void paintProjectCard(QPainter& p, const QRectF& card, const Project& project, c
     }
 
     // The card: its shadow and fill, and under the pointer a gradient outline.
-    drawShadow(p, shape, 16, 20, 8, kit::withOpacity(c.accentPrimary, 0.08), f);
-    p.fillPath(outline, kit::withOpacity(c.backgroundSecondary, 0.4 + 0.6 * f));
+    drawShadow(p, shape, 16, 20, 8, ui::kit::withOpacity(c.accentPrimary, 0.08), f);
+    p.fillPath(outline, ui::kit::withOpacity(c.backgroundSecondary, 0.4 + 0.6 * f));
     if (f > 0) {
         QLinearGradient g2(shape.topLeft(), shape.bottomRight());
-        g2.setColorAt(0, kit::withOpacity(c.accentPrimary, 0.4 * f));
-        g2.setColorAt(1, kit::withOpacity(c.accentSecondary, 0.2 * f));
+        g2.setColorAt(0, ui::kit::withOpacity(c.accentPrimary, 0.4 * f));
+        g2.setColorAt(1, ui::kit::withOpacity(c.accentSecondary, 0.2 * f));
         p.setPen(QPen(QBrush(g2), 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(outline);
@@ -199,16 +200,16 @@ void paintProjectCard(QPainter& p, const QRectF& card, const Project& project, c
     double x = g.info.left();
     if (project.isFavorite()) {
         p.save();
-        QImage glyph(QSize(16, 16) * kit::paintingPixelRatio(p), QImage::Format_ARGB32_Premultiplied);
-        glyph.setDevicePixelRatio(kit::paintingPixelRatio(p));
+        QImage glyph(QSize(16, 16) * ui::kit::paintingPixelRatio(p), QImage::Format_ARGB32_Premultiplied);
+        glyph.setDevicePixelRatio(ui::kit::paintingPixelRatio(p));
         glyph.fill(Qt::transparent);
         {
             QPainter gp(&glyph);
-            kit::icons::draw(gp, QRectF(0, 0, 16, 16), u"star.fill", 14, Qt::white);
+            ui::kit::icons::draw(gp, QRectF(0, 0, 16, 16), u"star.fill", 14, Qt::white);
             gp.setCompositionMode(QPainter::CompositionMode_SourceIn);
             QLinearGradient fill(0, 0, 0, 16);
-            fill.setColorAt(0, kit::systemColor(kit::SystemColor::yellow));
-            fill.setColorAt(1, kit::systemColor(kit::SystemColor::orange));
+            fill.setColorAt(0, ui::kit::systemColor(ui::kit::SystemColor::yellow));
+            fill.setColorAt(1, ui::kit::systemColor(ui::kit::SystemColor::orange));
             gp.fillRect(QRectF(0, 0, 16, 16), fill);
         }
         p.drawImage(QPointF(x, y + (nameH - 16) / 2), glyph);
@@ -237,7 +238,7 @@ void paintProjectCard(QPainter& p, const QRectF& card, const Project& project, c
     if (project.isExported())
         drawBadge(p, bx, midY,
                   {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Exported"), QFont::Medium,
-                   kit::systemColor(kit::SystemColor::green)});
+                   ui::kit::systemColor(ui::kit::SystemColor::green)});
     y += badgeH + 8;
 
     p.setFont(dateFont());
@@ -252,21 +253,22 @@ void paintProjectCard(QPainter& p, const QRectF& card, const Project& project, c
         p.setPen(Qt::NoPen);
         p.setBrush(c.backgroundTertiary);
         p.drawEllipse(e);
-        kit::icons::draw(p, e, u"slider.horizontal.3", 16, c.textSecondary);
+        ui::kit::icons::draw(p, e, u"slider.horizontal.3", 16, c.textSecondary);
     });
     if (f > 0) {
         p.setPen(Qt::NoPen);
-        p.setBrush(kit::withOpacity(c.backgroundTertiary, f));
+        p.setBrush(ui::kit::withOpacity(c.backgroundTertiary, f));
         p.drawEllipse(g.menuButton);
     }
-    kit::icons::draw(p, g.menuButton, u"ellipsis", 18, kit::blendColors(c.textTertiary, c.textPrimary, f));
+    ui::kit::icons::draw(p, g.menuButton, u"ellipsis", 18,
+                         ui::kit::blendColors(c.textTertiary, c.textPrimary, f));
     p.restore();
 }
 
-void paintLoadingRow(QPainter& p, const QRectF& rect, const ThemeColors& c) {
+void paintLoadingRow(QPainter& p, const QRectF& rect, const kit::ThemeColors& c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QFont f = kit::systemFont(12);
+    const QFont f = ui::kit::systemFont(12);
     const QString text = QStringLiteral("Loading more...");
     const double textW = QFontMetricsF(f).horizontalAdvance(text);
     const double w = 16 + 8 + textW;
@@ -279,8 +281,9 @@ void paintLoadingRow(QPainter& p, const QRectF& rect, const ThemeColors& c) {
     p.restore();
 }
 
-ProjectCardDelegate::ProjectCardDelegate(ThemeManager& theme,
-                                         std::function<QImage(const ProjectPtr&)> thumbnail, QObject* parent)
+ProjectCardDelegate::ProjectCardDelegate(kit::ThemeManager& theme,
+                                         std::function<QImage(const project::ProjectPtr&)> thumbnail,
+                                         QObject* parent)
     : QStyledItemDelegate(parent), theme_(theme), thumbnail_(std::move(thumbnail)) {}
 
 void ProjectCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -292,7 +295,7 @@ void ProjectCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         paintLoadingRow(*painter, cell, theme_.colors());
         return;
     }
-    const ProjectPtr project = model->projectAt(index.row());
+    const project::ProjectPtr project = model->projectAt(index.row());
     if (!project) return;
     ProjectCardState state;
     state.hover = hovers_.isEmpty() ? 0.0 : hoverOf(project->id());
@@ -300,14 +303,14 @@ void ProjectCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     paintProjectCard(*painter, cell, *project, state, theme_.colors());
 }
 
-void ProjectCardDelegate::setHoveredRow(int row, const ProjectPtr& project, double now) {
+void ProjectCardDelegate::setHoveredRow(int row, const project::ProjectPtr& project, double now) {
     hoveredRow_ = row;
     const QUuid id = project ? project->id() : QUuid();
     if (id == hoveredProject_) return;
     auto moveTo = [&](const QUuid& which, double target) {
         if (which.isNull()) return;
         auto it = hovers_.find(which);
-        if (it == hovers_.end()) it = hovers_.insert(which, kit::Motion::spring(0.3, 0.7));
+        if (it == hovers_.end()) it = hovers_.insert(which, ui::kit::Motion::spring(0.3, 0.7));
         it->animateTo(target, now);
     };
     moveTo(hoveredProject_, 0.0);
@@ -344,7 +347,7 @@ bool ProjectCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     if (event->type() != QEvent::MouseButtonRelease) return false;
     const auto* list = qobject_cast<const ProjectListModel*>(model);
     if (!list) return false;
-    const ProjectPtr project = list->projectAt(index.row());
+    const project::ProjectPtr project = list->projectAt(index.row());
     if (!project) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const ProjectCardGeometry g = projectCardGeometry(QRectF(option.rect));
@@ -362,4 +365,4 @@ bool ProjectCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     return true;
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -24,9 +24,11 @@
 
 class QPainter;
 
-namespace zavoro {
-
+namespace zavoro::ui::kit {
 class ThemeManager;
+} // namespace zavoro::ui::kit
+
+namespace zavoro::ui::workspace {
 
 inline constexpr double kProjectCardHeight = 122; // 16 + 90 + 16
 inline constexpr double kProjectCardMinWidth = 500;
@@ -50,10 +52,10 @@ struct ProjectCardState {
 double projectCardScale(double hover);
 // How far a card's painting reaches beyond its rectangle (its shadow and its scale).
 inline constexpr int kProjectCardPaintMargin = 28;
-void paintProjectCard(QPainter& painter, const QRectF& card, const Project& project,
-                      const ProjectCardState& state, const ThemeColors& palette);
+void paintProjectCard(QPainter& painter, const QRectF& card, const project::Project& project,
+                      const ProjectCardState& state, const kit::ThemeColors& palette);
 // The grid's "Loading more..." row.
-void paintLoadingRow(QPainter& painter, const QRectF& rect, const ThemeColors& palette);
+void paintLoadingRow(QPainter& painter, const QRectF& rect, const kit::ThemeColors& palette);
 
 // Paints the model's cards; clicks on a card go out as the signals below.
 class ProjectCardDelegate : public QStyledItemDelegate {
@@ -61,16 +63,16 @@ class ProjectCardDelegate : public QStyledItemDelegate {
 public:
     // `thumbnail` gives a card's picture (null while none is loaded); it is asked only for
     // cards being painted.
-    ProjectCardDelegate(ThemeManager& theme, std::function<QImage(const ProjectPtr&)> thumbnail,
+    ProjectCardDelegate(kit::ThemeManager& theme, std::function<QImage(const project::ProjectPtr&)> thumbnail,
                         QObject* parent = nullptr);
 
     // The card under the pointer (-1: none) and its project (none: no card); the hover looks of
     // the old and the new card start moving. `now` is the motion clock's time.
-    void setHoveredRow(int row, const ProjectPtr& project, double now);
+    void setHoveredRow(int row, const project::ProjectPtr& project, double now);
     // The width of every card (the grid's column less its spacing).
     void setCardWidth(int width) { cardWidth_ = width; }
     int hoveredRow() const { return hoveredRow_; }
-    void setClock(kit::MotionClock clock) { clock_ = std::move(clock); }
+    void setClock(ui::kit::MotionClock clock) { clock_ = std::move(clock); }
     // How far `project`'s hover look shows now.
     double hoverOf(const QUuid& project) const;
     // The projects whose hover looks move now (settled ones at rest are forgotten).
@@ -83,19 +85,19 @@ public:
                      const QModelIndex& index) override;
 
 signals:
-    void tapped(const zavoro::ProjectPtr& project);
-    void editRequested(const zavoro::ProjectPtr& project);
+    void tapped(const project::ProjectPtr& project);
+    void editRequested(const project::ProjectPtr& project);
     // The menu button was clicked (or the card right-clicked) at `globalPos`.
-    void menuRequested(const zavoro::ProjectPtr& project, const QPoint& globalPos);
+    void menuRequested(const project::ProjectPtr& project, const QPoint& globalPos);
 
 private:
-    ThemeManager& theme_;
-    std::function<QImage(const ProjectPtr&)> thumbnail_;
-    kit::MotionClock clock_ = kit::steadyMotionClock();
+    kit::ThemeManager& theme_;
+    std::function<QImage(const project::ProjectPtr&)> thumbnail_;
+    ui::kit::MotionClock clock_ = ui::kit::steadyMotionClock();
     int hoveredRow_ = -1;
     QUuid hoveredProject_;
-    QHash<QUuid, kit::Motion> hovers_;
+    QHash<QUuid, ui::kit::Motion> hovers_;
     int cardWidth_ = int(kProjectCardMinWidth);
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -6,11 +6,11 @@
 
 #include <QTimer>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
-ProjectListModel::ProjectListModel(ProjectRepository& repository, QObject* parent)
+ProjectListModel::ProjectListModel(project::ProjectRepository& repository, QObject* parent)
     : QAbstractListModel(parent), repository_(repository), now_([] { return QDateTime::currentDateTime(); }) {
-    connect(&repository_, &ProjectRepository::objectWillChange, this, [this] {
+    connect(&repository_, &project::ProjectRepository::objectWillChange, this, [this] {
         if (refreshQueued_) return;
         refreshQueued_ = true;
         QTimer::singleShot(0, this, [this] {
@@ -39,7 +39,7 @@ int ProjectListModel::shownProjectCount() const {
     return std::min<int>(displayedCount_, int(filtered_.size()));
 }
 
-ProjectPtr ProjectListModel::projectAt(int row) const {
+project::ProjectPtr ProjectListModel::projectAt(int row) const {
     if (row < 0 || row >= shownProjectCount()) return nullptr;
     return filtered_.at(row);
 }
@@ -51,8 +51,8 @@ int ProjectListModel::rowOf(const QUuid& id) const {
 }
 
 void ProjectListModel::refresh() {
-    QList<ProjectPtr> filtered =
-        zavoro::filteredProjects(repository_.projects(), searchText_, filter_, now_());
+    QList<project::ProjectPtr> filtered =
+        zavoro::ui::workspace::filteredProjects(repository_.projects(), searchText_, filter_, now_());
     if (filtered == filtered_) {
         // The same projects in the same order (a reload that found nothing new): the shown
         // cards only repaint, for what a project took over in place.
@@ -103,4 +103,4 @@ void ProjectListModel::fetchMore(const QModelIndex& parent) {
     emit countsChanged();
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -17,9 +17,11 @@
 
 #include <functional>
 
-namespace zavoro {
-
+namespace zavoro::project {
 class ProjectRepository;
+} // namespace zavoro::project
+
+namespace zavoro::ui::workspace {
 
 class ProjectListModel : public QAbstractListModel {
     Q_OBJECT
@@ -27,7 +29,7 @@ public:
     static constexpr int kBatchSize = 50;
     enum Role { ProjectRole = Qt::UserRole + 1, IsLoadingRowRole };
 
-    explicit ProjectListModel(ProjectRepository& repository, QObject* parent = nullptr);
+    explicit ProjectListModel(project::ProjectRepository& repository, QObject* parent = nullptr);
 
     // Both return to the first page when the value changes.
     void setSearchText(const QString& text);
@@ -38,11 +40,11 @@ public:
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
 
     // Every matching project, of which the first displayedCount() are shown.
-    const QList<ProjectPtr>& filteredProjects() const { return filtered_; }
+    const QList<project::ProjectPtr>& filteredProjects() const { return filtered_; }
     int displayedCount() const { return displayedCount_; }
     int shownProjectCount() const;
     bool hasLoadingRow() const { return shownProjectCount() < filtered_.size(); }
-    ProjectPtr projectAt(int row) const;
+    project::ProjectPtr projectAt(int row) const;
     int rowOf(const QUuid& id) const;
 
     // Computes the list from the store now (otherwise it follows the store on a later turn).
@@ -58,13 +60,13 @@ signals:
     void countsChanged();
 
 private:
-    ProjectRepository& repository_;
+    project::ProjectRepository& repository_;
     QString searchText_;
     CaptureFilter filter_ = CaptureFilter::all;
     std::function<QDateTime()> now_;
-    QList<ProjectPtr> filtered_;
+    QList<project::ProjectPtr> filtered_;
     int displayedCount_ = kBatchSize;
     bool refreshQueued_ = false;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

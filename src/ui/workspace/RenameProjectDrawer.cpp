@@ -20,7 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
 
@@ -36,22 +36,24 @@ QFrame* divider(QWidget* parent) {
 // The film tile of the current-name card.
 class FilmTile : public QWidget {
 public:
-    FilmTile(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) { setFixedSize(48, 36); }
+    FilmTile(kit::ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+        setFixedSize(48, 36);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors& c = theme_.colors();
+        const kit::ThemeColors& c = theme_.colors();
         QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, kit::withOpacity(c.accentPrimary, 0.3));
-        g.setColorAt(1, kit::withOpacity(c.accentSecondary, 0.2));
-        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8), g);
-        kit::icons::draw(p, QRectF(rect()), u"film", 19, kit::withOpacity(c.accentPrimary, 0.7));
+        g.setColorAt(0, ui::kit::withOpacity(c.accentPrimary, 0.3));
+        g.setColorAt(1, ui::kit::withOpacity(c.accentSecondary, 0.2));
+        p.fillPath(ui::kit::continuousRoundedRect(QRectF(rect()), 8), g);
+        ui::kit::icons::draw(p, QRectF(rect()), u"film", 19, ui::kit::withOpacity(c.accentPrimary, 0.7));
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
 };
 
 } // namespace
@@ -66,8 +68,8 @@ std::optional<QString> storedProjectDescription(const QString& typed) {
     return trimmed;
 }
 
-RenameProjectDrawer::RenameProjectDrawer(ProjectRepository& repository, ThemeManager& theme,
-                                         ProjectPtr project, QWidget* parent)
+RenameProjectDrawer::RenameProjectDrawer(project::ProjectRepository& repository, kit::ThemeManager& theme,
+                                         project::ProjectPtr project, QWidget* parent)
     : QWidget(parent), repository_(repository), theme_(theme), project_(std::move(project)) {
     setFixedWidth(kWidth);
     setObjectName(QStringLiteral("renameDrawer"));
@@ -81,15 +83,15 @@ RenameProjectDrawer::RenameProjectDrawer(ProjectRepository& repository, ThemeMan
     auto* header = new QHBoxLayout;
     header->setContentsMargins(kPad, kPad, kPad, kPad);
     title_ = new QLabel(QStringLiteral("Rename Project"), this);
-    title_->setFont(kit::font(kit::TextStyle::headline));
+    title_->setFont(ui::kit::font(ui::kit::TextStyle::headline));
     close_ = makePaintedButton(
         theme_, QSize(28, 28),
         [this](QPainter& p, const QRectF& r, bool) {
-            const ThemeColors& c = theme_.colors();
+            const kit::ThemeColors& c = theme_.colors();
             p.setPen(Qt::NoPen);
             p.setBrush(c.backgroundTertiary);
             p.drawEllipse(r);
-            kit::icons::draw(p, r, u"xmark", 14, c.textTertiary);
+            ui::kit::icons::draw(p, r, u"xmark", 14, c.textTertiary);
         },
         this);
     close_->setFixedSize(28, 28);
@@ -121,11 +123,11 @@ RenameProjectDrawer::RenameProjectDrawer(ProjectRepository& repository, ThemeMan
     auto* cardTexts = new QVBoxLayout;
     cardTexts->setSpacing(2);
     currentNameCaption_ = new QLabel(QStringLiteral("Current name"), card);
-    currentNameCaption_->setFont(kit::font(kit::TextStyle::caption));
+    currentNameCaption_->setFont(ui::kit::font(ui::kit::TextStyle::caption));
     currentName_ = new QLabel(card);
     currentName_->setObjectName(QStringLiteral("currentName"));
     currentName_->setTextFormat(Qt::PlainText);
-    currentName_->setFont(kit::font(kit::TextStyle::subheadline));
+    currentName_->setFont(ui::kit::font(ui::kit::TextStyle::subheadline));
     currentName_->setMinimumWidth(1);
     currentName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cardTexts->addWidget(currentNameCaption_);
@@ -138,7 +140,7 @@ RenameProjectDrawer::RenameProjectDrawer(ProjectRepository& repository, ThemeMan
         auto* box = new QVBoxLayout;
         box->setSpacing(8);
         label = new QLabel(text, body);
-        label->setFont(kit::font(kit::TextStyle::subheadline, QFont::Medium));
+        label->setFont(ui::kit::font(ui::kit::TextStyle::subheadline, QFont::Medium));
         box->addWidget(label);
         box->addWidget(field);
         stack->addLayout(box);
@@ -147,7 +149,7 @@ RenameProjectDrawer::RenameProjectDrawer(ProjectRepository& repository, ThemeMan
     nameField_->setObjectName(QStringLiteral("nameField"));
     nameField_->setPlaceholderText(QStringLiteral("Enter project name"));
     nameField_->setAccessibleName(QStringLiteral("Name"));
-    nameField_->setFont(kit::font(kit::TextStyle::callout));
+    nameField_->setFont(ui::kit::font(ui::kit::TextStyle::callout));
     nameField_->installEventFilter(this);
     section(nameLabel_, QStringLiteral("Name"), nameField_);
 
@@ -156,7 +158,7 @@ RenameProjectDrawer::RenameProjectDrawer(ProjectRepository& repository, ThemeMan
     descriptionField_->setPlaceholderText(QStringLiteral("Enter project description (optional)"));
     descriptionField_->setAccessibleName(QStringLiteral("Description"));
     descriptionField_->setTabChangesFocus(true);
-    descriptionField_->setFont(kit::font(kit::TextStyle::callout));
+    descriptionField_->setFont(ui::kit::font(ui::kit::TextStyle::callout));
     descriptionField_->installEventFilter(this);
     section(descriptionLabel_, QStringLiteral("Description"), descriptionField_);
     stack->addStretch(1);
@@ -168,16 +170,16 @@ RenameProjectDrawer::RenameProjectDrawer(ProjectRepository& repository, ThemeMan
     footer->setContentsMargins(kPad, kPad, kPad, kPad);
     footer->setSpacing(12);
     const int buttonHeight =
-        int(std::ceil(QFontMetricsF(kit::font(kit::TextStyle::subheadline)).height())) + 24;
+        int(std::ceil(QFontMetricsF(ui::kit::font(ui::kit::TextStyle::subheadline)).height())) + 24;
     cancel_ = makePaintedButton(
         theme_, QSize(100, buttonHeight),
         [this](QPainter& p, const QRectF& r, bool) {
-            const ThemeColors& c = theme_.colors();
-            const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 10);
+            const kit::ThemeColors& c = theme_.colors();
+            const QPainterPath shape = ui::kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 10);
             p.fillPath(shape, c.backgroundTertiary);
             p.setPen(QPen(c.buttonOutline, 1));
             p.drawPath(shape);
-            p.setFont(kit::font(kit::TextStyle::subheadline, QFont::Medium));
+            p.setFont(ui::kit::font(ui::kit::TextStyle::subheadline, QFont::Medium));
             p.setPen(c.textSecondary);
             p.drawText(r, Qt::AlignCenter, QStringLiteral("Cancel"));
         },
@@ -186,20 +188,20 @@ RenameProjectDrawer::RenameProjectDrawer(ProjectRepository& repository, ThemeMan
     save_ = makePaintedButton(
         theme_, QSize(100, buttonHeight),
         [this](QPainter& p, const QRectF& r, bool) {
-            const ThemeColors& c = theme_.colors();
+            const kit::ThemeColors& c = theme_.colors();
             const bool can = canSave();
             if (!can) p.setOpacity(1.0); // the grey gradient alone tells that Save is off
             QLinearGradient g(r.topLeft(), r.topRight());
             g.setColorAt(0, can ? c.accentPrimary : c.textTertiary);
             g.setColorAt(1, can ? c.accentSecondary : c.textTertiary);
-            p.fillPath(kit::continuousRoundedRect(r, 10), g);
-            p.setFont(kit::font(kit::TextStyle::subheadline, QFont::DemiBold));
+            p.fillPath(ui::kit::continuousRoundedRect(r, 10), g);
+            p.setFont(ui::kit::font(ui::kit::TextStyle::subheadline, QFont::DemiBold));
             p.setPen(Qt::white);
             p.drawText(r, Qt::AlignCenter, QStringLiteral("Save"));
         },
         this);
     save_->setAccessibleName(QStringLiteral("Save"));
-    for (kit::AppButton* b : {cancel_, save_}) {
+    for (ui::kit::AppButton* b : {cancel_, save_}) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setFixedHeight(buttonHeight);
         footer->addWidget(b, 1);
@@ -217,7 +219,7 @@ RenameProjectDrawer::RenameProjectDrawer(ProjectRepository& repository, ThemeMan
         descriptionField_->setFixedHeight(int(std::ceil(lines * m.lineSpacing())) + 24 + 10);
     });
     emit descriptionField_->document()->contentsChanged();
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, &RenameProjectDrawer::restyle);
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, &RenameProjectDrawer::restyle);
     restyle();
     updateSave();
 }
@@ -272,7 +274,7 @@ bool RenameProjectDrawer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RenameProjectDrawer::restyle() {
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     auto color = [](QWidget* w, const QColor& text) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::WindowText, text);
@@ -287,7 +289,7 @@ void RenameProjectDrawer::restyle() {
                                  "QWidget#drawerBody, QScrollArea { background: %2; }"
                                  "QWidget#currentNameCard { background: %3; border-radius: 10px; }")
                       .arg(c.buttonOutline.name(), c.backgroundSecondary.name(),
-                           kit::withOpacity(c.backgroundTertiary, 0.5).name(QColor::HexArgb)) +
+                           ui::kit::withOpacity(c.backgroundTertiary, 0.5).name(QColor::HexArgb)) +
                   textInputStyle(c, 14, 12, 10));
     for (QWidget* field : {static_cast<QWidget*>(nameField_), static_cast<QWidget*>(descriptionField_)}) {
         QPalette pal = field->palette();
@@ -302,4 +304,4 @@ void RenameProjectDrawer::updateSave() {
     save_->update();
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -16,13 +16,15 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-namespace zavoro {
-
+namespace zavoro::project {
 class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::ui::kit {
 class ThemeManager;
-namespace kit {
 class AppButton;
-}
+} // namespace zavoro::ui::kit
+
+namespace zavoro::ui::workspace {
 
 // Whether `name` holds anything but whitespace and line breaks.
 bool canSaveProjectName(const QString& name);
@@ -34,15 +36,15 @@ class RenameProjectDrawer : public QWidget {
 public:
     static constexpr int kWidth = 320;
 
-    RenameProjectDrawer(ProjectRepository& repository, ThemeManager& theme, ProjectPtr project,
-                        QWidget* parent = nullptr);
+    RenameProjectDrawer(project::ProjectRepository& repository, kit::ThemeManager& theme,
+                        project::ProjectPtr project, QWidget* parent = nullptr);
 
-    const ProjectPtr& project() const { return project_; }
+    const project::ProjectPtr& project() const { return project_; }
     QLineEdit* nameField() const { return nameField_; }
     QPlainTextEdit* descriptionField() const { return descriptionField_; }
-    kit::AppButton* saveButton() const { return save_; }
-    kit::AppButton* cancelButton() const { return cancel_; }
-    kit::AppButton* closeButton() const { return close_; }
+    ui::kit::AppButton* saveButton() const { return save_; }
+    ui::kit::AppButton* cancelButton() const { return cancel_; }
+    ui::kit::AppButton* closeButton() const { return close_; }
     bool canSave() const;
 
     // Takes the project's stored name and description, then focuses the name 0.1 s later.
@@ -62,9 +64,9 @@ private:
     void restyle();
     void updateSave();
 
-    ProjectRepository& repository_;
-    ThemeManager& theme_;
-    ProjectPtr project_;
+    project::ProjectRepository& repository_;
+    kit::ThemeManager& theme_;
+    project::ProjectPtr project_;
     QLabel* title_;
     QLabel* currentNameCaption_;
     QLabel* currentName_;
@@ -72,10 +74,10 @@ private:
     QLabel* descriptionLabel_;
     QLineEdit* nameField_;
     QPlainTextEdit* descriptionField_;
-    kit::AppButton* close_;
-    kit::AppButton* cancel_;
-    kit::AppButton* save_;
+    ui::kit::AppButton* close_;
+    ui::kit::AppButton* cancel_;
+    ui::kit::AppButton* save_;
     QWidget* tile_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -9,17 +9,17 @@
 
 #include <cmath>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
-SidebarIconButtonLook sidebarIconButtonLook(bool isSelected, bool isHovered, const ThemeColors& p) {
+SidebarIconButtonLook sidebarIconButtonLook(bool isSelected, bool isHovered, const kit::ThemeColors& p) {
     if (isSelected)
-        return {p.accentPrimary, kit::withOpacity(p.accentPrimary, 0.15),
-                kit::withOpacity(p.accentPrimary, 0.3)};
+        return {p.accentPrimary, ui::kit::withOpacity(p.accentPrimary, 0.15),
+                ui::kit::withOpacity(p.accentPrimary, 0.3)};
     if (isHovered) return {p.textPrimary, p.backgroundTertiary, Qt::transparent};
     return {p.textSecondary, Qt::transparent, Qt::transparent};
 }
 
-SidebarIconButton::SidebarIconButton(ThemeManager& theme, Options options, QWidget* parent)
+SidebarIconButton::SidebarIconButton(kit::ThemeManager& theme, Options options, QWidget* parent)
     : QAbstractButton(parent), theme_(theme), options_(std::move(options)) {
     const int side = int(std::lround(options_.size));
     setFixedSize(side, side);
@@ -31,7 +31,7 @@ SidebarIconButton::SidebarIconButton(ThemeManager& theme, Options options, QWidg
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_) action_();
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
 
 void SidebarIconButton::setSelected(bool selected) {
@@ -55,14 +55,14 @@ void SidebarIconButton::paintEvent(QPaintEvent*) {
     const SidebarIconButtonLook l = look();
     const QRectF box = QRectF(rect());
     const QPainterPath shape =
-        kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), options_.cornerRadius);
+        ui::kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), options_.cornerRadius);
     if (l.fill.alpha() > 0) p.fillPath(shape, l.fill);
     if (l.border.alpha() > 0) {
         p.setPen(QPen(l.border, 1));
         p.drawPath(shape);
     }
     if (options_.isSystemImage) {
-        kit::icons::draw(p, box, options_.icon, options_.iconSize * 1.2, l.glyph);
+        ui::kit::icons::draw(p, box, options_.icon, options_.iconSize * 1.2, l.glyph);
     } else {
         const double side = options_.iconSize;
         const QRectF target(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
@@ -82,4 +82,4 @@ void SidebarIconButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -10,9 +10,11 @@
 #include <functional>
 #include <optional>
 
-namespace zavoro {
-
+namespace zavoro::ui::kit {
 class ThemeManager;
+} // namespace zavoro::ui::kit
+
+namespace zavoro::ui::workspace {
 
 struct SidebarIconButtonLook {
     QColor glyph;
@@ -21,7 +23,7 @@ struct SidebarIconButtonLook {
 };
 // Selected: accent glyph on a faint accent square with an accent border; else hovered: the
 // primary text colour on the tertiary background; else the secondary text colour alone.
-SidebarIconButtonLook sidebarIconButtonLook(bool isSelected, bool isHovered, const ThemeColors& palette);
+SidebarIconButtonLook sidebarIconButtonLook(bool isSelected, bool isHovered, const kit::ThemeColors& palette);
 
 class SidebarIconButton : public QAbstractButton {
     Q_OBJECT
@@ -35,7 +37,7 @@ public:
         std::optional<QString> tooltip; // shown verbatim; none: no help text
     };
 
-    SidebarIconButton(ThemeManager& theme, Options options, QWidget* parent = nullptr);
+    SidebarIconButton(kit::ThemeManager& theme, Options options, QWidget* parent = nullptr);
 
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
@@ -52,11 +54,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     Options options_;
     bool selected_ = false;
     bool hovered_ = false;
     std::function<void()> action_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

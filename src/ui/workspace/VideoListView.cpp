@@ -23,7 +23,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
 
@@ -45,16 +45,16 @@ protected:
 };
 
 QFont titleFont() {
-    return kit::systemFont(13, QFont::DemiBold);
+    return ui::kit::systemFont(13, QFont::DemiBold);
 }
 QFont countFont() {
-    return kit::systemFont(12, QFont::Bold);
+    return ui::kit::systemFont(12, QFont::Bold);
 }
 
 // The picture that stands for no matching project.
 class EmptyStateView : public QWidget {
 public:
-    EmptyStateView(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
+    EmptyStateView(kit::ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
     void setState(LibraryEmptyState state) {
         state_ = std::move(state);
         setAccessibleName(state_.title);
@@ -66,33 +66,34 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors& c = theme_.colors();
+        const kit::ThemeColors& c = theme_.colors();
         const double cx = width() / 2.0;
         double y = 100;
         // The badge: a blurred accent halo under a disc with the symbol.
-        const QImage halo = kit::roundedRectShadow(
-            QSizeF(100, 100), 50, 20, kit::withOpacity(c.accentPrimary, 0.1), kit::paintingPixelRatio(p));
+        const QImage halo =
+            ui::kit::roundedRectShadow(QSizeF(100, 100), 50, 20, ui::kit::withOpacity(c.accentPrimary, 0.1),
+                                       ui::kit::paintingPixelRatio(p));
         p.drawImage(QPointF(cx - 50 - 20, y - 20), halo);
         const QRectF disc(cx - 40, y + 10, 80, 80);
         p.setPen(Qt::NoPen);
         p.setBrush(c.backgroundSecondary);
         p.drawEllipse(disc);
-        QImage glyph(QSize(40, 40) * kit::paintingPixelRatio(p), QImage::Format_ARGB32_Premultiplied);
-        glyph.setDevicePixelRatio(kit::paintingPixelRatio(p));
+        QImage glyph(QSize(40, 40) * ui::kit::paintingPixelRatio(p), QImage::Format_ARGB32_Premultiplied);
+        glyph.setDevicePixelRatio(ui::kit::paintingPixelRatio(p));
         glyph.fill(Qt::transparent);
         {
             QPainter gp(&glyph);
-            kit::icons::draw(gp, QRectF(0, 0, 40, 40), state_.icon, 38, Qt::white);
+            ui::kit::icons::draw(gp, QRectF(0, 0, 40, 40), state_.icon, 38, Qt::white);
             gp.setCompositionMode(QPainter::CompositionMode_SourceIn);
             QLinearGradient g(0, 0, 0, 40);
             g.setColorAt(0, c.textTertiary);
-            g.setColorAt(1, kit::withOpacity(c.textTertiary, 0.5));
+            g.setColorAt(1, ui::kit::withOpacity(c.textTertiary, 0.5));
             gp.fillRect(QRectF(0, 0, 40, 40), g);
         }
         p.drawImage(QPointF(disc.center().x() - 20, disc.center().y() - 20), glyph);
         y += 100 + 20;
-        const QFont tf = kit::systemFont(17, QFont::DemiBold);
-        const QFont sf = kit::systemFont(14);
+        const QFont tf = ui::kit::systemFont(17, QFont::DemiBold);
+        const QFont sf = ui::kit::systemFont(14);
         const double th = QFontMetricsF(tf).height();
         p.setFont(tf);
         p.setPen(c.textSecondary);
@@ -105,19 +106,20 @@ protected:
     }
 
 private:
-    ThemeManager& theme_;
+    kit::ThemeManager& theme_;
     LibraryEmptyState state_;
 };
 
 } // namespace
 
-VideoListView::VideoListView(ProjectRepository& repository, ThemeManager& theme, ToastManager& toasts,
-                             ThumbnailService* thumbnails, QWidget* parent)
+VideoListView::VideoListView(project::ProjectRepository& repository, kit::ThemeManager& theme,
+                             services::ToastManager& toasts, media::ThumbnailService* thumbnails,
+                             QWidget* parent)
     : QWidget(parent), repository_(repository), theme_(theme), toasts_(toasts), thumbnails_(thumbnails) {
     model_ = new ProjectListModel(repository_, this);
     delegate_ = new ProjectCardDelegate(
-        theme_, [this](const ProjectPtr& p) { return thumbnailFor(p); }, this);
-    hoverTicker_ = new kit::MotionTicker([this] { return hoverFrame(); }, this);
+        theme_, [this](const project::ProjectPtr& p) { return thumbnailFor(p); }, this);
+    hoverTicker_ = new ui::kit::MotionTicker([this] { return hoverFrame(); }, this);
 
     auto* grid = new ProjectGrid(this);
     grid->onGeometries = [this] { emit gridGeometryChanged(); };
@@ -170,17 +172,17 @@ VideoListView::VideoListView(ProjectRepository& repository, ThemeManager& theme,
     connect(model_, &ProjectListModel::countsChanged, this, &VideoListView::countsChanged);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { setHoveredRow(-1); });
     auto restyleScrollBar = [this] {
-        const ThemeColors& c = theme_.colors();
+        const kit::ThemeColors& c = theme_.colors();
         grid_->verticalScrollBar()->setStyleSheet(
             QStringLiteral(
                 "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
                 "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }"
                 "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
                 "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-                .arg(kit::withOpacity(c.textTertiary, 0.5).name(QColor::HexArgb)));
+                .arg(ui::kit::withOpacity(c.textTertiary, 0.5).name(QColor::HexArgb)));
     };
     restyleScrollBar();
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this, restyleScrollBar] {
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this, restyleScrollBar] {
         restyleScrollBar();
         update();
         emptyState_->update();
@@ -232,7 +234,7 @@ void VideoListView::showEvent(QShowEvent* event) {
 void VideoListView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const QString title = QStringLiteral("Your Recordings");
     const QFont tf = titleFont();
     const double tw = QFontMetricsF(tf).horizontalAdvance(title);
@@ -245,8 +247,8 @@ void VideoListView::paintEvent(QPaintEvent*) {
     const QFontMetricsF cm(cf);
     const QRectF capsule(row.left() + tw + 12, row.center().y() - (cm.height() + 8) / 2,
                          cm.horizontalAdvance(count) + 20, cm.height() + 8);
-    p.fillPath(kit::continuousRoundedRect(capsule, capsule.height() / 2),
-               kit::withOpacity(c.accentPrimary, 0.12));
+    p.fillPath(ui::kit::continuousRoundedRect(capsule, capsule.height() / 2),
+               ui::kit::withOpacity(c.accentPrimary, 0.12));
     p.setFont(cf);
     p.setPen(c.accentPrimary);
     p.drawText(capsule, Qt::AlignCenter, count);
@@ -292,7 +294,7 @@ void VideoListView::layOutGrid() {
     }
 }
 
-void VideoListView::setMotionClock(kit::MotionClock clock) {
+void VideoListView::setMotionClock(ui::kit::MotionClock clock) {
     clock_ = clock;
     delegate_->setClock(std::move(clock));
 }
@@ -329,7 +331,7 @@ bool VideoListView::hoverFrame() {
     return !moving.isEmpty();
 }
 
-QImage VideoListView::thumbnailFor(const ProjectPtr& project) {
+QImage VideoListView::thumbnailFor(const project::ProjectPtr& project) {
     const QUuid id = project->id();
     if (const auto it = thumbnailCache_.constFind(id); it != thumbnailCache_.cend()) return *it;
     if (!thumbnails_ || thumbnailLoads_.contains(id)) return {};
@@ -349,21 +351,21 @@ QImage VideoListView::thumbnailFor(const ProjectPtr& project) {
     return {};
 }
 
-void VideoListView::openProject(const ProjectPtr& project) {
+void VideoListView::openProject(const project::ProjectPtr& project) {
     if (project && onOpen_) onOpen_(project);
 }
 
-void VideoListView::renameProject(const ProjectPtr& project) {
+void VideoListView::renameProject(const project::ProjectPtr& project) {
     if (project && onRename_) onRename_(project);
 }
 
-void VideoListView::toggleFavorite(const ProjectPtr& project) {
+void VideoListView::toggleFavorite(const project::ProjectPtr& project) {
     if (!project) return;
     project->setIsFavorite(!project->isFavorite());
     repository_.saveProject(project);
 }
 
-void VideoListView::requestDelete(const ProjectPtr& project) {
+void VideoListView::requestDelete(const project::ProjectPtr& project) {
     if (!project) return;
     projectToDelete_ = project;
     if (confirmation_) confirmation_->deleteLater();
@@ -388,38 +390,38 @@ void VideoListView::requestDelete(const ProjectPtr& project) {
     box->open();
 }
 
-void VideoListView::deleteProject(const ProjectPtr& project) {
+void VideoListView::deleteProject(const project::ProjectPtr& project) {
     if (!project) return;
     if (thumbnails_) thumbnails_->invalidateThumbnail(project->id());
     thumbnailCache_.remove(project->id());
     const QString name = project->name();
     if (auto removed = repository_.deleteProject(project); !removed)
         toasts_.show(QStringLiteral("“%1” could not be deleted: %2").arg(name, removed.error()),
-                     ToastManager::ToastStyle::error, 5.0);
+                     services::ToastManager::ToastStyle::error, 5.0);
 }
 
-QMenu* VideoListView::buildMenu(const ProjectPtr& project) {
+QMenu* VideoListView::buildMenu(const project::ProjectPtr& project) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const bool favorite = project->isFavorite();
-    menu->addAction(kit::icons::symbolIcon(QStringLiteral("slider.horizontal.3"), c.textPrimary),
+    menu->addAction(ui::kit::icons::symbolIcon(QStringLiteral("slider.horizontal.3"), c.textPrimary),
                     QStringLiteral("Edit"), this, [this, project] { openProject(project); });
-    menu->addAction(kit::icons::symbolIcon(favorite ? QStringLiteral("star.slash") : QStringLiteral("star"),
-                                           c.textPrimary),
+    menu->addAction(ui::kit::icons::symbolIcon(
+                        favorite ? QStringLiteral("star.slash") : QStringLiteral("star"), c.textPrimary),
                     favorite ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"),
                     this, [this, project] { toggleFavorite(project); });
-    menu->addAction(kit::icons::symbolIcon(QStringLiteral("pencil"), c.textPrimary), QStringLiteral("Rename"),
-                    this, [this, project] { renameProject(project); });
+    menu->addAction(ui::kit::icons::symbolIcon(QStringLiteral("pencil"), c.textPrimary),
+                    QStringLiteral("Rename"), this, [this, project] { renameProject(project); });
     menu->addSeparator();
-    menu->addAction(kit::icons::symbolIcon(QStringLiteral("trash"), design::errorRed()),
+    menu->addAction(ui::kit::icons::symbolIcon(QStringLiteral("trash"), kit::design::errorRed()),
                     QStringLiteral("Delete"), this, [this, project] { requestDelete(project); });
     return menu;
 }
 
-void VideoListView::showMenu(const ProjectPtr& project, const QPoint& globalPos) {
+void VideoListView::showMenu(const project::ProjectPtr& project, const QPoint& globalPos) {
     if (!project) return;
     buildMenu(project)->popup(globalPos);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -28,25 +28,35 @@ class QMenu;
 
 class QStackedLayout;
 
-namespace zavoro {
+namespace zavoro::project {
+class ProjectRepository;
+} // namespace zavoro::project
+namespace zavoro::ui::kit {
+class ThemeManager;
+} // namespace zavoro::ui::kit
+namespace zavoro::media {
+class ThumbnailService;
+} // namespace zavoro::media
+namespace zavoro::services {
+class ToastManager;
+} // namespace zavoro::services
+
+namespace zavoro::ui::workspace {
 
 class ProjectCardDelegate;
 class ProjectListModel;
-class ProjectRepository;
-class ThemeManager;
-class ThumbnailService;
-class ToastManager;
 
 class VideoListView : public QWidget {
     Q_OBJECT
 public:
-    using ProjectAction = std::function<void(const ProjectPtr&)>;
+    using ProjectAction = std::function<void(const project::ProjectPtr&)>;
     // The "Your Recordings" row above the grid, with its spacing.
     static constexpr int kHeaderHeight = 8 + 24 + 16;
 
     // `thumbnails` may be none: the cards then keep their placeholders.
-    VideoListView(ProjectRepository& repository, ThemeManager& theme, ToastManager& toasts,
-                  ThumbnailService* thumbnails, QWidget* parent = nullptr);
+    VideoListView(project::ProjectRepository& repository, kit::ThemeManager& theme,
+                  services::ToastManager& toasts, media::ThumbnailService* thumbnails,
+                  QWidget* parent = nullptr);
     ~VideoListView() override;
 
     void setSearchText(const QString& text);
@@ -58,7 +68,7 @@ public:
     QListView* grid() const { return grid_; }
     ProjectCardDelegate& cardDelegate() { return *delegate_; }
     // The clock the cards' hover looks move by (a test's own; the program's by default).
-    void setMotionClock(kit::MotionClock clock);
+    void setMotionClock(ui::kit::MotionClock clock);
     // Whether a card's hover look is still moving (and the grid repaints it every frame).
     bool isAnimatingHover() const;
     bool showsEmptyState() const;
@@ -67,16 +77,16 @@ public:
     int gridContentHeight() const;
 
     // The row actions, as the card and its menu run them.
-    void openProject(const ProjectPtr& project);
-    void renameProject(const ProjectPtr& project);
-    void toggleFavorite(const ProjectPtr& project);
+    void openProject(const project::ProjectPtr& project);
+    void renameProject(const project::ProjectPtr& project);
+    void toggleFavorite(const project::ProjectPtr& project);
     // Asks for confirmation ("Delete Project"); the box stays open without blocking.
-    void requestDelete(const ProjectPtr& project);
+    void requestDelete(const project::ProjectPtr& project);
     QMessageBox* deleteConfirmation() const { return confirmation_; }
-    void deleteProject(const ProjectPtr& project);
+    void deleteProject(const project::ProjectPtr& project);
     // The card's menu: Edit, the favourite entry, Rename, and Delete (deleted when closed).
-    QMenu* buildMenu(const ProjectPtr& project);
-    void showMenu(const ProjectPtr& project, const QPoint& globalPos);
+    QMenu* buildMenu(const project::ProjectPtr& project);
+    void showMenu(const project::ProjectPtr& project, const QPoint& globalPos);
 
 signals:
     // The grid's rows were laid out anew, or it gave way to the empty state (or back).
@@ -90,28 +100,28 @@ protected:
 private:
     void countsChanged();
     void layOutGrid();
-    QImage thumbnailFor(const ProjectPtr& project);
+    QImage thumbnailFor(const project::ProjectPtr& project);
     void setHoveredRow(int row);
     bool hoverFrame();
     void updateCard(const QUuid& project);
 
-    ProjectRepository& repository_;
-    ThemeManager& theme_;
-    ToastManager& toasts_;
-    ThumbnailService* thumbnails_;
+    project::ProjectRepository& repository_;
+    kit::ThemeManager& theme_;
+    services::ToastManager& toasts_;
+    media::ThumbnailService* thumbnails_;
     ProjectListModel* model_;
     ProjectCardDelegate* delegate_;
-    kit::MotionClock clock_ = kit::steadyMotionClock();
-    kit::MotionTicker* hoverTicker_;
+    ui::kit::MotionClock clock_ = ui::kit::steadyMotionClock();
+    ui::kit::MotionTicker* hoverTicker_;
     QList<QUuid> hoversMoving_;
     QListView* grid_;
     QWidget* emptyState_;
     QStackedLayout* stack_;
     ProjectAction onOpen_, onRename_;
     QPointer<QMessageBox> confirmation_;
-    ProjectPtr projectToDelete_;
+    project::ProjectPtr projectToDelete_;
     QHash<QUuid, QImage> thumbnailCache_;
     QSet<QUuid> thumbnailLoads_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

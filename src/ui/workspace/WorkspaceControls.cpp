@@ -7,19 +7,21 @@
 #include <QEvent>
 #include <QPainter>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
-kit::AppButton* makePaintedButton(ThemeManager& theme, QSize size, PaintedLabel paint, QWidget* parent) {
-    auto* button = new kit::AppButton(theme, parent);
-    button->setButtonStyle(kit::AppButtonStyle::secondary);
+ui::kit::AppButton* makePaintedButton(ui::kit::ThemeManager& theme, QSize size, PaintedLabel paint,
+                                      QWidget* parent) {
+    auto* button = new ui::kit::AppButton(theme, parent);
+    button->setButtonStyle(ui::kit::AppButtonStyle::secondary);
     button->setAttribute(Qt::WA_Hover);
     button->setCursor(Qt::PointingHandCursor);
     button->setCustomLabel(
-        kit::AppButton::CustomLabel{[button, paint = std::move(paint)](QPainter& p, const QRectF& r) {
-                                        if (paint) paint(p, r, button->underMouse() && button->isEnabled());
-                                    },
-                                    size});
-    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, button, qOverload<>(&QWidget::update));
+        ui::kit::AppButton::CustomLabel{[button, paint = std::move(paint)](QPainter& p, const QRectF& r) {
+                                            if (paint)
+                                                paint(p, r, button->underMouse() && button->isEnabled());
+                                        },
+                                        size});
+    QObject::connect(&theme, &kit::ThemeManager::isDarkModeChanged, button, qOverload<>(&QWidget::update));
     return button;
 }
 
@@ -30,13 +32,13 @@ QImage gradientSymbol(const QString& symbol, double side, double pixelSize, cons
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    kit::icons::draw(p, QRectF(0, 0, side, side), symbol, pixelSize, Qt::white);
+    ui::kit::icons::draw(p, QRectF(0, 0, side, side), symbol, pixelSize, Qt::white);
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(QRectF(0, 0, side, side), QBrush(gradient));
     return image;
 }
 
-QString textInputStyle(const ThemeColors& c, int pixelSize, int padding, int radius) {
+QString textInputStyle(const kit::ThemeColors& c, int pixelSize, int padding, int radius) {
     return QStringLiteral("QLineEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
                           " border-radius: %4px; padding: %5px; font-size: %6px;"
                           " selection-background-color: %7; }"
@@ -48,10 +50,10 @@ QString textInputStyle(const ThemeColors& c, int pixelSize, int padding, int rad
         .arg(c.accentPrimary.name());
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace
 
-namespace zavoro {
-void paintAppLogo(QPainter& p, const QRectF& r, const ThemeColors& c) {
+namespace zavoro::ui::workspace {
+void paintAppLogo(QPainter& p, const QRectF& r, const kit::ThemeColors& c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const double side = std::min(r.width(), r.height());
@@ -59,7 +61,7 @@ void paintAppLogo(QPainter& p, const QRectF& r, const ThemeColors& c) {
     QLinearGradient g(tile.topLeft(), tile.bottomRight());
     g.setColorAt(0, c.accentPrimary);
     g.setColorAt(1, c.accentSecondary);
-    p.fillPath(kit::continuousRoundedRect(tile, side * 0.24), g);
+    p.fillPath(ui::kit::continuousRoundedRect(tile, side * 0.24), g);
     p.setPen(QPen(Qt::white, side * 0.08));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(tile.center(), side * 0.26, side * 0.26);
@@ -68,4 +70,4 @@ void paintAppLogo(QPainter& p, const QRectF& r, const ThemeColors& c) {
     p.drawEllipse(tile.center(), side * 0.12, side * 0.12);
     p.restore();
 }
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -12,17 +12,19 @@
 
 #include <functional>
 
-namespace zavoro {
-
+namespace zavoro::ui::kit {
 class ThemeManager;
+} // namespace zavoro::ui::kit
+
+namespace zavoro::ui::workspace {
 
 // Paints the label into the button's rectangle; `hovered` is whether the pointer is over it.
 using PaintedLabel = std::function<void(QPainter& painter, const QRectF& rect, bool hovered)>;
 
 // A kit button (plain, no chrome of its own) of `size` whose label `paint` draws. It repaints
 // when the pointer enters or leaves and when the theme changes.
-kit::AppButton* makePaintedButton(ThemeManager& theme, QSize size, PaintedLabel paint,
-                                  QWidget* parent = nullptr);
+ui::kit::AppButton* makePaintedButton(ui::kit::ThemeManager& theme, QSize size, PaintedLabel paint,
+                                      QWidget* parent = nullptr);
 
 // `symbol` at `pixelSize` inside a square of `side`, coloured by `gradient` (its coordinates in
 // the square's own space), at the painter's pixel ratio `dpr`.
@@ -31,11 +33,11 @@ QImage gradientSymbol(const QString& symbol, double side, double pixelSize, cons
 
 // The style sheet of a bezel-less text input on the tertiary background with a rounded
 // outline that turns accent while the input has focus.
-QString textInputStyle(const ThemeColors& palette, int pixelSize, int padding, int radius);
+QString textInputStyle(const kit::ThemeColors& palette, int pixelSize, int padding, int radius);
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 // The application's mark, drawn into `rect`: a rounded accent tile with a white record ring.
-void paintAppLogo(QPainter& painter, const QRectF& rect, const ThemeColors& palette);
-} // namespace zavoro
+void paintAppLogo(QPainter& painter, const QRectF& rect, const kit::ThemeColors& palette);
+} // namespace zavoro::ui::workspace

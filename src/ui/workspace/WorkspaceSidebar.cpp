@@ -17,7 +17,7 @@
 #include <QVariantAnimation>
 #include <QWindow>
 
-namespace zavoro {
+namespace zavoro::ui::workspace {
 
 namespace {
 
@@ -30,27 +30,27 @@ QString firstGrapheme(const QString& text) {
     return text.left(end > 0 ? end : 1);
 }
 
-std::optional<QString> metadataString(const AuthUser& user, const char* key) {
+std::optional<QString> metadataString(const services::AuthUser& user, const char* key) {
     const auto it = user.userMetadata.find(key);
     if (it == user.userMetadata.end() || !it->is_string()) return std::nullopt;
     return QString::fromStdString(it->get<std::string>());
 }
 
-constexpr std::array<RawCase<WorkspaceTab, QStringView>, 6> kTabSymbols{{
-    {WorkspaceTab::library, u"film.stack.fill"},
-    {WorkspaceTab::editor, u"slider.horizontal.3"},
-    {WorkspaceTab::workspaceTeamInvite, u"person.3.fill"},
-    {WorkspaceTab::uploadCloud, u"cloud.fill"},
-    {WorkspaceTab::shared, u"person.2.fill"},
-    {WorkspaceTab::settings, u"gearshape.fill"},
+constexpr std::array<core::RawCase<services::WorkspaceTab, QStringView>, 6> kTabSymbols{{
+    {services::WorkspaceTab::library, u"film.stack.fill"},
+    {services::WorkspaceTab::editor, u"slider.horizontal.3"},
+    {services::WorkspaceTab::workspaceTeamInvite, u"person.3.fill"},
+    {services::WorkspaceTab::uploadCloud, u"cloud.fill"},
+    {services::WorkspaceTab::shared, u"person.2.fill"},
+    {services::WorkspaceTab::settings, u"gearshape.fill"},
 }};
 } // namespace
 
-QString workspaceTabSymbol(WorkspaceTab tab) {
+QString workspaceTabSymbol(services::WorkspaceTab tab) {
     return rawValueIn(kTabSymbols, tab, {}).toString();
 }
 
-QString avatarInitials(bool isAuthenticated, const std::optional<AuthUser>& user) {
+QString avatarInitials(bool isAuthenticated, const std::optional<services::AuthUser>& user) {
     if (!isAuthenticated) return QStringLiteral("?");
     if (!user) return QStringLiteral("U");
     std::optional<QString> name = metadataString(*user, "full_name");
@@ -62,8 +62,8 @@ QString avatarInitials(bool isAuthenticated, const std::optional<AuthUser>& user
 
 // --- the avatar ---
 
-CollapsedUserAvatar::CollapsedUserAvatar(ThemeManager& theme, AuthService* auth, AvatarLoader* loader,
-                                         QWidget* parent)
+CollapsedUserAvatar::CollapsedUserAvatar(kit::ThemeManager& theme, services::AuthService* auth,
+                                         services::AvatarLoader* loader, QWidget* parent)
     : QWidget(parent), theme_(theme), auth_(auth), loader_(loader) {
     setFixedSize(kAvatar + 4, kAvatar + 4); // room for the ring and the hover growth
     setCursor(Qt::PointingHandCursor);
@@ -76,10 +76,11 @@ CollapsedUserAvatar::CollapsedUserAvatar(ThemeManager& theme, AuthService* auth,
         update();
     });
     if (auth_) {
-        connect(auth_, &AuthService::userChanged, this, &CollapsedUserAvatar::userChanged);
-        connect(auth_, &AuthService::isAuthenticatedChanged, this, &CollapsedUserAvatar::userChanged);
+        connect(auth_, &services::AuthService::userChanged, this, &CollapsedUserAvatar::userChanged);
+        connect(auth_, &services::AuthService::isAuthenticatedChanged, this,
+                &CollapsedUserAvatar::userChanged);
     }
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
     userChanged();
 }
 
@@ -147,7 +148,7 @@ void CollapsedUserAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     const double scale = 1.0 + 0.05 * hoverProgress_;
     const QPointF centre = QRectF(rect()).center();
     p.translate(centre);
@@ -165,16 +166,16 @@ void CollapsedUserAvatar::paintEvent(QPaintEvent*) {
     } else {
         QLinearGradient g(circle.topLeft(), circle.bottomRight());
         const bool signedIn = isSignedIn();
-        const QColor gray = kit::systemColor(kit::SystemColor::darkGray);
+        const QColor gray = ui::kit::systemColor(ui::kit::SystemColor::darkGray);
         g.setColorAt(0, signedIn ? c.accentPrimary : gray);
-        g.setColorAt(1, signedIn ? c.accentSecondary : kit::withOpacity(gray, 0.8));
+        g.setColorAt(1, signedIn ? c.accentSecondary : ui::kit::withOpacity(gray, 0.8));
         p.fillPath(clip, g);
-        p.setFont(kit::systemFont(14, QFont::Bold));
+        p.setFont(ui::kit::systemFont(14, QFont::Bold));
         p.setPen(Qt::white);
         p.drawText(circle, Qt::AlignCenter, initials());
     }
     if (hoverProgress_ > 0) {
-        p.setPen(QPen(kit::withOpacity(c.accentPrimary, hoverProgress_), 2));
+        p.setPen(QPen(ui::kit::withOpacity(c.accentPrimary, hoverProgress_), 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(circle);
     }
@@ -182,8 +183,9 @@ void CollapsedUserAvatar::paintEvent(QPaintEvent*) {
 
 // --- the column ---
 
-WorkspaceSidebar::WorkspaceSidebar(ThemeManager& theme, WorkspaceRouter& router, AuthService* auth,
-                                   AvatarLoader* loader, std::function<void()> quit, QWidget* parent)
+WorkspaceSidebar::WorkspaceSidebar(kit::ThemeManager& theme, services::WorkspaceRouter& router,
+                                   services::AuthService* auth, services::AvatarLoader* loader,
+                                   std::function<void()> quit, QWidget* parent)
     : QWidget(parent), theme_(theme), router_(router), auth_(auth) {
     setObjectName(QStringLiteral("workspaceSidebar"));
     setFixedWidth(kWidth);
@@ -194,8 +196,9 @@ WorkspaceSidebar::WorkspaceSidebar(ThemeManager& theme, WorkspaceRouter& router,
     auto* tabs = new QVBoxLayout;
     tabs->setContentsMargins(8, 44, 8, 16);
     tabs->setSpacing(8);
-    for (WorkspaceTab tab : {WorkspaceTab::library, WorkspaceTab::editor, WorkspaceTab::workspaceTeamInvite,
-                             WorkspaceTab::uploadCloud}) {
+    for (services::WorkspaceTab tab :
+         {services::WorkspaceTab::library, services::WorkspaceTab::editor,
+          services::WorkspaceTab::workspaceTeamInvite, services::WorkspaceTab::uploadCloud}) {
         auto* button =
             new SidebarIconButton(theme_, {workspaceTabSymbol(tab), true, 36, 16, 10, rawValue(tab)}, this);
         button->setObjectName(QStringLiteral("tab:") + rawValue(tab));
@@ -216,7 +219,7 @@ WorkspaceSidebar::WorkspaceSidebar(ThemeManager& theme, WorkspaceRouter& router,
     settings_ = new SidebarIconButton(
         theme_, {QStringLiteral("gearshape.fill"), true, 36, 16, 10, QStringLiteral("Settings")}, this);
     settings_->setObjectName(QStringLiteral("tab:Settings"));
-    settings_->setAction([this] { router_.setSelectedTab(WorkspaceTab::settings); });
+    settings_->setAction([this] { router_.setSelectedTab(services::WorkspaceTab::settings); });
     column->addWidget(settings_, 0, Qt::AlignHCenter);
 
     if (quit) {
@@ -238,29 +241,29 @@ WorkspaceSidebar::WorkspaceSidebar(ThemeManager& theme, WorkspaceRouter& router,
     avatarRow->addWidget(avatar_, 0, Qt::AlignHCenter);
     column->addLayout(avatarRow);
 
-    connect(&router_, &WorkspaceRouter::objectWillChange, this, &WorkspaceSidebar::refresh,
+    connect(&router_, &services::WorkspaceRouter::objectWillChange, this, &WorkspaceSidebar::refresh,
             Qt::QueuedConnection);
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
     refresh();
 }
 
-SidebarIconButton* WorkspaceSidebar::tabButton(WorkspaceTab tab) const {
-    if (tab == WorkspaceTab::settings) return settings_;
+SidebarIconButton* WorkspaceSidebar::tabButton(services::WorkspaceTab tab) const {
+    if (tab == services::WorkspaceTab::settings) return settings_;
     const auto it = tabs_.find(tab);
     return it == tabs_.end() ? nullptr : it->second;
 }
 
 void WorkspaceSidebar::refresh() {
-    const WorkspaceTab selected = router_.selectedTab();
+    const services::WorkspaceTab selected = router_.selectedTab();
     for (const auto& [tab, button] : tabs_)
         button->setSelected(tab == selected);
-    settings_->setSelected(selected == WorkspaceTab::settings);
+    settings_->setSelected(selected == services::WorkspaceTab::settings);
 }
 
 void WorkspaceSidebar::avatarClicked() {
     if (auth_ && auth_->isAuthenticated()) {
-        router_.setSelectedTab(WorkspaceTab::settings);
-        router_.setSelectedSettingsSection(SettingsSection::profile);
+        router_.setSelectedTab(services::WorkspaceTab::settings);
+        router_.setSelectedSettingsSection(services::SettingsSection::profile);
     } else {
         router_.setShowLogin(true);
     }
@@ -268,10 +271,10 @@ void WorkspaceSidebar::avatarClicked() {
 
 void WorkspaceSidebar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const ThemeColors& c = theme_.colors();
+    const kit::ThemeColors& c = theme_.colors();
     p.fillRect(rect(), c.backgroundSecondary);
     p.fillRect(QRect(width() - 1, 0, 1, height()), c.buttonOutline);
-    p.fillRect(divider_->geometry(), kit::withOpacity(c.buttonOutline, 0.5));
+    p.fillRect(divider_->geometry(), ui::kit::withOpacity(c.buttonOutline, 0.5));
 }
 
 void WorkspaceSidebar::mousePressEvent(QMouseEvent* event) {
@@ -282,4 +285,4 @@ void WorkspaceSidebar::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -20,28 +20,33 @@
 
 class QVariantAnimation;
 
-namespace zavoro {
-
+namespace zavoro::services {
 class AuthService;
 class AvatarLoader;
-class SidebarIconButton;
-class ThemeManager;
 class WorkspaceRouter;
+} // namespace zavoro::services
+namespace zavoro::ui::kit {
+class ThemeManager;
+} // namespace zavoro::ui::kit
+
+namespace zavoro::ui::workspace {
+
+class SidebarIconButton;
 
 // The symbol and the tooltip of a tab's button.
-QString workspaceTabSymbol(WorkspaceTab tab);
+QString workspaceTabSymbol(services::WorkspaceTab tab);
 
 // The letter in the avatar's circle: "?" signed out; else the first character (a whole
 // grapheme cluster) of "full_name", else of "name", upper-cased (an empty "full_name" passes
 // over "name"); else the e-mail address's first character; else "U".
-QString avatarInitials(bool isAuthenticated, const std::optional<AuthUser>& user);
+QString avatarInitials(bool isAuthenticated, const std::optional<services::AuthUser>& user);
 
 // The user's round picture, or the initials on a gradient; under the pointer it grows to
 // 1.05 with an accent ring (0.15 s).
 class CollapsedUserAvatar : public QWidget {
     Q_OBJECT
 public:
-    CollapsedUserAvatar(ThemeManager& theme, AuthService* auth, AvatarLoader* loader,
+    CollapsedUserAvatar(kit::ThemeManager& theme, services::AuthService* auth, services::AvatarLoader* loader,
                         QWidget* parent = nullptr);
 
     QString initials() const;
@@ -64,9 +69,9 @@ private:
     void userChanged();
     void setHovered(bool hovered);
 
-    ThemeManager& theme_;
-    QPointer<AuthService> auth_;
-    AvatarLoader* loader_;
+    kit::ThemeManager& theme_;
+    QPointer<services::AuthService> auth_;
+    services::AvatarLoader* loader_;
     QImage picture_;
     QUrl pictureAddress_;
     bool hovered_ = false;
@@ -81,10 +86,11 @@ public:
 
     // `auth` and `loader` may be none: the avatar then stays signed out. `quit` ends the program
     // ("Quit App", under the gear); none: no Quit button.
-    WorkspaceSidebar(ThemeManager& theme, WorkspaceRouter& router, AuthService* auth, AvatarLoader* loader,
-                     std::function<void()> quit = {}, QWidget* parent = nullptr);
+    WorkspaceSidebar(kit::ThemeManager& theme, services::WorkspaceRouter& router, services::AuthService* auth,
+                     services::AvatarLoader* loader, std::function<void()> quit = {},
+                     QWidget* parent = nullptr);
 
-    SidebarIconButton* tabButton(WorkspaceTab tab) const;
+    SidebarIconButton* tabButton(services::WorkspaceTab tab) const;
     SidebarIconButton* settingsButton() const { return settings_; }
     SidebarIconButton* quitButton() const { return quit_; }
     CollapsedUserAvatar* avatar() const { return avatar_; }
@@ -97,14 +103,14 @@ private:
     void refresh();
     void avatarClicked();
 
-    ThemeManager& theme_;
-    WorkspaceRouter& router_;
-    QPointer<AuthService> auth_;
-    std::map<WorkspaceTab, SidebarIconButton*> tabs_;
+    kit::ThemeManager& theme_;
+    services::WorkspaceRouter& router_;
+    QPointer<services::AuthService> auth_;
+    std::map<services::WorkspaceTab, SidebarIconButton*> tabs_;
     SidebarIconButton* settings_;
     SidebarIconButton* quit_ = nullptr;
     CollapsedUserAvatar* avatar_;
     QWidget* divider_;
 };
 
-} // namespace zavoro
+} // namespace zavoro::ui::workspace

@@ -60,9 +60,10 @@ bool near(const QColor& a, const QColor& b, int tolerance) {
 // palette) shows on the screen outside `beside` (the bar, whose badges hold such pixels at their
 // edges): the smallest rectangle around its pixels, empty when none.
 QRect warningBubbleOn(const QImage& screen, const QRect& beside) {
-    const QColor orange = kit::toastStyleLook(ToastManager::ToastStyle::warning).color;
+    const QColor orange = ui::kit::toastStyleLook(zavoro::services::ToastManager::ToastStyle::warning).color;
     QList<QColor> outlines;
-    for (const ThemeColors* p : {&ThemeColors::dark(), &ThemeColors::light()}) {
+    for (const zavoro::ui::kit::ThemeColors* p :
+         {&zavoro::ui::kit::ThemeColors::dark(), &zavoro::ui::kit::ThemeColors::light()}) {
         const QColor b = p->backgroundSecondary;
         outlines << QColor::fromRgbF(float(orange.redF() * 0.3 + b.redF() * 0.7),
                                      float(orange.greenF() * 0.3 + b.greenF() * 0.7),
@@ -132,7 +133,7 @@ TEST(BarSurroundingsOnX11, TheBarsToastShowsWholeAboveTheBarAndOffItsButtons) {
     ASSERT_TRUE(poll([&] { return !(bubble = warningBubbleOn(grab(0), bar)).isEmpty(); }, kPatience, 200))
         << "no warning bubble beside the bar " << text(bar);
     // Its outline is drawn all round: once the whole of it shows, it is the bubble's full height.
-    const double least = 2 * kit::kToastPaddingY + std::max(18.0, kit::kToastSymbolSize) - 2;
+    const double least = 2 * ui::kit::kToastPaddingY + std::max(18.0, ui::kit::kToastSymbolSize) - 2;
     ASSERT_TRUE(
         poll([&] { return (bubble = warningBubbleOn(grab(0), bar)).height() >= least; }, kPatience, 200))
         << "the bubble shows cut at " << text(bubble);

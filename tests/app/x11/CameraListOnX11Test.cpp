@@ -46,7 +46,7 @@ public:
     void plugIn(const QString& node, const QString& name) {
         {
             const std::lock_guard guard(lock_);
-            MediaDevice d;
+            zavoro::capture::MediaDevice d;
             d.id = QStringLiteral("/dev/v4l/by-id/") + node;
             d.name = name;
             cameras_.push_back(d);
@@ -57,11 +57,12 @@ public:
     void unplug(const QString& node) {
         {
             const std::lock_guard guard(lock_);
-            std::erase_if(cameras_, [&](const MediaDevice& d) { return d.id.endsWith(node); });
+            std::erase_if(cameras_,
+                          [&](const zavoro::capture::MediaDevice& d) { return d.id.endsWith(node); });
         }
         QFile::remove(folder_ + QLatin1Char('/') + node);
     }
-    std::vector<MediaDevice> list() const {
+    std::vector<zavoro::capture::MediaDevice> list() const {
         const std::lock_guard guard(lock_);
         return cameras_;
     }
@@ -75,10 +76,10 @@ public:
 private:
     QString folder_;
     mutable std::mutex lock_;
-    std::vector<MediaDevice> cameras_;
+    std::vector<zavoro::capture::MediaDevice> cameras_;
 };
 
-QStringList cameraMenu(FloatingBarView& bar) {
+QStringList cameraMenu(ui::recording::FloatingBarView& bar) {
     QStringList lines;
     const QMenu* menu = bar.control(QStringLiteral("camera"))->menu();
     if (!menu) return lines;
@@ -88,7 +89,7 @@ QStringList cameraMenu(FloatingBarView& bar) {
     return lines;
 }
 
-QString storedCamera(const UserDefaults& defaults) {
+QString storedCamera(const zavoro::core::UserDefaults& defaults) {
     QFile file(defaults.filePath());
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
@@ -99,43 +100,45 @@ QString storedCamera(const UserDefaults& defaults) {
 TEST(CameraListOnX11, TheBarFollowsCamerasPluggedInAndOutAndTheFirstOneBringsTheBubble) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
     test::ScopedXdgHome home;
-    UserDefaults::resetStandard(UserDefaults::defaultFilePath());
-    UserDefaults& defaults = UserDefaults::standard();
-    AppSettingsStore settings{defaults};
+    zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath());
+    zavoro::core::UserDefaults& defaults = zavoro::core::UserDefaults::standard();
+    zavoro::services::AppSettingsStore settings{defaults};
     settings.setIsCameraDisabled(false); // the user has the camera on, its preview shown
     settings.setIsCameraPreviewHidden(false);
-    ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
+    zavoro::ui::kit::ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
     QTemporaryDir devFolder;
     auto cameras = std::make_shared<CameraDevicesStandIn>(devFolder.path());
 
-    DeviceManager::Environment deviceEnv;
+    zavoro::capture::DeviceManager::Environment deviceEnv;
     deviceEnv.videoAuthorized = [cameras] { return !cameras->list().empty(); };
     deviceEnv.audioAuthorized = [] { return true; };
     deviceEnv.deviceFolder = devFolder.path();
     deviceEnv.usbRoot = devFolder.path();
     deviceEnv.listCameras = [cameras] { return cameras->list(); };
-    DeviceManager devices{defaults, deviceEnv};
-    PermissionService::Environment permissionEnv;
+    zavoro::capture::DeviceManager devices{defaults, deviceEnv};
+    zavoro::services::PermissionService::Environment permissionEnv;
     permissionEnv.cameraDeviceFolder = devFolder.path();
     permissionEnv.probeCameras = [cameras] { return cameras->probe(); };
-    PermissionService permissions{permissionEnv};
-    AudioLevelMonitor levelMonitor{[] { return true; }};
+    zavoro::services::PermissionService permissions{permissionEnv};
+    zavoro::capture::AudioLevelMonitor levelMonitor{[] { return true; }};
     core::TimerScheduler scheduler;
-    CameraHub hub;
+    zavoro::capture::CameraHub hub;
     platform::NullWindowSystem windowSystem;
-    CameraPiPWindowController bubble(CameraPiPWindowController::Services{
-        settings, defaults, theme, hub, devices, levelMonitor, windowSystem,
-        [](const std::optional<QString>&) -> std::optional<CameraSource> {
-            return CameraSource{QStringLiteral("lavfi"),
-                                QStringLiteral("testsrc=size=320x180:rate=30,realtime[out0]")};
-        }});
-    FloatingBarServices services{settings, theme, devices, levelMonitor, permissions, scheduler};
+    zavoro::ui::recording::CameraPiPWindowController bubble(
+        zavoro::ui::recording::CameraPiPWindowController::Services{
+            settings, defaults, theme, hub, devices, levelMonitor, windowSystem,
+            [](const std::optional<QString>&) -> std::optional<zavoro::capture::CameraSource> {
+                return capture::CameraSource{QStringLiteral("lavfi"),
+                                             QStringLiteral("testsrc=size=320x180:rate=30,realtime[out0]")};
+            }});
+    zavoro::ui::recording::FloatingBarServices services{settings,     theme,       devices,
+                                                        levelMonitor, permissions, scheduler};
     services.bubble = &bubble;
-    FloatingBarView bar(std::move(services), {});
+    zavoro::ui::recording::FloatingBarView bar(std::move(services), {});
     bar.setWindowTitle(QStringLiteral("Camera list bar"));
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
-    BarButton* camera = bar.control(QStringLiteral("camera"));
+    ui::recording::BarButton* camera = bar.control(QStringLiteral("camera"));
     auto bubbleShown = [&] { return bubble.hasWindow() && bubble.window()->isVisible(); };
 
     // No camera: the control offers the settings, and no bubble shows.

@@ -31,12 +31,13 @@ bool near(const QColor& a, const QColor& b, int tolerance) {
 // palette) runs through the window's top centre.
 bool showsErrorBubble(const QImage& shot) {
     if (shot.isNull()) return false;
-    const int y = int(kit::kToastTopMargin);
-    const QColor red = kit::toastStyleLook(ToastManager::ToastStyle::error).color;
+    const int y = int(ui::kit::kToastTopMargin);
+    const QColor red = ui::kit::toastStyleLook(zavoro::services::ToastManager::ToastStyle::error).color;
     int hits = 0;
     for (int x = shot.width() / 2 - 20; x <= shot.width() / 2 + 20; ++x) {
         const QColor c = shot.pixelColor(x, y);
-        for (const ThemeColors* p : {&ThemeColors::dark(), &ThemeColors::light()}) {
+        for (const zavoro::ui::kit::ThemeColors* p :
+             {&zavoro::ui::kit::ThemeColors::dark(), &zavoro::ui::kit::ThemeColors::light()}) {
             const QColor& under = p->backgroundSecondary;
             const QColor over = QColor::fromRgbF(float(red.redF() * 0.3 + under.redF() * 0.7),
                                                  float(red.greenF() * 0.3 + under.greenF() * 0.7),

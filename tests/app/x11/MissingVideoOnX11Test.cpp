@@ -16,8 +16,9 @@ TEST(MissingVideoOnX11, TheEditorSaysWhichVideoFileIsMissingAndTheRestStaysEdita
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
     ScopedXdgHome home;
     // A recording whose main.mov went missing; its microphone recording is there.
-    ProjectPtr project = Project::make(QStringLiteral("Lost film"), 1, QStringLiteral("Display 1"), 640, 360,
-                                       30, false, QStringLiteral("Vuzev Adaz"));
+    zavoro::project::ProjectPtr project =
+        project::Project::make(QStringLiteral("Lost film"), 1, QStringLiteral("Display 1"), 640, 360, 30,
+                               false, QStringLiteral("Vuzev Adaz"));
     ASSERT_TRUE(project->createProjectFolder());
     ASSERT_EQ(
         QProcess::execute(QStringLiteral("ffmpeg"),

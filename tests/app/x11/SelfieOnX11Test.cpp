@@ -39,20 +39,20 @@ QString run(const QString& program, const QStringList& args) {
 struct SelfieApp {
     test::ShellFixture f;
     std::unique_ptr<platform::x11::X11WindowSystem> windowSystem = platform::x11::X11WindowSystem::connect();
-    PermissionService permissions;
-    ThumbnailGeneratorActor thumbnails;
-    VideoAnalysisActor analysis;
-    RecordingStack recording{{f.settings, f.analytics, UserDefaults::standard(), permissions, thumbnails,
-                              &analysis, &f.theme, nullptr, windowSystem.get()},
-                             {}};
-    ProjectRepository store;
-    std::unique_ptr<ZavoroApp> app;
+    services::PermissionService permissions;
+    media::ThumbnailGeneratorActor thumbnails;
+    media::VideoAnalysisActor analysis;
+    app::RecordingStack recording{{f.settings, f.analytics, core::UserDefaults::standard(), permissions,
+                                   thumbnails, &analysis, &f.theme, nullptr, windowSystem.get()},
+                                  {}};
+    project::ProjectRepository store;
+    std::unique_ptr<app::ZavoroApp> app;
 
     SelfieApp() {
         recording.setProjectRepository(store);
-        ShellServices s = f.services(windowSystem.get());
+        app::ShellServices s = f.services(windowSystem.get());
         s.pickers = recording.pickers();
-        app = std::make_unique<ZavoroApp>(std::move(s));
+        app = std::make_unique<app::ZavoroApp>(std::move(s));
         app->launch();
     }
 };
@@ -94,7 +94,7 @@ TEST(SelfieOnX11, BehindTheWindowIsTheDesktopItCoveredBlurredUnderTheTint) {
         << "the sharp desktop never showed";
 
     a.app->menuBar()->showSelfieRecording();
-    SelfieRecordingOverlayView* view = nullptr;
+    ui::recording::SelfieRecordingOverlayView* view = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (view = a.recording.selfieWindow()->window()) && view->isVisible(); },
                           kPatience));
     // The dark look: black at 0.7 over the blurred cells.
@@ -121,21 +121,21 @@ TEST(SelfieOnX11, TheSelfieEntryOpensTheWindowStartWithoutACameraShowsTheErrorAn
     test::ShellFixture f;
     auto windowSystem = platform::x11::X11WindowSystem::connect();
     ASSERT_TRUE(windowSystem);
-    PermissionService permissions;
-    ThumbnailGeneratorActor thumbnails;
-    VideoAnalysisActor analysis;
-    RecordingStack recording(
-        {f.settings, f.analytics, UserDefaults::standard(), permissions, thumbnails, &analysis, &f.theme},
-        {});
-    ProjectRepository store;
+    services::PermissionService permissions;
+    media::ThumbnailGeneratorActor thumbnails;
+    media::VideoAnalysisActor analysis;
+    app::RecordingStack recording({f.settings, f.analytics, core::UserDefaults::standard(), permissions,
+                                   thumbnails, &analysis, &f.theme},
+                                  {});
+    project::ProjectRepository store;
     recording.setProjectRepository(store);
-    ShellServices s = f.services(windowSystem.get());
+    app::ShellServices s = f.services(windowSystem.get());
     s.pickers = recording.pickers();
-    ZavoroApp app(std::move(s));
+    app::ZavoroApp app(std::move(s));
     app.launch();
 
     app.menuBar()->showSelfieRecording();
-    SelfieRecordingOverlayView* view = nullptr;
+    ui::recording::SelfieRecordingOverlayView* view = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (view = recording.selfieWindow()->window()) && view->isVisible(); },
                           kPatience));
     const QString id = QString::number(view->winId());
@@ -149,7 +149,7 @@ TEST(SelfieOnX11, TheSelfieEntryOpensTheWindowStartWithoutACameraShowsTheErrorAn
     EXPECT_TRUE(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
                     .contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")));
 
-    kit::AppButton* start = view->button(QStringLiteral("Start Recording"));
+    ui::kit::AppButton* start = view->button(QStringLiteral("Start Recording"));
     ASSERT_TRUE(start);
     const QPoint at = start->mapToGlobal(start->rect().center());
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),

@@ -98,7 +98,7 @@ protected:
     }
     static void TearDownTestSuite() { delete panel_; }
 
-    ShellServices services() { return f.services(windowSystem.get()); }
+    app::ShellServices services() { return f.services(windowSystem.get()); }
 
     static inline XClient* panel_ = nullptr;
     XClient x;
@@ -108,16 +108,16 @@ protected:
 
 TEST_F(ShellOnX11, TheFloatingBarLandsBottomCentreAboveThePanelBorderlessAndOnTop) {
     ASSERT_TRUE(windowSystem);
-    ZavoroApp app(services());
+    app::ZavoroApp app(services());
     app.launch();
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(
-        waitUntil([&] { return x.geometry(xcb_window_t(nativeWindowId(main))) == QRect(363, 724, 714, 72); },
-                  kPatience))
+    ASSERT_TRUE(waitUntil(
+        [&] { return x.geometry(xcb_window_t(app::nativeWindowId(main))) == QRect(363, 724, 714, 72); },
+        kPatience))
         << "24 pixels above the 80-pixel panel, centred";
 
-    const auto w = xcb_window_t(nativeWindowId(main));
+    const auto w = xcb_window_t(app::nativeWindowId(main));
     EXPECT_EQ(x.property(w, "WM_WINDOW_ROLE"), QByteArray("main"));
     EXPECT_EQ(x.property(w, "_NET_WM_NAME"), QByteArray("Zavoro"));
     const QList<quint32> motif = x.cardinals(w, "_MOTIF_WM_HINTS");
@@ -130,12 +130,12 @@ TEST_F(ShellOnX11, TheFloatingBarLandsBottomCentreAboveThePanelBorderlessAndOnTo
 }
 
 TEST_F(ShellOnX11, TheWorkspaceWindowHasItsIdentifierTitleAndFrameAndCanBeActivated) {
-    ZavoroApp app(services());
+    app::ZavoroApp app(services());
     app.launch();
     letEventsRunFor(50); // past the launch's closing of restored workspace windows
     QWidget* workspace = app.windows().openWindow(QStringLiteral("workspace"));
     ASSERT_NE(workspace, nullptr);
-    const auto w = xcb_window_t(nativeWindowId(workspace));
+    const auto w = xcb_window_t(app::nativeWindowId(workspace));
     ASSERT_TRUE(waitUntil([&] { return !x.property(w, "WM_STATE").isEmpty(); }, kPatience))
         << "managed by the window manager";
     EXPECT_EQ(x.property(w, "WM_WINDOW_ROLE"), QByteArray("workspace"));
@@ -159,8 +159,8 @@ TEST_F(ShellOnX11, TheWorkspaceWindowHasItsIdentifierTitleAndFrameAndCanBeActiva
     auto active = [&] { return x.cardinals(x.root, "_NET_ACTIVE_WINDOW").value(0); };
     ASSERT_TRUE(waitUntil(
         [&] {
-            windowSystem->activateWindow(nativeWindowId(&other));
-            return active() == nativeWindowId(&other);
+            windowSystem->activateWindow(app::nativeWindowId(&other));
+            return active() == app::nativeWindowId(&other);
         },
         kPatience));
     app.handleReopen();
@@ -171,7 +171,7 @@ TEST_F(ShellOnX11, TheWorkspaceWindowHasItsIdentifierTitleAndFrameAndCanBeActiva
 TEST_F(ShellOnX11, StartStopWorksFromOtherProgramsAndSaysWhenTheKeysAreTaken) {
     auto shortcut = platform::x11::X11GlobalShortcut::connect();
     ASSERT_TRUE(shortcut);
-    ZavoroApp app(services());
+    app::ZavoroApp app(services());
     app.launch();
     EXPECT_EQ(app.commands().setGlobalShortcut(shortcut.get()), QString());
 
@@ -188,7 +188,7 @@ TEST_F(ShellOnX11, StartStopWorksFromOtherProgramsAndSaysWhenTheKeysAreTaken) {
     ASSERT_TRUE(waitUntil([&] { return f.pickerCalls.size() == 1; }, kPatience))
         << "idle: the display picker opens";
 
-    f.recording.enter({RecordingState::Kind::recording}, true);
+    f.recording.enter({recording::RecordingState::Kind::recording}, true);
     ASSERT_EQ(
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+r")}),
         0);
@@ -201,31 +201,31 @@ TEST_F(ShellOnX11, StartStopWorksFromOtherProgramsAndSaysWhenTheKeysAreTaken) {
 
 TEST_F(ShellOnX11, StartStopRecordsTheDisplayChosenInThePicker) {
     f.settings.setRecordingCountdown(0);
-    ProjectRepository store;
-    PermissionService permissions;
-    ThumbnailGeneratorActor thumbnailGenerator;
-    VideoAnalysisActor videoAnalysis;
-    RecordingStack recording(
-        {f.settings, f.analytics, UserDefaults::standard(), permissions, thumbnailGenerator, &videoAnalysis},
-        {});
-    ShellServices s = services();
+    project::ProjectRepository store;
+    services::PermissionService permissions;
+    media::ThumbnailGeneratorActor thumbnailGenerator;
+    media::VideoAnalysisActor videoAnalysis;
+    app::RecordingStack recording({f.settings, f.analytics, core::UserDefaults::standard(), permissions,
+                                   thumbnailGenerator, &videoAnalysis},
+                                  {});
+    app::ShellServices s = services();
     recording.enableSelection(s.theme, s.windowSystem, {});
-    ShellServices withRecording{s.settings,       s.analytics,         s.toasts,      s.theme, s.router,
-                                s.editorCommands, recording.control(), s.windowSystem};
+    app::ShellServices withRecording{s.settings,       s.analytics,         s.toasts,      s.theme, s.router,
+                                     s.editorCommands, recording.control(), s.windowSystem};
     withRecording.pickers = recording.pickers();
-    withRecording.projectRepository = [&recording, &store]() -> ProjectRepository& {
+    withRecording.projectRepository = [&recording, &store]() -> project::ProjectRepository& {
         recording.setProjectRepository(store);
         return store;
     };
-    ZavoroApp app(std::move(withRecording));
+    app::ZavoroApp app(std::move(withRecording));
     app.launch();
 
     app.commands().toggleRecording();
-    selection::DisplayOverlayView* overlay = nullptr;
+    ui::selection::DisplayOverlayView* overlay = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* o = qobject_cast<selection::DisplayOverlayView*>(w); o && o->isVisible())
+                if (auto* o = qobject_cast<ui::selection::DisplayOverlayView*>(w); o && o->isVisible())
                     overlay = o;
             return overlay != nullptr;
         },
@@ -237,9 +237,10 @@ TEST_F(ShellOnX11, StartStopRecordsTheDisplayChosenInThePicker) {
     letEventsRunFor(1000);
 
     app.commands().toggleRecording();
-    ASSERT_TRUE(waitUntil([&] { return recording.control().state().kind == RecordingState::Kind::completed; },
-                          30000));
-    const ProjectPtr project = recording.control().state().project;
+    ASSERT_TRUE(waitUntil(
+        [&] { return recording.control().state().kind == recording::RecordingState::Kind::completed; },
+        30000));
+    const project::ProjectPtr project = recording.control().state().project;
     ASSERT_TRUE(project);
     EXPECT_TRUE(QFileInfo::exists(project->folder() + QStringLiteral("/main.mov")));
     EXPECT_TRUE(QFileInfo::exists(project->folder() + QStringLiteral("/project.json")));

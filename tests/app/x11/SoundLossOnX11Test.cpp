@@ -18,12 +18,13 @@ namespace {
 // either palette) runs through the window's top centre.
 bool showsWarningBubble(const QImage& shot) {
     if (shot.isNull()) return false;
-    const int y = int(kit::kToastTopMargin);
-    const QColor orange = kit::toastStyleLook(ToastManager::ToastStyle::warning).color;
+    const int y = int(ui::kit::kToastTopMargin);
+    const QColor orange = ui::kit::toastStyleLook(zavoro::services::ToastManager::ToastStyle::warning).color;
     int hits = 0;
     for (int x = shot.width() / 2 - 20; x <= shot.width() / 2 + 20; ++x) {
         const QColor c = shot.pixelColor(x, y);
-        for (const ThemeColors* p : {&ThemeColors::dark(), &ThemeColors::light()}) {
+        for (const zavoro::ui::kit::ThemeColors* p :
+             {&zavoro::ui::kit::ThemeColors::dark(), &zavoro::ui::kit::ThemeColors::light()}) {
             const QColor b = p->backgroundSecondary;
             const QColor mixed = QColor::fromRgbF(float(orange.redF() * 0.3 + b.redF() * 0.7),
                                                   float(orange.greenF() * 0.3 + b.greenF() * 0.7),

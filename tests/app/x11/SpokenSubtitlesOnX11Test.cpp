@@ -142,7 +142,8 @@ bool writeConfig(const QString& configHome, const QString& base) {
 // the program's window would hold our box's pixels.
 QImage alertPicture(const QString& title, const QString& message) {
     // In the program's look: its dialogs take the theme's palette (light here).
-    QApplication::setPalette(zavoro::kit::dialogPalette(zavoro::ThemeColors::light()), "QDialog");
+    QApplication::setPalette(zavoro::ui::kit::dialogPalette(zavoro::ui::kit::ThemeColors::light()),
+                             "QDialog");
     QMessageBox box;
     box.setAttribute(Qt::WA_DontShowOnScreen);
     box.setWindowTitle(title);

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::kit;
+using namespace zavoro::ui::kit;
 using test::waitUntil;
 
 namespace {
@@ -60,7 +60,7 @@ QColor over(const QColor& top, double alpha, const QColor& bottom) {
 bool showsWarningBubble(const QImage& shot) {
     if (shot.isNull()) return false;
     const int y = int(kToastTopMargin);
-    const QColor orange = toastStyleLook(ToastManager::ToastStyle::warning).color;
+    const QColor orange = toastStyleLook(zavoro::services::ToastManager::ToastStyle::warning).color;
     int hits = 0;
     for (int x = shot.width() / 2 - 20; x <= shot.width() / 2 + 20; ++x) {
         const QColor c = shot.pixelColor(x, y);

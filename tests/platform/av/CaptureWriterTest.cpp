@@ -24,7 +24,7 @@
 #include <vector>
 
 using namespace zavoro;
-using namespace zavoro::av;
+using namespace zavoro::platform::av;
 
 namespace {
 

@@ -39,20 +39,21 @@ QHash<QString, QString> encoderOptions(const QString& path) {
 
 TEST(EncoderRecipes, EachRecipeReachesTheEncoder) {
     QTemporaryDir dir;
-    av::RecordingPicture screen{av::VideoCodec::h264, 320, 180, av::ColorTags::sdr(), av::RecordingRate{}};
+    platform::av::RecordingPicture screen{platform::av::VideoCodec::h264, 320, 180,
+                                          platform::av::ColorTags::sdr(), platform::av::RecordingRate{}};
     screen.rate->averageBitRate = 1'000'000;
     screen.rate->expectedFrameRate = 30;
-    screen.rate->maxKeyFrameInterval = 30 * av::kRecordingKeyFrameSeconds;
-    screen.rate->peakBitAmount = av::peakBitRate(1'000'000);
-    av::VideoEncoderSettings live = av::recordingEncoder(screen);
-    av::makeLiveRecording(live);
-    av::RecordingPicture offline = screen;
+    screen.rate->maxKeyFrameInterval = 30 * platform::av::kRecordingKeyFrameSeconds;
+    screen.rate->peakBitAmount = platform::av::peakBitRate(1'000'000);
+    platform::av::VideoEncoderSettings live = platform::av::recordingEncoder(screen);
+    platform::av::makeLiveRecording(live);
+    platform::av::RecordingPicture offline = screen;
     offline.rate->realTime = false;
     offline.rate->frameReordering = true;
 
     struct Case {
         const char* name;
-        av::VideoEncoderSettings settings;
+        platform::av::VideoEncoderSettings settings;
         const char* pixelFormat;
         QHash<QString, QString> options; // the ones named must match
     };
@@ -67,41 +68,43 @@ TEST(EncoderRecipes, EachRecipeReachesTheEncoder) {
           {"vbv_maxrate", "1500"},
           {"vbv_bufsize", "1500"}}},
         {"offline recording",
-         av::recordingEncoder(offline),
+         platform::av::recordingEncoder(offline),
          "yuv420p",
          {{"subme", "7"}, {"bframes", "3"}, {"keyint", "60"}, {"vbv_maxrate", "1500"}}},
         {"proxy",
-         av::proxyEncoder(320, 180, 30, av::proxyBitRate(30, 320, 180), av::ColorTags::sdr()),
+         platform::av::proxyEncoder(320, 180, 30, platform::av::proxyBitRate(30, 320, 180),
+                                    platform::av::ColorTags::sdr()),
          "yuv420p",
          {{"subme", "2"}, {"bframes", "0"}, {"keyint", "60"}, {"bitrate", "700"}, {"vbv_maxrate", "1050"}}},
         {"export H.264",
-         av::exportEncoder(av::VideoCodec::h264, 320, 180, 30, 2'000'000, false),
+         platform::av::exportEncoder(platform::av::VideoCodec::h264, 320, 180, 30, 2'000'000, false),
          "yuv420p",
          {{"subme", "2"}, {"bframes", "2"}, {"bitrate", "2000"}}},
         {"export HEVC HDR",
-         av::exportEncoder(av::VideoCodec::hevc, 320, 180, 30, 2'000'000, true),
+         platform::av::exportEncoder(platform::av::VideoCodec::hevc, 320, 180, 30, 2'000'000, true),
          "yuv420p10le",
          {{"subme", "1"}, {"bframes", "2"}, {"bitrate", "2000"}}},
         {"normalization",
-         av::normalizationEncoder(320, 180, {30, 1}, av::ColorTags::sdr(), 8),
+         platform::av::normalizationEncoder(320, 180, {30, 1}, platform::av::ColorTags::sdr(), 8),
          "yuv420p",
          {{"subme", "2"}, {"bframes", "0"}, {"bitrate", "460"}}},
         {"normalization of 10 bits",
-         av::normalizationEncoder(320, 180, {30, 1}, av::ColorTags::hdrHlg(), 10),
+         platform::av::normalizationEncoder(320, 180, {30, 1}, platform::av::ColorTags::hdrHlg(), 10),
          "yuv420p10le",
          {{"subme", "1"}, {"bframes", "0"}, {"bitrate", "460"}}},
         {"still video",
-         av::stillVideoEncoder(av::VideoCodec::hevc, 320, 180, 30, 500'000),
+         platform::av::stillVideoEncoder(platform::av::VideoCodec::hevc, 320, 180, 30, 500'000),
          "yuv420p",
          {{"subme", "1"}, {"bframes", "0"}, {"bitrate", "500"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".mp4"));
-        auto w = av::MediaWriter::create({path, av::ContainerFormat::mp4, false, c.settings, std::nullopt});
+        auto w = platform::av::MediaWriter::create(
+            {path, platform::av::ContainerFormat::mp4, false, c.settings, std::nullopt});
         ASSERT_TRUE(w) << w.error().description().toStdString();
         for (int i = 0; i < 8; ++i)
-            ASSERT_TRUE(w->writeVideo(test::numberedFrame(320, 180, i), av::MediaTime(i, 30)));
+            ASSERT_TRUE(w->writeVideo(test::numberedFrame(320, 180, i), platform::av::MediaTime(i, 30)));
         ASSERT_TRUE(w->finish());
         EXPECT_EQ(test::probeStream(test::ffprobe(path), "video").value("pix_fmt").toString(), c.pixelFormat);
         const QHash<QString, QString> options = encoderOptions(path);
@@ -111,5 +114,6 @@ TEST(EncoderRecipes, EachRecipeReachesTheEncoder) {
                 << it.key().toStdString();
     }
     // A still picture too small for HEVC is written in H.264.
-    EXPECT_EQ(av::stillVideoEncoder(av::VideoCodec::hevc, 62, 200, 30, 0).codec, av::VideoCodec::h264);
+    EXPECT_EQ(platform::av::stillVideoEncoder(platform::av::VideoCodec::hevc, 62, 200, 30, 0).codec,
+              platform::av::VideoCodec::h264);
 }

@@ -19,7 +19,7 @@
 #include <thread>
 
 using namespace zavoro;
-using namespace zavoro::av;
+using namespace zavoro::platform::av;
 
 namespace {
 

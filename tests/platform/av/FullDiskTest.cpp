@@ -24,7 +24,7 @@
 #include <mutex>
 
 using namespace zavoro;
-using namespace zavoro::av;
+using namespace zavoro::platform::av;
 using zavoro::test::SmallDisk;
 using zavoro::test::waitUntil;
 

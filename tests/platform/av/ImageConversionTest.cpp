@@ -16,9 +16,9 @@ TEST(ImageConversion, OddWidthsKeepTheirColoursToTheLastColumn) {
         const QString path = dir.filePath(QString("black%1.mp4").arg(w));
         ASSERT_TRUE(test::makeLavfi(path, QString("color=c=black:size=%1x480:rate=25:duration=1").arg(w),
                                     {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"}));
-        auto reader = av::VideoReader::open(path);
+        auto reader = platform::av::VideoReader::open(path);
         ASSERT_TRUE(reader);
-        av::ImageConverter converter;
+        platform::av::ImageConverter converter;
         int frames = 0, wrong = 0;
         while (auto frame = reader->next()) {
             if (!*frame) break;

@@ -27,7 +27,7 @@ TEST(JoinFiles, StreamCopiesPartsEndToEnd) {
     ASSERT_FALSE(a.isEmpty());
     ASSERT_FALSE(b.isEmpty());
     const QString joined = dir.filePath("joined.mov");
-    auto r = av::joinFiles({a, b}, joined, av::ContainerFormat::mov);
+    auto r = platform::av::joinFiles({a, b}, joined, platform::av::ContainerFormat::mov);
     ASSERT_TRUE(r) << r.error().description().toStdString();
     const QJsonObject probe = test::ffprobe(joined);
     const QJsonObject video = test::probeStream(probe, "video");
@@ -41,11 +41,11 @@ TEST(JoinFiles, PartsWithOtherStreamsAreRefusedAndLeaveNothing) {
     const QString a = part(dir, "a.mov", "64x48", 1.0), b = part(dir, "b.mov", "32x32", 1.0);
     ASSERT_FALSE(a.isEmpty());
     ASSERT_FALSE(b.isEmpty());
-    auto r = av::joinFiles({a, b}, dir.filePath("joined.mov"), av::ContainerFormat::mov);
+    auto r = platform::av::joinFiles({a, b}, dir.filePath("joined.mov"), platform::av::ContainerFormat::mov);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().code, av::AvErrorCode::unsupported);
+    EXPECT_EQ(r.error().code, platform::av::AvErrorCode::unsupported);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
-    EXPECT_FALSE(av::joinFiles({}, dir.filePath("none.mov"), av::ContainerFormat::mov));
+    EXPECT_FALSE(platform::av::joinFiles({}, dir.filePath("none.mov"), platform::av::ContainerFormat::mov));
 }
 
 } // namespace

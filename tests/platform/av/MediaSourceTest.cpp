@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 using namespace zavoro;
-using namespace zavoro::av;
+using namespace zavoro::platform::av;
 
 TEST(MediaSource, DescribesALavfiFile) {
     QTemporaryDir dir;

@@ -20,7 +20,7 @@
 #include <vector>
 
 using namespace zavoro;
-using namespace zavoro::av;
+using namespace zavoro::platform::av;
 
 namespace {
 

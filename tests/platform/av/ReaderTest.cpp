@@ -13,7 +13,7 @@
 #include <cstring>
 
 using namespace zavoro;
-using namespace zavoro::av;
+using namespace zavoro::platform::av;
 
 namespace {
 

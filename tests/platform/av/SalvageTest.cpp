@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zavoro::av;
+using namespace zavoro::platform::av;
 
 TEST(Salvage, ACutOffFragmentedFileKeepsWhatCameBeforeTheDamage) {
     QTemporaryDir dir;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zavoro::raster;
+using namespace zavoro::platform::raster;
 
 TEST(FramePool, KeepsReleasedPicturesForReuseUntilToldToLetThemGo) {
     FramePool pool(4);

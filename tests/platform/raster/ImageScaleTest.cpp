@@ -19,12 +19,12 @@ TEST(ImageScale, APlainColourStaysExactAndAGradientFollowsTheSmoothScale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from.width() << "x" << c.from.height() << " to " << c.to.width()
                                         << "x" << c.to.height());
-        ASSERT_TRUE(raster::scalesInto(QImage(c.from, QImage::Format_ARGB32_Premultiplied), c.to));
+        ASSERT_TRUE(platform::raster::scalesInto(QImage(c.from, QImage::Format_ARGB32_Premultiplied), c.to));
         for (const QColor colour : {QColor(Qt::white), QColor(10, 200, 30), QColor(0, 0, 0, 0)}) {
             QImage plain(c.from, QImage::Format_ARGB32_Premultiplied);
             plain.fill(colour);
             QImage out(c.to, QImage::Format_ARGB32_Premultiplied);
-            raster::scaleInto(plain, out);
+            platform::raster::scaleInto(plain, out);
             int off = 0;
             for (int y = 0; y < out.height(); ++y)
                 for (int x = 0; x < out.width(); ++x)
@@ -36,7 +36,7 @@ TEST(ImageScale, APlainColourStaysExactAndAGradientFollowsTheSmoothScale) {
             for (int x = 0; x < ramp.width(); ++x)
                 ramp.setPixel(x, y, qRgb(x * 255 / ramp.width(), y * 255 / ramp.height(), 128));
         QImage out(c.to, QImage::Format_RGB32);
-        raster::scaleInto(ramp, out);
+        platform::raster::scaleInto(ramp, out);
         const QImage smooth = ramp.scaled(c.to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         int worst = 0;
         for (int y = 0; y < out.height(); ++y)
@@ -51,8 +51,8 @@ TEST(ImageScale, APlainColourStaysExactAndAGradientFollowsTheSmoothScale) {
 
 TEST(ImageScale, LeavesShrinkingPastHalfAndOtherFormatsToTheCaller) {
     const QImage frame(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_FALSE(raster::scalesInto(frame, {900, 540}));
-    EXPECT_TRUE(raster::scalesInto(frame, {960, 540}));
-    EXPECT_FALSE(raster::scalesInto(QImage(QSize(64, 64), QImage::Format_RGB888), {100, 100}));
-    EXPECT_FALSE(raster::scalesInto(QImage(QSize(1, 64), QImage::Format_RGB32), {100, 100}));
+    EXPECT_FALSE(platform::raster::scalesInto(frame, {900, 540}));
+    EXPECT_TRUE(platform::raster::scalesInto(frame, {960, 540}));
+    EXPECT_FALSE(platform::raster::scalesInto(QImage(QSize(64, 64), QImage::Format_RGB888), {100, 100}));
+    EXPECT_FALSE(platform::raster::scalesInto(QImage(QSize(1, 64), QImage::Format_RGB32), {100, 100}));
 }

@@ -16,7 +16,7 @@
 #include <thread>
 
 using namespace zavoro;
-using namespace zavoro::raster;
+using namespace zavoro::platform::raster;
 
 namespace {
 

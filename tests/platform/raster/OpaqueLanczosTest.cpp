@@ -13,7 +13,7 @@
 #include <random>
 
 using namespace zavoro;
-using namespace zavoro::raster;
+using namespace zavoro::platform::raster;
 
 namespace {
 
@@ -48,7 +48,7 @@ Frame8 videoPicture(const QTemporaryDir& dir, int w, int h) {
             {"-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
              "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"}))
         return {};
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return {};
     auto frame = reader->next();
     if (!frame || !*frame) return {};

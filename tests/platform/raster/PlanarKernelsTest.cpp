@@ -13,7 +13,7 @@
 #include <vector>
 
 using namespace zavoro;
-using namespace zavoro::raster;
+using namespace zavoro::platform::raster;
 
 namespace {
 
@@ -133,7 +133,8 @@ TEST(PlanarKernels, LayerOverPlanesGivesTheConversionOfTheLayerOverThePicture) {
         return p;
     };
     for (const auto* within : {static_cast<const std::vector<QRect>*>(nullptr), &painted})
-        for (av::ColorMatrix matrix : {av::ColorMatrix::bt709, av::ColorMatrix::bt2020}) {
+        for (platform::av::ColorMatrix matrix :
+             {platform::av::ColorMatrix::bt709, platform::av::ColorMatrix::bt2020}) {
             std::vector<std::uint8_t> beneath, ours, reference;
             ASSERT_TRUE(convertToYuv420(
                 QImage(picture.bytes(), w, h, qsizetype(picture.stride()), QImage::Format_RGB32),

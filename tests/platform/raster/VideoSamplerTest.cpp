@@ -8,18 +8,18 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::raster;
+using namespace zavoro::platform::raster;
 
 namespace {
 
-av::VideoFrame firstFrame(const QTemporaryDir& dir, const QString& name, const QString& source,
-                          const QStringList& codec) {
+platform::av::VideoFrame firstFrame(const QTemporaryDir& dir, const QString& name, const QString& source,
+                                    const QStringList& codec) {
     const QString path = dir.filePath(name);
     if (!test::makeLavfi(path, source, codec)) return {};
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return {};
     auto f = reader->next();
-    return f && *f ? **f : av::VideoFrame();
+    return f && *f ? **f : platform::av::VideoFrame();
 }
 
 const QStringList sdr8{
@@ -41,7 +41,7 @@ int maxDiff(const Frame8& a, QRect ra, const Frame8& b, QRect rb) {
 
 TEST(VideoSampler, Bt709ColoursOnTheFastPathAndWhenScaling) {
     QTemporaryDir dir;
-    const av::VideoFrame f = firstFrame(dir, "flat.mp4", "color=c=0x4080C0:s=64x48" + bt709, sdr8);
+    const platform::av::VideoFrame f = firstFrame(dir, "flat.mp4", "color=c=0x4080C0:s=64x48" + bt709, sdr8);
     ASSERT_FALSE(f.isNull());
     FramePool pool;
     for (SampleFilter filter : {SampleFilter::bilinear, SampleFilter::lanczos}) {
@@ -67,7 +67,7 @@ TEST(VideoSampler, Bt709ColoursOnTheFastPathAndWhenScaling) {
 // matrix, range and rounding. Yellow holds no blue.
 TEST(VideoSampler, PreviewAndExportConvertColourBarsAlike) {
     QTemporaryDir dir;
-    const av::VideoFrame f = firstFrame(dir, "bars.mp4", "pal75bars=s=456x64" + bt709, sdr8);
+    const platform::av::VideoFrame f = firstFrame(dir, "bars.mp4", "pal75bars=s=456x64" + bt709, sdr8);
     ASSERT_FALSE(f.isNull());
     FramePool pool;
     VideoSampler preview(SampleFilter::bilinear), exporter(SampleFilter::lanczos);
@@ -101,7 +101,8 @@ TEST(VideoSampler, PreviewAndExportConvertColourBarsAlike) {
 // conversion work is shared between frames without one band losing what it works with.
 TEST(VideoSampler, AMovingViewSamplesConsistently) {
     QTemporaryDir dir;
-    const av::VideoFrame f = firstFrame(dir, "flat.mp4", "color=c=0x4080C0:s=256x144" + bt709, sdr8);
+    const platform::av::VideoFrame f =
+        firstFrame(dir, "flat.mp4", "color=c=0x4080C0:s=256x144" + bt709, sdr8);
     ASSERT_FALSE(f.isNull());
     FramePool pool;
     for (SampleFilter filter : {SampleFilter::bilinear, SampleFilter::lanczos}) {
@@ -121,7 +122,7 @@ TEST(VideoSampler, AMovingViewSamplesConsistently) {
 // where the destination says, for either filter; nothing around the destination changes.
 TEST(VideoSampler, AnUnscaledViewOnWholePixelsKeepsThePixels) {
     QTemporaryDir dir;
-    const av::VideoFrame f = firstFrame(dir, "pattern.mp4", "testsrc2=s=96x64" + bt709, sdr8);
+    const platform::av::VideoFrame f = firstFrame(dir, "pattern.mp4", "testsrc2=s=96x64" + bt709, sdr8);
     ASSERT_FALSE(f.isNull());
     FramePool pool;
     for (SampleFilter filter : {SampleFilter::bilinear, SampleFilter::lanczos}) {
@@ -138,7 +139,7 @@ TEST(VideoSampler, AnUnscaledViewOnWholePixelsKeepsThePixels) {
 
 TEST(VideoSampler, SubRectanglesBandsAndHdr) {
     QTemporaryDir dir;
-    const av::VideoFrame f = firstFrame(dir, "pattern.mp4", "testsrc2=s=64x48" + bt709, sdr8);
+    const platform::av::VideoFrame f = firstFrame(dir, "pattern.mp4", "testsrc2=s=64x48" + bt709, sdr8);
     ASSERT_FALSE(f.isNull());
     FramePool pool;
     VideoSampler sampler(SampleFilter::lanczos);
@@ -155,14 +156,15 @@ TEST(VideoSampler, SubRectanglesBandsAndHdr) {
     EXPECT_LE(maxDiff(one, one.rect(), four, four.rect()), 1);
 
     // SDR white lands on the HLG reference white in a 16-bit frame; HLG peak white stays at the top
-    const av::VideoFrame white = firstFrame(dir, "white.mp4", "color=c=white:s=32x32" + bt709, sdr8);
-    const av::VideoFrame hlg = firstFrame(dir, "hlg.mov", "color=c=white:s=32x32",
-                                          {"-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-pix_fmt",
-                                           "yuv420p10le", "-colorspace", "bt2020nc", "-color_primaries",
-                                           "bt2020", "-color_trc", "arib-std-b67", "-color_range", "tv"});
+    const platform::av::VideoFrame white =
+        firstFrame(dir, "white.mp4", "color=c=white:s=32x32" + bt709, sdr8);
+    const platform::av::VideoFrame hlg = firstFrame(
+        dir, "hlg.mov", "color=c=white:s=32x32",
+        {"-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p10le", "-colorspace",
+         "bt2020nc", "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-color_range", "tv"});
     ASSERT_FALSE(white.isNull());
     ASSERT_FALSE(hlg.isNull());
-    EXPECT_EQ(hlg.colors().transfer, av::TransferFunction::hlg);
+    EXPECT_EQ(hlg.colors().transfer, platform::av::TransferFunction::hlg);
     Frame16 deep = pool.frame16(32, 32);
     ASSERT_TRUE(sampler.sample(white, QRectF(0, 0, 32, 32), deep, deep.rect()));
     EXPECT_NEAR(deep.row(16)[16 * 4 + 1] / 65535.0, 0.75, 0.02);
@@ -207,7 +209,7 @@ TEST(VideoSampler, ScaledPreviewViewsMatchConvertingFirstThenScaling) {
     };
     FramePool pool;
     for (const Picture& pic : pictures) {
-        const av::VideoFrame f =
+        const platform::av::VideoFrame f =
             firstFrame(dir, QString::fromLatin1(pic.name) + ".mp4", pic.source + bt709, sdr8);
         ASSERT_FALSE(f.isNull()) << pic.name;
         VideoSampler sampler(SampleFilter::bilinear);

@@ -13,7 +13,7 @@
 #include <vector>
 
 using namespace zavoro;
-using namespace zavoro::raster;
+using namespace zavoro::platform::raster;
 
 namespace {
 
@@ -84,17 +84,17 @@ double signal(const QImage& image, int x, int y, int channel, bool deep) {
 
 TEST(YuvConversion, MatchesTheMatrixWithinOneLevel) {
     struct Case {
-        av::ColorMatrix matrix;
+        platform::av::ColorMatrix matrix;
         double kr, kb;
         int depth;
         bool deep;
     };
     const Case cases[] = {
-        {av::ColorMatrix::bt709, 0.2126, 0.0722, 8, false},
-        {av::ColorMatrix::bt709, 0.2126, 0.0722, 10, false},
-        {av::ColorMatrix::bt2020, 0.2627, 0.0593, 10, true},
-        {av::ColorMatrix::bt2020, 0.2627, 0.0593, 8, false},
-        {av::ColorMatrix::bt709, 0.2126, 0.0722, 10, true},
+        {platform::av::ColorMatrix::bt709, 0.2126, 0.0722, 8, false},
+        {platform::av::ColorMatrix::bt709, 0.2126, 0.0722, 10, false},
+        {platform::av::ColorMatrix::bt2020, 0.2627, 0.0593, 10, true},
+        {platform::av::ColorMatrix::bt2020, 0.2627, 0.0593, 8, false},
+        {platform::av::ColorMatrix::bt709, 0.2126, 0.0722, 10, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -133,34 +133,35 @@ TEST(YuvConversion, AnyBandSplitGivesTheSameBytesAndOtherFormatsAreRefused) {
     const QImage image = randomPicture(130, 71, false, 3);
     BandPool pool(4);
     Planes one(130, 71, 10), many(130, 71, 10);
-    ASSERT_TRUE(convertToYuv420(image, one.view, av::ColorMatrix::bt709, pool, 1));
-    ASSERT_TRUE(convertToYuv420(image, many.view, av::ColorMatrix::bt709, pool, 7));
+    ASSERT_TRUE(convertToYuv420(image, one.view, platform::av::ColorMatrix::bt709, pool, 1));
+    ASSERT_TRUE(convertToYuv420(image, many.view, platform::av::ColorMatrix::bt709, pool, 7));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(one.bytes[i], many.bytes[i]) << "plane " << i;
 
     Planes out(130, 71, 8);
-    EXPECT_FALSE(
-        convertToYuv420(image.convertToFormat(QImage::Format_RGB888), out.view, av::ColorMatrix::bt709));
-    EXPECT_FALSE(convertToYuv420(image, out.view, av::ColorMatrix::bt601));
-    EXPECT_FALSE(convertToYuv420(image.copy(0, 0, 129, 71), out.view, av::ColorMatrix::bt709));
+    EXPECT_FALSE(convertToYuv420(image.convertToFormat(QImage::Format_RGB888), out.view,
+                                 platform::av::ColorMatrix::bt709));
+    EXPECT_FALSE(convertToYuv420(image, out.view, platform::av::ColorMatrix::bt601));
+    EXPECT_FALSE(convertToYuv420(image.copy(0, 0, 129, 71), out.view, platform::av::ColorMatrix::bt709));
 }
 
 TEST(YuvConversion, FillsAPictureOfAFramePool) {
-    av::VideoFramePool frames(64, 48, QStringLiteral("yuv420p10le"), av::ColorTags::sdr());
+    platform::av::VideoFramePool frames(64, 48, QStringLiteral("yuv420p10le"),
+                                        platform::av::ColorTags::sdr());
     QImage grey(65, 49, QImage::Format_RGB32); // a pixel larger: the top-left part is taken
     grey.fill(QColor(128, 128, 128));
-    const av::VideoFrame f = convertToYuv420(grey, frames, av::ColorMatrix::bt709);
+    const platform::av::VideoFrame f = convertToYuv420(grey, frames, platform::av::ColorMatrix::bt709);
     ASSERT_FALSE(f.isNull());
     EXPECT_EQ(f.pixelFormat(), "yuv420p10le");
     EXPECT_EQ(f.width(), 64);
     EXPECT_EQ(f.height(), 48);
-    EXPECT_EQ(f.colors(), av::ColorTags::sdr());
+    EXPECT_EQ(f.colors(), platform::av::ColorTags::sdr());
     const auto* y = reinterpret_cast<const std::uint16_t*>(f.planeData(0) + f.lineSize(0) * 47);
     const auto* u = reinterpret_cast<const std::uint16_t*>(f.planeData(1) + f.lineSize(1) * 23);
     EXPECT_NEAR(y[63], 64 + 876 * 128 / 255.0, 1);
     EXPECT_EQ(u[31], 512);
-    av::VideoFramePool unknown(64, 48, QStringLiteral("nv12"), av::ColorTags::sdr());
-    EXPECT_TRUE(convertToYuv420(grey, unknown, av::ColorMatrix::bt709).isNull());
+    platform::av::VideoFramePool unknown(64, 48, QStringLiteral("nv12"), platform::av::ColorTags::sdr());
+    EXPECT_TRUE(convertToYuv420(grey, unknown, platform::av::ColorMatrix::bt709).isNull());
 }
 
 // A pixel converts to the same bytes wherever it stands in a row: a narrow picture (whose
@@ -168,7 +169,8 @@ TEST(YuvConversion, FillsAPictureOfAFramePool) {
 // whose pixels take the whole blocks), for both matrices, into 8 and 10 bits.
 TEST(YuvConversion, EveryColumnConvertsAlikeWhateverTheRowWidth) {
     const QImage wide = randomPicture(134, 9, false, 5);
-    for (const av::ColorMatrix matrix : {av::ColorMatrix::bt709, av::ColorMatrix::bt2020})
+    for (const platform::av::ColorMatrix matrix :
+         {platform::av::ColorMatrix::bt709, platform::av::ColorMatrix::bt2020})
         for (const int depth : {8, 10}) {
             Planes all(134, 9, depth);
             ASSERT_TRUE(convertToYuv420(wide, all.view, matrix));
@@ -204,7 +206,8 @@ TEST(YuvConversion, ARealFrameConvertsAsThePerPixelLoopDoes) {
     const QImage frame = QImage(path).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(frame.size(), QSize(1920, 1080));
     constexpr int strip = 6; // below any block: every sample from the per-pixel loop
-    for (const av::ColorMatrix matrix : {av::ColorMatrix::bt709, av::ColorMatrix::bt2020})
+    for (const platform::av::ColorMatrix matrix :
+         {platform::av::ColorMatrix::bt709, platform::av::ColorMatrix::bt2020})
         for (const int depth : {8, 10}) {
             SCOPED_TRACE(testing::Message() << "depth " << depth << " matrix " << int(matrix));
             Planes whole(1920, 1080, depth);

@@ -24,7 +24,7 @@ using namespace zavoro::ui;
 
 TEST(CompletionSound, OurOwnShortSoundIsOnDiskAndPlays) {
     zavoro::test::ScopedXdgHome home;
-    const QString file = completionSoundFile();
+    const QString file = zavoro::ui::editor::completionSoundFile();
     ASSERT_FALSE(file.isEmpty());
     EXPECT_TRUE(file.startsWith(home.path() + QStringLiteral("/cache/Zavoro/tmp/")));
     const QJsonObject probe = zavoro::test::ffprobe(file);
@@ -34,7 +34,8 @@ TEST(CompletionSound, OurOwnShortSoundIsOnDiskAndPlays) {
     EXPECT_LT(seconds, 1.0);
 
     // It decodes to its end, as long as it says it is, and is not silence.
-    auto reader = av::AudioReader::open(file, av::AudioFormat{48000, 1, av::SampleFormat::f32});
+    auto reader = platform::av::AudioReader::open(
+        file, platform::av::AudioFormat{48000, 1, platform::av::SampleFormat::f32});
     ASSERT_TRUE(reader);
     std::int64_t frames = 0;
     float peak = 0;
@@ -52,7 +53,7 @@ TEST(CompletionSound, OurOwnShortSoundIsOnDiskAndPlays) {
 
     // Played, it reaches the sound server: the null sink's monitor hears it. The listener
     // connects on its own time, so the sound is played again until it is heard.
-    CompletionSound sound;
+    zavoro::ui::editor::CompletionSound sound;
     QProcess listener;
     listener.start(QStringLiteral("parec"),
                    {QStringLiteral("--device=zavoro_null.monitor"), QStringLiteral("--raw"),
@@ -92,14 +93,14 @@ TEST(SoundPlayer, ANewSoundReplacesTheOnePlayingAndAnUnreadableOneFails) {
     std::atomic<int> ended{0};
     std::atomic<int> failed{0};
     {
-        SoundPlayer player;
+        zavoro::media::SoundPlayer player;
         const auto count = [&player](auto signal, std::atomic<int>& n) {
             QObject::connect(
                 &player, signal, &player, [&n] { ++n; }, Qt::DirectConnection);
         };
-        count(&SoundPlayer::started, started);
-        count(&SoundPlayer::soundEnded, ended);
-        count(&SoundPlayer::failed, failed);
+        count(&zavoro::media::SoundPlayer::started, started);
+        count(&zavoro::media::SoundPlayer::soundEnded, ended);
+        count(&zavoro::media::SoundPlayer::failed, failed);
         player.play(tone);
         ASSERT_TRUE(test::waitUntil([&] { return started == 1; }));
         player.play(dir.filePath("missing.mp3"));

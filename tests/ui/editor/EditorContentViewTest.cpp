@@ -21,13 +21,13 @@
 namespace zavoro::ui::test {
 namespace {
 
-using editor::ActivePanel;
-namespace L = editor_layout;
+using zavoro::editor::ActivePanel;
+namespace L = editor::editor_layout;
 
 class EditorContentViewTest : public ::testing::Test, public EditorPageFixture {};
 
 TEST_F(EditorContentViewTest, EmptyPageListsNoRecentSectionWithoutProjects) {
-    EditorContentView page(environment(), nullptr);
+    editor::EditorContentView page(environment(), nullptr);
     ASSERT_NE(page.emptyState(), nullptr);
     EXPECT_EQ(page.editorView(), nullptr);
     EXPECT_TRUE(page.emptyState()->rowProjects().isEmpty());
@@ -36,16 +36,16 @@ TEST_F(EditorContentViewTest, EmptyPageListsNoRecentSectionWithoutProjects) {
 
 TEST_F(EditorContentViewTest, RecentRowsAreTheFiveNewestAndEqualDatesKeepTheStoreOrder) {
     const QDateTime base = QDateTime::currentDateTimeUtc();
-    QList<ProjectPtr> made;
+    QList<project::ProjectPtr> made;
     for (int i = 0; i < 7; ++i)
         made.append(addProject(QStringLiteral("P%1").arg(i), base.addSecs(i), false));
     // Two projects of the same moment, after the others in time.
-    ProjectPtr twinA = addProject(QStringLiteral("TwinA"), base.addSecs(100), false);
-    ProjectPtr twinB = addProject(QStringLiteral("TwinB"), base.addSecs(100), false);
-    EditorContentView page(environment(), nullptr);
+    project::ProjectPtr twinA = addProject(QStringLiteral("TwinA"), base.addSecs(100), false);
+    project::ProjectPtr twinB = addProject(QStringLiteral("TwinB"), base.addSecs(100), false);
+    editor::EditorContentView page(environment(), nullptr);
     const auto rows = page.emptyState()->rowProjects();
     ASSERT_EQ(rows.size(), 5);
-    QList<ProjectPtr> storeOrder = store->projects();
+    QList<project::ProjectPtr> storeOrder = store->projects();
     const int a = int(storeOrder.indexOf(twinA));
     const int b = int(storeOrder.indexOf(twinB));
     EXPECT_EQ(rows[0], a < b ? twinA : twinB);
@@ -58,9 +58,9 @@ TEST_F(EditorContentViewTest, RecentRowsAreTheFiveNewestAndEqualDatesKeepTheStor
 
 TEST_F(EditorContentViewTest, ClickingARecentRowOpensItWithoutWritingTheWorkspaceChoice) {
     addProject(QStringLiteral("Old"), QDateTime::currentDateTimeUtc().addDays(-1));
-    ProjectPtr newest = addProject(QStringLiteral("New"));
-    EditorContentView page(environment(), nullptr);
-    QSignalSpy written(&page, &EditorContentView::initialProjectWritten);
+    project::ProjectPtr newest = addProject(QStringLiteral("New"));
+    editor::EditorContentView page(environment(), nullptr);
+    QSignalSpy written(&page, &editor::EditorContentView::initialProjectWritten);
     page.resize(1200, 900);
     page.show();
     const auto rows = page.emptyState()->rowButtons();
@@ -73,10 +73,10 @@ TEST_F(EditorContentViewTest, ClickingARecentRowOpensItWithoutWritingTheWorkspac
 }
 
 TEST_F(EditorContentViewTest, DeletionOfTheShownProjectReturnsToThePlaceholderUnsaved) {
-    ProjectPtr shown = addProject(QStringLiteral("Shown"));
-    ProjectPtr other = addProject(QStringLiteral("Other"));
-    EditorContentView page(environment(), shown);
-    QSignalSpy written(&page, &EditorContentView::initialProjectWritten);
+    project::ProjectPtr shown = addProject(QStringLiteral("Shown"));
+    project::ProjectPtr other = addProject(QStringLiteral("Other"));
+    editor::EditorContentView page(environment(), shown);
+    QSignalSpy written(&page, &editor::EditorContentView::initialProjectWritten);
     page.resize(1200, 900);
     page.show();
     settle();
@@ -99,18 +99,18 @@ TEST_F(EditorContentViewTest, DeletionOfTheShownProjectReturnsToThePlaceholderUn
     EXPECT_EQ(page.editorView(), nullptr);
     ASSERT_NE(page.emptyState(), nullptr);
     ASSERT_EQ(written.count(), 1);
-    EXPECT_EQ(written[0][0].value<zavoro::ProjectPtr>(), nullptr);
+    EXPECT_EQ(written[0][0].value<zavoro::project::ProjectPtr>(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(folder)) << "no save recreated the deleted folder";
 }
 
 TEST_F(EditorContentViewTest, AnotherProjectGetsANewEditorStateAndANoneChoiceIsIgnored) {
-    ProjectPtr first = addProject(QStringLiteral("First"));
-    ProjectPtr second = addProject(QStringLiteral("Second"));
-    EditorContentView page(environment(), first);
+    project::ProjectPtr first = addProject(QStringLiteral("First"));
+    project::ProjectPtr second = addProject(QStringLiteral("Second"));
+    editor::EditorContentView page(environment(), first);
     page.resize(1200, 900);
     page.show();
     settle();
-    editor::EditorViewModel* firstState = &page.editorView()->viewModel();
+    zavoro::editor::EditorViewModel* firstState = &page.editorView()->viewModel();
     firstState->selectedClipIds.set({QUuid::createUuid()});
     page.setInitialProject(nullptr);
     EXPECT_EQ(page.selectedProject(), first);
@@ -174,12 +174,12 @@ TEST(EditorLayout, ASmallWindowSharesItsHeightBetweenPreviewAndTimeline) {
 }
 
 TEST_F(EditorContentViewTest, TheEditorLaysOutPreviewDividerTimelinePanelAndStrip) {
-    ProjectPtr shown = addProject(QStringLiteral("Layout"));
-    EditorContentView page(environment(), shown);
+    project::ProjectPtr shown = addProject(QStringLiteral("Layout"));
+    editor::EditorContentView page(environment(), shown);
     page.resize(1400, 1000);
     page.show();
     settle();
-    EditorView* view = page.editorView();
+    editor::EditorView* view = page.editorView();
     ASSERT_TRUE(view && view->isLoaded());
     EXPECT_EQ(view->toolbar()->geometry(), QRect(1400 - 48, 0, 48, 1000));
     EXPECT_EQ(view->timeline()->height(), 480);
@@ -210,11 +210,11 @@ TEST_F(EditorContentViewTest, TheEditorLaysOutPreviewDividerTimelinePanelAndStri
 // the height, the divider's limits follow, and the timeline's toolbar folds beside the export
 // panel, the widest.
 TEST_F(EditorContentViewTest, ASmallWindowKeepsThePreviewAndTheDividerMovesWithinItsLimits) {
-    EditorContentView page(environment(), addProject(QStringLiteral("Small")));
+    editor::EditorContentView page(environment(), addProject(QStringLiteral("Small")));
     page.resize(912 + 48, 540);
     page.show();
     settle();
-    EditorView* view = page.editorView();
+    editor::EditorView* view = page.editorView();
     ASSERT_TRUE(view && view->isLoaded());
     EXPECT_EQ(view->timeline()->height(), 328);
     EXPECT_EQ(view->preview()->height(), 540 - 328 - 12 - 32);
@@ -224,7 +224,7 @@ TEST_F(EditorContentViewTest, ASmallWindowKeepsThePreviewAndTheDividerMovesWithi
     view->viewModel().openPanel(ActivePanel::exportPanel);
     view->finishAnimations();
     EXPECT_EQ(view->timeline()->height(), 268);
-    auto* toolbar = static_cast<EditorTimelineView*>(view->timeline())->toolbar();
+    auto* toolbar = static_cast<timeline::EditorTimelineView*>(view->timeline())->toolbar();
     EXPECT_GT(toolbar->foldedGroupCount(), 0);
     // Nothing the toolbar shows lies over anything else it shows.
     std::vector<QRect> shown;
@@ -243,13 +243,15 @@ TEST_F(EditorContentViewTest, ASmallWindowKeepsThePreviewAndTheDividerMovesWithi
 }
 
 TEST_F(EditorContentViewTest, PanelShadowDarkensTowardThePanelEdgeAndTakesNoClicks) {
-    EditorPanelShadow shadow;
-    shadow.setGeometry(EditorPanelShadow::shadowGeometry(100, 50));
+    editor::EditorPanelShadow shadow;
+    shadow.setGeometry(editor::EditorPanelShadow::shadowGeometry(100, 50));
     EXPECT_EQ(shadow.geometry(), QRect(100 - 16 - 12, 0, 32 + 24, 50));
     EXPECT_TRUE(shadow.testAttribute(Qt::WA_TransparentForMouseEvents));
     for (double dpr : {1.0, 2.0}) {
-        const QImage image = kit::test::render(shadow, Qt::white, dpr);
-        const auto darkness = [&](double x) { return 255 - kit::test::pixelAt(image, QPointF(x, 25)).red(); };
+        const QImage image = ui::kit::test::render(shadow, Qt::white, dpr);
+        const auto darkness = [&](double x) {
+            return 255 - ui::kit::test::pixelAt(image, QPointF(x, 25)).red();
+        };
         // Darkest near the strip's leading edge, fading out toward its trailing side.
         EXPECT_GT(darkness(14), darkness(40)) << dpr;
         EXPECT_GT(darkness(40), darkness(54)) << dpr;

@@ -36,92 +36,94 @@
 namespace zavoro::ui::test {
 namespace {
 
-using editor::ActivePanel;
+using zavoro::editor::ActivePanel;
 using zavoro::test::UserFolders;
 using zavoro::test::workingFolders;
 
 class ExportPanelModelTest : public ::testing::Test, public EditorPageFixture {
 protected:
-    ExportPanelModelTest() : vm(editor::EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}) {}
-    editor::EditorViewModel vm;
+    ExportPanelModelTest()
+        : vm(zavoro::editor::EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}) {}
+    zavoro::editor::EditorViewModel vm;
 };
 
 TEST_F(ExportPanelModelTest, FreshChoicesAndTheirLabels) {
-    ExportPanelModel m(vm, nullptr);
+    editor::ExportPanelModel m(vm, nullptr);
     m.shown();
-    EXPECT_EQ(m.format(), VideoFormat::mp4);
+    EXPECT_EQ(m.format(), core::VideoFormat::mp4);
     EXPECT_EQ(m.quality(), exporting::ExportQuality::hd1080p);
-    EXPECT_EQ(m.codec(), VideoCodec::h265);
+    EXPECT_EQ(m.codec(), core::VideoCodec::h265);
     EXPECT_EQ(label(m.bitrateOption()), QStringLiteral("Performance"));
     EXPECT_EQ(label(m.frameRateOption()), QStringLiteral("Same as source"));
     EXPECT_TRUE(m.includeAudio());
-    EXPECT_EQ(m.colorMode(), VideoColorMode::sdr) << "no project: SDR, taken from the recording later";
+    EXPECT_EQ(m.colorMode(), core::VideoColorMode::sdr) << "no project: SDR, taken from the recording later";
     EXPECT_EQ(m.colorRangeMessage(), QStringLiteral("HDR requires recording in HDR mode"));
-    m.chooseColorMode(VideoColorMode::hdr);
-    EXPECT_EQ(m.colorMode(), VideoColorMode::sdr);
-    EXPECT_EQ(label(FrameRateOption{VideoFrameRate::fps60}), QStringLiteral("60 fps"));
+    m.chooseColorMode(core::VideoColorMode::hdr);
+    EXPECT_EQ(m.colorMode(), core::VideoColorMode::sdr);
+    EXPECT_EQ(label(ui::editor::FrameRateOption{core::VideoFrameRate::fps60}), QStringLiteral("60 fps"));
     struct Title {
         double progress;
         const char* text;
     };
     for (const Title t : {Title{0.379, "Cancel Export (37%)"}, Title{0.999, "Cancel Export (99%)"},
                           Title{1.0, "Cancel Export (100%)"}, Title{0.0, "Cancel Export (0%)"}})
-        EXPECT_EQ(ExportPanelModel::cancelTitle(t.progress), QString::fromLatin1(t.text));
+        EXPECT_EQ(editor::ExportPanelModel::cancelTitle(t.progress), QString::fromLatin1(t.text));
 }
 
 TEST_F(ExportPanelModelTest, AnHdrRecordingChoosesHdrWithHevcAndHevcStaysWithHdr) {
-    ProjectPtr p = addProject(QStringLiteral("HDR"), QDateTime::currentDateTimeUtc(), false);
+    project::ProjectPtr p = addProject(QStringLiteral("HDR"), QDateTime::currentDateTimeUtc(), false);
     p->setRecordedColorMode(QStringLiteral("hdr"));
     vm.project.set(p);
-    ExportPanelModel m(vm, nullptr);
-    m.chooseCodec(VideoCodec::h264);
+    editor::ExportPanelModel m(vm, nullptr);
+    m.chooseCodec(core::VideoCodec::h264);
     m.shown();
-    EXPECT_EQ(m.colorMode(), VideoColorMode::hdr);
-    EXPECT_EQ(m.codec(), VideoCodec::h265);
+    EXPECT_EQ(m.colorMode(), core::VideoColorMode::hdr);
+    EXPECT_EQ(m.codec(), core::VideoCodec::h265);
     EXPECT_EQ(m.colorRangeMessage(), QStringLiteral("High Dynamic Range (Rec. 2020 HLG)"));
     EXPECT_EQ(m.codecNote(), QStringLiteral("HDR export requires H.265 (HEVC)."));
-    m.chooseCodec(VideoCodec::h264);
-    EXPECT_EQ(m.codec(), VideoCodec::h265) << "H.264 refused while HDR";
-    m.chooseColorMode(VideoColorMode::sdr);
+    m.chooseCodec(core::VideoCodec::h264);
+    EXPECT_EQ(m.codec(), core::VideoCodec::h265) << "H.264 refused while HDR";
+    m.chooseColorMode(core::VideoColorMode::sdr);
     EXPECT_EQ(m.colorRangeMessage(), QStringLiteral("Standard Dynamic Range (Rec. 709)"));
-    EXPECT_EQ(m.codec(), VideoCodec::h265);
-    m.chooseCodec(VideoCodec::h264);
-    EXPECT_EQ(m.codec(), VideoCodec::h264);
-    m.chooseColorMode(VideoColorMode::hdr);
-    EXPECT_EQ(m.codec(), VideoCodec::h265);
+    EXPECT_EQ(m.codec(), core::VideoCodec::h265);
+    m.chooseCodec(core::VideoCodec::h264);
+    EXPECT_EQ(m.codec(), core::VideoCodec::h264);
+    m.chooseColorMode(core::VideoColorMode::hdr);
+    EXPECT_EQ(m.codec(), core::VideoCodec::h265);
     m.shown(); // a later showing keeps the user's choices
-    EXPECT_EQ(m.colorMode(), VideoColorMode::hdr);
+    EXPECT_EQ(m.colorMode(), core::VideoColorMode::hdr);
 }
 
 TEST_F(ExportPanelModelTest, ChoicesMakeTheExportSettings) {
     vm.fillScreen.set(true);
-    vm.outputAspectRatio.set(editor::AspectRatio::square1x1);
+    vm.outputAspectRatio.set(zavoro::editor::AspectRatio::square1x1);
     vm.denoiseEnabled.set(true);
-    ExportPanelModel m(vm, nullptr);
+    editor::ExportPanelModel m(vm, nullptr);
     m.shown();
     EXPECT_TRUE(m.fillToScreen());
     EXPECT_EQ(m.aspectRatio(), exporting::AspectRatio::square1x1);
-    m.chooseBitrate(BitrateOption::ultra);
-    m.chooseBitrate(BitrateOption::sameAsSource);
-    EXPECT_EQ(m.bitrate(), VideoBitrate::ultra);
-    m.chooseFrameRate(FrameRateOption{VideoFrameRate::fps60});
-    m.chooseFrameRate(FrameRateOption{});
+    m.chooseBitrate(editor::BitrateOption::ultra);
+    m.chooseBitrate(editor::BitrateOption::sameAsSource);
+    EXPECT_EQ(m.bitrate(), core::VideoBitrate::ultra);
+    m.chooseFrameRate(ui::editor::FrameRateOption{core::VideoFrameRate::fps60});
+    m.chooseFrameRate(ui::editor::FrameRateOption{});
     EXPECT_EQ(m.frameRate(), 60);
     m.chooseAspectRatio(exporting::AspectRatio::portrait9x16);
-    EXPECT_EQ(vm.outputAspectRatio(), editor::AspectRatio::portrait9x16) << "written to the editor at once";
+    EXPECT_EQ(vm.outputAspectRatio(), zavoro::editor::AspectRatio::portrait9x16)
+        << "written to the editor at once";
 
     struct Case {
-        BitrateOption bitrate;
-        FrameRateOption rate;
+        editor::BitrateOption bitrate;
+        editor::FrameRateOption rate;
         exporting::SourceMeasure sources;
         std::optional<std::int64_t> override;
         int frameRate;
     };
     const Case cases[] = {
-        {BitrateOption::sameAsSource, {}, {9'000'000, 25}, 9'000'000, 25},
-        {BitrateOption::sameAsSource, {}, {std::nullopt, std::nullopt}, std::nullopt, 60},
-        {BitrateOption::normal, {VideoFrameRate::fps24}, {9'000'000, 25}, std::nullopt, 24},
-        {BitrateOption::performance, {}, {9'000'000, 50}, std::nullopt, 50},
+        {editor::BitrateOption::sameAsSource, {}, {9'000'000, 25}, 9'000'000, 25},
+        {editor::BitrateOption::sameAsSource, {}, {std::nullopt, std::nullopt}, std::nullopt, 60},
+        {editor::BitrateOption::normal, {core::VideoFrameRate::fps24}, {9'000'000, 25}, std::nullopt, 24},
+        {editor::BitrateOption::performance, {}, {9'000'000, 50}, std::nullopt, 50},
     };
     for (const Case& c : cases) {
         m.chooseBitrate(c.bitrate);
@@ -134,7 +136,7 @@ TEST_F(ExportPanelModelTest, ChoicesMakeTheExportSettings) {
         EXPECT_TRUE(conf.fillToScreen);
         EXPECT_TRUE(conf.denoiseEnabled);
     }
-    EXPECT_EQ(m.configuration({}, {}).bitrateLevel, VideoBitrate::performance);
+    EXPECT_EQ(m.configuration({}, {}).bitrateLevel, core::VideoBitrate::performance);
 }
 
 // Stand-ins of the desktop's notification service and file manager on a private bus.
@@ -192,26 +194,26 @@ protected:
         bus.kill();
         bus.waitForFinished(3000);
     }
-    EditorView* open(const QString& name) {
-        EditorEnvironment env = environment();
+    editor::EditorView* open(const QString& name) {
+        editor::EditorEnvironment env = environment();
         env.notifications = notifications.get();
         env.bus = *app;
         env.completionSound = [this] { ++sounds; };
-        page = std::make_unique<EditorContentView>(
+        page = std::make_unique<editor::EditorContentView>(
             env,
             addProject(name, QDateTime::currentDateTimeUtc(), true,
                        QStringLiteral("testsrc=size=160x90:rate=25:duration=1[out0];sine=f=440:d=1[out1]")));
         page->resize(1400, 1000);
         page->show();
-        EditorView* view = page->editorView();
+        editor::EditorView* view = page->editorView();
         EXPECT_TRUE(waitFor([&] { return view->isLoaded(); }));
         EXPECT_TRUE(waitFor([&] { return !view->viewModel().isRebuildingComposition(); }, 20, &scheduler));
         return view;
     }
-    EditorExportPanel* panelOf(EditorView* view) {
+    editor::EditorExportPanel* panelOf(editor::EditorView* view) {
         view->viewModel().openPanel(ActivePanel::exportPanel);
         view->finishAnimations();
-        return qobject_cast<EditorExportPanel*>(view->sidePanel());
+        return qobject_cast<ui::editor::EditorExportPanel*>(view->sidePanel());
     }
     QProcess bus;
     std::unique_ptr<QDBusConnection> service;
@@ -219,23 +221,23 @@ protected:
     DesktopServicesStandIn desktop;
     FileManagerStandIn files;
     std::unique_ptr<platform::dbus::DesktopNotifications> notifications;
-    std::unique_ptr<EditorContentView> page;
+    std::unique_ptr<editor::EditorContentView> page;
     int sounds = 0;
 };
 
 TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
     UserFolders folders(home);
     QFile(folders.desktop + QStringLiteral("/Talk- part 1-2.mp4")).open(QIODevice::WriteOnly); // taken
-    EditorView* view = open(QStringLiteral("Talk: part 1/2"));
-    editor::EditorViewModel& vm = view->viewModel();
-    editor::EditorExport& run = vm.videoExport();
-    EditorExportPanel* panel = panelOf(view);
+    editor::EditorView* view = open(QStringLiteral("Talk: part 1/2"));
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
+    zavoro::editor::EditorExport& run = vm.videoExport();
+    editor::EditorExportPanel* panel = panelOf(view);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->width(), 320);
     keepShot(*panel, QStringLiteral("export-panel"));
     panel->model().setQuality(exporting::ExportQuality::sd720p);
-    panel->model().chooseCodec(VideoCodec::h264);
-    panel->model().chooseBitrate(BitrateOption::sameAsSource);
+    panel->model().chooseCodec(core::VideoCodec::h264);
+    panel->model().chooseBitrate(editor::BitrateOption::sameAsSource);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return run.isExporting(); }, 20, &scheduler)) << "its files are prepared first";
     EXPECT_EQ(vm.activePanel(), ActivePanel::none) << "the panel closes while the export runs";
@@ -256,7 +258,7 @@ TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
     EXPECT_EQ(workingFolders(home), QStringList());
     EXPECT_FALSE(run.isExporting());
     EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel) << "reopened on its success view";
-    panel = qobject_cast<EditorExportPanel*>(view->sidePanel());
+    panel = qobject_cast<ui::editor::EditorExportPanel*>(view->sidePanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->successView()->isVisible());
     keepShot(*panel, QStringLiteral("export-success"));
@@ -269,23 +271,23 @@ TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
     ASSERT_EQ(files.shownItems.size(), 1);
     EXPECT_EQ(QUrl(files.shownItems[0]).toLocalFile(), delivered);
 
-    auto* done = panel->findChild<kit::AppButton*>(QStringLiteral("done"));
+    auto* done = panel->findChild<ui::kit::AppButton*>(QStringLiteral("done"));
     QTest::mouseClick(done, Qt::LeftButton);
     EXPECT_FALSE(run.exportSuccess());
     EXPECT_EQ(vm.activePanel(), ActivePanel::none);
 }
 
 TEST_F(EditorExportTest, RowsAndNotesUseTheWholeWidthOfTheirBlocks) {
-    EditorView* view = open(QStringLiteral("Switches"));
-    EditorExportPanel* panel = panelOf(view);
+    editor::EditorView* view = open(QStringLiteral("Switches"));
+    editor::EditorExportPanel* panel = panelOf(view);
     ASSERT_NE(panel, nullptr);
-    const auto* audioRow = panel->findChild<kit::PanelToggleRow*>(QStringLiteral("includeAudio"));
+    const auto* audioRow = panel->findChild<ui::kit::PanelToggleRow*>(QStringLiteral("includeAudio"));
     ASSERT_NE(audioRow, nullptr);
-    const QWidget* switches[] = {audioRow->findChild<kit::Switch*>(),
-                                 panel->findChild<kit::Switch*>(QStringLiteral("fillScreen"))};
+    const QWidget* switches[] = {audioRow->findChild<ui::kit::Switch*>(),
+                                 panel->findChild<ui::kit::Switch*>(QStringLiteral("fillScreen"))};
     for (const QWidget* toggle : switches) {
         ASSERT_NE(toggle, nullptr);
-        const auto* block = qobject_cast<const OptionBlock*>(toggle->parentWidget()->parentWidget());
+        const auto* block = qobject_cast<const kit::OptionBlock*>(toggle->parentWidget()->parentWidget());
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(toggle->mapTo(block, QPoint(toggle->width(), 0)).x(), block->width() - 12)
             << toggle->accessibleName().toStdString();
@@ -299,16 +301,16 @@ TEST_F(EditorExportTest, RowsAndNotesUseTheWholeWidthOfTheirBlocks) {
 
 TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgain) {
     UserFolders folders(home);
-    EditorView* view = open(QStringLiteral("Cancel"));
-    editor::EditorViewModel& vm = view->viewModel();
-    editor::EditorExport& run = vm.videoExport();
-    EditorExportPanel* panel = panelOf(view);
+    editor::EditorView* view = open(QStringLiteral("Cancel"));
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
+    zavoro::editor::EditorExport& run = vm.videoExport();
+    editor::EditorExportPanel* panel = panelOf(view);
     panel->model().setQuality(exporting::ExportQuality::sd720p);
-    panel->model().chooseCodec(VideoCodec::h264);
+    panel->model().chooseCodec(core::VideoCodec::h264);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return run.isExporting(); }, 20, &scheduler));
     panel = panelOf(view);
-    EXPECT_EQ(panel->exportButton()->title(), ExportPanelModel::cancelTitle(run.exportProgress()));
+    EXPECT_EQ(panel->exportButton()->title(), editor::ExportPanelModel::cancelTitle(run.exportProgress()));
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton); // cancel
     EXPECT_FALSE(run.isExporting());
     if (run.isExportStopping()) {
@@ -318,7 +320,7 @@ TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgai
     ASSERT_TRUE(waitFor([&] { return run.exportError().has_value(); }, 10, &scheduler));
     EXPECT_EQ(*run.exportError(), QStringLiteral("Export was cancelled"));
     EXPECT_EQ(workingFolders(home), QStringList());
-    panel = qobject_cast<EditorExportPanel*>(view->sidePanel());
+    panel = qobject_cast<ui::editor::EditorExportPanel*>(view->sidePanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->exportButton()->isEnabled());
     EXPECT_TRUE(panel->errorLine()->isVisible());
@@ -334,12 +336,12 @@ TEST_F(EditorExportTest, ADesktopWithoutRoomForTheVideoIsNamedAndGetsNoPartOfIt)
     UserFolders folders(home);
     zavoro::test::SmallDisk full(folders.desktop, 16 << 20);
     if (!full.problem().isEmpty()) GTEST_SKIP() << full.problem().toStdString();
-    EditorView* view = open(QStringLiteral("Too Big"));
-    editor::EditorViewModel& vm = view->viewModel();
-    editor::EditorExport& run = vm.videoExport();
-    EditorExportPanel* panel = panelOf(view);
+    editor::EditorView* view = open(QStringLiteral("Too Big"));
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
+    zavoro::editor::EditorExport& run = vm.videoExport();
+    editor::EditorExportPanel* panel = panelOf(view);
     panel->model().setQuality(exporting::ExportQuality::sd720p);
-    panel->model().chooseCodec(VideoCodec::h264);
+    panel->model().chooseCodec(core::VideoCodec::h264);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return run.isExporting(); }, 20, &scheduler));
     // Filled before the render's end can reach the GUI thread: it waits for this test's events.
@@ -354,7 +356,7 @@ TEST_F(EditorExportTest, ADesktopWithoutRoomForTheVideoIsNamedAndGetsNoPartOfIt)
     EXPECT_FALSE(run.isExporting());
     EXPECT_FALSE(run.exportSuccess());
     EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel);
-    panel = qobject_cast<EditorExportPanel*>(view->sidePanel());
+    panel = qobject_cast<ui::editor::EditorExportPanel*>(view->sidePanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->errorLine()->isVisible());
     EXPECT_EQ(panel->errorLine()->text(), *run.exportError());
@@ -369,10 +371,10 @@ TEST_F(EditorExportTest, AFullDesktopIsNamedBeforeTheRender) {
     UserFolders folders(home);
     zavoro::test::SmallDisk full(folders.desktop, 16 * 1024);
     if (!full.problem().isEmpty()) GTEST_SKIP() << full.problem().toStdString();
-    EditorView* view = open(QStringLiteral("No Room"));
-    editor::EditorViewModel& vm = view->viewModel();
-    editor::EditorExport& run = vm.videoExport();
-    EditorExportPanel* panel = panelOf(view);
+    editor::EditorView* view = open(QStringLiteral("No Room"));
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
+    zavoro::editor::EditorExport& run = vm.videoExport();
+    editor::EditorExportPanel* panel = panelOf(view);
     panel->model().setQuality(exporting::ExportQuality::sd720p);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return run.exportError().has_value(); }, 20, &scheduler));
@@ -393,11 +395,11 @@ TEST_F(EditorExportTest, AFullDesktopIsNamedBeforeTheRender) {
 }
 
 TEST_F(EditorExportTest, RefusalsKeepThePanelOpenWithTheirMessage) {
-    EditorView* view = open(QStringLiteral("NoVideo"));
-    editor::EditorViewModel& vm = view->viewModel();
-    editor::EditorExport& run = vm.videoExport();
+    editor::EditorView* view = open(QStringLiteral("NoVideo"));
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
+    zavoro::editor::EditorExport& run = vm.videoExport();
     vm.project()->setMainVideoPath(std::nullopt);
-    EditorExportPanel* panel = panelOf(view);
+    editor::EditorExportPanel* panel = panelOf(view);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     EXPECT_FALSE(run.isExporting());
     EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel);

@@ -15,8 +15,8 @@
 namespace zavoro::ui::test {
 namespace {
 
-using C = EditorCommand;
-using K = EditorKey;
+using C = editor::EditorCommand;
+using K = editor::EditorKey;
 
 TEST(EditorKeys, PositionsComeFromTheX11CodeElseTheQtKey) {
     struct Case {
@@ -43,7 +43,7 @@ TEST(EditorKeys, PositionsComeFromTheX11CodeElseTheQtKey) {
         {91, Qt::Key_Delete, std::nullopt}, // the keypad's Delete: a position of its own
     };
     for (const Case& c : cases)
-        EXPECT_EQ(editorKeyFor(c.scan, c.qt), c.key) << c.scan << " " << c.qt;
+        EXPECT_EQ(editor::editorKeyFor(c.scan, c.qt), c.key) << c.scan << " " << c.qt;
 }
 
 TEST(EditorKeys, CommandTable) {
@@ -93,9 +93,9 @@ protected:
         QKeyEvent e(QEvent::KeyPress, key, mods, QString(), repeat);
         QApplication::sendEvent(to, &e);
     }
-    std::unique_ptr<EditorContentView> page;
-    EditorView* view = nullptr;
-    editor::EditorViewModel* vm = nullptr;
+    std::unique_ptr<editor::EditorContentView> page;
+    editor::EditorView* view = nullptr;
+    zavoro::editor::EditorViewModel* vm = nullptr;
 };
 
 TEST_F(EditorKeysTest, StepsPlayAndToolsRunOnceAndRepeatsPass) {
@@ -120,9 +120,9 @@ TEST_F(EditorKeysTest, StepsPlayAndToolsRunOnceAndRepeatsPass) {
 
     vm->seek(0.0);
     press(view, Qt::Key_Space, Qt::AltModifier);
-    EXPECT_EQ(vm->playbackState(), timeline::PlaybackState::playing);
+    EXPECT_EQ(vm->playbackState(), zavoro::timeline::PlaybackState::playing);
     press(view, Qt::Key_Space);
-    EXPECT_EQ(vm->playbackState(), timeline::PlaybackState::paused);
+    EXPECT_EQ(vm->playbackState(), zavoro::timeline::PlaybackState::paused);
 
     press(view, Qt::Key_C);
     EXPECT_TRUE(vm->razorModeEnabled());
@@ -175,7 +175,7 @@ TEST_F(EditorKeysTest, ATextFieldKeepsItsKeysAndMenuShortcutsLoseTheEditorsKeys)
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }, 2));
     QTest::keyClick(field, Qt::Key_Space);
     EXPECT_EQ(field->text(), QStringLiteral(" "));
-    EXPECT_NE(vm->playbackState(), timeline::PlaybackState::playing);
+    EXPECT_NE(vm->playbackState(), zavoro::timeline::PlaybackState::playing);
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClick(field, Qt::Key_Delete);
     EXPECT_EQ(vm->undoStack().size(), 1u) << "no clip deleted while typing";
@@ -220,7 +220,7 @@ TEST_F(EditorKeysTest, LeavingTheScreenRemovesTheCommands) {
     QWidget other;
     other.show();
     press(&other, Qt::Key_Space);
-    EXPECT_NE(vm->playbackState(), timeline::PlaybackState::playing);
+    EXPECT_NE(vm->playbackState(), zavoro::timeline::PlaybackState::playing);
 }
 
 } // namespace

@@ -21,13 +21,13 @@
 namespace zavoro::ui::test {
 namespace {
 
-using kit::test::near;
-using kit::test::pixelAt;
-using overlay::Handle;
+using editor::overlay::Handle;
+using ui::kit::test::near;
+using ui::kit::test::pixelAt;
 
 TEST(PreviewFades, StillFreezesForARebuildAndReturnsAfterItsDelay) {
     double now = 0;
-    PreviewFades f([&] { return now; });
+    editor::PreviewFades f([&] { return now; });
     EXPECT_DOUBLE_EQ(f.playerOpacity(), 1);
     f.rebuildStarted(true);
     now = 0.09;
@@ -47,7 +47,7 @@ TEST(PreviewFades, StillFreezesForARebuildAndReturnsAfterItsDelay) {
 
 TEST(PreviewFades, ARebuildRestartedWithinTheDelayKeepsTheStillWithoutFlicker) {
     double now = 0;
-    PreviewFades f([&] { return now; });
+    editor::PreviewFades f([&] { return now; });
     f.rebuildStarted(true);
     now = 0.5;
     f.rebuildEnded();
@@ -60,7 +60,7 @@ TEST(PreviewFades, ARebuildRestartedWithinTheDelayKeepsTheStillWithoutFlicker) {
 
 TEST(PreviewFades, WithoutAStillThePlayerStaysVisibleAndVeilsFadeOnTheirOwn) {
     double now = 0;
-    PreviewFades f([&] { return now; });
+    editor::PreviewFades f([&] { return now; });
     f.startAt(true, false);
     EXPECT_DOUBLE_EQ(f.loadingVeilOpacity(), 1);
     f.rebuildStarted(false);
@@ -81,24 +81,24 @@ TEST(PreviewFades, WithoutAStillThePlayerStaysVisibleAndVeilsFadeOnTheirOwn) {
 
 TEST(PreviewGeometry, OutputRatiosAreFittedAndCentred) {
     struct Case {
-        editor::AspectRatio ratio;
+        zavoro::editor::AspectRatio ratio;
         QRectF expected;
     };
     const QRectF space(0, 0, 800, 450);
     const Case cases[] = {
-        {editor::AspectRatio::landscape16x9, QRectF(0, 0, 800, 450)},
-        {editor::AspectRatio::portrait9x16, QRectF(400 - 126.5625, 0, 253.125, 450)},
-        {editor::AspectRatio::square1x1, QRectF(175, 0, 450, 450)},
-        {editor::AspectRatio::classic4x3, QRectF(100, 0, 600, 450)},
+        {zavoro::editor::AspectRatio::landscape16x9, QRectF(0, 0, 800, 450)},
+        {zavoro::editor::AspectRatio::portrait9x16, QRectF(400 - 126.5625, 0, 253.125, 450)},
+        {zavoro::editor::AspectRatio::square1x1, QRectF(175, 0, 450, 450)},
+        {zavoro::editor::AspectRatio::classic4x3, QRectF(100, 0, 600, 450)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fittedPreviewArea(space, c.ratio), c.expected) << int(c.ratio);
-    EXPECT_EQ(fittedPreviewArea(QRectF(0, 0, 400, 900), editor::AspectRatio::landscape16x9),
+        EXPECT_EQ(editor::fittedPreviewArea(space, c.ratio), c.expected) << int(c.ratio);
+    EXPECT_EQ(editor::fittedPreviewArea(QRectF(0, 0, 400, 900), zavoro::editor::AspectRatio::landscape16x9),
               QRectF(0, 450 - 112.5, 400, 225));
 }
 
 TEST(OverlayGeometry, ZoomBoxFollowsTheSegmentAndItsDrags) {
-    using timeline::MagicZoomSegment;
+    using zavoro::timeline::MagicZoomSegment;
     MagicZoomSegment flat;
     flat.keyframes = {{0, {0.2, 0.3}, 1.0}, {1, {0.6, 0.6}, 1.0}};
     MagicZoomSegment zoomed;
@@ -108,67 +108,70 @@ TEST(OverlayGeometry, ZoomBoxFollowsTheSegmentAndItsDrags) {
     const std::vector<MagicZoomSegment> segments{flat, zoomed, empty};
     const QSizeF area(400, 200);
 
-    EXPECT_EQ(overlay::segmentCenter(segments, 0), (timeline::Point{0.2, 0.3}));
-    EXPECT_DOUBLE_EQ(overlay::baseSide(overlay::segmentScale(segments, 0)), 40);
-    EXPECT_EQ(overlay::segmentCenter(segments, 1), (timeline::Point{0.25, 0.75}));
-    EXPECT_DOUBLE_EQ(overlay::baseSide(overlay::segmentScale(segments, 1)), 76);
-    EXPECT_DOUBLE_EQ(overlay::segmentScale(segments, 2), 1.5);
-    EXPECT_DOUBLE_EQ(overlay::segmentScale(segments, 7), 1.5);
-    const overlay::Box none = overlay::zoomBox(overlay::segmentCenter(segments, 2), 1.5, area, {});
+    EXPECT_EQ(editor::overlay::segmentCenter(segments, 0), (zavoro::timeline::Point{0.2, 0.3}));
+    EXPECT_DOUBLE_EQ(editor::overlay::baseSide(editor::overlay::segmentScale(segments, 0)), 40);
+    EXPECT_EQ(editor::overlay::segmentCenter(segments, 1), (zavoro::timeline::Point{0.25, 0.75}));
+    EXPECT_DOUBLE_EQ(editor::overlay::baseSide(editor::overlay::segmentScale(segments, 1)), 76);
+    EXPECT_DOUBLE_EQ(editor::overlay::segmentScale(segments, 2), 1.5);
+    EXPECT_DOUBLE_EQ(editor::overlay::segmentScale(segments, 7), 1.5);
+    const editor::overlay::Box none =
+        editor::overlay::zoomBox(editor::overlay::segmentCenter(segments, 2), 1.5, area, {});
     EXPECT_EQ(none.center, QPointF(200, 100));
     EXPECT_DOUBLE_EQ(none.width, 60);
 
     // bottomRight by (+30, +10) on 1.9: the box 106 × 86 while dragging, 2.2 committed.
-    overlay::DragState drag{{}, Handle::bottomRight, {30, 10}};
-    const overlay::Box b = overlay::zoomBox({0.25, 0.75}, 1.9, area, drag);
+    editor::overlay::DragState drag{{}, Handle::bottomRight, {30, 10}};
+    const editor::overlay::Box b = editor::overlay::zoomBox({0.25, 0.75}, 1.9, area, drag);
     EXPECT_DOUBLE_EQ(b.width, 106);
     EXPECT_DOUBLE_EQ(b.height, 86);
     EXPECT_EQ(b.center, QPointF(100 + 15, 150 + 5));
-    EXPECT_NEAR(overlay::zoomResizeScale(1.9, Handle::bottomRight, {30, 10}), 2.2, 1e-9);
-    EXPECT_NEAR(overlay::zoomBadgeScale(1.9, drag), 2.2, 1e-9) << "the badge shows what release commits";
+    EXPECT_NEAR(editor::overlay::zoomResizeScale(1.9, Handle::bottomRight, {30, 10}), 2.2, 1e-9);
+    EXPECT_NEAR(editor::overlay::zoomBadgeScale(1.9, drag), 2.2, 1e-9)
+        << "the badge shows what release commits";
     // topLeft by (−30, +10) moves outward by −10: the box shrinks.
-    EXPECT_NEAR(overlay::zoomResizeScale(1.9, Handle::topLeft, {-30, 10}), 1.6, 1e-9);
-    EXPECT_DOUBLE_EQ(overlay::zoomResizeScale(1.0, Handle::topLeft, {50, 50}), 1.0);
-    EXPECT_DOUBLE_EQ(overlay::zoomResizeScale(1.0, Handle::bottomRight, {500, 500}), 4.0);
-    EXPECT_EQ(overlay::draggedCenter({0.5, 0.5}, area, {1000, 0}), (timeline::Point{1.0, 0.5}));
+    EXPECT_NEAR(editor::overlay::zoomResizeScale(1.9, Handle::topLeft, {-30, 10}), 1.6, 1e-9);
+    EXPECT_DOUBLE_EQ(editor::overlay::zoomResizeScale(1.0, Handle::topLeft, {50, 50}), 1.0);
+    EXPECT_DOUBLE_EQ(editor::overlay::zoomResizeScale(1.0, Handle::bottomRight, {500, 500}), 4.0);
+    EXPECT_EQ(editor::overlay::draggedCenter({0.5, 0.5}, area, {1000, 0}),
+              (zavoro::timeline::Point{1.0, 0.5}));
     struct Round {
         double in, out;
     };
     for (const Round r : {Round{1.65, 1.6}, Round{2.15, 2.2}, Round{1.1, 1.2}, Round{0.2, 1.0}, Round{9, 4}})
-        EXPECT_NEAR(overlay::roundedScale(r.in), r.out, 1e-9) << r.in;
+        EXPECT_NEAR(editor::overlay::roundedScale(r.in), r.out, 1e-9) << r.in;
 }
 
 TEST(OverlayGeometry, BlurBoxResizeKeepsItsLimits) {
-    timeline::BlurClipData data;
+    zavoro::timeline::BlurClipData data;
     data.position = {0.5, 0.5};
     data.size = {0.1, 0.2};
     data.cornerRadius = 6;
     const QSizeF area(400, 200);
     // Shrinking through a left handle stops at 0.05 and moves the centre by half the drag.
-    const auto r = overlay::resizedBlur(data, Handle::topLeft, {40, 0}, area);
+    const auto r = editor::overlay::resizedBlur(data, Handle::topLeft, {40, 0}, area);
     EXPECT_DOUBLE_EQ(r.size.width, 0.05);
     EXPECT_DOUBLE_EQ(r.position.x, 0.55);
     EXPECT_DOUBLE_EQ(r.cornerRadius, 6);
-    const overlay::Box b = overlay::blurBox(data, area, {{}, Handle::topLeft, {40, 0}});
+    const editor::overlay::Box b = editor::overlay::blurBox(data, area, {{}, Handle::topLeft, {40, 0}});
     EXPECT_DOUBLE_EQ(b.width, 20) << "20 points at least while dragging";
-    const auto grown = overlay::resizedBlur(data, Handle::bottomRight, {800, 400}, area);
+    const auto grown = editor::overlay::resizedBlur(data, Handle::bottomRight, {800, 400}, area);
     EXPECT_DOUBLE_EQ(grown.size.width, 1.0);
     EXPECT_DOUBLE_EQ(grown.position.x, 1.0);
 }
 
 class EditorPreviewTest : public ::testing::Test, public EditorPageFixture {
 protected:
-    EditorView* open(const ProjectPtr& project) {
+    editor::EditorView* open(const project::ProjectPtr& project) {
         page = openEditorPage(*this, project);
         return page->editorView();
     }
-    std::unique_ptr<EditorContentView> page;
+    std::unique_ptr<editor::EditorContentView> page;
 };
 
 TEST_F(EditorPreviewTest, EachRebuildFreezesOnTheFrameShownAsItBegins) {
-    EditorView* view = open(addProject(QStringLiteral("Stills")));
-    editor::EditorViewModel& vm = view->viewModel();
-    preview::PreviewPlayer* player = view->preview()->picture()->player();
+    editor::EditorView* view = open(addProject(QStringLiteral("Stills")));
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
+    zavoro::preview::PreviewPlayer* player = view->preview()->picture()->player();
     vm.rebuildComposition(false);
     const QImage first = view->preview()->still();
     ASSERT_FALSE(first.isNull());
@@ -182,14 +185,14 @@ TEST_F(EditorPreviewTest, EachRebuildFreezesOnTheFrameShownAsItBegins) {
 }
 
 TEST_F(EditorPreviewTest, LetterboxedFrameOfEachRatioAndTheVeils) {
-    EditorView* view = open(addProject(QStringLiteral("Ratios")));
-    editor::EditorViewModel& vm = view->viewModel();
-    EditorPreviewView* preview = view->preview();
+    editor::EditorView* view = open(addProject(QStringLiteral("Ratios")));
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
+    editor::EditorPreviewView* preview = view->preview();
     const QColor background = theme.colors().backgroundPrimary;
-    for (auto ratio : {editor::AspectRatio::portrait9x16, editor::AspectRatio::square1x1,
-                       editor::AspectRatio::classic4x3, editor::AspectRatio::landscape16x9}) {
+    for (auto ratio : {zavoro::editor::AspectRatio::portrait9x16, zavoro::editor::AspectRatio::square1x1,
+                       zavoro::editor::AspectRatio::classic4x3, zavoro::editor::AspectRatio::landscape16x9}) {
         vm.setOutputAspectRatio(ratio);
-        preview::PreviewPlayer* player = preview->picture()->player();
+        zavoro::preview::PreviewPlayer* player = preview->picture()->player();
         ASSERT_TRUE(waitFor(
             [&] {
                 const QImage f = player->currentFrame();
@@ -199,9 +202,9 @@ TEST_F(EditorPreviewTest, LetterboxedFrameOfEachRatioAndTheVeils) {
             << vm.isRebuildingComposition() << preview->fades().isAnimating()
             << player->currentFrame().width() << "x" << player->currentFrame().height();
         const QRect area = preview->previewArea();
-        EXPECT_NEAR(double(area.width()) / area.height(), aspectValue(ratio), 0.01);
+        EXPECT_NEAR(double(area.width()) / area.height(), editor::aspectValue(ratio), 0.01);
         for (double dpr : {1.0, 2.0}) {
-            const QImage image = kit::test::render(*preview, background, dpr);
+            const QImage image = ui::kit::test::render(*preview, background, dpr);
             // Beside the frame the main area shows; inside it the picture (testsrc is bright).
             if (area.left() > 4) {
                 EXPECT_TRUE(near(pixelAt(image, QPointF(area.left() - 3, area.center().y())), background));
@@ -218,33 +221,33 @@ TEST_F(EditorPreviewTest, LetterboxedFrameOfEachRatioAndTheVeils) {
     // "Analyzing..." darkens the picture by 0.55.
     const QRect area = preview->previewArea();
     const QPointF probe(area.left() + 4, area.center().y());
-    const QColor before = pixelAt(kit::test::render(*preview, background), probe);
+    const QColor before = pixelAt(ui::kit::test::render(*preview, background), probe);
     vm.beginAnalysis();
     ASSERT_TRUE(waitFor([&] { return preview->fades().analysisVeilOpacity() == 1.0; }));
-    const QColor after = pixelAt(kit::test::render(*preview, background), probe);
+    const QColor after = pixelAt(ui::kit::test::render(*preview, background), probe);
     EXPECT_NEAR(after.green(), before.green() * 0.45, 6);
     keepShot(*preview, QStringLiteral("preview-analyzing"));
     vm.endAnalysis();
 }
 
 TEST_F(EditorPreviewTest, AMissingVideoFileIsToldInPlaceOfTheLoadingRing) {
-    ProjectPtr project = addProject(QStringLiteral("Gone"), QDateTime::currentDateTimeUtc(), false);
+    project::ProjectPtr project = addProject(QStringLiteral("Gone"), QDateTime::currentDateTimeUtc(), false);
     project->setMainVideoPath(QStringLiteral("main.mov"));
     store->saveProject(project);
-    page = std::make_unique<EditorContentView>(environment(), project);
+    page = std::make_unique<editor::EditorContentView>(environment(), project);
     page->resize(1300, 1000);
     page->show();
-    EditorView* view = page->editorView();
+    editor::EditorView* view = page->editorView();
     ASSERT_TRUE(waitFor([&] { return view->isLoaded() && !view->viewModel().isRebuildingComposition(); }, 20,
                         &scheduler));
-    EditorPreviewView* preview = view->preview();
+    editor::EditorPreviewView* preview = view->preview();
     EXPECT_EQ(preview->accessibleDescription(),
               QStringLiteral("The recording's video file is missing: main.mov"));
     ASSERT_TRUE(waitFor([&] { return !preview->fades().isAnimating(); }));
     EXPECT_DOUBLE_EQ(preview->fades().loadingVeilOpacity(), 1.0);
     // The warning sign is drawn in red where the ring would turn.
     const QRect area = preview->previewArea();
-    const QImage image = kit::test::render(*preview, theme.colors().backgroundPrimary);
+    const QImage image = ui::kit::test::render(*preview, theme.colors().backgroundPrimary);
     int red = 0;
     for (int y = area.center().y() - 40; y < area.center().y(); ++y)
         for (int x = area.center().x() - 20; x < area.center().x() + 20; ++x)
@@ -254,8 +257,8 @@ TEST_F(EditorPreviewTest, AMissingVideoFileIsToldInPlaceOfTheLoadingRing) {
 }
 
 TEST_F(EditorPreviewTest, QualityMenuMarksTheCurrentResolutionAndSwitchesIt) {
-    EditorView* view = open(addProject(QStringLiteral("Quality")));
-    editor::EditorViewModel& vm = view->viewModel();
+    editor::EditorView* view = open(addProject(QStringLiteral("Quality")));
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
     std::unique_ptr<QMenu> menu(view->preview()->makeQualityMenu(nullptr));
     const auto actions = menu->actions();
     ASSERT_EQ(actions.size(), 6);
@@ -271,16 +274,16 @@ TEST_F(EditorPreviewTest, QualityMenuMarksTheCurrentResolutionAndSwitchesIt) {
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(actions[2]->isChecked()); // 480p
     actions[4]->trigger();
-    EXPECT_EQ(vm.previewResolution(), PreviewResolution::p720);
+    EXPECT_EQ(vm.previewResolution(), core::PreviewResolution::p720);
 }
 
 TEST_F(EditorPreviewTest, ZoomBoxDragsMoveTheCentreAndCornersCommitTheBadgeScale) {
-    EditorView* view = open(addProject(QStringLiteral("Zoom")));
-    editor::EditorViewModel& vm = view->viewModel();
+    editor::EditorView* view = open(addProject(QStringLiteral("Zoom")));
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
     vm.zoomSegments().addMagicZoomSegment(std::nullopt, 0.2, 1.9, 1.5);
     ASSERT_TRUE(vm.zoomSegments().selectedMagicZoomSegmentIndex().has_value());
     const int index = *vm.zoomSegments().selectedMagicZoomSegmentIndex();
-    OverlayControlsLayer* controls = view->preview()->controls();
+    editor::OverlayControlsLayer* controls = view->preview()->controls();
     ASSERT_TRUE(controls->isVisible());
     auto box = controls->zoomBox();
     ASSERT_TRUE(box);
@@ -294,7 +297,7 @@ TEST_F(EditorPreviewTest, ZoomBoxDragsMoveTheCentreAndCornersCommitTheBadgeScale
     QTest::mouseMove(controls, corner + QPoint(30, 10));
     EXPECT_EQ(controls->zoomBadgeText(), QStringLiteral("2.2x"));
     QTest::mouseRelease(controls, Qt::LeftButton, {}, corner + QPoint(30, 10));
-    EXPECT_NEAR(overlay::segmentScale(vm.magicZoomSegments(), index), 2.2, 1e-9);
+    EXPECT_NEAR(editor::overlay::segmentScale(vm.magicZoomSegments(), index), 2.2, 1e-9);
 
     // The box dragged far right: the centre's x becomes 1.
     box = controls->zoomBox();
@@ -303,34 +306,35 @@ TEST_F(EditorPreviewTest, ZoomBoxDragsMoveTheCentreAndCornersCommitTheBadgeScale
     QTest::mouseMove(controls, middle + QPoint(20, 0));
     QTest::mouseMove(controls, middle + QPoint(5000, 0));
     QTest::mouseRelease(controls, Qt::LeftButton, {}, middle + QPoint(5000, 0));
-    EXPECT_NEAR(overlay::segmentCenter(vm.magicZoomSegments(), index).x, 1.0, 1e-9);
+    EXPECT_NEAR(editor::overlay::segmentCenter(vm.magicZoomSegments(), index).x, 1.0, 1e-9);
     keepShot(*view->preview(), QStringLiteral("preview-zoom-box"));
 }
 
 TEST_F(EditorPreviewTest, ADelayedBlurWriteLandsOnTheClipItWasDraggedOn) {
-    EditorView* view = open(addProject(QStringLiteral("Blur")));
-    editor::EditorViewModel& vm = view->viewModel();
+    editor::EditorView* view = open(addProject(QStringLiteral("Blur")));
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
     ASSERT_TRUE(vm.addBlurClip(0.0, 1.0));
     const QUuid first = *vm.selectedClipId();
     ASSERT_TRUE(vm.addBlurClip(0.5, 1.0));
     const QUuid second = *vm.selectedClipId();
     vm.setSelectedClipId(first);
-    OverlayControlsLayer* controls = view->preview()->controls();
+    editor::OverlayControlsLayer* controls = view->preview()->controls();
     const auto box = controls->blurBox();
     ASSERT_TRUE(box);
     const auto blurOf = [&](const QUuid& id) {
         for (const auto& t : vm.timeline().tracks)
             for (const auto& c : t.clips)
-                if (c.id == id) return *c.clipData.get<timeline::BlurClipData>();
-        return timeline::BlurClipData{};
+                if (c.id == id) return *c.clipData.get<zavoro::timeline::BlurClipData>();
+        return zavoro::timeline::BlurClipData{};
     };
-    const timeline::BlurClipData secondBefore = blurOf(second);
+    const zavoro::timeline::BlurClipData secondBefore = blurOf(second);
     const QPoint at = box->center.toPoint();
     QTest::mousePress(controls, Qt::LeftButton, {}, at);
     QTest::mouseMove(controls, at + QPoint(20, 0));
     QTest::mouseMove(controls, at + QPoint(40, 0));
     QTest::mouseRelease(controls, Qt::LeftButton, {}, at + QPoint(40, 0));
-    EXPECT_EQ(blurOf(first).position, (timeline::BlurClipData{}.position)) << "nothing written before 50 ms";
+    EXPECT_EQ(blurOf(first).position, (zavoro::timeline::BlurClipData{}.position))
+        << "nothing written before 50 ms";
     vm.setSelectedClipId(second); // the selection moves on within the delay
     scheduler.advance(0.06);
     EXPECT_NEAR(blurOf(first).position.x, 0.5 + 40.0 / controls->width(), 1e-6);

@@ -29,24 +29,24 @@
 namespace zavoro::ui::test {
 namespace {
 
-using editor::ActivePanel;
+using zavoro::editor::ActivePanel;
 
 class EditorSidePanels : public ::testing::Test, public EditorPageFixture {};
 
 TEST_F(EditorSidePanels, ChoicesMadeFromTheToolStripReachTheSavedProjectAndThePreview) {
-    ProjectPtr project = addProject(QStringLiteral("Panels"));
-    EditorContentView page(environment(), project);
+    project::ProjectPtr project = addProject(QStringLiteral("Panels"));
+    editor::EditorContentView page(environment(), project);
     page.resize(1400, 900);
     page.show();
     settle();
-    EditorView* view = page.editorView();
+    editor::EditorView* view = page.editorView();
     ASSERT_TRUE(view && view->isLoaded());
-    editor::EditorViewModel& vm = view->viewModel();
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
     ASSERT_TRUE(waitFor([&] { return !view->preview()->grab().isNull() && vm.mainVideoDuration() > 1.0; }, 10,
                         &scheduler));
     view->toolbar()->button(QStringLiteral("layout-panel"))->click();
     view->finishAnimations();
-    auto* layout = qobject_cast<panels::EditorLayoutPanel*>(view->sidePanel());
+    auto* layout = qobject_cast<ui::panels::EditorLayoutPanel*>(view->sidePanel());
     ASSERT_TRUE(layout) << "the Layout panel shows in the panel column";
     settle();
     const QImage before = view->preview()->grab().toImage(); // at the size it keeps beside a panel
@@ -58,14 +58,14 @@ TEST_F(EditorSidePanels, ChoicesMadeFromTheToolStripReachTheSavedProjectAndThePr
 
     view->toolbar()->button(QStringLiteral("enhance"))->click();
     view->finishAnimations();
-    auto* enhance = qobject_cast<panels::EditorEnhancementsPanel*>(view->sidePanel());
+    auto* enhance = qobject_cast<ui::panels::EditorEnhancementsPanel*>(view->sidePanel());
     ASSERT_TRUE(enhance);
     QTest::mouseClick(enhance->enhancementSwitch(3), Qt::LeftButton); // detail boost
 
     scheduler.advance(1.5); // the enhancement's pause, then the save's
     saver.flush();
-    ProjectRepository fresh;
-    ProjectPtr stored;
+    project::ProjectRepository fresh;
+    project::ProjectPtr stored;
     for (const auto& p : fresh.projects())
         if (p->id() == project->id()) stored = p;
     ASSERT_TRUE(stored);
@@ -86,23 +86,23 @@ TEST_F(EditorSidePanels, ChoicesMadeFromTheToolStripReachTheSavedProjectAndThePr
 }
 
 TEST_F(EditorSidePanels, ClosingTheEditorSavesAChoiceStillWaitingForItsSave) {
-    ProjectPtr project = addProject(QStringLiteral("Closing"));
-    auto page = std::make_unique<EditorContentView>(environment(), project);
+    project::ProjectPtr project = addProject(QStringLiteral("Closing"));
+    auto page = std::make_unique<editor::EditorContentView>(environment(), project);
     page->resize(1400, 900);
     page->show();
     settle();
-    EditorView* view = page->editorView();
+    editor::EditorView* view = page->editorView();
     ASSERT_TRUE(view && view->isLoaded());
     view->toolbar()->button(QStringLiteral("layout-panel"))->click();
     view->finishAnimations();
-    auto* layout = qobject_cast<panels::EditorLayoutPanel*>(view->sidePanel());
+    auto* layout = qobject_cast<ui::panels::EditorLayoutPanel*>(view->sidePanel());
     ASSERT_TRUE(layout);
     QTest::mouseClick(layout->canvasRatio()->picker()->chips()[3], Qt::LeftButton); // 4:3
     ASSERT_TRUE(view->viewModel().isProjectSavePending());
     page.reset(); // the application closes its windows when it quits
     saver.flush();
-    ProjectRepository fresh;
-    ProjectPtr stored;
+    project::ProjectRepository fresh;
+    project::ProjectPtr stored;
     for (const auto& p : fresh.projects())
         if (p->id() == project->id()) stored = p;
     ASSERT_TRUE(stored);

@@ -24,13 +24,13 @@
 namespace zavoro::ui::test {
 namespace {
 
-using editor::ActivePanel;
-using kit::AppButtonStyle;
+using ui::kit::AppButtonStyle;
+using zavoro::editor::ActivePanel;
 
 TEST(ImportFileTypes, EachKindOffersItsOwnFilesAndTheListedExtras) {
-    const QStringList video = importFileExtensions(ImportMediaButton::ImportType::video);
-    const QStringList audio = importFileExtensions(ImportMediaButton::ImportType::audio);
-    const QStringList image = importFileExtensions(ImportMediaButton::ImportType::image);
+    const QStringList video = importFileExtensions(editor::ImportMediaButton::ImportType::video);
+    const QStringList audio = importFileExtensions(editor::ImportMediaButton::ImportType::audio);
+    const QStringList image = importFileExtensions(editor::ImportMediaButton::ImportType::image);
     for (const char* e : {"mp4", "mov", "mkv", "avi", "webm", "m4v"})
         EXPECT_TRUE(video.contains(e)) << e;
     for (const char* e : {"mp3", "wav", "flac", "ogg", "aac", "m4a"})
@@ -50,10 +50,10 @@ TEST(ImportFileTypes, EachKindOffersItsOwnFilesAndTheListedExtras) {
 
 TEST(EditorToolbarItems, EachButtonOfTheStripDrawsAGlyphOfItsOwn) {
     std::map<char16_t, QString> seen;
-    for (const EditorToolbar::Item& item : EditorToolbar::items()) {
+    for (const editor::EditorToolbar::Item& item : editor::EditorToolbar::items()) {
         const QString symbol = QString::fromLatin1(item.symbol);
-        EXPECT_TRUE(kit::icons::isKnown(symbol)) << item.tooltipId;
-        const char16_t glyph = kit::icons::glyph(symbol).unicode();
+        EXPECT_TRUE(ui::kit::icons::isKnown(symbol)) << item.tooltipId;
+        const char16_t glyph = ui::kit::icons::glyph(symbol).unicode();
         const auto [at, fresh] = seen.emplace(glyph, QString::fromLatin1(item.tooltip));
         EXPECT_TRUE(fresh) << item.tooltip << " looks like " << at->second.toStdString();
     }
@@ -68,35 +68,35 @@ protected:
         strip = view->toolbar();
     }
     void tap(const char* id) {
-        kit::AppButton* b = strip->button(QString::fromLatin1(id));
+        ui::kit::AppButton* b = strip->button(QString::fromLatin1(id));
         ASSERT_NE(b, nullptr) << id;
         QTest::mouseClick(b, Qt::LeftButton);
     }
     AppButtonStyle style(const char* id) { return strip->button(QString::fromLatin1(id))->buttonStyle(); }
-    std::unique_ptr<EditorContentView> page;
-    EditorView* view = nullptr;
-    editor::EditorViewModel* vm = nullptr;
-    EditorToolbar* strip = nullptr;
+    std::unique_ptr<editor::EditorContentView> page;
+    editor::EditorView* view = nullptr;
+    zavoro::editor::EditorViewModel* vm = nullptr;
+    editor::EditorToolbar* strip = nullptr;
 };
 
 TEST(EditorAudioPanel, ShowsTheSpeechSettingsOfTheStoreAndModelsTheEditorIsHanded) {
     EditorPageFixture f;
-    AppSettingsStore settings(UserDefaults::standard());
+    services::AppSettingsStore settings(core::UserDefaults::standard());
     speech::WhisperModelManager models(speech::WhisperModelManager::standardModelsDirectory(), {});
-    EditorEnvironment env = f.environment();
+    editor::EditorEnvironment env = f.environment();
     env.services.settings = &settings;
     env.services.speechModels = &models;
-    EditorContentView page(env, f.addProject(QStringLiteral("Speech")));
+    editor::EditorContentView page(env, f.addProject(QStringLiteral("Speech")));
     page.resize(1300, 1000);
     page.show();
-    EditorView* view = page.editorView();
+    editor::EditorView* view = page.editorView();
     ASSERT_TRUE(waitFor([&] { return view->isLoaded(); }));
     QTest::mouseClick(view->toolbar()->button(QStringLiteral("audio-panel")), Qt::LeftButton);
     view->finishAnimations();
     ASSERT_TRUE(view->sidePanel());
-    auto* speech = view->sidePanel()->findChild<settings::SpeechRecognitionSettingsView*>();
+    auto* speech = view->sidePanel()->findChild<ui::settings::SpeechRecognitionSettingsView*>();
     ASSERT_TRUE(speech);
-    EXPECT_EQ(speech->style(), settings::SpeechRecognitionSettingsStyle::editor);
+    EXPECT_EQ(speech->style(), ui::settings::SpeechRecognitionSettingsStyle::editor);
     settings.setWhisperModel(QStringLiteral("small"));
     EXPECT_EQ(speech->modelMenu()->title(), QStringLiteral("Small (466 MB)"));
     keepShot(*view->sidePanel(), QStringLiteral("audio-panel-speech"));
@@ -128,11 +128,12 @@ TEST_F(EditorToolbarTest, AddButtonsPlaceClipsAtThePlayheadAndOpenTheirPanels) {
     struct Case {
         const char* id;
         ActivePanel panel;
-        timeline::TrackType track;
+        zavoro::timeline::TrackType track;
     };
-    for (const Case& c : {Case{"text", ActivePanel::textProperties, timeline::TrackType::text},
-                          Case{"subtitle", ActivePanel::subtitleProperties, timeline::TrackType::subtitle},
-                          Case{"blur", ActivePanel::blurProperties, timeline::TrackType::blur}}) {
+    for (const Case& c :
+         {Case{"text", ActivePanel::textProperties, zavoro::timeline::TrackType::text},
+          Case{"subtitle", ActivePanel::subtitleProperties, zavoro::timeline::TrackType::subtitle},
+          Case{"blur", ActivePanel::blurProperties, zavoro::timeline::TrackType::blur}}) {
         tap(c.id);
         EXPECT_EQ(vm->activePanel(), c.panel) << c.id;
         EXPECT_EQ(style(c.id), AppButtonStyle::primary) << c.id;
@@ -160,7 +161,7 @@ TEST_F(EditorToolbarTest, FaceBlurWithoutAVideoClipWarnsAndIsBusyWhileAnalysing)
     EXPECT_TRUE(waitFor([&] { return !strip->isShowingFaceBlurWarning(); }, 2));
 
     vm->beginAnalysis();
-    kit::AppButton* face = strip->button(QStringLiteral("face-blur"));
+    ui::kit::AppButton* face = strip->button(QStringLiteral("face-blur"));
     EXPECT_EQ(face->symbol(), QStringLiteral("hourglass"));
     EXPECT_EQ(face->buttonStyle(), AppButtonStyle::soft);
     EXPECT_FALSE(face->isEnabled());
@@ -169,7 +170,7 @@ TEST_F(EditorToolbarTest, FaceBlurWithoutAVideoClipWarnsAndIsBusyWhileAnalysing)
 }
 
 TEST_F(EditorToolbarTest, ExportButtonShowsProgressOnlyWhileExportingAndThenCancels) {
-    kit::AppButton* exportButton = strip->button(QStringLiteral("export"));
+    ui::kit::AppButton* exportButton = strip->button(QStringLiteral("export"));
     vm->videoExport().exportProgress.set(0.6);
     EXPECT_FALSE(exportButton->progress().has_value());
     vm->videoExport().isExporting.set(true);
@@ -236,14 +237,14 @@ TEST_F(EditorToolbarTest, ImportMenuOpensTheDialogForItsKindAndAddsTheFileAtTheP
 
     DialogDriver cancel;
     cancel.arm();
-    view->importButton()->choose(ImportMediaButton::ImportType::audio);
+    view->importButton()->choose(editor::ImportMediaButton::ImportType::audio);
     EXPECT_TRUE(cancel.seen);
     EXPECT_EQ(vm->timeline().tracks.size(), tracksBefore);
     EXPECT_EQ(vm->activePanel(), ActivePanel::none);
 
     DialogDriver pick{sound};
     pick.arm();
-    view->importButton()->choose(ImportMediaButton::ImportType::audio);
+    view->importButton()->choose(editor::ImportMediaButton::ImportType::audio);
     ASSERT_TRUE(pick.seen);
     ASSERT_FALSE(pick.filters.isEmpty());
     EXPECT_TRUE(pick.filters.first().contains(QLatin1String("*.mp3")));
@@ -255,14 +256,14 @@ TEST_F(EditorToolbarTest, ImportMenuOpensTheDialogForItsKindAndAddsTheFileAtTheP
 }
 
 TEST_F(EditorToolbarTest, RestingOnAButtonShowsItsTooltipToItsLeft) {
-    kit::AppButton* b = strip->button(QStringLiteral("layout-panel"));
+    ui::kit::AppButton* b = strip->button(QStringLiteral("layout-panel"));
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(b, &enter);
     scheduler.advance(1.0);
     ASSERT_TRUE(vm->tooltipState().has_value());
     EXPECT_EQ(vm->tooltipState()->text, QStringLiteral("Background, cursor, aspect ratio"));
 
-    auto* overlay = view->findChild<kit::FixedTooltipOverlay*>();
+    auto* overlay = view->findChild<ui::kit::FixedTooltipOverlay*>();
     ASSERT_NE(overlay, nullptr);
     overlay->finishAnimations();
     EXPECT_TRUE(overlay->isVisible());

@@ -23,31 +23,31 @@ using zavoro::test::ManualScheduler;
 
 struct EditorPageFixture {
     zavoro::test::ScopedXdgHome home;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
-    std::unique_ptr<ProjectRepository> store = std::make_unique<ProjectRepository>();
+    bool reset = (core::UserDefaults::resetStandard(core::UserDefaults::defaultFilePath()), true);
+    kit::ThemeManager theme{core::UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
+    std::unique_ptr<project::ProjectRepository> store = std::make_unique<project::ProjectRepository>();
     ManualScheduler scheduler;
-    editor::ProjectSaver saver;
+    zavoro::editor::ProjectSaver saver;
 
-    EditorEnvironment environment() {
+    editor::EditorEnvironment environment() {
         // ZAVORO_VIEW_DARK=1 with ZAVORO_VIEW_SHOTS keeps the dark palette's pictures.
         if (qgetenv("ZAVORO_VIEW_DARK") == "1") setDark(true);
-        editor::EditorServices services;
+        zavoro::editor::EditorServices services;
         services.scheduler = &scheduler;
         services.saver = &saver;
-        EditorEnvironment env{theme, *store, services};
+        editor::EditorEnvironment env{theme, *store, services};
         env.bus = QDBusConnection(QStringLiteral("none"));
         return env;
     }
 
-    void setDark(bool dark) { theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light); }
+    void setDark(bool dark) { theme.setThemeMode(dark ? kit::ThemeMode::dark : kit::ThemeMode::light); }
 
     // A project named `name` created at `when`, with a 2-second lavfi recording when `withVideo`.
-    ProjectPtr
+    project::ProjectPtr
     addProject(const QString& name, QDateTime when = QDateTime::currentDateTimeUtc(), bool withVideo = true,
                const QString& lavfi = QStringLiteral("testsrc=size=160x90:rate=25:duration=2[out0];"
                                                      "sine=f=440:d=2[out1]")) {
-        ProjectPtr project = zavoro::test::sampleProject(name);
+        project::ProjectPtr project = zavoro::test::sampleProject(name);
         project->setCreatedAt(when);
         store->addProject(project);
         if (withVideo) {
@@ -103,12 +103,12 @@ template <class F> bool waitFor(F done, double seconds = 10.0, ManualScheduler* 
 namespace zavoro::ui::test {
 
 // The editor page of `project` in a window, loaded, with its first preview frame shown.
-inline std::unique_ptr<EditorContentView> openEditorPage(EditorPageFixture& f, const ProjectPtr& project,
-                                                         QSize size = QSize(1300, 1000)) {
-    auto page = std::make_unique<EditorContentView>(f.environment(), project);
+inline std::unique_ptr<editor::EditorContentView>
+openEditorPage(EditorPageFixture& f, const project::ProjectPtr& project, QSize size = QSize(1300, 1000)) {
+    auto page = std::make_unique<editor::EditorContentView>(f.environment(), project);
     page->resize(size);
     page->show();
-    EditorView* view = page->editorView();
+    editor::EditorView* view = page->editorView();
     EXPECT_TRUE(waitFor([&] { return view->isLoaded(); }));
     EXPECT_TRUE(waitFor(
         [&] {

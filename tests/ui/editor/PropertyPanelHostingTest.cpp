@@ -29,10 +29,10 @@
 namespace zavoro::ui::test {
 namespace {
 
-using editor::ActivePanel;
-using timeline::ClipData;
-using timeline::EditorClip;
-using timeline::TrackType;
+using zavoro::editor::ActivePanel;
+using zavoro::timeline::ClipData;
+using zavoro::timeline::EditorClip;
+using zavoro::timeline::TrackType;
 
 EditorClip clipOf(ClipData data, double start, double duration, std::string name) {
     EditorClip clip;
@@ -43,10 +43,10 @@ EditorClip clipOf(ClipData data, double start, double duration, std::string name
     return clip;
 }
 
-timeline::SubtitleClipData timedWords(const std::string& text, double start) {
-    timeline::SubtitleClipData s;
+zavoro::timeline::SubtitleClipData timedWords(const std::string& text, double start) {
+    zavoro::timeline::SubtitleClipData s;
     s.text = text;
-    s.words = timeline::SubtitleClipData::wordsFromText(text);
+    s.words = zavoro::timeline::SubtitleClipData::wordsFromText(text);
     for (std::size_t i = 0; i < s.words.size(); ++i) {
         s.words[i].startTime = start + 0.3 * double(i);
         s.words[i].endTime = start + 0.3 * double(i) + 0.2;
@@ -56,36 +56,36 @@ timeline::SubtitleClipData timedWords(const std::string& text, double start) {
 
 class PropertyPanelHosting : public ::testing::Test, public EditorPageFixture {
 protected:
-    EditorView* open() {
+    editor::EditorView* open() {
         project = addProject(QStringLiteral("Panels"));
-        page = std::make_unique<EditorContentView>(environment(), project);
+        page = std::make_unique<editor::EditorContentView>(environment(), project);
         page->resize(1300, 1000);
         page->show();
-        EditorView* view = page->editorView();
+        editor::EditorView* view = page->editorView();
         EXPECT_TRUE(waitFor([&] { return view->isLoaded(); }));
         return view;
     }
     // Double-clicks the clip on the timeline and lets the side panel settle.
-    panels::EditorPanelContainer* pick(EditorView* view, const QUuid& id) {
-        auto* tracks = static_cast<EditorTimelineView*>(view->timeline())->tracks();
+    ui::panels::EditorPanelContainer* pick(editor::EditorView* view, const QUuid& id) {
+        auto* tracks = static_cast<timeline::EditorTimelineView*>(view->timeline())->tracks();
         settle();
         const std::optional<QRectF> box = tracks->clipBox(id);
         if (!box) return nullptr;
         QTest::mouseDClick(tracks->viewport(), Qt::LeftButton, {}, box->center().toPoint());
         settle();
         view->finishAnimations();
-        return qobject_cast<panels::EditorPanelContainer*>(view->sidePanel());
+        return qobject_cast<ui::panels::EditorPanelContainer*>(view->sidePanel());
     }
-    ProjectPtr project;
-    std::unique_ptr<EditorContentView> page;
+    project::ProjectPtr project;
+    std::unique_ptr<editor::EditorContentView> page;
 };
 
 TEST_F(PropertyPanelHosting, EachClipKindOpensItsFramedPanelWithoutReset) {
-    EditorView* view = open();
-    editor::EditorViewModel& vm = view->viewModel();
+    editor::EditorView* view = open();
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
     auto add = [&](TrackType type, EditorClip clip) {
         const QUuid id = clip.id;
-        vm.timeline.modify([&](timeline::EditorTimeline& doc) {
+        vm.timeline.modify([&](zavoro::timeline::EditorTimeline& doc) {
             doc.tracks.push_back(zavoro::test::trackOf(type, {clip}));
         });
         return id;
@@ -97,24 +97,25 @@ TEST_F(PropertyPanelHosting, EachClipKindOpensItsFramedPanelWithoutReset) {
         std::function<bool(QWidget*)> isPanel;
     };
     const Case cases[] = {
-        {add(TrackType::text, clipOf(ClipData::text(timeline::TextClipData::forText("Hi")), 0.2, 1, "Hi")),
+        {add(TrackType::text,
+             clipOf(ClipData::text(zavoro::timeline::TextClipData::forText("Hi")), 0.2, 1, "Hi")),
          ActivePanel::textProperties, "Text",
-         [](QWidget* w) { return qobject_cast<properties::EditorTextPropertiesPanel*>(w); }},
+         [](QWidget* w) { return qobject_cast<ui::properties::EditorTextPropertiesPanel*>(w); }},
         {add(TrackType::subtitle, clipOf(ClipData::subtitle(timedWords("one two", 0.2)), 0.2, 1, "one two")),
          ActivePanel::subtitleProperties, "Subtitle",
-         [](QWidget* w) { return qobject_cast<properties::EditorSubtitlePropertiesPanel*>(w); }},
+         [](QWidget* w) { return qobject_cast<ui::properties::EditorSubtitlePropertiesPanel*>(w); }},
         {add(TrackType::blur, clipOf(ClipData::blur({}), 0.2, 1, "Blur")), ActivePanel::blurProperties,
-         "Blur", [](QWidget* w) { return qobject_cast<properties::EditorBlurPropertiesPanel*>(w); }},
+         "Blur", [](QWidget* w) { return qobject_cast<ui::properties::EditorBlurPropertiesPanel*>(w); }},
         {add(TrackType::faceBlur, clipOf(ClipData::faceBlur({}), 0.2, 1, "Faces")),
          ActivePanel::faceBlurProperties, "Face Blur",
-         [](QWidget* w) { return qobject_cast<properties::EditorFaceBlurPropertiesPanel*>(w); }},
+         [](QWidget* w) { return qobject_cast<ui::properties::EditorFaceBlurPropertiesPanel*>(w); }},
         {add(TrackType::cameraPosition, clipOf(ClipData::cameraPosition({}), 0.2, 0.5, "Cam")),
          ActivePanel::cameraPositionProperties, "Camera Position",
-         [](QWidget* w) { return qobject_cast<properties::EditorCameraPositionPropertiesPanel*>(w); }},
+         [](QWidget* w) { return qobject_cast<ui::properties::EditorCameraPositionPropertiesPanel*>(w); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        panels::EditorPanelContainer* frame = pick(view, c.id);
+        ui::panels::EditorPanelContainer* frame = pick(view, c.id);
         ASSERT_TRUE(frame);
         EXPECT_EQ(vm.activePanel(), c.panel);
         EXPECT_EQ(frame->title(), QString::fromUtf8(c.title));
@@ -123,40 +124,40 @@ TEST_F(PropertyPanelHosting, EachClipKindOpensItsFramedPanelWithoutReset) {
         ASSERT_TRUE(frame->closeButton());
         keepShot(*frame, QString::fromUtf8(c.title), 2);
     }
-    qobject_cast<panels::EditorPanelContainer*>(view->sidePanel())->closeButton()->click();
+    qobject_cast<ui::panels::EditorPanelContainer*>(view->sidePanel())->closeButton()->click();
     EXPECT_EQ(vm.activePanel(), ActivePanel::none);
 
     // A video clip opens the Video panel with the clip's speed and transition sections.
     const QUuid video = vm.timeline().tracks.front().clips.front().id;
-    auto* tracks = static_cast<EditorTimelineView*>(view->timeline())->tracks();
+    auto* tracks = static_cast<timeline::EditorTimelineView*>(view->timeline())->tracks();
     QTest::mouseDClick(tracks->viewport(), Qt::LeftButton, {}, tracks->clipBox(video)->center().toPoint());
     settle();
     view->finishAnimations();
     EXPECT_EQ(vm.activePanel(), ActivePanel::videoSettings);
-    ASSERT_TRUE(view->sidePanel()->findChild<properties::VideoSpeedSection*>());
-    EXPECT_TRUE(view->sidePanel()->findChild<properties::VideoSpeedSection*>()->isVisible());
+    ASSERT_TRUE(view->sidePanel()->findChild<ui::properties::VideoSpeedSection*>());
+    EXPECT_TRUE(view->sidePanel()->findChild<ui::properties::VideoSpeedSection*>()->isVisible());
     keepShot(*view->sidePanel(), QStringLiteral("video-panel"), 2);
 
     vm.openPanel(ActivePanel::properties);
     settle();
     view->finishAnimations();
-    auto* frame = qobject_cast<panels::EditorPanelContainer*>(view->sidePanel());
+    auto* frame = qobject_cast<ui::panels::EditorPanelContainer*>(view->sidePanel());
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->title(), "Properties");
-    EXPECT_TRUE(qobject_cast<properties::EditorPropertiesPanel*>(frame->content()));
+    EXPECT_TRUE(qobject_cast<ui::properties::EditorPropertiesPanel*>(frame->content()));
 }
 
 TEST_F(PropertyPanelHosting, ASubtitleEditedInItsPanelIsSavedAloneWithTheTimingsOfItsUnchangedWords) {
-    EditorView* view = open();
-    editor::EditorViewModel& vm = view->viewModel();
+    editor::EditorView* view = open();
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
     const EditorClip edited = clipOf(ClipData::subtitle(timedWords("hello brave world", 0.1)), 0.1, 0.9, "a");
     const EditorClip other = clipOf(ClipData::subtitle(timedWords("second line", 1.0)), 1.0, 0.9, "b");
-    vm.timeline.modify([&](timeline::EditorTimeline& doc) {
+    vm.timeline.modify([&](zavoro::timeline::EditorTimeline& doc) {
         doc.tracks.push_back(zavoro::test::trackOf(TrackType::subtitle, {edited, other}));
     });
-    panels::EditorPanelContainer* frame = pick(view, edited.id);
+    ui::panels::EditorPanelContainer* frame = pick(view, edited.id);
     ASSERT_TRUE(frame);
-    auto* panel = qobject_cast<properties::EditorSubtitlePropertiesPanel*>(frame->content());
+    auto* panel = qobject_cast<ui::properties::EditorSubtitlePropertiesPanel*>(frame->content());
     ASSERT_TRUE(panel);
     panel->textBox()->setFocus();
     panel->textBox()->moveCursor(QTextCursor::End);
@@ -192,7 +193,7 @@ TEST_F(PropertyPanelHosting, ASubtitleEditedInItsPanelIsSavedAloneWithTheTimings
     EXPECT_NE(payloadOf(b).find("second line"), std::string::npos);
     // Unchanged words keep their timings.
     const auto& words =
-        vm.timeline().tracks.back().clips[0].clipData.get<timeline::SubtitleClipData>()->words;
+        vm.timeline().tracks.back().clips[0].clipData.get<zavoro::timeline::SubtitleClipData>()->words;
     ASSERT_EQ(words.size(), 3u);
     EXPECT_DOUBLE_EQ(words[0].startTime, 0.1);
     EXPECT_DOUBLE_EQ(words[1].startTime, 0.4);

@@ -6,8 +6,8 @@
 #include <QTest>
 
 using namespace zavoro;
-using namespace zavoro::kit;
-using namespace zavoro::kit::test;
+using namespace zavoro::ui::kit;
+using namespace zavoro::ui::kit::test;
 
 TEST(AppButtonLook, FramesFollowTheSizeLayoutAndContent) {
     struct Case {

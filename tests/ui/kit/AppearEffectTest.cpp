@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zavoro::kit {
+namespace zavoro::ui::kit {
 namespace {
 
 // A square of one colour, drawn through the effect.
@@ -43,4 +43,4 @@ TEST(AppearEffect, DrawsTheWidgetFadedAndScaledAboutItsCentreAndAsItIsOnceAppear
 }
 
 } // namespace
-} // namespace zavoro::kit
+} // namespace zavoro::ui::kit

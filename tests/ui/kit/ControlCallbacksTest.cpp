@@ -21,9 +21,9 @@
 #include <memory>
 
 using namespace zavoro;
-using namespace zavoro::kit;
-using namespace zavoro::kit::test;
-using timeline::VideoAspectRatio;
+using namespace zavoro::ui::kit;
+using namespace zavoro::ui::kit::test;
+using zavoro::timeline::VideoAspectRatio;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zavoro::kit;
+using namespace zavoro::ui::kit;
 
 TEST(CursorStack, PushesAndPopsBackToTheCursorBefore) {
     ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);

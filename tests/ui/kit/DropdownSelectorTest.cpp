@@ -7,8 +7,8 @@
 #include <QTimer>
 
 using namespace zavoro;
-using namespace zavoro::kit;
-using namespace zavoro::kit::test;
+using namespace zavoro::ui::kit;
+using namespace zavoro::ui::kit::test;
 
 namespace {
 SimpleDropdownSelector::Labels sizeLabels() {

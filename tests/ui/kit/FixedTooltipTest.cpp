@@ -12,8 +12,8 @@
 #include <vector>
 
 using namespace zavoro;
-using namespace zavoro::kit;
-using namespace zavoro::kit::test;
+using namespace zavoro::ui::kit;
+using namespace zavoro::ui::kit::test;
 using Edge = FixedTooltipEdge;
 
 namespace {

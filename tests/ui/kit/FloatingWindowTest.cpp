@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::kit;
+using namespace zavoro::ui::kit;
 
 namespace {
 

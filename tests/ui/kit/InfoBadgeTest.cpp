@@ -3,8 +3,8 @@
 #include "ui/kit/InfoBadge.h"
 
 using namespace zavoro;
-using namespace zavoro::kit;
-using namespace zavoro::kit::test;
+using namespace zavoro::ui::kit;
+using namespace zavoro::ui::kit::test;
 
 TEST(InfoBadge, KeepsItsSymbolAndMarginsWithoutTextAndFollowsTheTheme) {
     KitFixture f;

@@ -15,12 +15,12 @@
 
 #include <cstdlib>
 
-namespace zavoro::kit::test {
+namespace zavoro::ui::kit::test {
 
 struct KitFixture {
     zavoro::test::ScopedXdgHome home;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
+    bool reset = (core::UserDefaults::resetStandard(core::UserDefaults::defaultFilePath()), true);
+    ThemeManager theme{core::UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
 
     void setDark(bool dark) { theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light); }
 };
@@ -62,4 +62,4 @@ inline ::testing::AssertionResult near(const QColor& actual, const QColor& expec
                                          << expected.name().toStdString() << " (off by " << d << ")";
 }
 
-} // namespace zavoro::kit::test
+} // namespace zavoro::ui::kit::test

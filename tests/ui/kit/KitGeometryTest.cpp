@@ -10,7 +10,7 @@
 #include <limits>
 
 using namespace zavoro;
-using namespace zavoro::kit;
+using namespace zavoro::ui::kit;
 
 TEST(NumpadPosition, AnchorPointsFollowTheKeypadAndOtherNumbersGiveTheBottomRight) {
     struct Case {

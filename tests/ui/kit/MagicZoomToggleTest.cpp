@@ -9,8 +9,8 @@
 #include <numbers>
 
 using namespace zavoro;
-using namespace zavoro::kit;
-using namespace zavoro::kit::test;
+using namespace zavoro::ui::kit;
+using namespace zavoro::ui::kit::test;
 
 TEST(MagicZoomLook, PhasesTurnOnTheirOwnPeriodsAndThePulseSwingsBetweenOneAndOnePointZeroEight) {
     const MagicZoomPhases rest = magicZoomPhases(0, 0);

@@ -29,31 +29,31 @@ int distance(QColor a, QColor b) {
 
 TEST(MenuLookTest, MenusDrawInTheThemesColoursAndFollowASwitchOfTheTheme) {
     test::ScopedXdgHome home;
-    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    core::UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
     defaults.setString("themeMode", "dark");
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
-    kit::followThemeInMenus(theme);
+    ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    ui::kit::followThemeInMenus(theme);
 
     QMenu menu;
     menu.addAction(QStringLiteral("Edit"));
     menu.addAction(QStringLiteral("Rename"));
     menu.ensurePolished(); // as before it first shows
-    const ThemeColors& dark = ThemeColors::dark();
+    const ui::kit::ThemeColors& dark = ui::kit::ThemeColors::dark();
     EXPECT_EQ(menu.palette().color(QPalette::Window), dark.backgroundSecondary);
     EXPECT_EQ(menu.palette().color(QPalette::WindowText), dark.textPrimary);
     EXPECT_EQ(menu.palette().color(QPalette::Disabled, QPalette::Text), dark.textTertiary);
-    EXPECT_EQ(menu.font().family(), kit::systemFont(13).family());
+    EXPECT_EQ(menu.font().family(), ui::kit::systemFont(13).family());
     const QImage drawn = menu.grab().toImage();
     const QPoint inside(drawn.width() - 6, drawn.height() / 2); // right of the titles
     EXPECT_LT(distance(drawn.pixelColor(inside), dark.backgroundSecondary), 12);
 
-    theme.setThemeMode(ThemeMode::light);
+    theme.setThemeMode(ui::kit::ThemeMode::light);
     QCoreApplication::processEvents();
     QMenu later;
     later.addAction(QStringLiteral("Edit"));
     later.ensurePolished();
-    EXPECT_EQ(later.palette().color(QPalette::Window), ThemeColors::light().backgroundSecondary);
-    EXPECT_EQ(menu.palette().color(QPalette::WindowText), ThemeColors::light().textPrimary)
+    EXPECT_EQ(later.palette().color(QPalette::Window), ui::kit::ThemeColors::light().backgroundSecondary);
+    EXPECT_EQ(menu.palette().color(QPalette::WindowText), ui::kit::ThemeColors::light().textPrimary)
         << "a menu made before the switch follows it too";
     QApplication::setPalette(QPalette(), "QMenu"); // the other tests of this program see Qt's own
 }
@@ -79,14 +79,14 @@ int marked(const QImage& image, const QRect& area, QColor fill) {
 
 TEST(MenuLookTest, TheCurrentEntryCarriesATrailingCheckMarkAndNoEntryABoxInFront) {
     test::ScopedXdgHome home;
-    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    core::UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
     const QString before = QApplication::style()->name();
     for (const char* mode : {"dark", "light"}) {
         SCOPED_TRACE(mode);
         defaults.setString("themeMode", mode);
-        ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
-        kit::followThemeInMenus(theme);
-        const ThemeColors& c = theme.colors();
+        ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+        ui::kit::followThemeInMenus(theme);
+        const ui::kit::ThemeColors& c = theme.colors();
 
         // As the preview's quality menu: a title, then one checkable entry per choice; beside it
         // the same entries as plain ones.
@@ -136,52 +136,54 @@ TEST(MenuLookTest, TheCurrentEntryCarriesATrailingCheckMarkAndNoEntryABoxInFront
 
 TEST(MenuLookTest, DialogsAndTheirInputsFollowTheTheme) {
     test::ScopedXdgHome home;
-    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    core::UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
     defaults.setString("themeMode", "dark");
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
-    kit::followThemeInDialogs(theme);
+    ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    ui::kit::followThemeInDialogs(theme);
 
     QFileDialog dialog(nullptr, QStringLiteral("Import Video"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.ensurePolished();
     auto* name = dialog.findChild<QLineEdit*>();
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(dialog.palette().color(QPalette::Window), ThemeColors::dark().backgroundPrimary);
-    EXPECT_EQ(name->palette().color(QPalette::Base), ThemeColors::dark().backgroundSecondary);
-    EXPECT_EQ(name->palette().color(QPalette::Text), ThemeColors::dark().textPrimary);
+    EXPECT_EQ(dialog.palette().color(QPalette::Window), ui::kit::ThemeColors::dark().backgroundPrimary);
+    EXPECT_EQ(name->palette().color(QPalette::Base), ui::kit::ThemeColors::dark().backgroundSecondary);
+    EXPECT_EQ(name->palette().color(QPalette::Text), ui::kit::ThemeColors::dark().textPrimary);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Select a Video Clip"),
                     QStringLiteral("Select one."));
     box.ensurePolished();
-    EXPECT_EQ(box.palette().color(QPalette::WindowText), ThemeColors::dark().textPrimary);
+    EXPECT_EQ(box.palette().color(QPalette::WindowText), ui::kit::ThemeColors::dark().textPrimary);
 
     const QString shots = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
     if (!shots.isEmpty()) {
         dialog.resize(700, 450);
         dialog.grab().save(shots + QStringLiteral("/file-dialog-dark.png"));
     }
-    theme.setThemeMode(ThemeMode::light);
+    theme.setThemeMode(ui::kit::ThemeMode::light);
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialog.palette().color(QPalette::Window), ThemeColors::light().backgroundPrimary)
+    EXPECT_EQ(dialog.palette().color(QPalette::Window), ui::kit::ThemeColors::light().backgroundPrimary)
         << "an open dialog follows a switch";
-    EXPECT_EQ(name->palette().color(QPalette::Base), ThemeColors::light().backgroundSecondary);
+    EXPECT_EQ(name->palette().color(QPalette::Base), ui::kit::ThemeColors::light().backgroundSecondary);
     QApplication::setPalette(QPalette(), "QDialog");
 }
 
 TEST(MenuLookTest, PlainToolTipsTakeTheFixedTooltipsFillTextAndFontInEitherTheme) {
     test::ScopedXdgHome home;
-    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    core::UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
     defaults.setString("themeMode", "dark");
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
     const QPalette before = QToolTip::palette(), appBefore = QApplication::palette();
     const QFont beforeFont = QToolTip::font();
     const QString styleBefore = QApplication::style()->name();
-    kit::followThemeInToolTips(theme);
-    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), ThemeColors::dark().backgroundTertiary);
-    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), ThemeColors::dark().textPrimary);
-    EXPECT_EQ(QToolTip::font().family(), kit::systemFont(11).family());
-    theme.setThemeMode(ThemeMode::light);
-    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), ThemeColors::light().backgroundTertiary);
-    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), ThemeColors::light().textPrimary);
+    ui::kit::followThemeInToolTips(theme);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase),
+              ui::kit::ThemeColors::dark().backgroundTertiary);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), ui::kit::ThemeColors::dark().textPrimary);
+    EXPECT_EQ(QToolTip::font().family(), ui::kit::systemFont(11).family());
+    theme.setThemeMode(ui::kit::ThemeMode::light);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase),
+              ui::kit::ThemeColors::light().backgroundTertiary);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), ui::kit::ThemeColors::light().textPrimary);
     QToolTip::setPalette(before);
     QToolTip::setFont(beforeFont);
     QApplication::setPalette(appBefore);
@@ -194,12 +196,12 @@ TEST(MenuLookTest, PlainToolTipsTakeTheFixedTooltipsFillTextAndFontInEitherTheme
 // library's search field) starts from the application's palette: it looks the same.
 TEST(MenuLookTest, PlainToolTipsHaveTheKitsEdgeAndFollowTheThemeUnderAStyleSheetToo) {
     test::ScopedXdgHome home;
-    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    core::UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
     defaults.setString("themeMode", "dark");
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
     const QPalette before = QToolTip::palette(), appBefore = QApplication::palette();
     const QString styleBefore = QApplication::style()->name();
-    kit::followThemeInToolTips(theme);
+    ui::kit::followThemeInToolTips(theme);
     QWidget page;
     page.setStyleSheet(QStringLiteral("QWidget#page { background: transparent; }"));
     page.setObjectName(QStringLiteral("page"));
@@ -208,9 +210,9 @@ TEST(MenuLookTest, PlainToolTipsHaveTheKitsEdgeAndFollowTheThemeUnderAStyleSheet
     control->setGeometry(20, 20, 200, 30);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+    for (const ui::kit::ThemeMode mode : {ui::kit::ThemeMode::dark, ui::kit::ThemeMode::light}) {
         theme.setThemeMode(mode);
-        const ThemeColors& c = theme.colors();
+        const ui::kit::ThemeColors& c = theme.colors();
         QToolTip::showText(control->mapToGlobal(QPoint(10, 10)), QStringLiteral("A tip"), control);
         QWidget* tip = nullptr;
         ASSERT_TRUE(test::waitUntil([&] {
@@ -226,7 +228,9 @@ TEST(MenuLookTest, PlainToolTipsHaveTheKitsEdgeAndFollowTheThemeUnderAStyleSheet
             << rawValue(mode).toStdString() << ": " << fill.name().toStdString();
         // The edge is faint, not a frame drawn in the text colour.
         const QColor edge = picture.pixelColor(0, picture.height() / 2);
-        EXPECT_LE(distance(edge, kit::blendColors(c.backgroundTertiary, c.textPrimary, kit::kToolTipEdge)), 9)
+        EXPECT_LE(
+            distance(edge, ui::kit::blendColors(c.backgroundTertiary, c.textPrimary, ui::kit::kToolTipEdge)),
+            9)
             << rawValue(mode).toStdString() << ": the edge " << edge.name().toStdString();
         EXPECT_EQ(tip->palette().color(QPalette::ToolTipText), c.textPrimary) << rawValue(mode).toStdString();
         QToolTip::hideText();

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zavoro::kit;
+using namespace zavoro::ui::kit;
 
 TEST(Motion, ASpringFromRestFollowsTheKitsSpringCurveAndRestsAtItsTarget) {
     struct Case {

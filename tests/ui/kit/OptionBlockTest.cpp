@@ -17,15 +17,15 @@ namespace {
 
 TEST(OptionBlockTest, SpansItsContainerWithTheContentAtTheLeadingEdgeInTheThemesColour) {
     test::ScopedXdgHome home;
-    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    core::UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
     defaults.setString("themeMode", "dark");
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
 
     QWidget container;
     auto* layout = new QVBoxLayout(&container);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel("On");
-    auto* block = new OptionBlock(label, theme);
+    auto* block = new ui::kit::OptionBlock(label, theme);
     layout->addWidget(block);
     container.resize(400, 100);
     container.show();
@@ -34,27 +34,27 @@ TEST(OptionBlockTest, SpansItsContainerWithTheContentAtTheLeadingEdgeInTheThemes
     EXPECT_EQ(block->width(), 400);
     EXPECT_EQ(label->x(), 12);
     EXPECT_LT(label->width(), 200);
-    EXPECT_EQ(block->backgroundColor(), ThemeColors::dark().backgroundTertiary);
-    theme.setThemeMode(ThemeMode::light);
-    EXPECT_EQ(block->backgroundColor(), ThemeColors::light().backgroundTertiary);
+    EXPECT_EQ(block->backgroundColor(), ui::kit::ThemeColors::dark().backgroundTertiary);
+    theme.setThemeMode(ui::kit::ThemeMode::light);
+    EXPECT_EQ(block->backgroundColor(), ui::kit::ThemeColors::light().backgroundTertiary);
 }
 
 TEST(OptionBlockTest, ARowThatAsksForWidthFillsTheBlockSoItsSwitchSitsAtTheTrailingEdge) {
     test::ScopedXdgHome home;
-    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    core::UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
 
     QWidget container;
     auto* layout = new QVBoxLayout(&container);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* row = new kit::PanelToggleRow(theme, QStringLiteral("Include Audio"), QStringLiteral("waveform"),
-                                        true, theme.colors().accentPrimary);
-    layout->addWidget(new OptionBlock(row, theme));
+    auto* row = new ui::kit::PanelToggleRow(theme, QStringLiteral("Include Audio"),
+                                            QStringLiteral("waveform"), true, theme.colors().accentPrimary);
+    layout->addWidget(new ui::kit::OptionBlock(row, theme));
     container.resize(320, 100);
     container.show();
     layout->activate();
 
-    const auto* toggle = row->findChild<kit::Switch*>();
+    const auto* toggle = row->findChild<ui::kit::Switch*>();
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(row->geometry(), QRect(12, row->y(), 320 - 24, row->height()));
     EXPECT_EQ(toggle->mapTo(&container, QPoint(toggle->width(), 0)).x(), 320 - 12);

@@ -18,7 +18,7 @@ namespace {
 // A dark page that scrolls: the page's own fill behind a scroll area whose content is taller.
 class DarkPage : public QWidget {
 public:
-    explicit DarkPage(ThemeManager& theme) : theme_(theme) {}
+    explicit DarkPage(ui::kit::ThemeManager& theme) : theme_(theme) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -26,7 +26,7 @@ protected:
     }
 
 private:
-    ThemeManager& theme_;
+    ui::kit::ThemeManager& theme_;
 };
 
 int distance(QColor a, QColor b) {
@@ -35,9 +35,9 @@ int distance(QColor a, QColor b) {
 
 TEST(ScrollBarLookTest, AThinBarWithoutArrowsOrTrackInTheThemesColours) {
     test::ScopedXdgHome home;
-    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    core::UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
     defaults.setString("themeMode", "dark");
-    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
 
     DarkPage page(theme);
     auto* layout = new QVBoxLayout(&page);
@@ -50,7 +50,7 @@ TEST(ScrollBarLookTest, AThinBarWithoutArrowsOrTrackInTheThemesColours) {
     content->setFixedSize(200, 2000);
     scroll->setWidget(content);
     layout->addWidget(scroll);
-    kit::followThemeInScrollBar(scroll->verticalScrollBar(), theme);
+    ui::kit::followThemeInScrollBar(scroll->verticalScrollBar(), theme);
     page.resize(300, 400);
     page.show();
     layout->activate();
@@ -65,8 +65,8 @@ TEST(ScrollBarLookTest, AThinBarWithoutArrowsOrTrackInTheThemesColours) {
     EXPECT_LT(distance(drawn.pixelColor(x, 300), page_), 12) << "no track below the thumb";
     EXPECT_LT(distance(drawn.pixelColor(x, 398), page_), 12) << "no arrow at the foot";
 
-    theme.setThemeMode(ThemeMode::light);
-    EXPECT_EQ(bar->styleSheet(), kit::thinScrollBarStyle(ThemeColors::light()));
+    theme.setThemeMode(ui::kit::ThemeMode::light);
+    EXPECT_EQ(bar->styleSheet(), ui::kit::thinScrollBarStyle(ui::kit::ThemeColors::light()));
 }
 
 } // namespace

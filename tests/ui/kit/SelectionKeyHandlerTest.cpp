@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zavoro::kit;
+using namespace zavoro::ui::kit;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-using namespace zavoro::kit;
+using namespace zavoro::ui::kit;
 
 TEST(SelectionOverlays, CancelRunsEveryHideInTheKindsOrder) {
     QStringList calls;

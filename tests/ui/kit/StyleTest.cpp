@@ -13,7 +13,7 @@
 #include <cmath>
 #include <map>
 
-using namespace zavoro::kit;
+using namespace zavoro::ui::kit;
 
 namespace {
 // The icon package's own list of glyph names and codepoints.

@@ -84,7 +84,7 @@ protected:
     void SetUp() override {
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "needs the private session bus (scripts/with-test-services)";
-        defaults_ = std::make_unique<UserDefaults>(home_.configHome() + "/Zavoro/preferences.json");
+        defaults_ = std::make_unique<core::UserDefaults>(home_.configHome() + "/Zavoro/preferences.json");
     }
     void TearDown() override {
         if (portal_) {
@@ -116,15 +116,15 @@ protected:
         if (ns == "org.freedesktop.appearance" && key == "color-scheme") portal_->colorScheme = scheme;
         emit adaptor_->SettingChanged(ns, key, QDBusVariant(scheme));
     }
-    std::unique_ptr<ThemeManager> makeManager() {
-        return std::make_unique<ThemeManager>(*defaults_, QDBusConnection::sessionBus());
+    std::unique_ptr<ui::kit::ThemeManager> makeManager() {
+        return std::make_unique<ui::kit::ThemeManager>(*defaults_, QDBusConnection::sessionBus());
     }
-    static bool waitForPortal(ThemeManager& m) {
+    static bool waitForPortal(ui::kit::ThemeManager& m) {
         return waitUntil([&] { return m.portalColorScheme().has_value(); });
     }
 
     test::ScopedXdgHome home_;
-    std::unique_ptr<UserDefaults> defaults_;
+    std::unique_ptr<core::UserDefaults> defaults_;
     std::unique_ptr<PortalState> portal_;
     SettingsAdaptor* adaptor_ = nullptr;
 };
@@ -132,18 +132,18 @@ protected:
 TEST_F(ThemeManagerTest, AStoredModeOtherThanAnExactNameIsIgnoredAndLeftInPlace) {
     struct Case {
         const char* stored;
-        ThemeMode mode;
+        ui::kit::ThemeMode mode;
     };
-    for (const Case& c :
-         {Case{"Dark", ThemeMode::system}, Case{"auto", ThemeMode::system}, Case{"", ThemeMode::system},
-          Case{"dark", ThemeMode::dark}, Case{"light", ThemeMode::light}}) {
+    for (const Case& c : {Case{"Dark", ui::kit::ThemeMode::system}, Case{"auto", ui::kit::ThemeMode::system},
+                          Case{"", ui::kit::ThemeMode::system}, Case{"dark", ui::kit::ThemeMode::dark},
+                          Case{"light", ui::kit::ThemeMode::light}}) {
         defaults_->setString("themeMode", c.stored);
         auto manager = makeManager();
         EXPECT_EQ(manager->themeMode(), c.mode) << c.stored;
         EXPECT_EQ(defaults_->stringValue("themeMode"), std::string(c.stored));
     }
     defaults_->setInteger("themeMode", 2);
-    EXPECT_EQ(makeManager()->themeMode(), ThemeMode::system);
+    EXPECT_EQ(makeManager()->themeMode(), ui::kit::ThemeMode::system);
     EXPECT_EQ(defaults_->integerValue("themeMode"), 2);
 }
 
@@ -151,18 +151,18 @@ TEST_F(ThemeManagerTest, ChoosingTheCurrentModeStoresItAgainWithoutNotifying) {
     defaults_->setString("themeMode", "dark");
     auto manager = makeManager();
     int modeChanges = 0, writes = 0;
-    QObject::connect(manager.get(), &ThemeManager::themeModeChanged, [&] { ++modeChanges; });
-    QObject::connect(defaults_.get(), &UserDefaults::valueChanged,
+    QObject::connect(manager.get(), &ui::kit::ThemeManager::themeModeChanged, [&] { ++modeChanges; });
+    QObject::connect(defaults_.get(), &core::UserDefaults::valueChanged,
                      [&](const QString& key) { writes += key == "themeMode"; });
-    manager->setThemeMode(ThemeMode::dark);
+    manager->setThemeMode(ui::kit::ThemeMode::dark);
     EXPECT_EQ(modeChanges, 0);
     EXPECT_EQ(writes, 1);
-    manager->setThemeMode(ThemeMode::light);
+    manager->setThemeMode(ui::kit::ThemeMode::light);
     EXPECT_EQ(modeChanges, 1);
     EXPECT_FALSE(manager->isDarkMode());
-    EXPECT_EQ(&manager->colors(), &ThemeColors::light());
+    EXPECT_EQ(&manager->colors(), &ui::kit::ThemeColors::light());
     // A new manager reads the choice back.
-    EXPECT_EQ(makeManager()->themeMode(), ThemeMode::light);
+    EXPECT_EQ(makeManager()->themeMode(), ui::kit::ThemeMode::light);
 }
 
 TEST_F(ThemeManagerTest, SystemModeFollowsThePortalAndItsSettingChangedSignal) {
@@ -172,7 +172,7 @@ TEST_F(ThemeManagerTest, SystemModeFollowsThePortalAndItsSettingChangedSignal) {
     EXPECT_TRUE(waitUntil([&] { return manager->isDarkMode(); }));
 
     int darkChanges = 0;
-    QObject::connect(manager.get(), &ThemeManager::isDarkModeChanged, [&] { ++darkChanges; });
+    QObject::connect(manager.get(), &ui::kit::ThemeManager::isDarkModeChanged, [&] { ++darkChanges; });
     changePortal("org.freedesktop.appearance", "color-scheme", 2); // prefer light
     ASSERT_TRUE(waitUntil([&] { return !manager->isDarkMode(); }));
     EXPECT_EQ(darkChanges, 1);
@@ -181,7 +181,7 @@ TEST_F(ThemeManagerTest, SystemModeFollowsThePortalAndItsSettingChangedSignal) {
     changePortal("org.gnome.desktop.interface", "color-scheme", 1); // another namespace: ignored
     letEventsRunFor(100);
     EXPECT_FALSE(manager->isDarkMode());
-    EXPECT_EQ(manager->portalColorScheme(), ThemeManager::PortalColorScheme::preferLight);
+    EXPECT_EQ(manager->portalColorScheme(), ui::kit::ThemeManager::PortalColorScheme::preferLight);
 }
 
 TEST_F(ThemeManagerTest, AFixedModeIgnoresTheDesktopsSwitches) {
@@ -190,12 +190,13 @@ TEST_F(ThemeManagerTest, AFixedModeIgnoresTheDesktopsSwitches) {
     auto manager = makeManager();
     ASSERT_TRUE(waitForPortal(*manager));
     changePortal("org.freedesktop.appearance", "color-scheme", 1);
-    ASSERT_TRUE(waitUntil(
-        [&] { return manager->portalColorScheme() == ThemeManager::PortalColorScheme::preferDark; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return manager->portalColorScheme() == ui::kit::ThemeManager::PortalColorScheme::preferDark;
+    }));
     letEventsRunFor(50);
     EXPECT_FALSE(manager->isDarkMode());
     // Back to following the desktop: now dark.
-    manager->setThemeMode(ThemeMode::system);
+    manager->setThemeMode(ui::kit::ThemeMode::system);
     EXPECT_TRUE(manager->isDarkMode());
 }
 
@@ -206,9 +207,9 @@ TEST_F(ThemeManagerTest, LightToSystemOnALightDesktopNotifiesTheModeOnly) {
     ASSERT_TRUE(waitForPortal(*manager));
     letEventsRunFor(20);
     int modeChanges = 0, darkChanges = 0;
-    QObject::connect(manager.get(), &ThemeManager::themeModeChanged, [&] { ++modeChanges; });
-    QObject::connect(manager.get(), &ThemeManager::isDarkModeChanged, [&] { ++darkChanges; });
-    manager->setThemeMode(ThemeMode::system);
+    QObject::connect(manager.get(), &ui::kit::ThemeManager::themeModeChanged, [&] { ++modeChanges; });
+    QObject::connect(manager.get(), &ui::kit::ThemeManager::isDarkModeChanged, [&] { ++darkChanges; });
+    manager->setThemeMode(ui::kit::ThemeMode::system);
     EXPECT_EQ(modeChanges, 1);
     EXPECT_EQ(darkChanges, 0);
 }
@@ -217,7 +218,7 @@ TEST_F(ThemeManagerTest, AnOlderPortalIsReadThroughRead) {
     startPortal(1, /*old=*/true);
     auto manager = makeManager();
     ASSERT_TRUE(waitForPortal(*manager));
-    EXPECT_EQ(manager->portalColorScheme(), ThemeManager::PortalColorScheme::preferDark);
+    EXPECT_EQ(manager->portalColorScheme(), ui::kit::ThemeManager::PortalColorScheme::preferDark);
     EXPECT_TRUE(waitUntil([&] { return manager->isDarkMode(); }));
 }
 
@@ -228,10 +229,10 @@ TEST_F(ThemeManagerTest, WithoutAPortalOrWithNoPreferenceQtsPaletteDecides) {
     dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
 
     const QDBusConnection noBus(QStringLiteral("no-bus")); // no portal answers here
-    ThemeManager light(*defaults_, noBus);
+    ui::kit::ThemeManager light(*defaults_, noBus);
     EXPECT_EQ(light.isDarkMode(), light.systemPrefersDark());
     QGuiApplication::setPalette(dark);
-    auto fromPalette = std::make_unique<ThemeManager>(*defaults_, noBus);
+    auto fromPalette = std::make_unique<ui::kit::ThemeManager>(*defaults_, noBus);
     EXPECT_TRUE(fromPalette->isDarkMode());
     EXPECT_FALSE(fromPalette->portalColorScheme());
 

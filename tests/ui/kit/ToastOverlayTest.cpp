@@ -16,9 +16,9 @@
 #include <QTest>
 
 using namespace zavoro;
-using namespace zavoro::kit;
-using namespace zavoro::kit::test;
-using Style = ToastManager::ToastStyle;
+using namespace zavoro::ui::kit;
+using namespace zavoro::ui::kit::test;
+using Style = zavoro::services::ToastManager::ToastStyle;
 
 TEST(ToastLayout, EachStyleHasItsSymbolAndSystemColour) {
     struct Case {
@@ -77,7 +77,7 @@ protected:
     QImage shot() { return render(window, f.theme.colors().backgroundPrimary); }
 
     KitFixture f;
-    ToastManager toasts;
+    zavoro::services::ToastManager toasts;
     QWidget window;
     QPushButton* content = nullptr;
     ToastOverlay* overlay = nullptr;
@@ -210,7 +210,7 @@ protected:
 
     KitFixture f;
     platform::NullWindowSystem windows;
-    ToastManager toasts;
+    zavoro::services::ToastManager toasts;
     QWidget anchor;
     ToastWindow* window = nullptr;
 };

@@ -24,36 +24,36 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::panels;
+using namespace zavoro::ui::panels;
 
 namespace {
 
-class AudioPanel : public panels::test::PanelFixture {
+class AudioPanel : public ui::panels::test::PanelFixture {
 public:
-    const timeline::EditorClip* audioClip() const {
+    const zavoro::timeline::EditorClip* audioClip() const {
         for (const auto& t : vm->timeline().tracks)
-            if (t.type == timeline::TrackType::audio && !t.clips.empty()) return &t.clips.front();
+            if (t.type == zavoro::timeline::TrackType::audio && !t.clips.empty()) return &t.clips.front();
         return nullptr;
     }
-    double volume() const { return audioClip()->clipData.get<timeline::AudioClipData>()->baseVolume; }
+    double volume() const { return audioClip()->clipData.get<zavoro::timeline::AudioClipData>()->baseVolume; }
 };
 
 TEST_F(AudioPanel, TheSelectedAudioClipsVolume) {
     EditorAudioSettingsPanel panel(context());
-    panels::test::showPanel(panel, 1400);
+    ui::panels::test::showPanel(panel, 1400);
     EXPECT_FALSE(panel.clipVolumeBlock()->isVisible());
     EXPECT_TRUE(panel.noClipHint()->isVisible());
     ASSERT_TRUE(audioClip());
     vm->setSelectedClipId(audioClip()->id);
     ASSERT_TRUE(panel.clipVolumeBlock()->isVisible());
-    kit::ValueSlider* slider = panel.volume()->slider();
+    ui::kit::ValueSlider* slider = panel.volume()->slider();
     slider->setSliderDown(true);
     for (double v : {1.2, 1.5, 1.7})
         slider->setSliderPosition(slider->positionOf(v));
     slider->setSliderDown(false);
     EXPECT_NEAR(volume(), 1.7, 0.002);
     EXPECT_EQ(panel.volume()->valueText()->text(), QStringLiteral("170%"));
-    EXPECT_EQ(slider->tint(), kit::systemColor(kit::SystemColor::orange))
+    EXPECT_EQ(slider->tint(), ui::kit::systemColor(ui::kit::SystemColor::orange))
         << "above 100% the slider turns orange";
     panel.unityMark()->click();
     EXPECT_EQ(volume(), 1.0);
@@ -64,16 +64,16 @@ TEST_F(AudioPanel, TheSelectedAudioClipsVolume) {
 
 TEST_F(AudioPanel, CleanupControlsPassAllFourValues) {
     EditorAudioSettingsPanel panel(context());
-    panels::test::showPanel(panel, 1400);
+    ui::panels::test::showPanel(panel, 1400);
     EXPECT_FALSE(panel.echo()->isVisible());
     QTest::mouseClick(panel.channelChips()[1], Qt::LeftButton); // a chip works with clean-up off
-    EXPECT_EQ(vm->audioChannelMode(), AudioChannelMode::mono);
+    EXPECT_EQ(vm->audioChannelMode(), zavoro::media::AudioChannelMode::mono);
     EXPECT_FALSE(vm->audioCleanupEnabled());
     EXPECT_EQ(project->audioChannelMode(), QStringLiteral("mono"));
     QTest::mouseClick(panel.cleanupSwitch()->toggle(), Qt::LeftButton);
     EXPECT_TRUE(vm->audioCleanupEnabled());
     ASSERT_TRUE(panel.echo()->isVisible());
-    EXPECT_EQ(vm->audioChannelMode(), AudioChannelMode::mono);
+    EXPECT_EQ(vm->audioChannelMode(), zavoro::media::AudioChannelMode::mono);
     panel.echo()->slider()->setSliderPosition(panel.echo()->slider()->positionOf(0.255));
     EXPECT_NEAR(vm->audioEchoReduction(), 0.255, 0.001);
     EXPECT_EQ(panel.echo()->valueText()->text(), QStringLiteral("25%"));
@@ -83,7 +83,7 @@ TEST_F(AudioPanel, CleanupControlsPassAllFourValues) {
 TEST_F(AudioPanel, RunButtonsFollowTheRunsAndANewErrorRaisesItsAlert) {
     vm->subtitles().transcriptionError.set(QStringLiteral("old failure"));
     EditorAudioSettingsPanel panel(context());
-    panels::test::showPanel(panel, 1400);
+    ui::panels::test::showPanel(panel, 1400);
     EXPECT_FALSE(panel.activeAlert()) << "an error already stored is no change";
     EXPECT_EQ(panel.subtitlesButton()->title(), QStringLiteral("Generate Subtitles"));
     EXPECT_EQ(panel.translateButton()->title(), QStringLiteral("Translate to English"));
@@ -122,17 +122,17 @@ TEST_F(AudioPanel, ShowsTheSpeechSettingsInTheirCompactLookBetweenCleanupAndSubt
         EXPECT_FALSE(bare.speechSettings()) << "nothing to show them with";
     }
     QTemporaryDir folder;
-    UserDefaults defaults(folder.filePath(QStringLiteral("preferences.json")));
-    AppSettingsStore store(defaults);
+    zavoro::core::UserDefaults defaults(folder.filePath(QStringLiteral("preferences.json")));
+    zavoro::services::AppSettingsStore store(defaults);
     speech::WhisperModelManager models(folder.filePath(QStringLiteral("models")), {});
     PanelContext withSpeech = context();
     withSpeech.settings = &store;
     withSpeech.speechModels = &models;
     EditorAudioSettingsPanel panel(withSpeech);
-    panels::test::showPanel(panel, 1400);
-    settings::SpeechRecognitionSettingsView* speech = panel.speechSettings();
+    ui::panels::test::showPanel(panel, 1400);
+    ui::settings::SpeechRecognitionSettingsView* speech = panel.speechSettings();
     ASSERT_TRUE(speech);
-    EXPECT_EQ(speech->style(), settings::SpeechRecognitionSettingsStyle::editor);
+    EXPECT_EQ(speech->style(), ui::settings::SpeechRecognitionSettingsStyle::editor);
     ASSERT_TRUE(speech->isVisible());
     const auto top = [&](QWidget* w) { return w->mapTo(&panel, QPoint()).y(); };
     EXPECT_LT(top(panel.cleanupSwitch()), top(speech));
@@ -145,11 +145,11 @@ TEST_F(AudioPanel, ShowsTheSpeechSettingsInTheirCompactLookBetweenCleanupAndSubt
     EXPECT_TRUE(models.downloading().empty());
 }
 
-class EnhancePanel : public panels::test::PanelFixture {};
+class EnhancePanel : public ui::panels::test::PanelFixture {};
 
 TEST_F(EnhancePanel, ABurstAppliesOnceAfterThePauseOfItsLastChange) {
     EditorEnhancementsPanel panel(context());
-    panels::test::showPanel(panel, 1000);
+    ui::panels::test::showPanel(panel, 1000);
     EXPECT_FALSE(panel.frame()->resetButton());
     EXPECT_FALSE(panel.strength(1)->isVisible());
     QTest::mouseClick(panel.enhancementSwitch(1), Qt::LeftButton);
@@ -158,7 +158,7 @@ TEST_F(EnhancePanel, ABurstAppliesOnceAfterThePauseOfItsLastChange) {
     EXPECT_EQ(panel.strength(1)->valueText()->text(), QStringLiteral("50%"));
     EXPECT_FALSE(project->denoiseEnabled()) << "not before the pause";
     scheduler.advance(0.1);
-    kit::ValueSlider* slider = panel.strength(1)->slider();
+    ui::kit::ValueSlider* slider = panel.strength(1)->slider();
     slider->setSliderDown(true);
     for (double v : {0.55, 0.6, 0.65, 0.7})
         slider->setSliderPosition(slider->positionOf(v));
@@ -186,14 +186,14 @@ TEST_F(EnhancePanel, ABurstAppliesOnceAfterThePauseOfItsLastChange) {
 
 TEST_F(EnhancePanel, APendingApplicationOutlivesThePanelButNotTheEditor) {
     auto panel = std::make_unique<EditorEnhancementsPanel>(context());
-    panels::test::showPanel(*panel, 1000);
+    ui::panels::test::showPanel(*panel, 1000);
     QTest::mouseClick(panel->enhancementSwitch(0), Qt::LeftButton);
     panel.reset(); // closing the panel keeps the pending application
     scheduler.advance(0.25);
     EXPECT_TRUE(project->stabilizationEnabled());
 
     panel = std::make_unique<EditorEnhancementsPanel>(context());
-    panels::test::showPanel(*panel, 1000);
+    ui::panels::test::showPanel(*panel, 1000);
     QTest::mouseClick(panel->enhancementSwitch(2), Qt::LeftButton);
     panel.reset();
     vm.reset(); // the editor goes first: the task does nothing

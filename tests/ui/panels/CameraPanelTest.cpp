@@ -25,11 +25,11 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::panels;
+using namespace zavoro::ui::panels;
 
 namespace {
 
-class CameraPanel : public panels::test::PanelFixture {
+class CameraPanel : public ui::panels::test::PanelFixture {
 public:
     // Clicks the alert's button titled `text`.
     static bool press(QMessageBox* alert, const QString& text) {
@@ -46,7 +46,7 @@ public:
 
 TEST_F(CameraPanel, APickedOpacitySurvivesTheColourItWritesBack) {
     EditorCameraSettingsPanel panel(context());
-    panels::test::showPanel(panel, 1600);
+    ui::panels::test::showPanel(panel, 1600);
     CameraTransformSection* s = panel.transform();
     ASSERT_TRUE(vm->transformSettings().cameraShadowEnabled);
     s->shadowColor()->setColor(QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.5f)); // the user's pick
@@ -65,11 +65,11 @@ TEST_F(CameraPanel, SwitchesDotsShapesAndResetCommit) {
     vm->transformSettings.modify([](auto& t) {
         t.cameraBorderEnabled = false;
         t.cameraBorderOpacity = 0.0;
-        t.cameraBorderColor = timeline::Color{1, 0, 0, 1};
-        t.cameraShape = timeline::CameraShape::circle;
+        t.cameraBorderColor = zavoro::timeline::Color{1, 0, 0, 1};
+        t.cameraShape = zavoro::timeline::CameraShape::circle;
     });
     EditorCameraSettingsPanel panel(context());
-    panels::test::showPanel(panel, 1600);
+    ui::panels::test::showPanel(panel, 1600);
     CameraTransformSection* s = panel.transform();
     EXPECT_FALSE(s->cameraBlock()->isVisible()) << "no camera recording";
     EXPECT_FALSE(s->cornerRadius()->isVisible());
@@ -78,7 +78,7 @@ TEST_F(CameraPanel, SwitchesDotsShapesAndResetCommit) {
     QTest::mouseClick(s->borderSwitch()->toggle(), Qt::LeftButton);
     EXPECT_TRUE(project->cameraBorderEnabled());
     EXPECT_EQ(vm->transformSettings().cameraBorderOpacity, 1.0);
-    EXPECT_EQ(vm->transformSettings().cameraBorderColor, timeline::Color::white());
+    EXPECT_EQ(vm->transformSettings().cameraBorderColor, zavoro::timeline::Color::white());
     EXPECT_TRUE(s->borderWidth()->isVisible());
 
     QTest::mouseClick(s->positionPicker()->dot(0, 2), Qt::LeftButton); // 9: top right
@@ -87,12 +87,12 @@ TEST_F(CameraPanel, SwitchesDotsShapesAndResetCommit) {
     EXPECT_EQ(s->positionPicker()->selectedPosition(), 9);
 
     QTest::mouseClick(s->shapeChips()[1], Qt::LeftButton);
-    EXPECT_EQ(vm->transformSettings().cameraShape, timeline::CameraShape::square);
+    EXPECT_EQ(vm->transformSettings().cameraShape, zavoro::timeline::CameraShape::square);
     EXPECT_TRUE(s->cornerRadius()->isVisible());
 
     vm->transformSettings.modify([](auto& t) { t.cameraScale = 2.5; });
     QTest::mouseClick(panel.frame()->resetButton(), Qt::LeftButton);
-    EXPECT_EQ(vm->transformSettings().cameraShape, timeline::CameraShape::circle);
+    EXPECT_EQ(vm->transformSettings().cameraShape, zavoro::timeline::CameraShape::circle);
     EXPECT_EQ(vm->transformSettings().cameraScale, 2.5);
     EXPECT_FALSE(project->cameraBorderEnabled());
     EXPECT_EQ(saved()->cameraPosition(), 9);
@@ -100,12 +100,12 @@ TEST_F(CameraPanel, SwitchesDotsShapesAndResetCommit) {
 
 TEST_F(CameraPanel, PositionChangesRememberTheTransitionAndCount) {
     QTemporaryDir scratch;
-    UserDefaults preferences(scratch.filePath(QStringLiteral("prefs.json")));
+    zavoro::core::UserDefaults preferences(scratch.filePath(QStringLiteral("prefs.json")));
     PanelContext ctx = context();
     ctx.preferences = &preferences;
     vm->transformSettings.modify([](auto& t) { t.cameraPositionX = t.cameraPositionY = 0.5; });
     auto panel = std::make_unique<EditorCameraSettingsPanel>(ctx);
-    panels::test::showPanel(*panel, 1600);
+    ui::panels::test::showPanel(*panel, 1600);
     CameraPositionChangeButton* b = panel->transform()->positionChanges();
     EXPECT_FALSE(b->countLine()->isVisible());
     QTest::mouseClick(b->addPositionChange(), Qt::LeftButton);
@@ -117,21 +117,22 @@ TEST_F(CameraPanel, PositionChangesRememberTheTransitionAndCount) {
     EXPECT_EQ(preferences.stringValue(kCameraPositionTransitionKey), std::optional<std::string>("Scale"));
     QTest::mouseClick(b->addButton(), Qt::LeftButton);
     EXPECT_FALSE(b->isShowingPositionPicker());
-    const timeline::EditorTrack* track = nullptr;
+    const zavoro::timeline::EditorTrack* track = nullptr;
     for (const auto& t : vm->timeline().tracks)
-        if (t.type == timeline::TrackType::cameraPosition) track = &t;
+        if (t.type == zavoro::timeline::TrackType::cameraPosition) track = &t;
     ASSERT_TRUE(track);
     ASSERT_EQ(track->clips.size(), 1u);
-    const auto* data = track->clips[0].clipData.get<timeline::CameraPositionClipData>();
+    const auto* data = track->clips[0].clipData.get<zavoro::timeline::CameraPositionClipData>();
     ASSERT_TRUE(data);
-    EXPECT_EQ(data->transitionType, timeline::CameraPositionClipData::CameraPositionTransitionType::scale);
+    EXPECT_EQ(data->transitionType,
+              zavoro::timeline::CameraPositionClipData::CameraPositionTransitionType::scale);
     EXPECT_EQ(data->positionX, 0.0);
     EXPECT_TRUE(b->countLine()->isVisible());
     EXPECT_EQ(b->countLine()->text(), QStringLiteral("1 position change"));
 
     // Cancel adds nothing; a new panel starts from the remembered style.
     panel = std::make_unique<EditorCameraSettingsPanel>(ctx);
-    panels::test::showPanel(*panel, 1600);
+    ui::panels::test::showPanel(*panel, 1600);
     b = panel->transform()->positionChanges();
     QTest::mouseClick(b->addPositionChange(), Qt::LeftButton);
     EXPECT_TRUE(b->transitionPicker()->chips()[1]->isSelected());
@@ -154,7 +155,7 @@ TEST_F(CameraPanel, ReplacingTheCameraWithAndWithoutSound) {
         PanelContext ctx = context();
         ctx.files = &chooser;
         EditorCameraSettingsPanel panel(ctx);
-        panels::test::showPanel(panel, 1600);
+        ui::panels::test::showPanel(panel, 1600);
         EXPECT_FALSE(panel.cameraOnlyButton()->isEnabled()) << "no camera recording yet";
         QSignalSpy finished(&panel, &EditorCameraSettingsPanel::replacementFinished);
 

@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::panels;
+using namespace zavoro::ui::panels;
 
 namespace {
 
-class PanelContainer : public ::testing::Test, public kit::test::KitFixture {};
+class PanelContainer : public ::testing::Test, public ui::kit::test::KitFixture {};
 
 TEST_F(PanelContainer, ShowsTheButtonsOfTheActionsItIsGiven) {
     struct Case {
@@ -65,11 +65,11 @@ TEST_F(PanelContainer, FollowsTheTheme) {
     frame.resize(280, 300);
     for (bool dark : {false, true}) {
         setDark(dark);
-        const ThemeColors& c = theme.colors();
-        const QImage image = kit::test::render(frame, Qt::magenta);
-        EXPECT_TRUE(kit::test::near(kit::test::pixelAt(image, {140, 250}), c.backgroundSecondary));
-        EXPECT_TRUE(
-            kit::test::near(kit::test::pixelAt(image, {140, frame.headerHeight() + 0.5}), c.buttonOutline));
+        const zavoro::ui::kit::ThemeColors& c = theme.colors();
+        const QImage image = ui::kit::test::render(frame, Qt::magenta);
+        EXPECT_TRUE(ui::kit::test::near(ui::kit::test::pixelAt(image, {140, 250}), c.backgroundSecondary));
+        EXPECT_TRUE(ui::kit::test::near(ui::kit::test::pixelAt(image, {140, frame.headerHeight() + 0.5}),
+                                        c.buttonOutline));
     }
 }
 

@@ -26,24 +26,24 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::panels;
+using namespace zavoro::ui::panels;
 
 namespace {
 
 // A drag of the slider over `values`, released at the end.
-void drag(kit::ValueSlider* slider, std::initializer_list<double> values) {
+void drag(ui::kit::ValueSlider* slider, std::initializer_list<double> values) {
     slider->setSliderDown(true);
     for (double v : values)
         slider->setSliderPosition(slider->positionOf(v));
     slider->setSliderDown(false);
 }
 
-class LayoutPanel : public panels::test::PanelFixture {};
+class LayoutPanel : public ui::panels::test::PanelFixture {};
 
 TEST_F(LayoutPanel, ChoicesReachTheProjectAndItsSavedDocument) {
-    vm->openPanel(editor::ActivePanel::layout);
+    vm->openPanel(zavoro::editor::ActivePanel::layout);
     EditorLayoutPanel panel(context());
-    panels::test::showPanel(panel);
+    ui::panels::test::showPanel(panel);
     EXPECT_FALSE(panel.frame()->resetButton());
     ASSERT_TRUE(panel.frame()->closeButton());
 
@@ -59,7 +59,7 @@ TEST_F(LayoutPanel, ChoicesReachTheProjectAndItsSavedDocument) {
     // The canvas ratio.
     const auto ratioRequests = vm->compositionRebuildRequestID();
     QTest::mouseClick(panel.canvasRatio()->picker()->chips()[1], Qt::LeftButton);
-    EXPECT_EQ(vm->outputAspectRatio(), editor::AspectRatio::portrait9x16);
+    EXPECT_EQ(vm->outputAspectRatio(), zavoro::editor::AspectRatio::portrait9x16);
     EXPECT_EQ(project->outputAspectRatio(), QStringLiteral("9:16"));
     EXPECT_TRUE(panel.canvasRatio()->picker()->chips()[1]->isSelected());
     QTest::mouseClick(panel.canvasRatio()->picker()->chips()[1], Qt::LeftButton); // the chosen one: nothing
@@ -75,14 +75,14 @@ TEST_F(LayoutPanel, ChoicesReachTheProjectAndItsSavedDocument) {
     EXPECT_FALSE(project->cursorEnabled());
     EXPECT_FALSE(cursor->sizeBlock()->isVisible());
 
-    const ProjectPtr stored = saved();
+    const zavoro::project::ProjectPtr stored = saved();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->backgroundPresetImageName(), QStringLiteral("bg-6.webp"));
     EXPECT_EQ(stored->outputAspectRatio(), QStringLiteral("9:16"));
     EXPECT_FALSE(stored->cursorEnabled());
 
     QTest::mouseClick(panel.frame()->closeButton(), Qt::LeftButton);
-    EXPECT_EQ(vm->activePanel(), editor::ActivePanel::none);
+    EXPECT_EQ(vm->activePanel(), zavoro::editor::ActivePanel::none);
 }
 
 // A new recording stores the preset with its extension; a project stored with the bare name
@@ -91,7 +91,7 @@ TEST_F(LayoutPanel, PresetNamesReadWithOrWithoutTheExtensionAndAreWrittenWithIt)
     EXPECT_EQ(project->backgroundPresetImageName(), QStringLiteral("bg-1.webp")) << "a fresh project";
     {
         EditorLayoutPanel panel(context());
-        panels::test::showPanel(panel);
+        ui::panels::test::showPanel(panel);
         EXPECT_TRUE(panel.background()->presetTiles()[0]->isSelected()) << "a fresh recording outlines bg-1";
     }
     vm.reset();
@@ -103,18 +103,18 @@ TEST_F(LayoutPanel, PresetNamesReadWithOrWithoutTheExtensionAndAreWrittenWithIt)
     for (const auto& c : cases) {
         project->setBackgroundPresetImageName(QString::fromLatin1(c.stored));
         store->saveProject(project);
-        const ProjectPtr stored = reread();
+        const zavoro::project::ProjectPtr stored = reread();
         ASSERT_TRUE(stored);
-        editor::EditorViewModel opened(services());
+        zavoro::editor::EditorViewModel opened(services());
         opened.loadProject(stored, store.get());
-        const timeline::BackgroundSettings& b = opened.backgroundSettings();
+        const zavoro::timeline::BackgroundSettings& b = opened.backgroundSettings();
         EXPECT_EQ(b.presetImageName, QString::fromLatin1(c.read)) << c.stored;
         const auto picture = compositing::loadBackgroundPicture(b);
         const auto expected = compositing::presetBackgroundPicture(QString::fromLatin1(c.stored));
         ASSERT_TRUE(picture && expected) << c.stored;
         EXPECT_EQ(*picture, *expected) << c.stored;
         EditorLayoutPanel panel({opened, theme, nullptr, nullptr});
-        panels::test::showPanel(panel);
+        ui::panels::test::showPanel(panel);
         const auto& tiles = panel.background()->presetTiles();
         for (std::size_t i = 0; i < tiles.size(); ++i)
             EXPECT_EQ(tiles[i]->isSelected(), i == c.tile) << c.stored << " tile " << i;
@@ -127,7 +127,7 @@ TEST_F(LayoutPanel, PresetNamesReadWithOrWithoutTheExtensionAndAreWrittenWithIt)
 
 TEST_F(LayoutPanel, ABlurDragAppliesOnceHalfASecondAfterItStops) {
     EditorLayoutPanel panel(context());
-    panels::test::showPanel(panel);
+    ui::panels::test::showPanel(panel);
     BackgroundSection* bg = panel.background();
     EXPECT_FALSE(bg->blurAmount()->isVisible());
     QTest::mouseClick(bg->blurSwitch()->toggle(), Qt::LeftButton);
@@ -162,7 +162,7 @@ TEST_F(LayoutPanel, AnImportedPictureBecomesTheBackground) {
     PanelContext ctx = context();
     ctx.files = &chooser;
     EditorLayoutPanel panel(ctx);
-    panels::test::showPanel(panel);
+    ui::panels::test::showPanel(panel);
     BackgroundSection* bg = panel.background();
     EXPECT_FALSE(bg->importedTile()->isVisible());
     QSignalSpy done(bg, &BackgroundSection::importFinished);
@@ -183,7 +183,7 @@ TEST_F(LayoutPanel, AnImportedPictureBecomesTheBackground) {
     ASSERT_TRUE(bg->importedTile()->loadedImage());
     EXPECT_LE(bg->importedTile()->loadedImage()->width(), 400);
 
-    const ProjectPtr stored = saved();
+    const zavoro::project::ProjectPtr stored = saved();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->backgroundCustomImagePath(), QStringLiteral("custom_background.png"));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/custom_background.png")).isFile());
@@ -197,7 +197,7 @@ TEST_F(LayoutPanel, AnImportedPictureBecomesTheBackground) {
 
 TEST_F(LayoutPanel, AKindChipAppliesAfterThePauseAndTheChosenOneNothing) {
     EditorLayoutPanel panel(context());
-    panels::test::showPanel(panel);
+    ui::panels::test::showPanel(panel);
     BackgroundSection* bg = panel.background();
     const auto requests = vm->compositionRebuildRequestID();
     QTest::mouseClick(bg->kindChips()->chips()[0], Qt::LeftButton); // already the picture kind

@@ -8,27 +8,27 @@
 
 #include <QTest>
 
-namespace zavoro::panels::test {
+namespace zavoro::ui::panels::test {
 
 class PanelFixture : public ::testing::Test,
-                     public kit::test::KitFixture,
+                     public ui::kit::test::KitFixture,
                      public zavoro::test::EditorProjectFixture {
 public:
     void SetUp() override {
         ASSERT_TRUE(ok);
         vm = open();
         // The preview's first build tells the recording's length.
-        scheduler.advance(editor::EditorViewModel::rebuildDelay + 0.05);
+        scheduler.advance(zavoro::editor::EditorViewModel::rebuildDelay + 0.05);
         if (!player.calls.empty()) player.answer(player.calls.size() - 1, 2.0);
     }
     PanelContext context() { return {*vm, theme, nullptr, nullptr}; }
     // The project as stored on disk once the debounced save has run.
-    ProjectPtr saved() {
-        scheduler.advance(editor::EditorViewModel::projectSaveDelay + 0.1);
+    project::ProjectPtr saved() {
+        scheduler.advance(zavoro::editor::EditorViewModel::projectSaveDelay + 0.1);
         saver.flush();
         return reread();
     }
-    std::unique_ptr<editor::EditorViewModel> vm;
+    std::unique_ptr<zavoro::editor::EditorViewModel> vm;
 };
 
 // Shows `w` at the panel column's size and lets its layouts settle.
@@ -38,4 +38,4 @@ inline void showPanel(QWidget& w, int height = 900) {
     QCoreApplication::processEvents();
 }
 
-} // namespace zavoro::panels::test
+} // namespace zavoro::ui::panels::test

@@ -16,8 +16,8 @@
 #include <cmath>
 
 using namespace zavoro;
-using namespace zavoro::panels;
-using timeline::BackgroundType;
+using namespace zavoro::ui::panels;
+using zavoro::timeline::BackgroundType;
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(PanelFormat, ShownValuesCutTowardsZero) {
 
 TEST(BackgroundModel, TilesChipsAndRowsFollowTheSettings) {
     const std::vector<QString> names{"bg-1.webp", "bg-2.webp", "bg-3.webp"};
-    timeline::BackgroundSettings b;
+    zavoro::timeline::BackgroundSettings b;
     b.type = BackgroundType::image;
     b.presetImageName = "bg-1.webp";
     auto s = backgroundSectionState(b, names);
@@ -65,7 +65,8 @@ TEST(BackgroundModel, TilesChipsAndRowsFollowTheSettings) {
     EXPECT_EQ(s.colorLabels, (std::vector<QString>{"Color"}));
 
     b.type = BackgroundType::gradient;
-    b.gradientColors = {timeline::Color::black(), timeline::Color::white(), timeline::Color::black()};
+    b.gradientColors = {zavoro::timeline::Color::black(), zavoro::timeline::Color::white(),
+                        zavoro::timeline::Color::black()};
     EXPECT_EQ(backgroundSectionState(b, names).colorLabels,
               (std::vector<QString>{"Color 1", "Color 2", "Color 3"}));
     b.gradientColors.clear();
@@ -86,7 +87,7 @@ TEST(BackgroundModel, TilesChipsAndRowsFollowTheSettings) {
 }
 
 TEST(BackgroundModel, PresetAndDeleteForgetTheImportedPicture) {
-    timeline::BackgroundSettings b;
+    zavoro::timeline::BackgroundSettings b;
     b.type = BackgroundType::gradient;
     b.customImageURL = "/tmp/picture.png";
     deleteImportedPicture(b);
@@ -104,13 +105,13 @@ TEST(BackgroundModel, PresetAndDeleteForgetTheImportedPicture) {
 }
 
 TEST(CursorModel, DetailsShowWhileTheCursorIsOn) {
-    timeline::CursorSettings c;
+    zavoro::timeline::CursorSettings c;
     c.enabled = false;
     EXPECT_FALSE(cursorSectionState(c).showsDetails);
     c.enabled = true;
-    c.cursorType = timeline::CursorType::hand;
+    c.cursorType = zavoro::timeline::CursorType::hand;
     c.cursorSize = 1.0;
-    c.movementStyle = timeline::CursorMovementStyle::raw;
+    c.movementStyle = zavoro::timeline::CursorMovementStyle::raw;
     const auto s = cursorSectionState(c);
     EXPECT_TRUE(s.showsDetails);
     EXPECT_EQ(s.typeChip, 1);
@@ -119,8 +120,8 @@ TEST(CursorModel, DetailsShowWhileTheCursorIsOn) {
 }
 
 TEST(CameraModel, RowsFollowTheLook) {
-    timeline::TransformSettings t;
-    t.cameraShape = timeline::CameraShape::circle;
+    zavoro::timeline::TransformSettings t;
+    t.cameraShape = zavoro::timeline::CameraShape::circle;
     t.cameraShadowEnabled = false;
     t.cameraBorderEnabled = false;
     t.cameraPositionX = 0.3;
@@ -133,7 +134,7 @@ TEST(CameraModel, RowsFollowTheLook) {
     EXPECT_FALSE(s.showsBorderRows);
     EXPECT_EQ(s.position, 2);
     EXPECT_EQ(s.scaleText, "1.5x");
-    t.cameraShape = timeline::CameraShape::square;
+    t.cameraShape = zavoro::timeline::CameraShape::square;
     t.cameraShadowEnabled = true;
     t.cameraShadowOpacity = 0.456;
     t.cameraPositionX = t.cameraPositionY = 0.25; // as near to 7, 8, 4 and 5: the first wins
@@ -149,12 +150,12 @@ TEST(CameraModel, KeypadPositionsMapBothWays) {
                                                {4, {0, 0.5}}, {5, {0.5, 0.5}}, {6, {1, 0.5}},
                                                {7, {0, 0}},   {8, {0.5, 0}},   {9, {1, 0}}};
     for (const auto& [n, point] : anchors) {
-        EXPECT_EQ(kit::anchorPoint(n), point) << n;
-        EXPECT_EQ(kit::nearestPosition(point), n) << n;
-        EXPECT_EQ(timeline::TransformSettings::nearestCameraPosition({point.x(), point.y()}), n) << n;
+        EXPECT_EQ(ui::kit::anchorPoint(n), point) << n;
+        EXPECT_EQ(ui::kit::nearestPosition(point), n) << n;
+        EXPECT_EQ(zavoro::timeline::TransformSettings::nearestCameraPosition({point.x(), point.y()}), n) << n;
     }
-    EXPECT_EQ(kit::anchorPoint(0), QPointF(1, 1));
-    EXPECT_EQ(kit::nearestPosition({NAN, 0.5}), 3);
+    EXPECT_EQ(ui::kit::anchorPoint(0), QPointF(1, 1));
+    EXPECT_EQ(ui::kit::nearestPosition({NAN, 0.5}), 3);
 }
 
 TEST(CameraModel, ColourSplitKeepsTheColourOpaqueAndTheAlphaAsOpacity) {
@@ -172,21 +173,21 @@ TEST(CameraModel, BorderRuleAndResetTouchOnlyTheirFields) {
         double opacity, expected;
     };
     for (const Case c : {Case{0.0, 1.0}, Case{0.01, 1.0}, Case{0.4, 0.4}}) {
-        timeline::TransformSettings t;
+        zavoro::timeline::TransformSettings t;
         t.cameraBorderOpacity = c.opacity;
-        t.cameraBorderColor = timeline::Color{1, 0, 0, 1};
+        t.cameraBorderColor = zavoro::timeline::Color{1, 0, 0, 1};
         applyBorderSwitchedOn(t);
         EXPECT_EQ(t.cameraBorderOpacity, c.expected);
-        EXPECT_EQ(t.cameraBorderColor, timeline::Color::white());
+        EXPECT_EQ(t.cameraBorderColor, zavoro::timeline::Color::white());
     }
-    timeline::TransformSettings t;
-    t.cameraShape = timeline::CameraShape::mobile;
+    zavoro::timeline::TransformSettings t;
+    t.cameraShape = zavoro::timeline::CameraShape::mobile;
     t.cameraScale = 2.5;
     t.cameraPadding = 40;
     t.cameraBorderOpacity = 0.3;
     t.cameraPositionX = 0.1;
     resetCameraLook(t);
-    EXPECT_EQ(t.cameraShape, timeline::CameraShape::circle);
+    EXPECT_EQ(t.cameraShape, zavoro::timeline::CameraShape::circle);
     EXPECT_EQ(t.cameraPadding, 16.0);
     EXPECT_EQ(t.cameraShadowOpacity, 0.9);
     EXPECT_EQ(t.cameraScale, 2.5);
@@ -203,7 +204,7 @@ TEST(CameraModel, TheStoredTransitionReadsAsScaleOnlyWhenItSaysScale) {
 }
 
 TEST(ZoomModel, SectionsSyncToTheOverrideElseTheSelectedKind) {
-    using editor::MagicZoomPanelSection;
+    using zavoro::editor::MagicZoomPanelSection;
     using S = std::set<FocusedZoom>;
     const auto M = FocusedZoom::magic, C = FocusedZoom::camera, V = FocusedZoom::mainVideo;
     struct Case {
@@ -229,11 +230,11 @@ TEST(ZoomModel, TheEffectMenuOffersFourStylesUnderThePanelsNames) {
     for (auto e : kOfferedZoomEffects)
         names.push_back(QString::fromLatin1(zoomEffectTexts(e).name));
     EXPECT_EQ(names, (std::vector<QString>{"Smooth", "Drift", "Motion", "Warp"}));
-    EXPECT_STREQ(zoomEffectTexts(timeline::MagicZoomEffect::precise).symbol, "scope");
+    EXPECT_STREQ(zoomEffectTexts(zavoro::timeline::MagicZoomEffect::precise).symbol, "scope");
     EXPECT_EQ(focusPointText({0.25, 0.6}), "25%, 60%");
 }
 
-class ZoomValues : public panels::test::PanelFixture {};
+class ZoomValues : public ui::panels::test::PanelFixture {};
 
 TEST_F(ZoomValues, RangesCountsAndNewItemScalesFollowTheSelection) {
     const double end = vm->mainVideoDuration();
@@ -255,7 +256,7 @@ TEST_F(ZoomValues, RangesCountsAndNewItemScalesFollowTheSelection) {
     EXPECT_NEAR(v.durationRange.second, 0.1, 1e-9);
     EXPECT_FALSE(zoomSectionValues(*vm, FocusedZoom::mainVideo).showsEditor());
 
-    vm->zoomSegments().addMagicZoomSegment(timeline::MagicZoomEffect::smooth, 0.0, 1.8, 0.3);
+    vm->zoomSegments().addMagicZoomSegment(zavoro::timeline::MagicZoomEffect::smooth, 0.0, 1.8, 0.3);
     v = zoomSectionValues(*vm, FocusedZoom::magic);
     ASSERT_TRUE(v.rampRange);
     EXPECT_NEAR(v.rampRange->first, 0.08, 1e-9);
@@ -325,14 +326,14 @@ TEST(Waveform, ATrimmedClipDrawsTheSourceRangeItPlays) {
     // Bars of 36 points at full scale, at least 2.
     const auto heightOf = [](float level) { return std::max(2.0, waveformBarShare(level) * 36); };
     for (const Case& c : cases) {
-        timeline::EditorClip clip;
+        zavoro::timeline::EditorClip clip;
         clip.sourceStartTime = c.sourceStart;
         clip.duration = c.duration;
         clip.playbackSpeed = c.speed;
-        timeline::AudioClipData audio;
+        zavoro::timeline::AudioClipData audio;
         audio.waveform = levels;
-        if (c.placed) audio.waveformSource = timeline::WaveformSource{2, 10};
-        clip.clipData = timeline::ClipData::audio(audio);
+        if (c.placed) audio.waveformSource = zavoro::timeline::WaveformSource{2, 10};
+        clip.clipData = zavoro::timeline::ClipData::audio(audio);
         const WaveformSpan span = clipWaveformSpan(clip);
         EXPECT_DOUBLE_EQ(span.clipDuration, c.span.clipDuration) << c.what;
         EXPECT_DOUBLE_EQ(span.sourceStartTime, c.span.sourceStartTime) << c.what;
@@ -363,28 +364,28 @@ TEST(Waveform, APieceDrawsItsOwnLevelsAsItDrewTheWholeRecordings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        timeline::EditorClip clip;
+        zavoro::timeline::EditorClip clip;
         clip.duration = c.duration;
         clip.sourceStartTime = c.sourceStart;
         clip.sourceDuration = 30;
         clip.playbackSpeed = c.speed;
-        timeline::AudioClipData audio;
+        zavoro::timeline::AudioClipData audio;
         audio.url = QUrl::fromLocalFile("/tmp/a.m4a");
         audio.waveform = levels;
-        audio.waveformSource = timeline::WaveformSource{0, 30};
-        clip.clipData = timeline::ClipData::audio(audio);
+        audio.waveformSource = zavoro::timeline::WaveformSource{0, 30};
+        clip.clipData = zavoro::timeline::ClipData::audio(audio);
         editing::EditDocument document;
-        timeline::EditorTrack track;
-        track.type = timeline::TrackType::audio;
+        zavoro::timeline::EditorTrack track;
+        track.type = zavoro::timeline::TrackType::audio;
         track.clips = {clip};
         document.timeline.tracks = {track};
         const auto edit = editing::splitClip(document, track.id, c.cut);
         ASSERT_TRUE(edit.changed);
-        for (const timeline::EditorClip& piece : edit.document.timeline.tracks[0].clips) {
-            const auto* own = piece.clipData.get<timeline::AudioClipData>();
+        for (const zavoro::timeline::EditorClip& piece : edit.document.timeline.tracks[0].clips) {
+            const auto* own = piece.clipData.get<zavoro::timeline::AudioClipData>();
             ASSERT_TRUE(own && own->waveform);
             EXPECT_LT(own->waveform->size(), levels.size() * 3 / 4);
-            timeline::EditorClip whole = piece;
+            zavoro::timeline::EditorClip whole = piece;
             whole.clipData = clip.clipData;
             for (double width : {40.0, 300.0, 1000.0}) {
                 const auto bars = waveformBars(*own->waveform, clipWaveformSpan(piece), width, 40);

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-namespace zavoro::panels::test {
+namespace zavoro::ui::panels::test {
 namespace {
 
-struct PanelTextMeasures : ::testing::Test, kit::test::KitFixture {};
+struct PanelTextMeasures : ::testing::Test, ui::kit::test::KitFixture {};
 
 void expectMeasuredAsALabel(const PanelText& text) {
     QLabel label(text.text());
@@ -27,14 +27,16 @@ void expectMeasuredAsALabel(const PanelText& text) {
 TEST_F(PanelTextMeasures, StayThoseOfTheLabelThroughChanges) {
     const QString longer = QStringLiteral(
         "Reduces the echo of the room and the hum of the machine under the voice, as it records");
-    PanelText text(theme, QStringLiteral("Level"), kit::TextStyle::caption, &ThemeColors::textSecondary);
-    PanelText twin(theme, QStringLiteral("Level"), kit::TextStyle::caption, &ThemeColors::textSecondary);
+    PanelText text(theme, QStringLiteral("Level"), ui::kit::TextStyle::caption,
+                   &kit::ThemeColors::textSecondary);
+    PanelText twin(theme, QStringLiteral("Level"), ui::kit::TextStyle::caption,
+                   &kit::ThemeColors::textSecondary);
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"first", [] {}},
         {"twin", [&] { expectMeasuredAsALabel(twin); }},
         {"text", [&] { text.setText(longer); }},
         {"wrap", [&] { text.setWrapping(true); }},
-        {"font", [&] { text.setFont(kit::font(kit::TextStyle::title3, QFont::DemiBold)); }},
+        {"font", [&] { text.setFont(ui::kit::font(ui::kit::TextStyle::title3, QFont::DemiBold)); }},
         {"back", [&] { text.setText(QStringLiteral("Level")); }},
     };
     for (const auto& [what, step] : steps) {
@@ -45,4 +47,4 @@ TEST_F(PanelTextMeasures, StayThoseOfTheLabelThroughChanges) {
 }
 
 } // namespace
-} // namespace zavoro::panels::test
+} // namespace zavoro::ui::panels::test

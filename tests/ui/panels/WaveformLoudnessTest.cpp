@@ -16,7 +16,7 @@
 #include <tuple>
 
 using namespace zavoro;
-using namespace zavoro::panels;
+using namespace zavoro::ui::panels;
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST(WaveformLoudness, SpeechFillsAGoodPartOfTheRowAndTheQuietAroundItStaysFlat)
     const double length = probe.readAllStandardOutput().trimmed().toDouble();
     ASSERT_GT(length, 4.0);
 
-    const auto levels = editor::readWaveform(clip, 0, length);
+    const auto levels = zavoro::editor::readWaveform(clip, 0, length);
     ASSERT_TRUE(levels.has_value());
     const auto bars = waveformBars(*levels, {length, 0, length}, length * kPointsPerSecond, kRow);
     ASSERT_FALSE(bars.empty());

@@ -14,23 +14,23 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::panels;
-using editor::ActivePanel;
+using namespace zavoro::ui::panels;
+using zavoro::editor::ActivePanel;
 
 namespace {
 
-void drag(kit::ValueSlider* slider, std::initializer_list<double> values) {
+void drag(ui::kit::ValueSlider* slider, std::initializer_list<double> values) {
     slider->setSliderDown(true);
     for (double v : values)
         slider->setSliderPosition(slider->positionOf(v));
     slider->setSliderDown(false);
 }
 
-class ZoomPanel : public panels::test::PanelFixture {};
+class ZoomPanel : public ui::panels::test::PanelFixture {};
 
 TEST_F(ZoomPanel, SectionsOpenForTheSelectionAndEveryOneCollapses) {
     EditorMagicZoomPanel panel(context());
-    panels::test::showPanel(panel, 1200);
+    ui::panels::test::showPanel(panel, 1200);
     EXPECT_EQ(panel.frame()->title(), QStringLiteral("Zoom"));
     EXPECT_EQ(panel.expandedSections(), std::set<FocusedZoom>{FocusedZoom::magic});
     EXPECT_EQ(panel.section(FocusedZoom::magic)->chevron(), QStringLiteral("chevron.up"));
@@ -57,13 +57,13 @@ TEST_F(ZoomPanel, SectionsOpenForTheSelectionAndEveryOneCollapses) {
     EXPECT_EQ(panel.expandedSections(), std::set<FocusedZoom>{FocusedZoom::magic});
 
     // The override wins.
-    vm->magicZoomPanelSectionOverride.set(editor::MagicZoomPanelSection::mainVideo);
+    vm->magicZoomPanelSectionOverride.set(zavoro::editor::MagicZoomPanelSection::mainVideo);
     EXPECT_EQ(panel.expandedSections(), std::set<FocusedZoom>{FocusedZoom::mainVideo});
 }
 
 TEST_F(ZoomPanel, EachSliderDragIsOneUndoStep) {
     EditorMagicZoomPanel panel(context());
-    panels::test::showPanel(panel, 1200);
+    ui::panels::test::showPanel(panel, 1200);
     ZoomUnifiedSection* magic = panel.body(FocusedZoom::magic);
     magic->addButton()->click();
     ASSERT_EQ(vm->magicZoomSegments().size(), 1u);
@@ -87,9 +87,9 @@ TEST_F(ZoomPanel, EachSliderDragIsOneUndoStep) {
     EXPECT_EQ(magic->countLine()->text(), QStringLiteral("0 clips"));
 }
 
-class VideoPanel : public panels::test::PanelFixture {
+class VideoPanel : public ui::panels::test::PanelFixture {
 public:
-    QUuid firstClipOf(timeline::TrackType type) const {
+    QUuid firstClipOf(zavoro::timeline::TrackType type) const {
         for (const auto& t : vm->timeline().tracks)
             if (t.type == type && !t.clips.empty()) return t.clips.front().id;
         return {};
@@ -97,21 +97,21 @@ public:
 };
 
 TEST_F(VideoPanel, ClipSectionsAndTheWorkingLookFollowTheSelection) {
-    const QUuid video = firstClipOf(timeline::TrackType::video);
-    const QUuid audio = firstClipOf(timeline::TrackType::audio);
+    const QUuid video = firstClipOf(zavoro::timeline::TrackType::video);
+    const QUuid audio = firstClipOf(zavoro::timeline::TrackType::audio);
     ASSERT_FALSE(video.isNull());
     vm->timeline.modify([&](auto& doc) {
         for (auto& t : doc.tracks)
             for (auto& c : t.clips)
                 if (c.id == video) {
-                    timeline::VideoClipSettings own;
+                    zavoro::timeline::VideoClipSettings own;
                     own.videoScale = 0.5;
                     c.videoSettingsOverride = own;
                 }
     });
     vm->openPanel(ActivePanel::videoSettings);
     EditorVideoSettingsPanel panel(context());
-    panels::test::showPanel(panel, 1400);
+    ui::panels::test::showPanel(panel, 1400);
     EXPECT_FALSE(panel.clipSections()->isVisible());
     EXPECT_FALSE(panel.faceCenter()) << "only for camera-only recordings";
     vm->setSelectedClipId(video);
@@ -125,22 +125,22 @@ TEST_F(VideoPanel, ClipSectionsAndTheWorkingLookFollowTheSelection) {
     vm->clearSelection();
     vm->transformSettings.modify([](auto& t) { t.videoScale = 0.7; });
     panel.reset();
-    EXPECT_EQ(project->videoScale(), timeline::VideoClipSettings::defaultSettings().videoScale);
+    EXPECT_EQ(project->videoScale(), zavoro::timeline::VideoClipSettings::defaultSettings().videoScale);
 }
 
 TEST_F(VideoPanel, CameraOnlyRecordingsShowFaceCentring) {
     project->setRecordingType(QStringLiteral("me"));
     EditorVideoSettingsPanel panel(context());
-    panels::test::showPanel(panel, 1400);
+    ui::panels::test::showPanel(panel, 1400);
     ASSERT_TRUE(panel.faceCenter());
     EXPECT_FALSE(panel.faceCenter()->analysingRow()->isVisible());
     EXPECT_EQ(faceCenterState(*vm), FaceCenterState::off);
     vm->timeline.modify([](auto& doc) {
-        timeline::EditorTrack track;
-        track.type = timeline::TrackType::faceCenter;
+        zavoro::timeline::EditorTrack track;
+        track.type = zavoro::timeline::TrackType::faceCenter;
         for (int i = 0; i < 3; ++i) {
-            timeline::EditorClip clip;
-            clip.clipData = timeline::ClipData::faceCenter({});
+            zavoro::timeline::EditorClip clip;
+            clip.clipData = zavoro::timeline::ClipData::faceCenter({});
             track.clips.push_back(clip);
         }
         doc.tracks.push_back(track);

@@ -12,20 +12,21 @@ TEST(PreviewView, ShowsThePlayersFrameFittedWithItsAspect) {
     QTemporaryDir dir;
     const QString main = test::makeTimedVideo(dir, "main.mkv", 1.0, 60);
     ASSERT_FALSE(main.isEmpty());
-    preview::PreviewBuildInputs in;
+    zavoro::preview::PreviewBuildInputs in;
     in.mainVideoURL = QUrl::fromLocalFile(main);
-    auto built = preview::PreviewCompositionBuilder::buildComposition(in);
+    auto built = zavoro::preview::PreviewCompositionBuilder::buildComposition(in);
     ASSERT_TRUE(built);
-    preview::PreviewPlayer player;
+    zavoro::preview::PreviewPlayer player;
     // a plain white picture per frame, so the view's pixels are known
-    player.setBuild(
-        *built, 0,
-        [size = built->videoComposition.renderSize](double, const std::map<std::int32_t, av::VideoFrame>&) {
-            QImage white(size, QImage::Format_ARGB32_Premultiplied);
-            white.fill(Qt::white);
-            return Expected<raster::Frame8, QString>(raster::frameFromImage(white));
-        });
-    ui::PreviewView view;
+    player.setBuild(*built, 0,
+                    [size = built->videoComposition.renderSize](
+                        double, const std::map<std::int32_t, platform::av::VideoFrame>&) {
+                        QImage white(size, QImage::Format_ARGB32_Premultiplied);
+                        white.fill(Qt::white);
+                        return zavoro::core::Expected<platform::raster::Frame8, QString>(
+                            platform::raster::frameFromImage(white));
+                    });
+    zavoro::ui::preview::PreviewView view;
     view.resize(400, 400);
     view.setPlayer(&player);
     ASSERT_TRUE(test::waitUntil([&] { return !player.currentFrame().isNull(); }));

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace zavoro::properties;
+using namespace zavoro::ui::properties;
 
 namespace {
 const double inf = std::numeric_limits<double>::infinity();

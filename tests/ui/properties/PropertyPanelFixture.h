@@ -14,13 +14,13 @@
 #include <QTest>
 #include <QWidget>
 
-namespace zavoro::properties::test {
+namespace zavoro::ui::properties::test {
 
-using timeline::ClipData;
-using timeline::EditorClip;
-using timeline::TrackType;
 using zavoro::test::ChangeCounter;
 using zavoro::test::trackOf;
+using zavoro::timeline::ClipData;
+using zavoro::timeline::EditorClip;
+using zavoro::timeline::TrackType;
 
 inline EditorClip clipOf(ClipData data, double start, double duration, std::string name = "clip") {
     EditorClip clip;
@@ -33,16 +33,17 @@ inline EditorClip clipOf(ClipData data, double start, double duration, std::stri
 
 struct PropertyPanelFixture {
     zavoro::test::EditorProjectFixture project;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
-    std::unique_ptr<editor::EditorViewModel> opened = project.open();
-    editor::EditorViewModel& vm = *opened;
+    bool reset = (core::UserDefaults::resetStandard(core::UserDefaults::defaultFilePath()), true);
+    kit::ThemeManager theme{core::UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
+    std::unique_ptr<zavoro::editor::EditorViewModel> opened = project.open();
+    zavoro::editor::EditorViewModel& vm = *opened;
 
     // Puts `clips` on a new track of `type` and gives the first one's id.
     QUuid addTrack(TrackType type, std::vector<EditorClip> clips) {
         const QUuid first = clips.front().id;
-        vm.timeline.modify(
-            [&](timeline::EditorTimeline& doc) { doc.tracks.push_back(trackOf(type, std::move(clips))); });
+        vm.timeline.modify([&](zavoro::timeline::EditorTimeline& doc) {
+            doc.tracks.push_back(trackOf(type, std::move(clips)));
+        });
         vm.updateTimelineDuration();
         return first;
     }
@@ -59,7 +60,7 @@ struct PropertyPanelFixture {
         return std::nullopt;
     }
     void select(std::optional<QUuid> id) { vm.setSelectedClipId(id); }
-    void setDark(bool dark) { theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light); }
+    void setDark(bool dark) { theme.setThemeMode(dark ? kit::ThemeMode::dark : kit::ThemeMode::light); }
 };
 
 // `widget` laid out at `width` and drawn at `dpr` on the panel background.
@@ -77,4 +78,4 @@ inline QImage renderPanel(QWidget& widget, const QColor& background, int width =
     return image;
 }
 
-} // namespace zavoro::properties::test
+} // namespace zavoro::ui::properties::test

@@ -26,8 +26,8 @@
 #include <functional>
 
 using namespace zavoro;
-using namespace zavoro::properties;
-using namespace zavoro::properties::test;
+using namespace zavoro::ui::properties;
+using namespace zavoro::ui::properties::test;
 
 namespace {
 
@@ -37,33 +37,35 @@ struct GoldenFixture : PropertyPanelFixture {
         const auto main = firstOf(TrackType::video);
         video = main->id;
         // A second clip after the main one, so the transition section has a next clip.
-        vm.timeline.modify([&](timeline::EditorTimeline& doc) {
+        vm.timeline.modify([&](zavoro::timeline::EditorTimeline& doc) {
             for (auto& track : doc.tracks)
                 if (track.type == TrackType::video)
                     track.clips.push_back(clipOf(ClipData::video(QUrl()), 2, 2, "Second"));
         });
-        auto words = timeline::TextClipData::forText("Hello there");
-        words.backgroundColor = timeline::Color{0.1, 0.2, 0.8, 0.6};
-        words.effect = timeline::TextEffect::glow;
+        auto words = zavoro::timeline::TextClipData::forText("Hello there");
+        words.backgroundColor = zavoro::timeline::Color{0.1, 0.2, 0.8, 0.6};
+        words.effect = zavoro::timeline::TextEffect::glow;
         text = addTrack(TrackType::text, {clipOf(ClipData::text(words), 0.5, 1.5, "Hello there")});
-        timeline::SubtitleClipData line;
+        zavoro::timeline::SubtitleClipData line;
         line.text = "Welcome to the demo";
-        line.words = timeline::SubtitleClipData::wordsFromText(line.text);
+        line.words = zavoro::timeline::SubtitleClipData::wordsFromText(line.text);
         subtitle = addTrack(TrackType::subtitle, {clipOf(ClipData::subtitle(line), 75.5, 2.25, "Welcome")});
         blur = addTrack(TrackType::blur, {clipOf(ClipData::blur({}), 0, 1, "Blur")});
-        timeline::FaceBlurClipData faces;
+        zavoro::timeline::FaceBlurClipData faces;
         faces.faces[QUuid::createUuid()] = {};
         faceBlur = addTrack(TrackType::faceBlur, {clipOf(ClipData::faceBlur(faces), 0, 1.5, "Faces")});
-        position =
-            addTrack(TrackType::cameraPosition,
-                     {clipOf(ClipData::cameraPosition(timeline::CameraPositionClipData::forCameraPosition(9)),
-                             0, 0.5, "Cam")});
+        position = addTrack(
+            TrackType::cameraPosition,
+            {clipOf(ClipData::cameraPosition(zavoro::timeline::CameraPositionClipData::forCameraPosition(9)),
+                    0, 0.5, "Cam")});
     }
 };
 
-using Make = std::function<QWidget*(editor::EditorViewModel&, ThemeManager&)>;
+using Make = std::function<QWidget*(zavoro::editor::EditorViewModel&, zavoro::ui::kit::ThemeManager&)>;
 template <class Panel> Make make() {
-    return [](editor::EditorViewModel& vm, ThemeManager& theme) { return new Panel(vm, theme); };
+    return [](zavoro::editor::EditorViewModel& vm, zavoro::ui::kit::ThemeManager& theme) {
+        return new Panel(vm, theme);
+    };
 }
 
 // What a picture of a panel is checked for besides the golden comparison: the panel, its
@@ -83,11 +85,12 @@ using zavoro::test::showsColor;
 using zavoro::test::showsTexts;
 using zavoro::test::textColor;
 
-std::vector<OptionBlock*> blocksOf(const QWidget& panel) {
-    auto blocks = zavoro::test::visibleChildren<OptionBlock>(panel);
-    std::sort(blocks.begin(), blocks.end(), [&](OptionBlock* a, OptionBlock* b) {
-        return boxIn(*a, panel).top() < boxIn(*b, panel).top();
-    });
+std::vector<ui::kit::OptionBlock*> blocksOf(const QWidget& panel) {
+    auto blocks = zavoro::test::visibleChildren<zavoro::ui::kit::OptionBlock>(panel);
+    std::sort(blocks.begin(), blocks.end(),
+              [&](zavoro::ui::kit::OptionBlock* a, zavoro::ui::kit::OptionBlock* b) {
+                  return boxIn(*a, panel).top() < boxIn(*b, panel).top();
+              });
     return blocks;
 }
 
@@ -139,7 +142,7 @@ Probe emptyState(const char* title, const char* message) {
         // The symbol: 40 from the top and 12 above the title, drawn in the tertiary colour.
         QWidget* symbol = nullptr;
         for (QWidget* w : zavoro::test::visibleChildren<QWidget>(l.panel))
-            if (dynamic_cast<properties::SymbolView*>(w)) symbol = w;
+            if (dynamic_cast<ui::properties::SymbolView*>(w)) symbol = w;
         ASSERT_TRUE(symbol);
         const QRect sb = boxIn(*symbol, l.panel);
         EXPECT_EQ(sb.top(), 40);
@@ -166,14 +169,14 @@ void expectSliderTint(const Look& l, const char* label, const QColor& tint) {
     EXPECT_TRUE(showsColor(l.image, boxIn(*slider, l.panel), tint, 40)) << label;
 }
 
-kit::AppButton* buttonTitled(const QWidget& panel, const char* title) {
-    for (kit::AppButton* b : zavoro::test::visibleChildren<kit::AppButton>(panel))
+ui::kit::AppButton* buttonTitled(const QWidget& panel, const char* title) {
+    for (ui::kit::AppButton* b : zavoro::test::visibleChildren<ui::kit::AppButton>(panel))
         if (b->title() == QString::fromUtf8(title)) return b;
     return nullptr;
 }
 
-void expectButton(const Look& l, const char* title, kit::AppButtonStyle style) {
-    kit::AppButton* b = buttonTitled(l.panel, title);
+void expectButton(const Look& l, const char* title, ui::kit::AppButtonStyle style) {
+    ui::kit::AppButton* b = buttonTitled(l.panel, title);
     ASSERT_TRUE(b) << title;
     EXPECT_EQ(b->buttonStyle(), style) << title;
 }
@@ -181,7 +184,7 @@ void expectButton(const Look& l, const char* title, kit::AppButtonStyle style) {
 // The chips of the group showing `titles` in order, with `selected` marked.
 void expectChips(const Look& l, std::initializer_list<const char*> titles, const char* selected) {
     for (const char* t : titles) {
-        auto* chip = childWithText<kit::SelectionChip>(l.panel, QString::fromUtf8(t));
+        auto* chip = childWithText<ui::kit::SelectionChip>(l.panel, QString::fromUtf8(t));
         ASSERT_TRUE(chip) << t;
         EXPECT_EQ(chip->isSelected(), std::string(t) == selected) << t;
     }
@@ -241,7 +244,7 @@ const Probe kSubtitleFull = [](const Look& l) {
                                      "Font Size", "Background Opacity", "Offset Y"}));
     // Only the apply-to-all switch sits in a block; it starts switched on.
     expectBlocks(l, 1, std::nullopt);
-    auto switches = zavoro::test::visibleChildren<kit::Switch>(l.panel);
+    auto switches = zavoro::test::visibleChildren<ui::kit::Switch>(l.panel);
     ASSERT_EQ(switches.size(), 1u);
     EXPECT_TRUE(switches.front()->isChecked());
     auto* box = l.panel.findChild<QPlainTextEdit*>();
@@ -250,7 +253,7 @@ const Probe kSubtitleFull = [](const Look& l) {
     EXPECT_GE(box->height(), 84);
     EXPECT_LE(box->height(), 120);
     for (const char* preset : {"Highlighted", "Drop Shadow", "Background"}) {
-        auto* chip = childWithText<kit::SelectionChip>(l.panel, QString::fromUtf8(preset));
+        auto* chip = childWithText<ui::kit::SelectionChip>(l.panel, QString::fromUtf8(preset));
         ASSERT_TRUE(chip) << preset;
         // The tile drawn inside the chip's box is 46 high.
         const QRectF tile =
@@ -294,13 +297,13 @@ const Probe kFaceBlurFull = [](const Look& l) {
         EXPECT_EQ(title->font().weight(), QFont::Medium) << t;
         EXPECT_TRUE(near(textColor(*title), l.c.textSecondary)) << t;
     }
-    expectButton(l, "Blur", kit::AppButtonStyle::primary);
-    expectButton(l, "Mosaic", kit::AppButtonStyle::secondary);
-    expectButton(l, "Circle", kit::AppButtonStyle::primary);
-    expectButton(l, "Box", kit::AppButtonStyle::secondary);
+    expectButton(l, "Blur", ui::kit::AppButtonStyle::primary);
+    expectButton(l, "Mosaic", ui::kit::AppButtonStyle::secondary);
+    expectButton(l, "Circle", ui::kit::AppButtonStyle::primary);
+    expectButton(l, "Box", ui::kit::AppButtonStyle::secondary);
     // The current choices are filled with the accent.
     for (const char* current : {"Blur", "Circle"}) {
-        kit::AppButton* b = buttonTitled(l.panel, current);
+        ui::kit::AppButton* b = buttonTitled(l.panel, current);
         ASSERT_TRUE(b);
         EXPECT_TRUE(showsColor(l.image, boxIn(*b, l.panel), l.c.accentPrimary, 6)) << current;
     }
@@ -315,9 +318,9 @@ const Probe kCameraPositionFull = [](const Look& l) {
         ASSERT_TRUE(title);
         EXPECT_TRUE(near(textColor(*title), l.c.textSecondary)) << t;
     }
-    expectButton(l, "Delete Position Change", kit::AppButtonStyle::destructive);
+    expectButton(l, "Delete Position Change", ui::kit::AppButtonStyle::destructive);
     // Keypad dots 14 across, 8 apart; the top-right one (9) is the selected position.
-    auto* picker = l.panel.findChild<kit::NumpadPositionPicker*>();
+    auto* picker = l.panel.findChild<ui::kit::NumpadPositionPicker*>();
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->selectedPosition(), 9);
     const QRectF first = picker->dotRect(0, 0), next = picker->dotRect(0, 1), below = picker->dotRect(1, 0);
@@ -335,12 +338,12 @@ const Probe kSpeedFull = [](const Look& l) {
     EXPECT_TRUE(showsTexts(l.panel,
                            {"Speed", "Apply to camera", "Current: 1.0x", "Duration: 1.0s (original: 1.0s)"}));
     expectChips(l, {"1.0x", "1.5x", "2.0x", "3.0x"}, "1.0x");
-    auto switches = zavoro::test::visibleChildren<kit::Switch>(l.panel);
+    auto switches = zavoro::test::visibleChildren<ui::kit::Switch>(l.panel);
     ASSERT_EQ(switches.size(), 1u);
     EXPECT_FALSE(switches.front()->isChecked());
     // Five rows 12 apart: the title, the chips, the switch row, the current speed, the lengths.
     QLabel* title = childWithText<QLabel>(l.panel, "Speed");
-    auto* chips = l.panel.findChild<kit::SelectionChipGroup*>();
+    auto* chips = l.panel.findChild<ui::kit::SelectionChipGroup*>();
     ASSERT_TRUE(title && chips);
     EXPECT_EQ(boxIn(*chips, l.panel).top() - boxIn(*title, l.panel).bottom() - 1, 12);
     EXPECT_TRUE(near(textColor(*title), l.c.textSecondary));
@@ -351,7 +354,7 @@ const Probe kEffectsFull = [](const Look& l) {
     expectBlocks(l, 1, std::nullopt);
     EXPECT_TRUE(showsTexts(l.panel, {"Effects", "No effect on selected clip."}));
     EXPECT_TRUE(childWithText<QLabel>(l.panel, "Transition Effect (Between Current And Next Clip)"));
-    expectButton(l, "Add New Effect", kit::AppButtonStyle::primary);
+    expectButton(l, "Add New Effect", ui::kit::AppButtonStyle::primary);
     EXPECT_TRUE(near(textColor(*childWithText<QLabel>(l.panel, "Effects")), l.c.textSecondary));
     EXPECT_TRUE(
         near(textColor(*childWithText<QLabel>(l.panel, "No effect on selected clip.")), l.c.textTertiary));

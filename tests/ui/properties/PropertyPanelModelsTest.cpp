@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::properties;
-using namespace zavoro::properties::test;
-using timeline::ClipType;
+using namespace zavoro::ui::properties;
+using namespace zavoro::ui::properties::test;
+using zavoro::timeline::ClipType;
 
 namespace {
 
@@ -27,9 +27,9 @@ EditorClip clipOfKind(ClipType type) {
     case ClipType::audio:
         return clipOf(ClipData::audio({}), 0, 10, "Mic");
     case ClipType::text:
-        return clipOf(ClipData::text(timeline::TextClipData::forText("Hello")), 0, 3, "Hello");
+        return clipOf(ClipData::text(zavoro::timeline::TextClipData::forText("Hello")), 0, 3, "Hello");
     case ClipType::subtitle: {
-        timeline::SubtitleClipData s;
+        zavoro::timeline::SubtitleClipData s;
         s.text = "one two";
         return clipOf(ClipData::subtitle(s), 75.5, 2.25, "one two");
     }
@@ -61,8 +61,8 @@ TEST(PropertyPanelModels, EachPanelShowsItsEditorForItsOwnKindOnlyAndTheSummaryN
     const char* names[] = {"Video",       "Audio",       "Text",           "Subtitle",        "Vuzev Adaz",
                            "Shape",       "Blur",        "Face Blur",      "Camera Position", "Face Center",
                            "Camera Only", "Camera Zoom", "Main Video Zoom"};
-    for (std::size_t i = 0; i < timeline::allClipTypes.size(); ++i) {
-        const ClipType type = timeline::allClipTypes[i];
+    for (std::size_t i = 0; i < zavoro::timeline::allClipTypes.size(); ++i) {
+        const ClipType type = zavoro::timeline::allClipTypes[i];
         const std::optional<EditorClip> clip = clipOfKind(type);
         const PropertiesPanelModel summary = propertiesPanelModel(clip);
         EXPECT_TRUE(summary.hasSelection);
@@ -90,7 +90,7 @@ TEST(PropertyPanelModels, EachPanelShowsItsEditorForItsOwnKindOnlyAndTheSummaryN
 
 TEST(PropertyPanelModels, LabelsShowTheStoredValuesAsTheirRowsFormatThem) {
     EditorClip blur = clipOfKind(ClipType::blur);
-    auto* region = blur.clipData.get<timeline::BlurClipData>();
+    auto* region = blur.clipData.get<zavoro::timeline::BlurClipData>();
     region->position = {0.25, 0.5};
     region->size = {0.333, 0.2};
     region->blurRadius = 12.9;
@@ -105,7 +105,7 @@ TEST(PropertyPanelModels, LabelsShowTheStoredValuesAsTheirRowsFormatThem) {
     EXPECT_EQ(blurPanelModel(blur, 0.3).durationHi, 0.3) << "the slider stops at the clip's limit";
 
     EditorClip faces = clipOfKind(ClipType::faceBlur);
-    auto* f = faces.clipData.get<timeline::FaceBlurClipData>();
+    auto* f = faces.clipData.get<zavoro::timeline::FaceBlurClipData>();
     f->blurRadius = 30;
     f->mosaicSize = 90;
     for (int i = 0; i < 3; ++i)
@@ -115,7 +115,7 @@ TEST(PropertyPanelModels, LabelsShowTheStoredValuesAsTheirRowsFormatThem) {
     EXPECT_EQ(fb.strengthTitle, "Blur Intensity");
     EXPECT_EQ(fb.strengthText, "30px");
     EXPECT_EQ(std::pair(fb.strengthLo, fb.strengthHi), std::pair(5.0, 100.0));
-    f->mode = timeline::FaceBlurClipData::FaceBlurMode::mosaic;
+    f->mode = zavoro::timeline::FaceBlurClipData::FaceBlurMode::mosaic;
     fb = faceBlurPanelModel(faces, std::nullopt);
     EXPECT_EQ(fb.strengthTitle, "Mosaic Size");
     EXPECT_EQ(fb.strengthText, "90px");
@@ -123,12 +123,12 @@ TEST(PropertyPanelModels, LabelsShowTheStoredValuesAsTheirRowsFormatThem) {
     EXPECT_EQ(fb.durationText, "2.5s");
 
     EditorClip text = clipOfKind(ClipType::text);
-    auto* t = text.clipData.get<timeline::TextClipData>();
+    auto* t = text.clipData.get<zavoro::timeline::TextClipData>();
     t->fontSize = 47.9;
     t->position.y = 0.104;
     t->effectIntensity = 1.0;
     t->animation.duration = 0.4;
-    t->effect = timeline::TextEffect::none;
+    t->effect = zavoro::timeline::TextEffect::none;
     const TextPanelModel tm = textPanelModel(text);
     EXPECT_EQ(tm.fontSizeText, "47px");
     EXPECT_EQ(tm.verticalPositionText, "10%");
@@ -155,30 +155,31 @@ TEST(PropertyPanelModels, LabelsShowTheStoredValuesAsTheirRowsFormatThem) {
     video.playbackSpeed = 0.0;
     EXPECT_EQ(speedSectionModel(video).duration, QString::fromUtf8("Duration: \u2013 (original: 10.0s)"));
 
-    timeline::TransformSettings look;
+    zavoro::timeline::TransformSettings look;
     look.videoScale = 0.29;
     look.videoPositionX = 0.5;
     look.videoShadowRadius = 5;
     look.videoCornerRadius = 40;
-    const TransformSectionModel tr = transformSectionModel(look, RecordingType::screen);
+    const TransformSectionModel tr = transformSectionModel(look, zavoro::core::RecordingType::screen);
     EXPECT_EQ(tr.scale, "28%");
     EXPECT_EQ(tr.positionX, "50%");
     EXPECT_EQ(tr.shadowRadius, "5px");
     EXPECT_EQ(tr.cornerRadius, "40px");
     EXPECT_FALSE(tr.showsAspectRatio);
-    EXPECT_TRUE(transformSectionModel(look, RecordingType::cameraOnly).showsAspectRatio);
+    EXPECT_TRUE(transformSectionModel(look, zavoro::core::RecordingType::cameraOnly).showsAspectRatio);
     EXPECT_FALSE(transformSectionModel(look, std::nullopt).showsAspectRatio);
 }
 
 TEST(PropertyPanelModels, APresetChipIsMarkedWhileTheSubtitleLooksLikeIt) {
-    using Style = timeline::SubtitleClipData::SubtitleStyle;
-    for (std::size_t i = 0; i < timeline::allSubtitleStyles.size(); ++i) {
+    using Style = zavoro::timeline::SubtitleClipData::SubtitleStyle;
+    for (std::size_t i = 0; i < zavoro::timeline::allSubtitleStyles.size(); ++i) {
         EditorClip clip = clipOfKind(ClipType::subtitle);
-        clip.clipData.get<timeline::SubtitleClipData>()->applyStyle(timeline::allSubtitleStyles[i]);
+        clip.clipData.get<zavoro::timeline::SubtitleClipData>()->applyStyle(
+            zavoro::timeline::allSubtitleStyles[i]);
         EXPECT_EQ(subtitlePanelModel(clip).matchingPreset, int(i));
     }
     EditorClip clip = clipOfKind(ClipType::subtitle);
-    auto* data = clip.clipData.get<timeline::SubtitleClipData>();
+    auto* data = clip.clipData.get<zavoro::timeline::SubtitleClipData>();
     data->applyStyle(Style::background);
     data->backgroundOpacity += 0.05;
     EXPECT_FALSE(subtitlePanelModel(clip).matchingPreset);
@@ -190,7 +191,8 @@ TEST(PropertyPanelModels, TheTransitionSectionsStateFollowsTheClipItsNeighbourAn
     using State = EffectsSectionModel::State;
     EditorClip video = clipOfKind(ClipType::video);
     EditorClip withTransition = video;
-    withTransition.outTransition = timeline::VideoTransition{timeline::TransitionType::slideUp, 0.5};
+    withTransition.outTransition =
+        zavoro::timeline::VideoTransition{zavoro::timeline::TransitionType::slideUp, 0.5};
     struct Case {
         const char* what;
         const EditorClip* clip;
@@ -272,11 +274,11 @@ TEST(PropertyPanelModels, TheKeypadShowsTheAnchorNearestTheStoredPoint) {
                           {0, 1, 1},     {1, 1, 3},    {0.9, 0.4, 6}};
     for (const auto& c : cases) {
         EditorClip clip = clipOfKind(ClipType::cameraPosition);
-        auto* data = clip.clipData.get<timeline::CameraPositionClipData>();
+        auto* data = clip.clipData.get<zavoro::timeline::CameraPositionClipData>();
         data->positionX = c.x;
         data->positionY = c.y;
         data->animationDuration = 3.0;
-        data->easing = timeline::CameraPositionClipData::CameraPositionEasing::spring;
+        data->easing = zavoro::timeline::CameraPositionClipData::CameraPositionEasing::spring;
         const CameraPositionPanelModel m = cameraPositionPanelModel(clip);
         EXPECT_EQ(m.keypadPosition, c.expected) << c.x << "," << c.y;
         EXPECT_EQ(m.durationText, "3.00s");

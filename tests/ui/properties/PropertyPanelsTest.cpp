@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::properties;
-using namespace zavoro::properties::test;
+using namespace zavoro::ui::properties;
+using namespace zavoro::ui::properties::test;
 
 namespace {
 
@@ -62,7 +62,7 @@ void drag(QSlider& s, std::initializer_list<int> xs) {
 }
 
 double blurRadius(const PropertyPanelFixture& f, const QUuid& id) {
-    return f.clip(id)->clipData.get<timeline::BlurClipData>()->blurRadius;
+    return f.clip(id)->clipData.get<zavoro::timeline::BlurClipData>()->blurRadius;
 }
 
 template <class Panel> std::unique_ptr<Panel> shown(PropertyPanelFixture& f) {
@@ -109,7 +109,7 @@ TEST(PropertyPanels, ASliderKeepsItsGrabThroughRedrawsAndShowsTheStoredValueOnRe
     EXPECT_GT(panel->refreshCount(), redraws);
     EXPECT_TRUE(s.isSliderDown());
     moveTo(s, s.width() + 10);
-    EXPECT_EQ(f.clip(id)->clipData.get<timeline::BlurClipData>()->cornerRadius, 50.0);
+    EXPECT_EQ(f.clip(id)->clipData.get<zavoro::timeline::BlurClipData>()->cornerRadius, 50.0);
     release(s);
     EXPECT_FALSE(s.isSliderDown());
     EXPECT_EQ(s.doubleValue(), 50.0);
@@ -130,8 +130,8 @@ TEST(PropertyPanels, TheDurationSliderStopsAtTheNextClip) {
 
 TEST(PropertyPanels, TypingWritesEveryKeystrokeAndOneFieldSessionIsOneUndoStep) {
     PropertyPanelFixture f;
-    const QUuid id = f.addTrack(TrackType::text,
-                                {clipOf(ClipData::text(timeline::TextClipData::forText("Hi")), 0, 1, "Hi")});
+    const QUuid id = f.addTrack(
+        TrackType::text, {clipOf(ClipData::text(zavoro::timeline::TextClipData::forText("Hi")), 0, 1, "Hi")});
     f.select(id);
     auto panel = shown<EditorTextPropertiesPanel>(f);
     QLineEdit& field = *panel->contentField();
@@ -143,31 +143,31 @@ TEST(PropertyPanels, TypingWritesEveryKeystrokeAndOneFieldSessionIsOneUndoStep) 
     for (char c : std::string(" all")) {
         QTest::keyClick(&field, c);
         expected += c;
-        EXPECT_EQ(f.clip(id)->clipData.get<timeline::TextClipData>()->text, expected);
+        EXPECT_EQ(f.clip(id)->clipData.get<zavoro::timeline::TextClipData>()->text, expected);
     }
     QTest::keyClick(&field, Qt::Key_Return); // the session ends
     QTest::keyClick(&field, '!');
-    EXPECT_EQ(f.clip(id)->clipData.get<timeline::TextClipData>()->text, "Hi all!");
+    EXPECT_EQ(f.clip(id)->clipData.get<zavoro::timeline::TextClipData>()->text, "Hi all!");
     EXPECT_EQ(f.vm.undoStack().size(), before + 2);
     f.vm.undo();
-    EXPECT_EQ(f.clip(id)->clipData.get<timeline::TextClipData>()->text, "Hi all");
+    EXPECT_EQ(f.clip(id)->clipData.get<zavoro::timeline::TextClipData>()->text, "Hi all");
     f.vm.undo();
-    EXPECT_EQ(f.clip(id)->clipData.get<timeline::TextClipData>()->text, "Hi");
+    EXPECT_EQ(f.clip(id)->clipData.get<zavoro::timeline::TextClipData>()->text, "Hi");
 }
 
 TEST(PropertyPanels, ASelectionChangeFillsTheFieldsWithoutWritingAndEditsKeepTheTimingsOfUnchangedWords) {
     PropertyPanelFixture f;
     auto timed = [](std::string text, double start) {
-        timeline::SubtitleClipData s;
+        zavoro::timeline::SubtitleClipData s;
         s.text = text;
-        s.words = timeline::SubtitleClipData::wordsFromText(text);
+        s.words = zavoro::timeline::SubtitleClipData::wordsFromText(text);
         for (std::size_t i = 0; i < s.words.size(); ++i) {
             s.words[i].startTime = start + double(i);
             s.words[i].endTime = start + double(i) + 0.5;
         }
         return clipOf(ClipData::subtitle(s), start, 3, text);
     };
-    const timeline::EditorClip first = timed("good morning all", 1), second = timed("see you", 5);
+    const zavoro::timeline::EditorClip first = timed("good morning all", 1), second = timed("see you", 5);
     f.addTrack(TrackType::subtitle, {first, second});
     auto panel = shown<EditorSubtitlePropertiesPanel>(f);
     EXPECT_TRUE(panel->empty()->isVisible());
@@ -178,20 +178,20 @@ TEST(PropertyPanels, ASelectionChangeFillsTheFieldsWithoutWritingAndEditsKeepThe
     f.select(first.id);
     EXPECT_EQ(panel->textBox()->toPlainText(), "good morning all");
     EXPECT_EQ(writes["timeline"], 0) << "filling the box writes nothing";
-    EXPECT_EQ(f.clip(first.id)->clipData.get<timeline::SubtitleClipData>()->words,
-              first.clipData.get<timeline::SubtitleClipData>()->words);
+    EXPECT_EQ(f.clip(first.id)->clipData.get<zavoro::timeline::SubtitleClipData>()->words,
+              first.clipData.get<zavoro::timeline::SubtitleClipData>()->words);
 
     panel->textBox()->setFocus();
     panel->textBox()->moveCursor(QTextCursor::End);
     QTest::keyClicks(panel->textBox(), "!");
     const auto edited = f.clip(first.id);
     ASSERT_TRUE(edited);
-    const auto& words = edited->clipData.get<timeline::SubtitleClipData>()->words;
+    const auto& words = edited->clipData.get<zavoro::timeline::SubtitleClipData>()->words;
     ASSERT_EQ(words.size(), 3u);
     EXPECT_EQ(words[0].startTime, 1.0);
     EXPECT_EQ(words[1].startTime, 2.0);
     EXPECT_EQ(words[2].text, "all!");
-    EXPECT_EQ(f.clip(second.id)->clipData.get<timeline::SubtitleClipData>()->text, "see you")
+    EXPECT_EQ(f.clip(second.id)->clipData.get<zavoro::timeline::SubtitleClipData>()->text, "see you")
         << "the text goes to the selected clip only";
 }
 
@@ -201,9 +201,9 @@ TEST(PropertyPanels, ApplyToAllSendsEveryLookControlToEverySubtitleAndTheTextToT
         const char* what;
         Control control;
         std::function<void(EditorSubtitlePropertiesPanel&)> act;
-        std::function<bool(const timeline::SubtitleClipData&)> changed;
+        std::function<bool(const zavoro::timeline::SubtitleClipData&)> changed;
     };
-    using D = timeline::SubtitleClipData;
+    using D = zavoro::timeline::SubtitleClipData;
     const Case cases[] = {
         {"word animation", Control::wordAnimation, [](auto& p) { p.animationChips()->chips()[2]->click(); },
          [](const D& d) { return d.animationType == D::SubtitleAnimationType::dropIn; }},
@@ -238,8 +238,8 @@ TEST(PropertyPanels, ApplyToAllSendsEveryLookControlToEverySubtitleAndTheTextToT
     const auto stock = f.vm.timeline().tracks;
     for (const bool all : {true, false}) {
         for (const Case& c : cases) {
-            f.vm.timeline.modify([&](timeline::EditorTimeline& doc) { doc.tracks = stock; });
-            timeline::SubtitleClipData words;
+            f.vm.timeline.modify([&](zavoro::timeline::EditorTimeline& doc) { doc.tracks = stock; });
+            zavoro::timeline::SubtitleClipData words;
             words.text = "some words";
             const QUuid a = f.addTrack(TrackType::subtitle, {clipOf(ClipData::subtitle(words), 0, 1, "a")});
             const QUuid b = f.addTrack(TrackType::subtitle, {clipOf(ClipData::subtitle(words), 2, 1, "b")});
@@ -249,7 +249,7 @@ TEST(PropertyPanels, ApplyToAllSendsEveryLookControlToEverySubtitleAndTheTextToT
             panel->applyToAllRow()->setOn(all);
             c.act(*panel);
             const auto data = [&](const QUuid& id) {
-                return *f.clip(id)->clipData.get<timeline::SubtitleClipData>();
+                return *f.clip(id)->clipData.get<zavoro::timeline::SubtitleClipData>();
             };
             EXPECT_TRUE(c.changed(data(a))) << c.what;
             EXPECT_EQ(c.changed(data(b)), routesToAllSubtitles(c.control, all)) << c.what << " all=" << all;
@@ -261,17 +261,17 @@ TEST(PropertyPanels, ApplyToAllSendsEveryLookControlToEverySubtitleAndTheTextToT
 TEST(PropertyPanels, APickRunsTheColourHandlerOnceWithItsOpacityAndAnOpaqueColour) {
     PropertyPanelFixture f;
     f.select(f.firstOf(TrackType::video)->id);
-    f.vm.openPanel(editor::ActivePanel::videoSettings);
+    f.vm.openPanel(zavoro::editor::ActivePanel::videoSettings);
     f.vm.loadVideoSettingsForSelection();
     auto section = shown<VideoTransformSection>(f);
-    kit::LabeledColorPicker& well = *section->shadowColorWell();
+    ui::kit::LabeledColorPicker& well = *section->shadowColorWell();
     ChangeCounter changes(f.vm);
     well.well()->click();
     ASSERT_TRUE(well.dialog());
     well.dialog()->setCurrentColor(QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.4f));
     well.dialog()->accept();
     EXPECT_EQ(changes["transformSettings"], 1);
-    const timeline::TransformSettings& look = f.vm.transformSettings();
+    const zavoro::timeline::TransformSettings& look = f.vm.transformSettings();
     EXPECT_NEAR(look.videoShadowOpacity, 0.4, 0.01);
     EXPECT_EQ(look.videoShadowColor.alpha, 1.0);
     EXPECT_NEAR(look.videoShadowColor.blue, 0.6, 0.01);
@@ -281,7 +281,7 @@ TEST(PropertyPanels, APickRunsTheColourHandlerOnceWithItsOpacityAndAnOpaqueColou
 
 TEST(PropertyPanels, TheBorderSwitchedOnAtNoOpacityShowsAtFullOpacity) {
     PropertyPanelFixture f;
-    timeline::TransformSettings look = f.vm.transformSettings();
+    zavoro::timeline::TransformSettings look = f.vm.transformSettings();
     look.videoBorderOpacity = 0;
     f.vm.transformSettings.set(look);
     auto section = shown<VideoTransformSection>(f);
@@ -298,8 +298,8 @@ TEST(PropertyPanels, TheBorderSwitchedOnAtNoOpacityShowsAtFullOpacity) {
 TEST(PropertyPanels, TheTransitionComposerAddsChangesCancelsAndRemovesWithOneUndoStepEach) {
     PropertyPanelFixture f;
     const QUuid main = f.firstOf(TrackType::video)->id;
-    const timeline::EditorClip next = clipOf(ClipData::video(QUrl()), 2, 0.5, "Next");
-    f.vm.timeline.modify([&](timeline::EditorTimeline& doc) {
+    const zavoro::timeline::EditorClip next = clipOf(ClipData::video(QUrl()), 2, 0.5, "Next");
+    f.vm.timeline.modify([&](zavoro::timeline::EditorTimeline& doc) {
         for (auto& track : doc.tracks)
             if (track.type == TrackType::video) track.clips.push_back(next);
     });

@@ -44,66 +44,67 @@ struct Calls {
 
 TEST(DeviceMenus, TheCameraControlAsksForAccessSwitchesOnOrOffersItsMenu) {
     BarFixture f;
-    BarHover hover;
+    ui::recording::BarHover hover;
     Calls calls;
-    CameraMenuButton camera(
+    zavoro::ui::recording::CameraMenuButton camera(
         hover, f.theme,
         {.togglePiP = calls.note("pip"),
-         .selectCamera = [&](const MediaDevice& d) { calls.log << QStringLiteral("select ") + d.id; },
+         .selectCamera =
+             [&](const zavoro::capture::MediaDevice& d) { calls.log << QStringLiteral("select ") + d.id; },
          .disable = calls.note("disable"),
          .requestPermission = calls.note("request"),
          .enable = calls.note("enable")});
-    const std::vector<MediaDevice> two{device("c1", "Front"), device("c2", "Desk")};
+    const std::vector<zavoro::capture::MediaDevice> two{device("c1", "Front"), device("c2", "Desk")};
     struct Case {
         const char* what;
-        CameraMenuValues values;
+        zavoro::ui::recording::CameraMenuValues values;
         QString label;
-        FaceColor colour;
-        FaceBadge badge;
+        zavoro::ui::recording::FaceColor colour;
+        zavoro::ui::recording::FaceBadge badge;
         QStringList menu; // empty: a button
         const char* click;
     };
     const Case cases[] = {
         {"not asked yet",
-         {PermissionStatus::notDetermined, true, false, two, {}},
+         {zavoro::services::PermissionStatus::notDetermined, true, false, two, {}},
          "Allow",
-         FaceColor::accentPrimary,
-         FaceBadge::permission,
+         zavoro::ui::recording::FaceColor::accentPrimary,
+         zavoro::ui::recording::FaceBadge::permission,
          {},
          "request"},
         {"refused",
-         {PermissionStatus::denied, true, false, two, {}},
+         {zavoro::services::PermissionStatus::denied, true, false, two, {}},
          "Settings",
-         FaceColor::textSecondary,
-         FaceBadge::permission,
+         zavoro::ui::recording::FaceColor::textSecondary,
+         zavoro::ui::recording::FaceBadge::permission,
          {},
          "request"},
         {"switched off",
-         {PermissionStatus::granted, false, false, two, {}},
+         {zavoro::services::PermissionStatus::granted, false, false, two, {}},
          "Cam",
-         FaceColor::textSecondary,
-         FaceBadge::none,
+         zavoro::ui::recording::FaceColor::textSecondary,
+         zavoro::ui::recording::FaceBadge::none,
          {},
          "enable"},
         {"on, bubble hidden",
-         {PermissionStatus::granted, true, false, two, QStringLiteral("c2")},
+         {zavoro::services::PermissionStatus::granted, true, false, two, QStringLiteral("c2")},
          "Cam",
-         FaceColor::accentPrimary,
-         FaceBadge::none,
+         zavoro::ui::recording::FaceColor::accentPrimary,
+         zavoro::ui::recording::FaceBadge::none,
          {"Show Camera Preview", "---", "(off) Cameras", "Front", "[x] Desk", "---", "Disable Camera"},
          nullptr},
         {"on, bubble shown, no cameras",
-         {PermissionStatus::granted, true, true, {}, QStringLiteral("c2")},
+         {zavoro::services::PermissionStatus::granted, true, true, {}, QStringLiteral("c2")},
          "Cam",
-         FaceColor::accentPrimary,
-         FaceBadge::none,
+         zavoro::ui::recording::FaceColor::accentPrimary,
+         zavoro::ui::recording::FaceBadge::none,
          {"Hide Camera Preview", "---", "---", "Disable Camera"},
          nullptr},
         {"a selection no camera has",
-         {PermissionStatus::granted, true, false, two, QStringLiteral("gone")},
+         {zavoro::services::PermissionStatus::granted, true, false, two, QStringLiteral("gone")},
          "Cam",
-         FaceColor::accentPrimary,
-         FaceBadge::none,
+         zavoro::ui::recording::FaceColor::accentPrimary,
+         zavoro::ui::recording::FaceBadge::none,
          {"Show Camera Preview", "---", "(off) Cameras", "Front", "Desk", "---", "Disable Camera"},
          nullptr},
     };
@@ -121,11 +122,11 @@ TEST(DeviceMenus, TheCameraControlAsksForAccessSwitchesOnOrOffersItsMenu) {
         }
     }
     // Without access the control is named after its source, not "Allow" or "Settings" alone.
-    camera.setValues({PermissionStatus::notDetermined, true, false, two, {}});
+    camera.setValues({zavoro::services::PermissionStatus::notDetermined, true, false, two, {}});
     EXPECT_EQ(camera.accessibleName(), QStringLiteral("Allow Camera"));
-    camera.setValues({PermissionStatus::denied, true, false, two, {}});
+    camera.setValues({zavoro::services::PermissionStatus::denied, true, false, two, {}});
     EXPECT_EQ(camera.accessibleName(), QStringLiteral("Camera Settings"));
-    camera.setValues({PermissionStatus::granted, true, false, two, {}});
+    camera.setValues({zavoro::services::PermissionStatus::granted, true, false, two, {}});
     calls.log.clear();
     triggerItem(camera.menu(), QStringLiteral("Desk"));
     triggerItem(camera.menu(), QStringLiteral("Show Camera Preview"));
@@ -135,32 +136,32 @@ TEST(DeviceMenus, TheCameraControlAsksForAccessSwitchesOnOrOffersItsMenu) {
 
 TEST(DeviceMenus, TheMicrophoneControlsFormsAndItsFlamesAboveTheThreshold) {
     BarFixture f;
-    BarHover hover;
+    ui::recording::BarHover hover;
     QStringList log;
-    MicrophoneMenuButton mic(
+    zavoro::ui::recording::MicrophoneMenuButton mic(
         hover, f.theme,
         {.toggleMic = [&](bool on) { log << (on ? QStringLiteral("on") : QStringLiteral("off")); },
-         .selectMic = [&](const MediaDevice& d) { log << QStringLiteral("select ") + d.id; },
+         .selectMic = [&](const zavoro::capture::MediaDevice& d) { log << QStringLiteral("select ") + d.id; },
          .toggleMicAnimation = [&] { log << QStringLiteral("animation"); },
          .requestPermission = [&] { log << QStringLiteral("request"); }});
-    const std::vector<MediaDevice> mics{device("m1", "Headset")};
+    const std::vector<zavoro::capture::MediaDevice> mics{device("m1", "Headset")};
 
-    mic.setValues({PermissionStatus::denied, true, 0.5f, true, mics, {}});
+    mic.setValues({zavoro::services::PermissionStatus::denied, true, 0.5f, true, mics, {}});
     EXPECT_EQ(mic.label(), QStringLiteral("Settings"));
     EXPECT_EQ(mic.accessibleName(), QStringLiteral("Microphone Settings"));
-    EXPECT_EQ(mic.badge(), FaceBadge::none) << "no badge on the microphone";
+    EXPECT_EQ(mic.badge(), zavoro::ui::recording::FaceBadge::none) << "no badge on the microphone";
     EXPECT_EQ(mic.levelMeter(), nullptr) << "no flames without access";
     mic.click();
-    mic.setValues({PermissionStatus::granted, false, 0, true, mics, {}});
+    mic.setValues({zavoro::services::PermissionStatus::granted, false, 0, true, mics, {}});
     EXPECT_EQ(mic.icon(), QStringLiteral("mic.slash"));
-    EXPECT_EQ(mic.faceColor(), FaceColor::textSecondary);
+    EXPECT_EQ(mic.faceColor(), zavoro::ui::recording::FaceColor::textSecondary);
     mic.click();
     EXPECT_EQ(log, (QStringList{"request", "on"}));
 
-    mic.setValues({PermissionStatus::granted, true, 0, true, mics, QStringLiteral("m1")});
+    mic.setValues({zavoro::services::PermissionStatus::granted, true, 0, true, mics, QStringLiteral("m1")});
     EXPECT_EQ(menuLines(mic.menu()), (QStringList{"(off) Microphones", "[x] Headset", "---",
                                                   "Disable Mic Animation", "---", "Disable Microphone"}));
-    mic.setValues({PermissionStatus::granted, true, 0, false, {}, QStringLiteral("m1")});
+    mic.setValues({zavoro::services::PermissionStatus::granted, true, 0, false, {}, QStringLiteral("m1")});
     EXPECT_EQ(menuLines(mic.menu()),
               (QStringList{"---", "Enable Mic Animation", "---", "Disable Microphone"}));
     log.clear();
@@ -173,16 +174,16 @@ TEST(DeviceMenus, TheMicrophoneControlsFormsAndItsFlamesAboveTheThreshold) {
         bool flames;
         QColor colour;
     };
-    const ThemeColors& c = f.theme.colors();
+    const zavoro::ui::kit::ThemeColors& c = f.theme.colors();
     const Level levels[] = {{0.03f, true, false, {}},
                             {0.031f, true, true, c.accentPrimary},
-                            {0.6f, true, true, kit::systemColor(kit::SystemColor::yellow)},
-                            {0.75f, true, true, kit::systemColor(kit::SystemColor::orange)},
-                            {0.85f, true, true, kit::systemColor(kit::SystemColor::orange)},
-                            {0.9f, true, true, kit::systemColor(kit::SystemColor::red)},
+                            {0.6f, true, true, ui::kit::systemColor(ui::kit::SystemColor::yellow)},
+                            {0.75f, true, true, ui::kit::systemColor(ui::kit::SystemColor::orange)},
+                            {0.85f, true, true, ui::kit::systemColor(ui::kit::SystemColor::orange)},
+                            {0.9f, true, true, ui::kit::systemColor(ui::kit::SystemColor::red)},
                             {0.9f, false, false, {}}};
     for (const Level& l : levels) {
-        mic.setValues({PermissionStatus::granted, true, l.level, l.animation, mics, {}});
+        mic.setValues({zavoro::services::PermissionStatus::granted, true, l.level, l.animation, mics, {}});
         ASSERT_EQ(mic.levelMeter() != nullptr, l.flames) << l.level;
         if (l.flames) {
             EXPECT_EQ(mic.levelMeter()->color(), l.colour) << l.level;
@@ -193,36 +194,37 @@ TEST(DeviceMenus, TheMicrophoneControlsFormsAndItsFlamesAboveTheThreshold) {
 
 TEST(DeviceMenus, TheIPhoneMenuListsOnlyRecordableDevicesAndSaysWhenUsbWaits) {
     BarFixture f;
-    BarHover hover;
+    ui::recording::BarHover hover;
     QStringList log;
-    IPhoneMenuButton phone(
+    zavoro::ui::recording::IPhoneMenuButton phone(
         hover, f.theme,
         {.menuOpened = [&] { log << QStringLiteral("opened"); },
          .requestPermission = [&] { log << QStringLiteral("request"); },
          .startRecording = [&] { log << QStringLiteral("start"); },
-         .selectDevice = [&](const MediaDevice& d) { log << QStringLiteral("select ") + d.id; },
+         .selectDevice =
+             [&](const zavoro::capture::MediaDevice& d) { log << QStringLiteral("select ") + d.id; },
          .refreshDevices = [&] { log << QStringLiteral("refresh"); }});
-    const MediaDevice usb = device("usb-only::05ac", "iPhone (USB detected)");
-    const MediaDevice live = device("cam-9", "Anna's iPhone");
+    const zavoro::capture::MediaDevice usb = device("usb-only::05ac", "iPhone (USB detected)");
+    const zavoro::capture::MediaDevice live = device("cam-9", "Anna's iPhone");
     struct Case {
         const char* what;
-        IPhoneMenuValues values;
-        FaceColor colour;
+        zavoro::ui::recording::IPhoneMenuValues values;
+        zavoro::ui::recording::FaceColor colour;
         QStringList menu;
     };
     const Case cases[] = {
         {"only a placeholder",
-         {PermissionStatus::granted, {"iPhone"}, {usb}, {}},
-         FaceColor::textSecondary,
+         {zavoro::services::PermissionStatus::granted, {"iPhone"}, {usb}, {}},
+         zavoro::ui::recording::FaceColor::textSecondary,
          {"(off) No iPhone/iPad found", "(off) USB connected, capture stream not ready",
           "(off) Start Recording", "---", "---", "Refresh Devices"}},
         {"nothing",
-         {PermissionStatus::granted, {}, {}, {}},
-         FaceColor::textSecondary,
+         {zavoro::services::PermissionStatus::granted, {}, {}, {}},
+         zavoro::ui::recording::FaceColor::textSecondary,
          {"(off) No iPhone/iPad found", "(off) Start Recording", "---", "---", "Refresh Devices"}},
         {"a device and a placeholder",
-         {PermissionStatus::granted, {"iPhone"}, {usb, live}, QStringLiteral("cam-9")},
-         FaceColor::textPrimary,
+         {zavoro::services::PermissionStatus::granted, {"iPhone"}, {usb, live}, QStringLiteral("cam-9")},
+         zavoro::ui::recording::FaceColor::textPrimary,
          {"Start Recording", "---", "(off) Recordable iPhone/iPad Devices", "[x] Anna's iPhone", "---",
           "Refresh Devices"}},
     };
@@ -237,7 +239,7 @@ TEST(DeviceMenus, TheIPhoneMenuListsOnlyRecordableDevicesAndSaysWhenUsbWaits) {
     emit phone.menu()->aboutToShow();
     EXPECT_EQ(log, (QStringList{"select cam-9", "start", "refresh", "opened"}));
 
-    phone.setValues({PermissionStatus::denied, {}, {live}, {}});
+    phone.setValues({zavoro::services::PermissionStatus::denied, {}, {live}, {}});
     EXPECT_EQ(phone.label(), QStringLiteral("Settings"));
     EXPECT_EQ(phone.accessibleName(), QStringLiteral("iPhone and iPad Settings"));
     EXPECT_EQ(phone.menu(), nullptr);
@@ -248,30 +250,31 @@ TEST(DeviceMenus, TheIPhoneMenuListsOnlyRecordableDevicesAndSaysWhenUsbWaits) {
 
 TEST(StatusButtons, SystemSoundAndCameraOnlyShowTheirStateAndTooltip) {
     BarFixture f;
-    BarHover hover;
+    ui::recording::BarHover hover;
     int toggles = 0, requests = 0, shows = 0;
-    SystemAudioButton system(hover, f.theme, [&] { ++toggles; });
+    zavoro::ui::recording::SystemAudioButton system(hover, f.theme, [&] { ++toggles; });
     system.setEnabledState(true);
     EXPECT_EQ(system.icon(), QStringLiteral("speaker.wave.2"));
-    EXPECT_EQ(system.faceColor(), FaceColor::textPrimary);
+    EXPECT_EQ(system.faceColor(), zavoro::ui::recording::FaceColor::textPrimary);
     EXPECT_EQ(system.toolTip(), QStringLiteral("System audio enabled - click to disable"));
     system.setEnabledState(false);
     EXPECT_EQ(system.icon(), QStringLiteral("speaker.slash"));
-    EXPECT_EQ(system.faceColor(), FaceColor::textTertiary);
+    EXPECT_EQ(system.faceColor(), zavoro::ui::recording::FaceColor::textTertiary);
     EXPECT_EQ(system.toolTip(), QStringLiteral("System audio disabled - click to enable"));
     system.click();
     EXPECT_EQ(toggles, 1);
 
-    SelfieButton selfie(
+    zavoro::ui::recording::SelfieButton selfie(
         hover, f.theme, [&] { ++requests; }, [&] { ++shows; });
-    for (PermissionStatus missing : {PermissionStatus::notDetermined, PermissionStatus::denied}) {
+    for (zavoro::services::PermissionStatus missing :
+         {zavoro::services::PermissionStatus::notDetermined, zavoro::services::PermissionStatus::denied}) {
         selfie.setPermission(missing);
-        EXPECT_EQ(selfie.badge(), FaceBadge::permission);
+        EXPECT_EQ(selfie.badge(), zavoro::ui::recording::FaceBadge::permission);
         EXPECT_EQ(selfie.toolTip(), QStringLiteral("Camera permission required"));
         selfie.click();
     }
-    selfie.setPermission(PermissionStatus::granted);
-    EXPECT_EQ(selfie.badge(), FaceBadge::none);
+    selfie.setPermission(zavoro::services::PermissionStatus::granted);
+    EXPECT_EQ(selfie.badge(), zavoro::ui::recording::FaceBadge::none);
     EXPECT_EQ(selfie.toolTip(), QStringLiteral("Record yourself with camera only"));
     selfie.click();
     EXPECT_EQ(requests, 2);
@@ -280,19 +283,20 @@ TEST(StatusButtons, SystemSoundAndCameraOnlyShowTheirStateAndTooltip) {
 
 TEST(TeleprompterMenu, WithoutAScriptItPicksOneAndWithOneItShowsHidesAndChoosesTheMode) {
     BarFixture f;
-    BarHover hover;
+    ui::recording::BarHover hover;
     QStringList log;
-    using Mode = RecordingTeleprompterPresentationMode;
-    TeleprompterMenuButton menu(hover, f.theme,
-                                {.pickScript = [&] { log << QStringLiteral("pick"); },
-                                 .toggleVisibility = [&] { log << QStringLiteral("toggle"); },
-                                 .setMode = [&](Mode m) { log << rawValue(m); }});
+    using Mode = zavoro::ui::teleprompter::RecordingTeleprompterPresentationMode;
+    zavoro::ui::recording::TeleprompterMenuButton menu(
+        hover, f.theme,
+        {.pickScript = [&] { log << QStringLiteral("pick"); },
+         .toggleVisibility = [&] { log << QStringLiteral("toggle"); },
+         .setMode = [&](Mode m) { log << rawValue(m); }});
     menu.setValues({false, false, Mode::window});
     EXPECT_EQ(menu.menu(), nullptr) << "the first click opens the picker, not a menu";
-    EXPECT_EQ(menu.faceColor(), FaceColor::textSecondary);
+    EXPECT_EQ(menu.faceColor(), zavoro::ui::recording::FaceColor::textSecondary);
     menu.click();
     menu.setValues({true, true, Mode::window});
-    EXPECT_EQ(menu.faceColor(), FaceColor::textPrimary);
+    EXPECT_EQ(menu.faceColor(), zavoro::ui::recording::FaceColor::textPrimary);
     EXPECT_EQ(menuLines(menu.menu()),
               (QStringList{"Hide", "---", "Select Script", "---", "[x] Window Mode", "Dynamic Island"}));
     menu.setValues({true, false, Mode::island});
@@ -308,21 +312,22 @@ TEST(BarHoverHighlight, OneHighlightGlidesToTheLastEnteredControlInEitherOrder) 
     BarFixture f;
     QWidget bar;
     bar.resize(300, 72);
-    BarHover hover;
-    HoverHighlight highlight(f.theme, &bar);
-    BarButton a(QStringLiteral("a"), hover, f.theme, &bar), b(QStringLiteral("b"), hover, f.theme, &bar);
+    ui::recording::BarHover hover;
+    zavoro::ui::recording::HoverHighlight highlight(f.theme, &bar);
+    ui::recording::BarButton a(QStringLiteral("a"), hover, f.theme, &bar),
+        b(QStringLiteral("b"), hover, f.theme, &bar);
     a.move(16, 12);
     b.move(72, 12);
-    QObject::connect(&hover, &BarHover::hoveredIdChanged, &bar, [&] {
-        BarButton* target = hover.hoveredId() == QStringLiteral("a")   ? &a
-                            : hover.hoveredId() == QStringLiteral("b") ? &b
-                                                                       : nullptr;
+    QObject::connect(&hover, &ui::recording::BarHover::hoveredIdChanged, &bar, [&] {
+        ui::recording::BarButton* target = hover.hoveredId() == QStringLiteral("a")   ? &a
+                                           : hover.hoveredId() == QStringLiteral("b") ? &b
+                                                                                      : nullptr;
         highlight.moveTo(target ? std::optional<QRect>(target->geometry()) : std::nullopt);
     });
     bar.show();
 
     int changes = 0;
-    QObject::connect(&hover, &BarHover::hoveredIdChanged, [&] { ++changes; });
+    QObject::connect(&hover, &ui::recording::BarHover::hoveredIdChanged, [&] { ++changes; });
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&a, &enter);
@@ -359,9 +364,9 @@ namespace {
 struct BarHarness {
     BarFixture f;
     QTemporaryDir root;
-    std::unique_ptr<UpdateService> updates;
+    std::unique_ptr<zavoro::services::UpdateService> updates;
     core::TimerScheduler timers;
-    std::unique_ptr<FloatingBarView> bar;
+    std::unique_ptr<zavoro::ui::recording::FloatingBarView> bar;
     QStringList actions;
 
     explicit BarHarness(bool withUpdates = true) {
@@ -370,12 +375,14 @@ struct BarHarness {
             config.open(QIODevice::WriteOnly);
             config.write(R"({"SUPABASE_URL": "http://127.0.0.1:9", "CFBundleShortVersionString": "1.2.0"})");
             config.close();
-            updates = std::make_unique<UpdateService>(AppConfig(QStringList{root.filePath("config.json")}),
-                                                      UpdateService::Options{});
+            updates = std::make_unique<zavoro::services::UpdateService>(
+                zavoro::services::AppConfig(QStringList{root.filePath("config.json")}),
+                zavoro::services::UpdateService::Options{});
         }
-        FloatingBarServices s{f.settings, f.theme, f.devices, f.levelMonitor, f.permissions, f.scheduler};
+        zavoro::ui::recording::FloatingBarServices s{f.settings,     f.theme,       f.devices,
+                                                     f.levelMonitor, f.permissions, f.scheduler};
         s.updates = updates.get();
-        FloatingBarActions a;
+        zavoro::ui::recording::FloatingBarActions a;
         auto note = [this](const char* what) {
             return [this, what] { actions << QString::fromLatin1(what); };
         };
@@ -390,7 +397,7 @@ struct BarHarness {
             actions << (first ? QStringLiteral("first shown") : QStringLiteral("shown"));
         };
         a.appeared = note("appeared");
-        bar = std::make_unique<FloatingBarView>(std::move(s), std::move(a));
+        bar = std::make_unique<zavoro::ui::recording::FloatingBarView>(std::move(s), std::move(a));
     }
 };
 
@@ -403,21 +410,23 @@ TEST(FloatingBar, ShowsFourteenItemsAndTheUpdateControlOnlyWhileAnUpdateIsUnderW
                                "settings", "close"};
     EXPECT_EQ(h.bar->shownItems(), fourteen);
     EXPECT_EQ(h.bar->sizeHint(), QSize(714, 72));
-    UpdateInfo info;
+    zavoro::services::UpdateInfo info;
     info.version = QStringLiteral("1.3.0");
-    h.updates->setState(UpdateState::available(info));
+    h.updates->setState(zavoro::services::UpdateState::available(info));
     QStringList fifteen = fourteen;
     fifteen.insert(11, QStringLiteral("update"));
     EXPECT_EQ(h.bar->shownItems(), fifteen);
-    BarButton* update = h.bar->control(QStringLiteral("update"));
-    EXPECT_EQ(update->badge(), FaceBadge::redDot);
+    ui::recording::BarButton* update = h.bar->control(QStringLiteral("update"));
+    EXPECT_EQ(update->badge(), zavoro::ui::recording::FaceBadge::redDot);
     EXPECT_EQ(update->toolTip(), QStringLiteral("Update available - Click to download"));
-    h.updates->setState(UpdateState::downloading(0.5));
+    h.updates->setState(zavoro::services::UpdateState::downloading(0.5));
     EXPECT_EQ(h.bar->shownItems(), fifteen);
-    EXPECT_EQ(update->badge(), FaceBadge::none);
+    EXPECT_EQ(update->badge(), zavoro::ui::recording::FaceBadge::none);
     EXPECT_EQ(update->label(), QStringLiteral("Updating"));
-    for (const UpdateState& s : {UpdateState::idle(), UpdateState::checking(), UpdateState::upToDate(),
-                                 UpdateState::error(QStringLiteral("x"))}) {
+    for (const zavoro::services::UpdateState& s :
+         {zavoro::services::UpdateState::idle(), zavoro::services::UpdateState::checking(),
+          zavoro::services::UpdateState::upToDate(),
+          zavoro::services::UpdateState::error(QStringLiteral("x"))}) {
         h.updates->setState(s);
         EXPECT_EQ(h.bar->shownItems(), fourteen);
     }
@@ -471,13 +480,14 @@ TEST(FloatingBar, APickedScriptTurnsTheTeleprompterControlIntoItsMenuAndEnablesT
         [](const QString& locale) { return speech::makeSphinxLiveRecognizer(locale); },
         speech::SpeechPermissions{[](std::function<void(bool)> done) { done(false); }, {}});
     speech::TeleprompterService teleprompter(f.settings, f.defaults, std::move(tracker), f.scheduler);
-    RecordingTeleprompterWindowController panel(f.defaults, teleprompter);
-    FloatingBarServices s{f.settings, f.theme, f.devices, f.levelMonitor, f.permissions, f.scheduler};
+    zavoro::ui::teleprompter::RecordingTeleprompterWindowController panel(f.defaults, teleprompter);
+    zavoro::ui::recording::FloatingBarServices s{f.settings,     f.theme,       f.devices,
+                                                 f.levelMonitor, f.permissions, f.scheduler};
     s.teleprompter = &teleprompter;
     s.teleprompterPanel = &panel;
     s.scriptChooser = &chooser;
-    FloatingBarView bar(std::move(s), {});
-    BarButton* control = bar.control(QStringLiteral("teleprompter_menu"));
+    zavoro::ui::recording::FloatingBarView bar(std::move(s), {});
+    ui::recording::BarButton* control = bar.control(QStringLiteral("teleprompter_menu"));
     ASSERT_FALSE(control->isPullDown());
 
     control->click();
@@ -493,23 +503,25 @@ TEST(FloatingBar, APickedScriptTurnsTheTeleprompterControlIntoItsMenuAndEnablesT
     triggerItem(control->menu(), QStringLiteral("Show"));
     EXPECT_TRUE(panel.isPanelShown());
     triggerItem(control->menu(), QStringLiteral("Dynamic Island"));
-    EXPECT_EQ(f.defaults.stringValue(RecordingTeleprompterWindowController::presentationModeKey), "island");
+    EXPECT_EQ(f.defaults.stringValue(
+                  zavoro::ui::teleprompter::RecordingTeleprompterWindowController::presentationModeKey),
+              "island");
     EXPECT_EQ(menuLines(control->menu()).last(), QStringLiteral("[x] Dynamic Island"));
 }
 
 TEST(FloatingBar, AnUpdateNowOpensTheSettingsOnTheAboutSection) {
     BarHarness h;
-    WorkspaceRouter router;
-    FloatingBarServices s{h.f.settings,     h.f.theme,       h.f.devices,
-                          h.f.levelMonitor, h.f.permissions, h.f.scheduler};
+    zavoro::services::WorkspaceRouter router;
+    zavoro::ui::recording::FloatingBarServices s{h.f.settings,     h.f.theme,       h.f.devices,
+                                                 h.f.levelMonitor, h.f.permissions, h.f.scheduler};
     s.updates = h.updates.get();
     s.router = &router;
     QStringList opened;
-    FloatingBarActions a;
+    zavoro::ui::recording::FloatingBarActions a;
     a.openSettings = [&] { opened << QStringLiteral("settings"); };
-    FloatingBarView bar(std::move(s), std::move(a));
+    zavoro::ui::recording::FloatingBarView bar(std::move(s), std::move(a));
     emit h.updates->openAboutForUpdate();
-    EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::about);
+    EXPECT_EQ(router.selectedSettingsSection(), zavoro::services::SettingsSection::about);
     EXPECT_EQ(opened, QStringList{"settings"});
 }
 
@@ -518,16 +530,17 @@ TEST(FloatingBar, AnUpdateNowOpensTheSettingsOnTheAboutSection) {
 TEST(FloatingBar, CameraSourcesWithoutACameraSayWhyNothingStarts) {
     BarFixture f;
     QTemporaryDir noCameras, noPrograms;
-    PermissionService::Environment env;
+    zavoro::services::PermissionService::Environment env;
     env.cameraDeviceFolder = noCameras.path();
     env.settingsSearchPaths = {noPrograms.path()};
-    PermissionService permissions(env);
-    FloatingBarServices s{f.settings, f.theme, f.devices, f.levelMonitor, permissions, f.scheduler};
+    zavoro::services::PermissionService permissions(env);
+    zavoro::ui::recording::FloatingBarServices s{f.settings,     f.theme,     f.devices,
+                                                 f.levelMonitor, permissions, f.scheduler};
     QStringList told;
-    FloatingBarActions a;
+    zavoro::ui::recording::FloatingBarActions a;
     a.tell = [&](const QString& message) { told << message; };
     a.showSelfieRecording = [&] { told << QStringLiteral("the camera-only window opened"); };
-    FloatingBarView bar(std::move(s), std::move(a));
+    zavoro::ui::recording::FloatingBarView bar(std::move(s), std::move(a));
     bar.show();
     const QString camera =
         QStringLiteral("Camera is not available: No camera is connected (no video device was found)");
@@ -550,15 +563,16 @@ TEST(FloatingBar, CameraSourcesWithoutACameraSayWhyNothingStarts) {
 // carries a check mark in the trailing column, in light and dark.
 TEST(TeleprompterMenu, TheCurrentModeCarriesTheKitsTrailingCheckMark) {
     BarFixture f;
-    BarHover hover;
+    ui::recording::BarHover hover;
     const QString before = QApplication::style()->name();
-    using Mode = RecordingTeleprompterPresentationMode;
-    for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
+    using Mode = zavoro::ui::teleprompter::RecordingTeleprompterPresentationMode;
+    for (const zavoro::ui::kit::ThemeMode theme :
+         {zavoro::ui::kit::ThemeMode::light, zavoro::ui::kit::ThemeMode::dark}) {
         f.theme.setThemeMode(theme);
-        kit::followThemeInMenus(f.theme);
-        const ThemeColors& c = f.theme.colors();
+        ui::kit::followThemeInMenus(f.theme);
+        const zavoro::ui::kit::ThemeColors& c = f.theme.colors();
         for (const Mode mode : {Mode::window, Mode::island}) {
-            TeleprompterMenuButton button(hover, f.theme, {});
+            zavoro::ui::recording::TeleprompterMenuButton button(hover, f.theme, {});
             button.setValues({true, true, mode});
             QMenu* menu = button.menu();
             ASSERT_TRUE(menu);
@@ -566,7 +580,7 @@ TEST(TeleprompterMenu, TheCurrentModeCarriesTheKitsTrailingCheckMark) {
             menu->resize(menu->sizeHint());
             const QImage drawn = menu->grab().toImage();
             keepShot(drawn, QStringLiteral("teleprompter-menu-%1-%2")
-                                .arg(theme == ThemeMode::dark ? "dark" : "light")
+                                .arg(theme == zavoro::ui::kit::ThemeMode::dark ? "dark" : "light")
                                 .arg(mode == Mode::window ? "window" : "island"));
             for (QAction* a : menu->actions()) {
                 if (a->text() != QStringLiteral("Window Mode") &&

@@ -54,8 +54,8 @@ public:
     std::vector<Task> tasks;
 };
 
-inline MediaDevice device(const QString& id, const QString& name) {
-    MediaDevice d;
+inline capture::MediaDevice device(const QString& id, const QString& name) {
+    capture::MediaDevice d;
     d.id = id;
     d.name = name;
     return d;
@@ -90,20 +90,22 @@ inline void triggerItem(QMenu* menu, const QString& text) {
 
 struct BarFixture {
     ScopedXdgHome home;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    UserDefaults& defaults = UserDefaults::standard();
-    AppSettingsStore settings{defaults};
-    ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
-    std::shared_ptr<std::vector<MediaDevice>> cameras = std::make_shared<std::vector<MediaDevice>>();
-    std::shared_ptr<std::vector<MediaDevice>> microphones = std::make_shared<std::vector<MediaDevice>>();
+    bool reset = (core::UserDefaults::resetStandard(core::UserDefaults::defaultFilePath()), true);
+    core::UserDefaults& defaults = core::UserDefaults::standard();
+    services::AppSettingsStore settings{defaults};
+    ui::kit::ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
+    std::shared_ptr<std::vector<capture::MediaDevice>> cameras =
+        std::make_shared<std::vector<capture::MediaDevice>>();
+    std::shared_ptr<std::vector<capture::MediaDevice>> microphones =
+        std::make_shared<std::vector<capture::MediaDevice>>();
     QTemporaryDir devFolder;
-    DeviceManager devices{defaults, environment()};
-    PermissionService permissions;
-    AudioLevelMonitor levelMonitor{[] { return true; }};
+    capture::DeviceManager devices{defaults, environment()};
+    services::PermissionService permissions;
+    capture::AudioLevelMonitor levelMonitor{[] { return true; }};
     SteppedScheduler scheduler;
 
-    DeviceManager::Environment environment() {
-        DeviceManager::Environment e;
+    capture::DeviceManager::Environment environment() {
+        capture::DeviceManager::Environment e;
         e.videoAuthorized = [] { return true; };
         e.audioAuthorized = [] { return true; };
         e.deviceFolder = devFolder.path();

@@ -41,17 +41,19 @@ TEST(BarMicrophone, ATonePushesTheLevelAboveTheThresholdAndSwitchingOffDropsItAt
     BarFixture f;
     f.devices.setSelectedMicrophoneId(QStringLiteral("zavoro_bar_mic"));
     f.settings.setMicEnabled(true);
-    FloatingBarView bar({f.settings, f.theme, f.devices, f.levelMonitor, f.permissions, f.scheduler}, {});
+    zavoro::ui::recording::FloatingBarView bar(
+        {f.settings, f.theme, f.devices, f.levelMonitor, f.permissions, f.scheduler}, {});
     bar.show();
     f.scheduler.advance(1);
     ASSERT_TRUE(waitUntil([&] { return bar.isAppeared(); }));
-    ASSERT_EQ(bar.microphoneStatus(), PermissionStatus::granted) << "the sound server has a source";
+    ASSERT_EQ(bar.microphoneStatus(), zavoro::services::PermissionStatus::granted)
+        << "the sound server has a source";
     ASSERT_TRUE(waitUntil([&] { return f.levelMonitor.isMonitoring(); }, 5000)) << "the bar starts metering";
 
     TonePlayer tone(20);
-    ASSERT_TRUE(waitUntil([&] { return bar.meter().level > kFlameThreshold; }, 15000))
+    ASSERT_TRUE(waitUntil([&] { return bar.meter().level > zavoro::ui::recording::kFlameThreshold; }, 15000))
         << "display level " << bar.meter().level << ", monitor " << f.levelMonitor.audioLevel();
-    auto* mic = static_cast<MicrophoneMenuButton*>(bar.control(QStringLiteral("mic")));
+    auto* mic = static_cast<zavoro::ui::recording::MicrophoneMenuButton*>(bar.control(QStringLiteral("mic")));
     EXPECT_NE(mic->levelMeter(), nullptr) << "the flames show";
 
     triggerItem(mic->menu(), QStringLiteral("Disable Microphone"));

@@ -18,7 +18,7 @@ using namespace zavoro::test;
 
 namespace {
 
-void expectLook(const kit::AppearLook& got, const kit::AppearLook& want, const char* when) {
+void expectLook(const ui::kit::AppearLook& got, const ui::kit::AppearLook& want, const char* when) {
     EXPECT_NEAR(got.opacity, want.opacity, 1e-9) << when;
     EXPECT_NEAR(got.scale, want.scale, 1e-9) << when;
     EXPECT_NEAR(got.blurRadius, want.blurRadius, 1e-9) << when;
@@ -34,11 +34,11 @@ bool near(const QColor& a, const QColor& b, int tolerance = 6) {
 TEST(BarRules, TheEntranceGrowsFromEightTenthsSharpensFromABlurOfTenAndFadesInTogether) {
     struct Case {
         double progress;
-        kit::AppearLook look;
+        ui::kit::AppearLook look;
     };
     for (const Case& c : {Case{0, {0, 0.8, 10}}, Case{0.5, {0.5, 0.9, 5}}, Case{1, {1, 1, 0}},
                           Case{1.04, {1, 1.008, 0}}}) // the spring's overshoot: no more than opaque
-        expectLook(barEntranceLook(c.progress), c.look, "table");
+        expectLook(zavoro::ui::recording::barEntranceLook(c.progress), c.look, "table");
 }
 
 // A desktop whose compositing manager blends translucent windows (offscreen there is none to ask).
@@ -54,17 +54,18 @@ TEST(BarEntrance, FollowsTheSpringFromSmallBlurredAndClearToTheBarOnScreen) {
         SCOPED_TRACE(composited ? "composited" : "opaque");
         BarFixture f;
         double now = 100;
-        FloatingBarServices s{f.settings, f.theme, f.devices, f.levelMonitor, f.permissions, f.scheduler};
+        zavoro::ui::recording::FloatingBarServices s{f.settings,     f.theme,       f.devices,
+                                                     f.levelMonitor, f.permissions, f.scheduler};
         s.clock = [&] { return now; };
         // In its window, as the main window holds it.
         QWidget window;
         platform::NullWindowSystem opaque;
         CompositingStandIn compositing;
-        auto* floating = composited ? new kit::FloatingWindow(&window, compositing)
-                                    : new kit::FloatingWindow(&window, opaque);
-        floating->setOutline([](const QRectF& r) { return kit::continuousRoundedRect(r, 16); });
-        auto* barWidget = new FloatingBarView(std::move(s), {}, &window);
-        FloatingBarView& bar = *barWidget;
+        auto* floating = composited ? new ui::kit::FloatingWindow(&window, compositing)
+                                    : new ui::kit::FloatingWindow(&window, opaque);
+        floating->setOutline([](const QRectF& r) { return ui::kit::continuousRoundedRect(r, 16); });
+        auto* barWidget = new zavoro::ui::recording::FloatingBarView(std::move(s), {}, &window);
+        zavoro::ui::recording::FloatingBarView& bar = *barWidget;
         bar.resize(bar.sizeHint());
         window.resize(bar.sizeHint());
         window.show();
@@ -75,8 +76,8 @@ TEST(BarEntrance, FollowsTheSpringFromSmallBlurredAndClearToTheBarOnScreen) {
         expectLook(bar.entranceLook(), {0, 0.8, 10}, "at its start");
 
         now += 0.1;
-        const double spring = kit::springValue(0.1, 0.5, 0.7);
-        expectLook(bar.entranceLook(), barEntranceLook(spring), "0.1 s in");
+        const double spring = ui::kit::springValue(0.1, 0.5, 0.7);
+        expectLook(bar.entranceLook(), zavoro::ui::recording::barEntranceLook(spring), "0.1 s in");
         ASSERT_GT(spring, 0.3);
         ASSERT_LT(spring, 0.7);
         const double scale = 0.8 + 0.2 * spring;
@@ -89,7 +90,7 @@ TEST(BarEntrance, FollowsTheSpringFromSmallBlurredAndClearToTheBarOnScreen) {
         keepShot(half, QStringLiteral("bar-entrance-midway-%1").arg(composited ? "composited" : "opaque"));
         // Grown about its centre: its ends still clear of the window's (by more than the blur).
         const double inset = (1 - scale) / 2 * bar.width();
-        const double blur = kBarEntranceBlur * (1 - spring);
+        const double blur = zavoro::ui::recording::kBarEntranceBlur * (1 - spring);
         ASSERT_GT(inset - blur, 10);
         const int middle = half.pixelColor(QPoint(bar.width() / 2, bar.height() / 2) * 2).alpha();
         if (composited) {
@@ -125,7 +126,7 @@ TEST(FlameShadow, FallsBelowTheControlInTheLevelsColourAndIsMadeOncePerLook) {
     double now = 0;
     QWidget strip; // the bar around the microphone control
     strip.resize(80, 80);
-    FireLevelMeter meter(nullptr, [&] { return now; });
+    zavoro::ui::recording::FireLevelMeter meter(nullptr, [&] { return now; });
     QWidget control(&strip);
     control.setGeometry(16, 12, 48, 48);
     meter.placeOver(&control);
@@ -134,7 +135,7 @@ TEST(FlameShadow, FallsBelowTheControlInTheLevelsColourAndIsMadeOncePerLook) {
     EXPECT_EQ(meter.flameRect(), QRectF(10, 10, 48, 48));
     meter.show();
     strip.show();
-    const QColor red = kit::systemColor(kit::SystemColor::red);
+    const QColor red = ui::kit::systemColor(ui::kit::SystemColor::red);
     meter.setLevel(0.9, red);
     now = 0.125; // the layers on their way up, out of step
 
@@ -153,27 +154,31 @@ TEST(FlameShadow, FallsBelowTheControlInTheLevelsColourAndIsMadeOncePerLook) {
     }
 
     // The same look again (a swing later by a whole period of every layer) needs no new shadow.
-    const int made = FireLevelMeter::shadowsMade();
+    const int made = zavoro::ui::recording::FireLevelMeter::shadowsMade();
     now += 6.0; // 2 × (0.1, 0.15, … 0.3) all divide 6 s
     meter.repaint();
     grabAt(strip, 1);
-    EXPECT_EQ(FireLevelMeter::shadowsMade(), made);
+    EXPECT_EQ(zavoro::ui::recording::FireLevelMeter::shadowsMade(), made);
     now += 0.05; // another look
     grabAt(strip, 1);
-    EXPECT_GT(FireLevelMeter::shadowsMade(), made);
+    EXPECT_GT(zavoro::ui::recording::FireLevelMeter::shadowsMade(), made);
 }
 
 TEST(FlameShadow, TheMeterFollowsTheMicrophoneControlOntoItsParentAndGoesWithIt) {
     BarFixture f;
-    BarHover hover;
+    ui::recording::BarHover hover;
     QWidget strip;
     strip.resize(120, 80);
-    auto* mic = new MicrophoneMenuButton(hover, f.theme, {}, &strip);
+    auto* mic = new zavoro::ui::recording::MicrophoneMenuButton(hover, f.theme, {}, &strip);
     mic->move(16, 12);
-    mic->setValues(
-        {PermissionStatus::granted, true, 0.5f, true, {device("m", "Headset")}, QStringLiteral("m")});
+    mic->setValues({zavoro::services::PermissionStatus::granted,
+                    true,
+                    0.5f,
+                    true,
+                    {device("m", "Headset")},
+                    QStringLiteral("m")});
     strip.show();
-    FireLevelMeter* meter = mic->levelMeter();
+    zavoro::ui::recording::FireLevelMeter* meter = mic->levelMeter();
     ASSERT_TRUE(meter);
     EXPECT_EQ(meter->parentWidget(), &strip);
     EXPECT_EQ(meter->geometry(), mic->geometry().adjusted(-10, -10, 10, 10));
@@ -184,7 +189,7 @@ TEST(FlameShadow, TheMeterFollowsTheMicrophoneControlOntoItsParentAndGoesWithIt)
     EXPECT_FALSE(meter->isVisible());
     mic->show();
     EXPECT_TRUE(meter->isVisible());
-    QPointer<FireLevelMeter> alive(meter);
+    QPointer<zavoro::ui::recording::FireLevelMeter> alive(meter);
     delete mic;
     EXPECT_FALSE(alive) << "it goes with the control";
 }

@@ -48,13 +48,16 @@ TEST(BarPictures, TheBarInBothPalettesAtBothScalesIdleAndBusy) {
     config.open(QIODevice::WriteOnly);
     config.write(R"({"SUPABASE_URL": "http://127.0.0.1:9", "CFBundleShortVersionString": "1.2.0"})");
     config.close();
-    UpdateService updates(AppConfig(QStringList{root.filePath("config.json")}), UpdateService::Options{});
-    FloatingBarServices s{f.settings, f.theme, f.devices, f.levelMonitor, f.permissions, f.scheduler};
+    zavoro::services::UpdateService updates(
+        zavoro::services::AppConfig(QStringList{root.filePath("config.json")}),
+        zavoro::services::UpdateService::Options{});
+    zavoro::ui::recording::FloatingBarServices s{f.settings,     f.theme,       f.devices,
+                                                 f.levelMonitor, f.permissions, f.scheduler};
     s.updates = &updates;
-    FloatingBarView bar(std::move(s), {});
+    zavoro::ui::recording::FloatingBarView bar(std::move(s), {});
     // As the main window holds it where no compositor runs.
     platform::NullWindowSystem windows;
-    new kit::FloatingWindow(&bar, windows);
+    new ui::kit::FloatingWindow(&bar, windows);
     bar.resize(bar.sizeHint());
     bar.show();
     f.scheduler.advance(1);
@@ -62,11 +65,11 @@ TEST(BarPictures, TheBarInBothPalettesAtBothScalesIdleAndBusy) {
     bar.finishAnimations();
 
     for (bool dark : {false, true}) {
-        f.theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
-        const ThemeColors& c = f.theme.colors();
+        f.theme.setThemeMode(dark ? zavoro::ui::kit::ThemeMode::dark : zavoro::ui::kit::ThemeMode::light);
+        const zavoro::ui::kit::ThemeColors& c = f.theme.colors();
         for (double dpr : {1.0, 2.0}) {
             const QString tag = QStringLiteral("%1-x%2").arg(dark ? "dark" : "light").arg(int(dpr));
-            updates.setState(UpdateState::idle());
+            updates.setState(zavoro::services::UpdateState::idle());
             bar.hover().leftBar();
             bar.finishAnimations();
             const QImage idle = grabAt(bar, dpr);
@@ -75,11 +78,11 @@ TEST(BarPictures, TheBarInBothPalettesAtBothScalesIdleAndBusy) {
             EXPECT_TRUE(near(idle.pixelColor(QPoint(40, 4) * dpr), c.backgroundPrimary)) << tag.toStdString();
             EXPECT_EQ(idle.pixelColor(QPoint(1, 1) * dpr).alpha(), 0) << tag.toStdString();
 
-            UpdateInfo info;
+            zavoro::services::UpdateInfo info;
             info.version = QStringLiteral("1.3.0");
-            updates.setState(UpdateState::available(info));
+            updates.setState(zavoro::services::UpdateState::available(info));
             QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-            BarButton* display = bar.control(QStringLiteral("display"));
+            ui::recording::BarButton* display = bar.control(QStringLiteral("display"));
             QApplication::sendEvent(display, &enter);
             bar.finishAnimations();
             const QImage busy = grabAt(bar, dpr);
@@ -87,12 +90,12 @@ TEST(BarPictures, TheBarInBothPalettesAtBothScalesIdleAndBusy) {
             // The highlight under the hovered control: backgroundTertiary at 0.7 over the strip.
             const QPoint inside = display->geometry().topLeft() + QPoint(4, 24);
             EXPECT_TRUE(near(busy.pixelColor(inside * dpr),
-                             over(kit::withOpacity(c.backgroundTertiary, 0.7), c.backgroundPrimary)))
+                             over(ui::kit::withOpacity(c.backgroundTertiary, 0.7), c.backgroundPrimary)))
                 << tag.toStdString() << " " << busy.pixelColor(inside * dpr).name().toStdString();
             // The update control's red dot in its top right-hand corner.
-            BarButton* update = bar.control(QStringLiteral("update"));
+            ui::recording::BarButton* update = bar.control(QStringLiteral("update"));
             const QPoint dot = update->geometry().topLeft() + QPoint(48 - 8, 8);
-            EXPECT_TRUE(near(busy.pixelColor(dot * dpr), kit::systemColor(kit::SystemColor::red), 30))
+            EXPECT_TRUE(near(busy.pixelColor(dot * dpr), ui::kit::systemColor(ui::kit::SystemColor::red), 30))
                 << tag.toStdString();
         }
     }
@@ -100,13 +103,13 @@ TEST(BarPictures, TheBarInBothPalettesAtBothScalesIdleAndBusy) {
 
 TEST(BarPictures, TheMicrophoneFlamesAndTheMenus) {
     BarFixture f;
-    BarHover hover;
-    MicrophoneMenuButton mic(hover, f.theme, {});
+    ui::recording::BarHover hover;
+    zavoro::ui::recording::MicrophoneMenuButton mic(hover, f.theme, {});
     mic.show();
     for (bool dark : {false, true}) {
-        f.theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+        f.theme.setThemeMode(dark ? zavoro::ui::kit::ThemeMode::dark : zavoro::ui::kit::ThemeMode::light);
         for (float level : {0.4f, 0.95f}) {
-            mic.setValues({PermissionStatus::granted,
+            mic.setValues({zavoro::services::PermissionStatus::granted,
                            true,
                            level,
                            true,
@@ -130,30 +133,32 @@ TEST(BarPictures, TheMicrophoneFlamesAndTheMenus) {
 
 TEST(BarPictures, TheBubbleIsDarkGreyUntilAPictureComesAndClippedToItsShape) {
     BarFixture f;
-    CameraHub hub;
+    zavoro::capture::CameraHub hub;
     platform::NullWindowSystem windows;
-    CameraPiPWindowController bubble(
+    zavoro::ui::recording::CameraPiPWindowController bubble(
         {f.settings, f.defaults, f.theme, hub, f.devices, f.levelMonitor, windows,
-         [](const std::optional<QString>&) -> std::optional<CameraSource> {
-             return CameraSource{QStringLiteral("lavfi"), QStringLiteral("testsrc2=s=640x360:r=30,realtime")};
+         [](const std::optional<QString>&) -> std::optional<zavoro::capture::CameraSource> {
+             return capture::CameraSource{QStringLiteral("lavfi"),
+                                          QStringLiteral("testsrc2=s=640x360:r=30,realtime")};
          }});
-    for (CameraAspectRatio shape :
-         {CameraAspectRatio::circle, CameraAspectRatio::square, CameraAspectRatio::mobile}) {
+    for (zavoro::core::CameraAspectRatio shape :
+         {zavoro::core::CameraAspectRatio::circle, zavoro::core::CameraAspectRatio::square,
+          zavoro::core::CameraAspectRatio::mobile}) {
         bubble.setAspectRatio(shape);
         bubble.show();
         QWidget* w = bubble.window();
         const QImage dark = w->grab().toImage();
-        keepShot(dark, QStringLiteral("bubble-dark-") + rawValue(shape));
+        keepShot(dark, QStringLiteral("bubble-dark-") + zavoro::ui::recording::rawValue(shape));
         EXPECT_TRUE(near(dark.pixelColor(w->width() / 2, w->height() / 2),
-                         kit::systemColor(kit::SystemColor::darkGray)));
+                         ui::kit::systemColor(ui::kit::SystemColor::darkGray)));
         bubble.bringToFront();
         ASSERT_TRUE(waitUntil([&] { return !bubble.view()->preview().picture().isNull(); }, 10000));
         letEventsRunFor(100);
         const QImage live = w->grab().toImage();
-        keepShot(live, QStringLiteral("bubble-live-") + rawValue(shape));
+        keepShot(live, QStringLiteral("bubble-live-") + zavoro::ui::recording::rawValue(shape));
         EXPECT_FALSE(near(live.pixelColor(w->width() / 2, w->height() / 3),
-                          kit::systemColor(kit::SystemColor::darkGray), 2));
-        if (shape == CameraAspectRatio::circle) {
+                          ui::kit::systemColor(ui::kit::SystemColor::darkGray), 2));
+        if (shape == zavoro::core::CameraAspectRatio::circle) {
             EXPECT_FALSE(w->mask().contains(QPoint(3, 3))) << "without a compositor the window is the circle";
             EXPECT_TRUE(w->mask().contains(QPoint(w->width() / 2, 3)));
         }

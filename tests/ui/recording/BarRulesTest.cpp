@@ -21,7 +21,8 @@ using namespace zavoro::test;
 namespace {
 
 // The meter step written out again, independently, in 32-bit floats.
-AudioMeterState referenceStep(AudioMeterState s, float raw, double boostDb) {
+zavoro::ui::recording::AudioMeterState referenceStep(zavoro::ui::recording::AudioMeterState s, float raw,
+                                                     double boostDb) {
     volatile float floor = s.noiseFloor;
     if (floor > raw) {
         const float down = floor * 0.98f + raw * 0.02f;
@@ -56,7 +57,8 @@ TEST(BarMeter, StepsAsTheFloat32ArithmeticSaysThroughRiseFallBoostAndSilence) {
     };
     const Phase phases[] = {{"rise", 0.5f, 0, 40}, {"fall", 0.0f, 0, 40}, {"boost", 0.3f, 6, 30},
                             {"cut", 0.3f, -6, 30}, {"loud", 1.4f, 0, 10}, {"silence", 0.0f, 0, 80}};
-    AudioMeterState ours = kAudioMeterRest, theirs = kAudioMeterRest;
+    zavoro::ui::recording::AudioMeterState ours = zavoro::ui::recording::kAudioMeterRest,
+                                           theirs = zavoro::ui::recording::kAudioMeterRest;
     for (const Phase& p : phases)
         for (int i = 0; i < p.steps; ++i) {
             ours = audioMeterStep(ours, p.raw, p.boost);
@@ -70,40 +72,47 @@ TEST(BarMeter, StepsAsTheFloat32ArithmeticSaysThroughRiseFallBoostAndSilence) {
         }
 
     // From rest, a held 0.5 raises the floor by about 0.0024 a step and the level with the attack.
-    AudioMeterState s = audioMeterStep(kAudioMeterRest, 0.5f, 0);
+    zavoro::ui::recording::AudioMeterState s =
+        audioMeterStep(zavoro::ui::recording::kAudioMeterRest, 0.5f, 0);
     EXPECT_NEAR(s.noiseFloor - 0.03f, 0.5f * 0.005f - 0.03f * 0.005f, 1e-6);
     EXPECT_NEAR(s.level, 0.4f * std::pow((0.5f - s.noiseFloor) / (1 - s.noiseFloor), 1.6f), 1e-6);
     // 6 dB doubles the shaped value.
-    const AudioMeterState flat = audioMeterStep(kAudioMeterRest, 0.3f, 0);
-    const AudioMeterState boosted = audioMeterStep(kAudioMeterRest, 0.3f, 6);
+    const zavoro::ui::recording::AudioMeterState flat =
+        audioMeterStep(zavoro::ui::recording::kAudioMeterRest, 0.3f, 0);
+    const zavoro::ui::recording::AudioMeterState boosted =
+        audioMeterStep(zavoro::ui::recording::kAudioMeterRest, 0.3f, 6);
     EXPECT_NEAR(boosted.level / flat.level, 1.995f, 0.001f);
     // Silence after sound: the display decays by 0.85 a step.
-    const AudioMeterState loud{0.8f, 0.05f};
+    const zavoro::ui::recording::AudioMeterState loud{0.8f, 0.05f};
     EXPECT_NEAR(audioMeterStep(loud, 0.0f, 0).level, 0.8f * 0.85f, 1e-6);
 }
 
 TEST(BarMeter, LevelColoursChangeStrictlyAboveTheirBounds) {
-    const ThemeColors& c = ThemeColors::dark();
+    const zavoro::ui::kit::ThemeColors& c = zavoro::ui::kit::ThemeColors::dark();
     struct Case {
         float level;
-        LevelBand band;
+        zavoro::ui::recording::LevelBand band;
     };
-    const Case cases[] = {{0.031f, LevelBand::accent}, {0.5f, LevelBand::accent},  {0.6f, LevelBand::yellow},
-                          {0.7f, LevelBand::yellow},   {0.75f, LevelBand::orange}, {0.85f, LevelBand::orange},
-                          {0.9f, LevelBand::red},      {1.0f, LevelBand::red}};
+    const Case cases[] = {
+        {0.031f, zavoro::ui::recording::LevelBand::accent}, {0.5f, zavoro::ui::recording::LevelBand::accent},
+        {0.6f, zavoro::ui::recording::LevelBand::yellow},   {0.7f, zavoro::ui::recording::LevelBand::yellow},
+        {0.75f, zavoro::ui::recording::LevelBand::orange},  {0.85f, zavoro::ui::recording::LevelBand::orange},
+        {0.9f, zavoro::ui::recording::LevelBand::red},      {1.0f, zavoro::ui::recording::LevelBand::red}};
     for (const Case& k : cases)
-        EXPECT_EQ(levelBand(k.level), k.band) << k.level;
-    EXPECT_EQ(levelColor(0.2f, c), c.accentPrimary);
-    EXPECT_EQ(levelColor(0.2f, ThemeColors::light()), ThemeColors::light().accentPrimary);
-    EXPECT_EQ(levelColor(0.6f, c), kit::systemColor(kit::SystemColor::yellow));
-    EXPECT_EQ(levelColor(0.75f, c), kit::systemColor(kit::SystemColor::orange));
-    EXPECT_EQ(levelColor(0.9f, c), kit::systemColor(kit::SystemColor::red));
+        EXPECT_EQ(zavoro::ui::recording::levelBand(k.level), k.band) << k.level;
+    EXPECT_EQ(zavoro::ui::recording::levelColor(0.2f, c), c.accentPrimary);
+    EXPECT_EQ(zavoro::ui::recording::levelColor(0.2f, zavoro::ui::kit::ThemeColors::light()),
+              zavoro::ui::kit::ThemeColors::light().accentPrimary);
+    EXPECT_EQ(zavoro::ui::recording::levelColor(0.6f, c), ui::kit::systemColor(ui::kit::SystemColor::yellow));
+    EXPECT_EQ(zavoro::ui::recording::levelColor(0.75f, c),
+              ui::kit::systemColor(ui::kit::SystemColor::orange));
+    EXPECT_EQ(zavoro::ui::recording::levelColor(0.9f, c), ui::kit::systemColor(ui::kit::SystemColor::red));
 }
 
 TEST(FlameShape, TwoWavesOfEightQuadraticSegmentsOverAFlatBottom) {
     const QRectF r(0, 0, 48, 48);
     // Level 0.5: a flame of 0.6 × 48 with waves of ±0.18 × 48 about its base line.
-    const QPainterPath half = flameShapePath(r, 0, 0.5);
+    const QPainterPath half = zavoro::ui::recording::flameShapePath(r, 0, 0.5);
     const double base = 48 - 0.6 * 48, a = 0.3 * 0.6 * 48;
     // Qt keeps each quadratic segment as the equal cubic: its first control point lies two
     // thirds of the way from the segment's start to the quadratic control point.
@@ -125,12 +134,13 @@ TEST(FlameShape, TwoWavesOfEightQuadraticSegmentsOverAFlatBottom) {
     EXPECT_EQ(QPointF(half.elementAt(26)), QPointF(48, 48));
 
     // Level 0: a flat line on the bottom; 0.9 and 1 draw the same full-height flame.
-    const QPainterPath none = flameShapePath(r, 0, 0);
+    const QPainterPath none = zavoro::ui::recording::flameShapePath(r, 0, 0);
     for (int i = 0; i < none.elementCount(); ++i)
         EXPECT_NEAR(none.elementAt(i).y, 48, 1e-9);
-    EXPECT_EQ(flameShapePath(r, 0.3, 0.9), flameShapePath(r, 0.3, 1.0));
+    EXPECT_EQ(zavoro::ui::recording::flameShapePath(r, 0.3, 0.9),
+              zavoro::ui::recording::flameShapePath(r, 0.3, 1.0));
     // A whole period of offset draws as none.
-    const QPainterPath shifted = flameShapePath(r, 1.0, 0.5);
+    const QPainterPath shifted = zavoro::ui::recording::flameShapePath(r, 1.0, 0.5);
     for (int i = 0; i < half.elementCount(); ++i)
         EXPECT_NEAR(shifted.elementAt(i).y, half.elementAt(i).y, 1e-9);
 }
@@ -142,19 +152,20 @@ TEST(BarRules, TheFrameRateKeepsThirtyFiftyAndSixtyAndOtherwiseFitsTheCamera) {
     const Case cases[] = {{24, 30, 30},  {120, 60, 60}, {60, 30, 60},  {50, 30, 50},
                           {30, 120, 30}, {25, 50, 50},  {100, 55, 50}, {0, 240, 60}};
     for (const Case& c : cases)
-        EXPECT_EQ(frameRateForCamera(c.stored, c.cameraMax), c.kept) << c.stored << " on " << c.cameraMax;
+        EXPECT_EQ(zavoro::ui::recording::frameRateForCamera(c.stored, c.cameraMax), c.kept)
+            << c.stored << " on " << c.cameraMax;
 }
 
 TEST(BarRules, TheHoverEndsOnTheControlEnteredLastInEitherOrderOfExitAndEntry) {
     const QString a = QStringLiteral("camera"), b = QStringLiteral("mic");
     // A's exit first, then B's entry.
-    BarHover exitFirst;
+    ui::recording::BarHover exitFirst;
     exitFirst.entered(a);
     exitFirst.left(a);
     exitFirst.entered(b);
     EXPECT_EQ(exitFirst.hoveredId(), b);
     // B's entry first: A's exit finds B and leaves it.
-    BarHover entryFirst;
+    ui::recording::BarHover entryFirst;
     entryFirst.entered(a);
     entryFirst.entered(b);
     entryFirst.left(a);
@@ -166,7 +177,7 @@ TEST(BarRules, TheHoverEndsOnTheControlEnteredLastInEitherOrderOfExitAndEntry) {
     EXPECT_EQ(entryFirst.hoveredId(), std::nullopt);
     // Entering the hovered control again tells no change.
     int changes = 0;
-    QObject::connect(&exitFirst, &BarHover::hoveredIdChanged, [&] { ++changes; });
+    QObject::connect(&exitFirst, &ui::recording::BarHover::hoveredIdChanged, [&] { ++changes; });
     exitFirst.entered(b);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(exitFirst.hoveredId(), b);
@@ -174,41 +185,45 @@ TEST(BarRules, TheHoverEndsOnTheControlEnteredLastInEitherOrderOfExitAndEntry) {
 
 TEST(CameraBubbleSize, EachShapeScalesWithinOneHundredAndSixHundredForty) {
     struct Case {
-        CameraAspectRatio shape;
+        zavoro::core::CameraAspectRatio shape;
         double scale;
         QSizeF size;
     };
     const Case cases[] = {
-        {CameraAspectRatio::circle, 1.0, {200, 200}},
-        {CameraAspectRatio::fullscreen, 2.0, {640, 360}},
-        {CameraAspectRatio::fullscreen, 3.0, {640, 360}},
-        {CameraAspectRatio::mobile, 3.0, {360, 640}},
-        {CameraAspectRatio::fourByThree, 3.0, {640, 480}},
-        {CameraAspectRatio::circle, 0.5, {100, 100}},
-        {CameraAspectRatio::square, 0.5, {100, 100}},
-        {CameraAspectRatio::fullscreen, 0.5, {177.78, 100}},
-        {CameraAspectRatio::mobile, 0.5, {100, 177.78}},
-        {CameraAspectRatio::fourByThree, 0.5, {133.33, 100}},
+        {zavoro::core::CameraAspectRatio::circle, 1.0, {200, 200}},
+        {zavoro::core::CameraAspectRatio::fullscreen, 2.0, {640, 360}},
+        {zavoro::core::CameraAspectRatio::fullscreen, 3.0, {640, 360}},
+        {zavoro::core::CameraAspectRatio::mobile, 3.0, {360, 640}},
+        {zavoro::core::CameraAspectRatio::fourByThree, 3.0, {640, 480}},
+        {zavoro::core::CameraAspectRatio::circle, 0.5, {100, 100}},
+        {zavoro::core::CameraAspectRatio::square, 0.5, {100, 100}},
+        {zavoro::core::CameraAspectRatio::fullscreen, 0.5, {177.78, 100}},
+        {zavoro::core::CameraAspectRatio::mobile, 0.5, {100, 177.78}},
+        {zavoro::core::CameraAspectRatio::fourByThree, 0.5, {133.33, 100}},
     };
     for (const Case& c : cases) {
-        const QSizeF s = cameraBubbleSize(cameraBubbleBaseSize(c.shape), c.scale);
-        EXPECT_NEAR(s.width(), c.size.width(), 0.01) << rawValue(c.shape).toStdString() << " × " << c.scale;
-        EXPECT_NEAR(s.height(), c.size.height(), 0.01) << rawValue(c.shape).toStdString() << " × " << c.scale;
+        const QSizeF s = zavoro::ui::recording::cameraBubbleSize(
+            zavoro::ui::recording::cameraBubbleBaseSize(c.shape), c.scale);
+        EXPECT_NEAR(s.width(), c.size.width(), 0.01)
+            << zavoro::ui::recording::rawValue(c.shape).toStdString() << " × " << c.scale;
+        EXPECT_NEAR(s.height(), c.size.height(), 0.01)
+            << zavoro::ui::recording::rawValue(c.shape).toStdString() << " × " << c.scale;
     }
-    EXPECT_EQ(cameraAspectRatioFromRaw(QStringLiteral("Circle")), std::nullopt);
-    EXPECT_EQ(cameraAspectRatioFromRaw(QStringLiteral("4x3")), CameraAspectRatio::fourByThree);
+    EXPECT_EQ(zavoro::ui::recording::cameraAspectRatioFromRaw(QStringLiteral("Circle")), std::nullopt);
+    EXPECT_EQ(zavoro::ui::recording::cameraAspectRatioFromRaw(QStringLiteral("4x3")),
+              zavoro::core::CameraAspectRatio::fourByThree);
 }
 
 namespace {
 
 struct ScriptedDevices {
     // The lists the device manager would publish after each refresh (the last one stays).
-    std::vector<std::vector<MediaDevice>> lists;
+    std::vector<std::vector<capture::MediaDevice>> lists;
     int refreshes = 0;
-    std::vector<MediaDevice> now;
+    std::vector<zavoro::capture::MediaDevice> now;
     QStringList log;
 
-    IOSCaptureResolverSteps steps(SteppedScheduler& scheduler) {
+    zavoro::ui::recording::IOSCaptureResolverSteps steps(SteppedScheduler& scheduler) {
         return {
             .devices = [this] { return now; },
             .refresh =
@@ -226,7 +241,7 @@ struct ScriptedDevices {
     }
 };
 
-MediaDevice placeholder(const QString& name) {
+zavoro::capture::MediaDevice placeholder(const QString& name) {
     return device(QStringLiteral("usb-only::") + name, name + QStringLiteral(" (USB detected)"));
 }
 
@@ -235,18 +250,21 @@ MediaDevice placeholder(const QString& name) {
 TEST(IOSCaptureResolver, ExchangesAPlaceholderForItsEndpointRefreshingAtMostSixTimes) {
     struct Case {
         const char* what;
-        std::vector<MediaDevice> first;
+        std::vector<zavoro::capture::MediaDevice> first;
         std::optional<QString> selected;
-        std::vector<MediaDevice> afterRefresh;
+        std::vector<zavoro::capture::MediaDevice> afterRefresh;
         std::optional<QString> expected; // the id recorded
         int refreshes;
     };
-    const MediaDevice anna = placeholder(QStringLiteral("Anna's iPhone"));
-    const MediaDevice annaLive = device(QStringLiteral("cam-1"), QStringLiteral("anna's iphone"));
-    const MediaDevice ipad = placeholder(QStringLiteral("iPad"));
-    const MediaDevice ipadPro = device(QStringLiteral("cam-2"), QStringLiteral("iPad Pro"));
-    const MediaDevice other = device(QStringLiteral("cam-3"), QStringLiteral("Bob's iPhone"));
-    const MediaDevice third = device(QStringLiteral("cam-4"), QStringLiteral("Carol's iPad"));
+    const zavoro::capture::MediaDevice anna = placeholder(QStringLiteral("Anna's iPhone"));
+    const zavoro::capture::MediaDevice annaLive =
+        device(QStringLiteral("cam-1"), QStringLiteral("anna's iphone"));
+    const zavoro::capture::MediaDevice ipad = placeholder(QStringLiteral("iPad"));
+    const zavoro::capture::MediaDevice ipadPro = device(QStringLiteral("cam-2"), QStringLiteral("iPad Pro"));
+    const zavoro::capture::MediaDevice other =
+        device(QStringLiteral("cam-3"), QStringLiteral("Bob's iPhone"));
+    const zavoro::capture::MediaDevice third =
+        device(QStringLiteral("cam-4"), QStringLiteral("Carol's iPad"));
     const Case cases[] = {
         {"an endpoint is recorded at once, selected or not",
          {other, anna},
@@ -276,9 +294,10 @@ TEST(IOSCaptureResolver, ExchangesAPlaceholderForItsEndpointRefreshingAtMostSixT
         ScriptedDevices devices;
         devices.now = c.first;
         if (!c.afterRefresh.empty()) devices.lists = {c.afterRefresh};
-        std::optional<std::optional<MediaDevice>> result;
-        resolveIOSCaptureDevice(devices.steps(scheduler), c.selected,
-                                [&](std::optional<MediaDevice> d) { result = std::move(d); });
+        std::optional<std::optional<capture::MediaDevice>> result;
+        resolveIOSCaptureDevice(
+            devices.steps(scheduler), c.selected,
+            [&](std::optional<zavoro::capture::MediaDevice> d) { result = std::move(d); });
         scheduler.advance(10);
         ASSERT_TRUE(result.has_value()) << c.what;
         EXPECT_EQ(result->has_value() ? std::optional<QString>((*result)->id) : std::nullopt, c.expected)
@@ -292,10 +311,11 @@ TEST(IOSCaptureResolver, WaitsFourTenthsOfASecondBetweenRefreshesAndCountsItsAtt
     ScriptedDevices devices;
     devices.now = {placeholder(QStringLiteral("iPad"))};
     bool ended = false;
-    resolveIOSCaptureDevice(devices.steps(scheduler), std::nullopt, [&](std::optional<MediaDevice> d) {
-        ended = true;
-        EXPECT_FALSE(d);
-    });
+    resolveIOSCaptureDevice(devices.steps(scheduler), std::nullopt,
+                            [&](std::optional<zavoro::capture::MediaDevice> d) {
+                                ended = true;
+                                EXPECT_FALSE(d);
+                            });
     EXPECT_EQ(devices.refreshes, 1);
     scheduler.advance(0.39);
     EXPECT_EQ(devices.refreshes, 1) << "no refresh before the pause is over";

@@ -29,18 +29,19 @@ QString halves(const char* left, const char* right) {
 }
 
 struct BubbleFixture : BarFixture {
-    CameraHub hub;
+    zavoro::capture::CameraHub hub;
     platform::NullWindowSystem windowSystem;
-    std::unique_ptr<CameraPiPWindowController> bubble;
+    std::unique_ptr<zavoro::ui::recording::CameraPiPWindowController> bubble;
 
     void make() {
-        bubble = std::make_unique<CameraPiPWindowController>(CameraPiPWindowController::Services{
-            settings, defaults, theme, hub, devices, levelMonitor, windowSystem,
-            [](const std::optional<QString>& id) -> std::optional<CameraSource> {
-                if (id == QStringLiteral("cam-b"))
-                    return CameraSource{QStringLiteral("lavfi"), halves("lime", "yellow")};
-                return CameraSource{QStringLiteral("lavfi"), halves("red", "blue")};
-            }});
+        bubble = std::make_unique<zavoro::ui::recording::CameraPiPWindowController>(
+            zavoro::ui::recording::CameraPiPWindowController::Services{
+                settings, defaults, theme, hub, devices, levelMonitor, windowSystem,
+                [](const std::optional<QString>& id) -> std::optional<zavoro::capture::CameraSource> {
+                    if (id == QStringLiteral("cam-b"))
+                        return capture::CameraSource{QStringLiteral("lavfi"), halves("lime", "yellow")};
+                    return capture::CameraSource{QStringLiteral("lavfi"), halves("red", "blue")};
+                }});
     }
     nlohmann::json storedFile() const {
         QFile f(defaults.filePath());
@@ -113,7 +114,7 @@ TEST(CameraBubble, SitsInTheBottomRightCornerAndKeepsItsTopLeftWhenTheShapeOrSca
     BubbleFixture f;
     f.make();
     EXPECT_FALSE(f.bubble->hasWindow());
-    f.bubble->setAspectRatio(CameraAspectRatio::fullscreen); // no window: only stored
+    f.bubble->setAspectRatio(zavoro::core::CameraAspectRatio::fullscreen); // no window: only stored
     EXPECT_EQ(f.storedFile().value("cameraAspectRatio", ""), "fullscreen");
     f.bubble->show();
     QWidget* w = f.bubble->window();
@@ -128,9 +129,9 @@ TEST(CameraBubble, SitsInTheBottomRightCornerAndKeepsItsTopLeftWhenTheShapeOrSca
     const QPoint topLeft = w->pos();
     f.bubble->setPreviewScale(2.0);
     EXPECT_EQ(w->geometry(), QRect(topLeft, QSize(640, 360)));
-    f.bubble->setAspectRatio(CameraAspectRatio::mobile);
+    f.bubble->setAspectRatio(zavoro::core::CameraAspectRatio::mobile);
     EXPECT_EQ(w->geometry(), QRect(topLeft, QSize(270, 480)));
-    f.bubble->setAspectRatio(CameraAspectRatio::mobile);
+    f.bubble->setAspectRatio(zavoro::core::CameraAspectRatio::mobile);
     EXPECT_EQ(f.settings.cameraShape(), QStringLiteral("mobile"));
     f.bubble->hide();
     EXPECT_FALSE(f.bubble->hasWindow());
@@ -144,7 +145,7 @@ TEST(CameraBubble, FollowsTheShapeScaleAndRadiusWrittenToTheSettingsStore) {
     const QPoint topLeft = w->pos();
     // The settings page writes the store alone; the bubble follows.
     f.settings.setCameraShape(QStringLiteral("fullscreen"));
-    EXPECT_EQ(f.bubble->aspectRatio(), CameraAspectRatio::fullscreen);
+    EXPECT_EQ(f.bubble->aspectRatio(), zavoro::core::CameraAspectRatio::fullscreen);
     EXPECT_EQ(w->geometry(), QRect(topLeft, QSize(320, 180)));
     f.settings.setCameraScale(2.0);
     EXPECT_DOUBLE_EQ(f.bubble->previewScale(), 2.0);
@@ -155,12 +156,13 @@ TEST(CameraBubble, FollowsTheShapeScaleAndRadiusWrittenToTheSettingsStore) {
     EXPECT_EQ(f.bubble->position(), 7);
     // A text naming no shape leaves the bubble as it is.
     f.settings.setCameraShape(QStringLiteral("hexagon"));
-    EXPECT_EQ(f.bubble->aspectRatio(), CameraAspectRatio::fullscreen);
+    EXPECT_EQ(f.bubble->aspectRatio(), zavoro::core::CameraAspectRatio::fullscreen);
 
     // The bubble's own changes go through the store, which keeps the file.
     int storeSaw = 0;
-    QObject::connect(&f.settings, &AppSettingsStore::cameraShapeChanged, [&] { ++storeSaw; });
-    f.bubble->setAspectRatio(CameraAspectRatio::mobile);
+    QObject::connect(&f.settings, &zavoro::services::AppSettingsStore::cameraShapeChanged,
+                     [&] { ++storeSaw; });
+    f.bubble->setAspectRatio(zavoro::core::CameraAspectRatio::mobile);
     EXPECT_EQ(storeSaw, 1);
     EXPECT_EQ(f.settings.cameraShape(), QStringLiteral("mobile"));
     EXPECT_EQ(f.storedFile().value("cameraAspectRatio", ""), "mobile");
@@ -179,7 +181,7 @@ TEST(CameraBubble, ItsMenuChangesTheShapeMirrorsHidesAndSwitchesTheCameraAndMicr
               (QStringList{"[x] Circle", "Fullscreen", "Square", "Mobile", "Post", "---", "[x] Mirror Camera",
                            "---", "Hide Camera", "Disable Camera"}));
     triggerItem(menu.get(), QStringLiteral("Post"));
-    EXPECT_EQ(f.bubble->aspectRatio(), CameraAspectRatio::fourByThree);
+    EXPECT_EQ(f.bubble->aspectRatio(), zavoro::core::CameraAspectRatio::fourByThree);
     EXPECT_EQ(f.storedFile().value("cameraAspectRatio", ""), "4x3");
     triggerItem(menu.get(), QStringLiteral("Mirror Camera"));
     EXPECT_FALSE(f.settings.cameraMirror());
@@ -207,7 +209,7 @@ TEST(CameraBubble, ShowsTheChosenCameraMirroredAsSetAndLetsTheHubGoWheneverItLea
     BubbleFixture f;
     f.settings.setCameraMirror(true);
     f.make();
-    f.bubble->setAspectRatio(CameraAspectRatio::fullscreen);
+    f.bubble->setAspectRatio(zavoro::core::CameraAspectRatio::fullscreen);
     f.bubble->show();
     f.bubble->bringToFront();
     ASSERT_TRUE(waitUntil([&] { return f.hub.isOpen(); }, 10000)) << "showing opens the camera";
@@ -235,9 +237,9 @@ TEST(CameraBubble, ShowsTheChosenCameraMirroredAsSetAndLetsTheHubGoWheneverItLea
 }
 
 TEST(CoverLook, CoversTheBubbleCroppingTheLongerSide) {
-    EXPECT_EQ(CoverLook::coverSize({1280, 720}, {200, 200}), QSize(356, 200));
-    EXPECT_EQ(CoverLook::coverCut({356, 200}, {200, 200}), QRect(78, 0, 200, 200));
-    EXPECT_EQ(CoverLook::coverSize({1280, 720}, {135, 240}), QSize(427, 240));
-    EXPECT_EQ(CoverLook::coverSize({640, 480}, {640, 360}), QSize(640, 480));
-    EXPECT_EQ(CoverLook::coverCut({640, 480}, {640, 360}), QRect(0, 60, 640, 360));
+    EXPECT_EQ(zavoro::recording::CoverLook::coverSize({1280, 720}, {200, 200}), QSize(356, 200));
+    EXPECT_EQ(zavoro::recording::CoverLook::coverCut({356, 200}, {200, 200}), QRect(78, 0, 200, 200));
+    EXPECT_EQ(zavoro::recording::CoverLook::coverSize({1280, 720}, {135, 240}), QSize(427, 240));
+    EXPECT_EQ(zavoro::recording::CoverLook::coverSize({640, 480}, {640, 360}), QSize(640, 480));
+    EXPECT_EQ(zavoro::recording::CoverLook::coverCut({640, 480}, {640, 360}), QRect(0, 60, 640, 360));
 }

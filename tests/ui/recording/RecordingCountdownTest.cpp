@@ -10,10 +10,10 @@
 using namespace zavoro;
 
 TEST(RecordingCountdown, OneSecondShowsOneThenEndsAndTheCallerResumes) {
-    RecordingCountdownController controller;
+    zavoro::ui::recording::RecordingCountdownController controller;
     std::optional<bool> finished;
     controller.showCountdown(1, [&](bool f) { finished = f; });
-    CountdownView* panel = controller.panel();
+    zavoro::ui::recording::CountdownView* panel = controller.panel();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->size(), QSize(160, 160));
@@ -32,7 +32,7 @@ TEST(RecordingCountdown, OneSecondShowsOneThenEndsAndTheCallerResumes) {
 }
 
 TEST(RecordingCountdown, BelowOneSecondNothingShowsAndANewerOrCancelledCountdownEndsTheRunningOne) {
-    RecordingCountdownController controller;
+    zavoro::ui::recording::RecordingCountdownController controller;
     std::optional<bool> none;
     controller.showCountdown(0, [&](bool f) { none = f; });
     EXPECT_EQ(none, true);
@@ -50,7 +50,7 @@ TEST(RecordingCountdown, BelowOneSecondNothingShowsAndANewerOrCancelledCountdown
 }
 
 TEST(RecordingCountdown, TheWaveRunsOnePointPerWholeXAndClosesAtTheEdge) {
-    const QPainterPath path = countdownWavePath({160.5, 160}, 0.5, 6, 0);
+    const QPainterPath path = zavoro::ui::recording::countdownWavePath({160.5, 160}, 0.5, 6, 0);
     // start (0, h), water line, x = 0..160, then (160.5, h) and the close back to the start.
     const int last = path.elementCount() - 1;
     EXPECT_EQ(QPointF(path.elementAt(0)), QPointF(0, 160));
@@ -59,6 +59,6 @@ TEST(RecordingCountdown, TheWaveRunsOnePointPerWholeXAndClosesAtTheEdge) {
     EXPECT_EQ(QPointF(path.elementAt(last - 1)), QPointF(160.5, 160));
     EXPECT_EQ(path.elementCount(), 2 + 161 + 2 - 1); // the x = 0 point falls on the water line
     // Empty and full.
-    EXPECT_NEAR(countdownWavePath({160, 160}, 0, 0, 0).elementAt(1).y, 160, 1e-9);
-    EXPECT_NEAR(countdownWavePath({160, 160}, 1, 0, 0).elementAt(1).y, 0, 1e-9);
+    EXPECT_NEAR(zavoro::ui::recording::countdownWavePath({160, 160}, 0, 0, 0).elementAt(1).y, 160, 1e-9);
+    EXPECT_NEAR(zavoro::ui::recording::countdownWavePath({160, 160}, 1, 0, 0).elementAt(1).y, 0, 1e-9);
 }

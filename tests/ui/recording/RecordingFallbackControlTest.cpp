@@ -31,14 +31,16 @@ namespace {
 
 struct NoTrayFixture : OtherCoordinatorsFixture {
     platform::NullWindowSystem windows;
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
-    std::unique_ptr<StatusBarRecordingController> item;
+    zavoro::ui::kit::ThemeManager theme{zavoro::core::UserDefaults::standard(),
+                                        QDBusConnection(QStringLiteral("none"))};
+    std::unique_ptr<zavoro::ui::recording::StatusBarRecordingController> item;
     bool tray = false;
 
     void SetUp() override {
         OtherCoordinatorsFixture::SetUp();
-        item = std::make_unique<StatusBarRecordingController>(StatusBarRecordingController::Followed{
-            coordinator.get(), &screen, selfie.get(), &manager, device.get()});
+        item = std::make_unique<zavoro::ui::recording::StatusBarRecordingController>(
+            zavoro::ui::recording::StatusBarRecordingController::Followed{
+                coordinator.get(), &screen, selfie.get(), &manager, device.get()});
         item->setFallbackControl(&theme, &windows, [this] { return tray; });
     }
 };
@@ -63,7 +65,7 @@ TEST_F(NoTrayFixture, AFloatingControlShowsTheTimeAndPausesContinuesAndStopsTheR
     ASSERT_TRUE(selfie->isRecording());
     manager.setRecordingDuration(61.5);
     item->show();
-    RecordingFallbackControl* control = item->fallbackControl();
+    zavoro::ui::recording::RecordingFallbackControl* control = item->fallbackControl();
     ASSERT_NE(control, nullptr) << "no tray: the control stands in";
     EXPECT_TRUE(control->isVisible());
     EXPECT_TRUE(control->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -74,14 +76,14 @@ TEST_F(NoTrayFixture, AFloatingControlShowsTheTimeAndPausesContinuesAndStopsTheR
 
     keepShot(grabAt(*control, 2), QStringLiteral("fallback-control"));
     control->pauseButton()->click();
-    EXPECT_EQ(selfie->recordingState().kind, SimpleRecordingState::Kind::paused);
+    EXPECT_EQ(selfie->recordingState().kind, zavoro::recording::SimpleRecordingState::Kind::paused);
     item->refresh();
     EXPECT_TRUE(control->isPaused());
     EXPECT_EQ(control->pauseButton()->toolTip(), QStringLiteral("Continue Recording"));
     EXPECT_EQ(accessibleName(control->pauseButton()), QStringLiteral("Continue Recording"));
     keepShot(grabAt(*control, 1), QStringLiteral("fallback-control-paused"));
     control->pauseButton()->click();
-    EXPECT_NE(selfie->recordingState().kind, SimpleRecordingState::Kind::paused);
+    EXPECT_NE(selfie->recordingState().kind, zavoro::recording::SimpleRecordingState::Kind::paused);
     control->stopButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !selfie->isRecording(); }, 30000)) << "Stop ends the recording";
 
@@ -104,13 +106,14 @@ TEST_F(NoTrayFixture, TheButtonsTakeTheBarsHoverLookAndKeepANameWhilePaused) {
     selfie->startRecording();
     ASSERT_TRUE(selfie->isRecording());
     item->show();
-    RecordingFallbackControl* control = item->fallbackControl();
+    zavoro::ui::recording::RecordingFallbackControl* control = item->fallbackControl();
     ASSERT_NE(control, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(control));
-    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    for (const zavoro::ui::kit::ThemeMode mode :
+         {zavoro::ui::kit::ThemeMode::light, zavoro::ui::kit::ThemeMode::dark}) {
         theme.setThemeMode(mode);
-        const ThemeColors& c = theme.colors();
-        BarButton* pause = control->pauseButton();
+        const zavoro::ui::kit::ThemeColors& c = theme.colors();
+        ui::recording::BarButton* pause = control->pauseButton();
         QTest::mouseMove(pause, pause->rect().center());
         ASSERT_TRUE(waitUntil([&] { return pause->isHovered(); })) << "the pointer over Pause";
         control->highlight()->finishAnimation();
@@ -119,7 +122,7 @@ TEST_F(NoTrayFixture, TheButtonsTakeTheBarsHoverLookAndKeepANameWhilePaused) {
         keepShot(shot, QStringLiteral("fallback-control-hover-") + rawValue(mode));
         const QRect face = pause->geometry();
         const QColor fill = shot.pixelColor(face.left() + 3, face.center().y());
-        const QColor expected = kit::blendColors(c.backgroundPrimary, c.backgroundTertiary, 0.7);
+        const QColor expected = ui::kit::blendColors(c.backgroundPrimary, c.backgroundTertiary, 0.7);
         EXPECT_LE(std::abs(fill.red() - expected.red()) + std::abs(fill.green() - expected.green()) +
                       std::abs(fill.blue() - expected.blue()),
                   24)

@@ -20,21 +20,21 @@
 
 using namespace zavoro;
 using namespace zavoro::test;
-using Kind = RecordingState::Kind;
+using Kind = zavoro::recording::RecordingState::Kind;
 
 namespace {
 
 struct EndToEnd : CoordinatorFixture {
-    std::unique_ptr<ScreenRecorderService> service;
-    std::unique_ptr<ScreenRecorderAdapter> realScreen;
-    RecordingCountdownController realCountdown;
-    MicrophoneRecorderService micService;
-    MicrophoneRecorderAdapter realMicrophone{micService};
+    std::unique_ptr<zavoro::capture::ScreenRecorderService> service;
+    std::unique_ptr<zavoro::recording::ScreenRecorderAdapter> realScreen;
+    zavoro::ui::recording::RecordingCountdownController realCountdown;
+    zavoro::capture::MicrophoneRecorderService micService;
+    zavoro::recording::MicrophoneRecorderAdapter realMicrophone{micService};
     const QString nullSinkMonitor = QStringLiteral("zavoro_null.monitor");
-    MouseTracker mouseService;
-    MouseTrackerAdapter realMouse{mouseService};
-    CursorTracker cursorService;
-    CursorTrackerAdapter realCursor{cursorService};
+    zavoro::capture::MouseTracker mouseService;
+    zavoro::recording::MouseTrackerAdapter realMouse{mouseService};
+    zavoro::capture::CursorTracker cursorService;
+    zavoro::recording::CursorTrackerAdapter realCursor{cursorService};
 
     void SetUp() override {
         CoordinatorFixture::SetUp();
@@ -43,9 +43,9 @@ struct EndToEnd : CoordinatorFixture {
         const auto& primary = desktop->displays.front();
         display = {primary.id, primary.name, QSizeF(primary.geometry.size()), QRectF(primary.geometry), true};
         settings.setRecordSystemAudio(true);
-        service = std::make_unique<ScreenRecorderService>();
-        realScreen = std::make_unique<ScreenRecorderAdapter>(*service, settings);
-        DependencyContainer c = container();
+        service = std::make_unique<zavoro::capture::ScreenRecorderService>();
+        realScreen = std::make_unique<zavoro::recording::ScreenRecorderAdapter>(*service, settings);
+        zavoro::recording::DependencyContainer c = container();
         c.screenRecorder = realScreen.get();
         c.countdown = &realCountdown;
         c.microphoneRecorder = &realMicrophone;
@@ -64,7 +64,7 @@ TEST_F(EndToEnd, ADisplayRecordingWithACountdownAndAPauseLeavesAPlayableProject)
     EXPECT_TRUE(waitUntil([&] { return realCountdown.panel() != nullptr; }, 2000));
     ASSERT_TRUE(waitFor(Kind::recording));
     EXPECT_FALSE(realCountdown.panel());
-    const ProjectPtr project = coordinator->currentProject();
+    const zavoro::project::ProjectPtr project = coordinator->currentProject();
     EXPECT_TRUE(mouseService.isTracking());
     EXPECT_TRUE(cursorService.isTracking());
     QProcess::execute(QStringLiteral("xdotool"),
@@ -85,13 +85,13 @@ TEST_F(EndToEnd, ADisplayRecordingWithACountdownAndAPauseLeavesAPlayableProject)
     const double seconds = probedDuration(folder.filePath(QStringLiteral("main.mov")));
     EXPECT_GT(seconds, 1.8);
     EXPECT_LT(seconds, 3.4); // without the 1.5 s pause
-    EXPECT_TRUE(recorded_media::isUsable(folder.filePath(QStringLiteral("main.mov"))));
+    EXPECT_TRUE(zavoro::recording::recorded_media::isUsable(folder.filePath(QStringLiteral("main.mov"))));
     // The click reached zooms.json, tied to the recorded display.
-    auto zooms = readZoomDataFile(folder.filePath(QStringLiteral("zooms.json")));
+    auto zooms = zavoro::project::readZoomDataFile(folder.filePath(QStringLiteral("zooms.json")));
     ASSERT_TRUE(zooms && zooms->has_value());
     bool clicked = false;
-    for (const MagicZoomEvent& e : (*zooms)->cursorEvents)
-        if (e.type == MagicZoomEvent::EventType::leftClick) {
+    for (const zavoro::project::MagicZoomEvent& e : (*zooms)->cursorEvents)
+        if (e.type == zavoro::project::MagicZoomEvent::EventType::leftClick) {
             clicked = true;
             EXPECT_EQ(QRectF(e.boundsX, e.boundsY, e.boundsWidth, e.boundsHeight), display.frame);
         }
@@ -102,7 +102,7 @@ TEST_F(EndToEnd, ADisplayRecordingWithACountdownAndAPauseLeavesAPlayableProject)
     ASSERT_TRUE(project->microphoneStartOffset().has_value());
     EXPECT_NEAR(*project->microphoneStartOffset(), 0.0, 1e-6);
     EXPECT_NEAR(probedDuration(folder.filePath(QStringLiteral("microphone.m4a"))), seconds, 0.6);
-    ProjectRepository reloaded;
+    zavoro::project::ProjectRepository reloaded;
     ASSERT_EQ(reloaded.projects().size(), 1);
     EXPECT_TRUE(reloaded.projects().front()->isComplete());
     EXPECT_EQ(reloaded.projects().front()->mainVideoPath(), QStringLiteral("main.mov"));
@@ -110,7 +110,7 @@ TEST_F(EndToEnd, ADisplayRecordingWithACountdownAndAPauseLeavesAPlayableProject)
 
 TEST_F(EndToEnd, AnUnknownDisplayFailsCleanlyAndAValidStartThenRecords) {
     settings.setShowCursor(true);
-    DisplayInfo unknown = display;
+    zavoro::recording::DisplayInfo unknown = display;
     unknown.id = 0x7fffff;
     coordinator->startDisplayRecording(unknown, true, 30, false, false, std::nullopt, std::nullopt);
     ASSERT_TRUE(waitFor(Kind::failed));
@@ -126,7 +126,8 @@ TEST_F(EndToEnd, AnUnknownDisplayFailsCleanlyAndAValidStartThenRecords) {
     pass(1.0);
     coordinator->stopRecording();
     ASSERT_TRUE(waitFor(Kind::completed, 60000));
-    EXPECT_TRUE(recorded_media::isUsable(coordinator->currentProject()->mainVideoURL().value()));
+    EXPECT_TRUE(
+        zavoro::recording::recorded_media::isUsable(coordinator->currentProject()->mainVideoURL().value()));
 }
 
 // What the recorder made is what the export reads: a recording with a tone in the system
@@ -136,7 +137,7 @@ TEST_F(EndToEnd, ARecordedProjectExportsWithPictureAndSound) {
     TonePlayer tone(8, 1700);
     coordinator->startDisplayRecording(display, true, 30, false, false, std::nullopt, std::nullopt);
     ASSERT_TRUE(waitFor(Kind::recording));
-    const ProjectPtr project = coordinator->currentProject();
+    const zavoro::project::ProjectPtr project = coordinator->currentProject();
     pass(2.5);
     coordinator->stopRecording();
     ASSERT_TRUE(waitFor(Kind::completed, 60000)) << coordinator->recordingState().message.toStdString();

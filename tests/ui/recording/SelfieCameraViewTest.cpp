@@ -26,16 +26,16 @@ QImage rendered(QWidget& view) {
 } // namespace
 
 TEST(SelfieCameraView, IsBlackWithoutAPictureThenTheCameraCoversIt) {
-    CameraHub hub;
-    auto view = std::make_unique<SelfieRecordingCameraView>(
-        SelfieRecordingCameraView::Camera{hub,
-                                          [] {
-                                              return std::optional(CameraSource{
-                                                  QStringLiteral("lavfi"),
-                                                  QStringLiteral("testsrc2=s=640x360:r=30,realtime")});
-                                          },
-                                          [] { return true; }, QSize(640, 360), 30},
-        [] { return std::unique_ptr<vision::FaceDetector>(); });
+    zavoro::capture::CameraHub hub;
+    auto view = std::make_unique<zavoro::ui::recording::SelfieRecordingCameraView>(
+        zavoro::ui::recording::SelfieRecordingCameraView::Camera{
+            hub,
+            [] {
+                return std::optional(capture::CameraSource{
+                    QStringLiteral("lavfi"), QStringLiteral("testsrc2=s=640x360:r=30,realtime")});
+            },
+            [] { return true; }, QSize(640, 360), 30},
+        [] { return std::unique_ptr<platform::vision::FaceDetector>(); });
     view->resize(480, 480);
     for (const QPoint p : {QPoint(0, 0), QPoint(240, 240), QPoint(479, 479)})
         EXPECT_EQ(rendered(*view).pixel(p), qRgb(0, 0, 0)) << "black before the first picture";

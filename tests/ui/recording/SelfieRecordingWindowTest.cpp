@@ -8,32 +8,39 @@
 
 using namespace zavoro;
 using namespace zavoro::test;
-using SKind = SimpleRecordingState::Kind;
+using SKind = zavoro::recording::SimpleRecordingState::Kind;
 
 TEST(SelfieRecordingRules, DurationTextAndFrameSizes) {
-    EXPECT_EQ(formatDuration(0), QStringLiteral("00:00"));
-    EXPECT_EQ(formatDuration(75.9), QStringLiteral("01:15"));
-    EXPECT_EQ(formatDuration(3725), QStringLiteral("62:05"));
-    EXPECT_EQ(formatDuration(4500), QStringLiteral("75:00"));
-    EXPECT_EQ(selfieFrameSize(CameraAspectRatio::circle), QSizeF(480, 480));
-    EXPECT_EQ(selfieFrameSize(CameraAspectRatio::fullscreen), QSizeF(480.0 * 16 / 9, 480));
-    EXPECT_EQ(selfieFrameSize(CameraAspectRatio::mobile), QSizeF(405, 720));
-    EXPECT_EQ(selfieFrameSize(CameraAspectRatio::fourByThree), QSizeF(640, 480));
+    EXPECT_EQ(zavoro::ui::recording::formatDuration(0), QStringLiteral("00:00"));
+    EXPECT_EQ(zavoro::ui::recording::formatDuration(75.9), QStringLiteral("01:15"));
+    EXPECT_EQ(zavoro::ui::recording::formatDuration(3725), QStringLiteral("62:05"));
+    EXPECT_EQ(zavoro::ui::recording::formatDuration(4500), QStringLiteral("75:00"));
+    EXPECT_EQ(zavoro::ui::recording::selfieFrameSize(zavoro::core::CameraAspectRatio::circle),
+              QSizeF(480, 480));
+    EXPECT_EQ(zavoro::ui::recording::selfieFrameSize(zavoro::core::CameraAspectRatio::fullscreen),
+              QSizeF(480.0 * 16 / 9, 480));
+    EXPECT_EQ(zavoro::ui::recording::selfieFrameSize(zavoro::core::CameraAspectRatio::mobile),
+              QSizeF(405, 720));
+    EXPECT_EQ(zavoro::ui::recording::selfieFrameSize(zavoro::core::CameraAspectRatio::fourByThree),
+              QSizeF(640, 480));
 }
 
 TEST_F(SelfieWindow, StoredChoicesLoadOnceAndAreWrittenByTheirOperations) {
-    EXPECT_EQ(SelfieRecordingManager(defaults).selectedAspectRatio(), CameraAspectRatio::square);
-    defaults.setString(SelfieRecordingManager::aspectRatioKey, "circle");
-    EXPECT_EQ(SelfieRecordingManager(defaults).selectedAspectRatio(), CameraAspectRatio::circle);
-    defaults.setString(SelfieRecordingManager::aspectRatioKey, "hexagon");
-    EXPECT_EQ(SelfieRecordingManager(defaults).selectedAspectRatio(), CameraAspectRatio::square);
-    SelfieRecordingManager stored(defaults);
-    stored.setAspectRatio(CameraAspectRatio::fourByThree);
+    EXPECT_EQ(zavoro::recording::SelfieRecordingManager(defaults).selectedAspectRatio(),
+              zavoro::core::CameraAspectRatio::square);
+    defaults.setString(zavoro::recording::SelfieRecordingManager::aspectRatioKey, "circle");
+    EXPECT_EQ(zavoro::recording::SelfieRecordingManager(defaults).selectedAspectRatio(),
+              zavoro::core::CameraAspectRatio::circle);
+    defaults.setString(zavoro::recording::SelfieRecordingManager::aspectRatioKey, "hexagon");
+    EXPECT_EQ(zavoro::recording::SelfieRecordingManager(defaults).selectedAspectRatio(),
+              zavoro::core::CameraAspectRatio::square);
+    zavoro::recording::SelfieRecordingManager stored(defaults);
+    stored.setAspectRatio(zavoro::core::CameraAspectRatio::fourByThree);
     stored.toggleBlurredBackground();
-    EXPECT_EQ(defaults.stringValue(SelfieRecordingManager::aspectRatioKey), "4x3");
-    EXPECT_EQ(defaults.boolValue(SelfieRecordingManager::blurBackgroundKey), true);
-    SelfieRecordingManager again(defaults);
-    EXPECT_EQ(again.selectedAspectRatio(), CameraAspectRatio::fourByThree);
+    EXPECT_EQ(defaults.stringValue(zavoro::recording::SelfieRecordingManager::aspectRatioKey), "4x3");
+    EXPECT_EQ(defaults.boolValue(zavoro::recording::SelfieRecordingManager::blurBackgroundKey), true);
+    zavoro::recording::SelfieRecordingManager again(defaults);
+    EXPECT_EQ(again.selectedAspectRatio(), zavoro::core::CameraAspectRatio::fourByThree);
     EXPECT_TRUE(again.isBlurredBackground());
     EXPECT_FALSE(again.isLightMode());
 }
@@ -105,7 +112,7 @@ TEST_F(SelfieWindow, EscapeClosesWheneverReadyAndNeverWhileARecordingIsAskedFor)
     scheduler.advance(1.3);
     turn();
     ASSERT_TRUE(selfie->isRecording());
-    kit::cancelAllSelectionOverlays();
+    ui::kit::cancelAllSelectionOverlays();
     EXPECT_TRUE(manager.isShowing());
     escape();
     EXPECT_TRUE(manager.isShowing());

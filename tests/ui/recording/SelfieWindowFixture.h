@@ -36,47 +36,49 @@ struct SelfieWindow : OtherCoordinatorsFixture {
             live.factory(),
             speech::SpeechPermissions{[](std::function<void(bool)> done) { done(false); }, {}}),
         scheduler};
-    ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
+    ui::kit::ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
     ScriptedFileChooser files{std::nullopt};
-    CameraHub hub;
+    capture::CameraHub hub;
     bool bubbleVisible = false;
     int bubbleShows = 0;
     bool composited = false;
     QImage still; // the desktop as the window opens
     QRect stillAsked;
-    std::unique_ptr<SelfieRecordingWindowManager> windows;
+    std::unique_ptr<ui::recording::SelfieRecordingWindowManager> windows;
 
     void SetUp() override {
         OtherCoordinatorsFixture::SetUp();
-        windows = std::make_unique<SelfieRecordingWindowManager>(SelfieRecordingWindowManager::Services{
-            manager,
-            *selfie,
-            scheduler,
-            teleprompter,
-            settings,
-            defaults,
-            theme,
-            files,
-            SelfieRecordingCameraView::Camera{hub, [] { return std::optional<CameraSource>(); },
-                                              [] { return true; }},
-            SelfieBubble{[this] { return bubbleVisible; }, [this] { bubbleVisible = false; },
-                         [this] {
-                             bubbleVisible = true;
-                             ++bubbleShows;
-                         }},
-            [this] { return composited; },
-            {},
-            [this](const QRect& r) {
-                stillAsked = r;
-                return still;
-            }});
+        windows = std::make_unique<ui::recording::SelfieRecordingWindowManager>(
+            ui::recording::SelfieRecordingWindowManager::Services{
+                manager,
+                *selfie,
+                scheduler,
+                teleprompter,
+                settings,
+                defaults,
+                theme,
+                files,
+                ui::recording::SelfieRecordingCameraView::Camera{
+                    hub, [] { return std::optional<capture::CameraSource>(); }, [] { return true; }},
+                ui::recording::SelfieBubble{[this] { return bubbleVisible; },
+                                            [this] { bubbleVisible = false; },
+                                            [this] {
+                                                bubbleVisible = true;
+                                                ++bubbleShows;
+                                            }},
+                [this] { return composited; },
+                {},
+                [this](const QRect& r) {
+                    stillAsked = r;
+                    return still;
+                }});
     }
     void TearDown() override {
         windows.reset();
         QCoreApplication::processEvents();
     }
 
-    SelfieRecordingOverlayView* view() const { return windows->window(); }
+    ui::recording::SelfieRecordingOverlayView* view() const { return windows->window(); }
     static void turn() {
         for (int i = 0; i < 4; ++i)
             QCoreApplication::processEvents();

@@ -22,12 +22,13 @@ void trigger(QMenu* menu, const QString& text) {
 }
 
 struct StatusBarFixture : OtherCoordinatorsFixture {
-    std::unique_ptr<StatusBarRecordingController> item;
+    std::unique_ptr<zavoro::ui::recording::StatusBarRecordingController> item;
 
     void SetUp() override {
         OtherCoordinatorsFixture::SetUp();
-        item = std::make_unique<StatusBarRecordingController>(StatusBarRecordingController::Followed{
-            coordinator.get(), &screen, selfie.get(), &manager, device.get()});
+        item = std::make_unique<zavoro::ui::recording::StatusBarRecordingController>(
+            zavoro::ui::recording::StatusBarRecordingController::Followed{
+                coordinator.get(), &screen, selfie.get(), &manager, device.get()});
     }
 };
 
@@ -40,7 +41,7 @@ TEST(StatusBarTime, WholeSecondsWithAnHourFieldFromOneHourOn) {
     };
     for (Case c : {Case{59.9, " 00:59"}, Case{3599, " 59:59"}, Case{3600, " 01:00:00"},
                    Case{36061, " 10:01:01"}, Case{360000, " 100:00:00"}, Case{0, " 00:00"}})
-        EXPECT_EQ(elapsedTimeText(c.seconds), c.text) << c.seconds;
+        EXPECT_EQ(zavoro::ui::recording::elapsedTimeText(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(StatusBarFixture, TheMenuFollowsTheScreenRecordingThroughPauseAndStop) {
@@ -53,20 +54,20 @@ TEST_F(StatusBarFixture, TheMenuFollowsTheScreenRecordingThroughPauseAndStop) {
                            QStringLiteral("Stop Recording"), QStringLiteral("Cancel Recording")}));
 
     recordDisplay();
-    ASSERT_TRUE(waitFor(RecordingState::Kind::recording));
+    ASSERT_TRUE(waitFor(zavoro::recording::RecordingState::Kind::recording));
     trigger(item->menu(), QStringLiteral("Pause Recording"));
-    EXPECT_EQ(kind(), RecordingState::Kind::paused);
+    EXPECT_EQ(kind(), zavoro::recording::RecordingState::Kind::paused);
     item->refresh();
     EXPECT_TRUE(item->title().startsWith(QStringLiteral("\u25AE\u25AE")));
     EXPECT_EQ(item->trayIcon()->toolTip(), item->title());
     EXPECT_TRUE(entries(item->menu()).contains(QStringLiteral("Continue Recording")));
     trigger(item->menu(), QStringLiteral("Continue Recording"));
-    EXPECT_EQ(kind(), RecordingState::Kind::recording);
+    EXPECT_EQ(kind(), zavoro::recording::RecordingState::Kind::recording);
     EXPECT_EQ(item->trayIcon(), icon);
 
     item->refresh();
     trigger(item->menu(), QStringLiteral("Cancel Recording"));
-    ASSERT_TRUE(waitFor(RecordingState::Kind::idle));
+    ASSERT_TRUE(waitFor(zavoro::recording::RecordingState::Kind::idle));
     EXPECT_TRUE(repository.projects().isEmpty()); // a screen recording is discarded
 
     item->hide();
@@ -83,8 +84,9 @@ TEST_F(StatusBarFixture, ACameraOnlyRecordingIsFollowedAndItsCancelDiscardsIt) {
     item->show();
     EXPECT_EQ(item->title(), QStringLiteral("\u25CF 01:01"));
     trigger(item->menu(), QStringLiteral("Pause Recording"));
-    EXPECT_EQ(selfie->recordingState().kind, SimpleRecordingState::Kind::paused);
-    EXPECT_NE(kind(), RecordingState::Kind::paused); // the screen coordinator is left alone
+    EXPECT_EQ(selfie->recordingState().kind, zavoro::recording::SimpleRecordingState::Kind::paused);
+    EXPECT_NE(kind(),
+              zavoro::recording::RecordingState::Kind::paused); // the screen coordinator is left alone
     item->refresh();
     trigger(item->menu(), QStringLiteral("Cancel Recording"));
     ASSERT_TRUE(waitUntil([&] { return !selfie->isRecording(); }, 30000));

@@ -17,10 +17,10 @@ using namespace zavoro::test;
 namespace {
 
 // Answers "Later" a turn after asking, as a message box would once the user clicks.
-class LaterPrompter final : public UpdatePrompter {
+class LaterPrompter final : public zavoro::services::UpdatePrompter {
 public:
     QStringList asked;
-    void ask(const UpdateAlert& alert, std::function<void(bool)> answer) override {
+    void ask(const zavoro::services::UpdateAlert& alert, std::function<void(bool)> answer) override {
         asked << alert.message;
         QTimer::singleShot(10, [answer] { answer(false); });
     }
@@ -54,27 +54,29 @@ TEST(UpdateButton, OneClickDownloadsOnceAndTheArchiveIsInstalledOnceWithOneQuest
     store.files[feedPath + ".sig"] = key.sign(feedBytes);
     store.files["/files/Zavoro.zip"] = zip;
 
-    UpdateService::Options options;
+    zavoro::services::UpdateService::Options options;
     options.publicKey = key.publicKey;
     options.installFolder = root.filePath("Zavoro");
     options.downloadsFolder = root.filePath("Downloads");
     options.quit = [] {};
     LaterPrompter prompter;
-    UpdateService service(AppConfig(QStringList{root.filePath("config.json")}), options, &prompter);
+    zavoro::services::UpdateService service(
+        zavoro::services::AppConfig(QStringList{root.filePath("config.json")}), options, &prompter);
     service.checkForUpdates(true, false);
-    ASSERT_TRUE(waitUntil([&] { return service.state().kind == UpdateState::Kind::available; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return service.state().kind == zavoro::services::UpdateState::Kind::available; }));
 
-    BarHover hover;
-    UpdateButton button(hover, f.theme, service);
+    ui::recording::BarHover hover;
+    zavoro::ui::recording::UpdateButton button(hover, f.theme, service);
     bool sawReady = false;
-    QObject::connect(&service, &UpdateService::stateChanged, [&] {
-        if (service.state().kind != UpdateState::Kind::readyToInstall) return;
+    QObject::connect(&service, &zavoro::services::UpdateService::stateChanged, [&] {
+        if (service.state().kind != zavoro::services::UpdateState::Kind::readyToInstall) return;
         sawReady = true;
         EXPECT_FALSE(button.isEnabled()) << "disabled while the archive is ready";
         EXPECT_EQ(button.icon(), QStringLiteral("checkmark.circle"));
     });
     button.click();
-    EXPECT_EQ(service.state().kind, UpdateState::Kind::downloading);
+    EXPECT_EQ(service.state().kind, zavoro::services::UpdateState::Kind::downloading);
     EXPECT_EQ(button.label(), QStringLiteral("Updating"));
     button.click(); // while it downloads: nothing
     button.click();
@@ -83,6 +85,7 @@ TEST(UpdateButton, OneClickDownloadsOnceAndTheArchiveIsInstalledOnceWithOneQuest
     EXPECT_TRUE(sawReady);
     EXPECT_EQ(store.count("/files/Zavoro.zip"), 1) << "one download";
     EXPECT_EQ(prompter.asked, QStringList{"Update Ready"}) << "one installation, one question";
-    EXPECT_EQ(service.state().kind, UpdateState::Kind::available) << "\"Later\" keeps the update on offer";
+    EXPECT_EQ(service.state().kind, zavoro::services::UpdateState::Kind::available)
+        << "\"Later\" keeps the update on offer";
     EXPECT_TRUE(button.isEnabled());
 }

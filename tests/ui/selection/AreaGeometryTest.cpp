@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 namespace {
 
 ::testing::AssertionResult sameRect(const QRectF& actual, const QRectF& expected) {
@@ -236,4 +236,4 @@ TEST(AreaRecording, TheAreaIsCutToTheDisplayAndAnEmptyOneRecordsNothing) {
 }
 
 } // namespace
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -14,13 +14,13 @@
 #include <QMenu>
 #include <QTest>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 namespace {
 
-using namespace zavoro::selection::test;
+using namespace zavoro::ui::selection::test;
 
 struct AreaOverlay : ::testing::Test {
-    kit::test::KitFixture fx;
+    ui::kit::test::KitFixture fx;
     AreaSelectionState state;
     int starts = 0;
     std::vector<bool> zoomWrites;
@@ -53,7 +53,7 @@ TEST_F(AreaOverlay, OutsideTheAreaIsDimmedInsideTheScreenShowsThroughAndTheHandl
             EXPECT_TRUE(near(pixelAt(image, {40, 40}), QColor(100, 100, 100))) << "dimmed by half";
             EXPECT_TRUE(near(pixelAt(image, {720, 450}), screen)) << "the hole";
             EXPECT_TRUE(near(pixelAt(image, {40, 450}), QColor(100, 100, 100)));
-            const ThemeColors& c = dark ? ThemeColors::dark() : ThemeColors::light();
+            const kit::ThemeColors& c = dark ? kit::ThemeColors::dark() : kit::ThemeColors::light();
             EXPECT_TRUE(near(pixelAt(image, {81.5, 450}), c.accentPrimary, 60))
                 << "the outline, inside the area";
             EXPECT_FALSE(near(pixelAt(image, {80, 90}), screen, 30)) << "the top-left handle";
@@ -77,7 +77,7 @@ TEST_F(AreaOverlay, ThePanelSitsBelowTheAreaWhereItFitsAndKeepsClearOfTheRecordi
     // A floating window of ours where the recording bar sits, 24 above the bottom edge.
     platform::NullWindowSystem windows;
     QWidget bar;
-    new kit::FloatingWindow(&bar, windows);
+    new ui::kit::FloatingWindow(&bar, windows);
     bar.setGeometry(363, 900 - 24 - 72, 714, 72);
     bar.show();
     state.setSelectedArea({320, 300, 800, 400}); // 80 below now reaches the bar
@@ -192,11 +192,12 @@ TEST_F(AreaOverlay, ThePanelHoldsTheMenuTheSwitchAndTheStartButtonAndTheTeleprom
             const QImage image =
                 renderView(*panel, QColor(90, 90, 90), dpr,
                            QStringLiteral("area-panel-%1-%2x").arg(dark ? "dark" : "light").arg(dpr));
-            const ThemeColors& c = dark ? ThemeColors::dark() : ThemeColors::light();
+            const kit::ThemeColors& c = dark ? kit::ThemeColors::dark() : kit::ThemeColors::light();
             const QRectF bar = panel->barRect();
-            EXPECT_TRUE(near(pixelAt(image, bar.topLeft() + QPointF(30, 4)),
-                             kit::test::over(kit::withOpacity(c.backgroundPrimary, 0.95), QColor(90, 90, 90)),
-                             12));
+            EXPECT_TRUE(
+                near(pixelAt(image, bar.topLeft() + QPointF(30, 4)),
+                     ui::kit::test::over(ui::kit::withOpacity(c.backgroundPrimary, 0.95), QColor(90, 90, 90)),
+                     12));
         }
 
     AreaControlPanel* panel = without->controlPanel();
@@ -223,4 +224,4 @@ TEST_F(AreaOverlay, ThePanelHoldsTheMenuTheSwitchAndTheStartButtonAndTheTeleprom
 }
 
 } // namespace
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

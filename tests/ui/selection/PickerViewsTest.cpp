@@ -6,29 +6,29 @@
 #include "ui/selection/SelectionCard.h"
 #include "ui/selection/WindowSelection.h"
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 namespace {
 
-using namespace zavoro::selection::test;
+using namespace zavoro::ui::selection::test;
 
 QColor dimmed(QColor under, double opacity) {
-    return kit::test::over(QColor(0, 0, 0, int(std::round(opacity * 255))), under);
+    return ui::kit::test::over(QColor(0, 0, 0, int(std::round(opacity * 255))), under);
 }
 
 TEST(PickerTexts, SizesAndResolutionsShowTheirWholeNumbers) {
-    WindowInfo w;
+    recording::WindowInfo w;
     w.frame = QRectF(0, 0, 1279.6, 900.5);
     EXPECT_EQ(sizeDescription(w), QStringLiteral("1279 × 900"));
-    DisplayInfo d;
+    recording::DisplayInfo d;
     d.resolution = QSizeF(1512, 982);
     EXPECT_EQ(resolutionText(d), QStringLiteral("1512 × 982"));
 }
 
 TEST(DisplayOverlay, OnlyTheHoveredDisplayDarkensFurtherTakesTheFrameAndShowsTheCard) {
-    kit::test::KitFixture fx;
+    ui::kit::test::KitFixture fx;
     int starts = 0;
     DisplayOverlayView::Parts parts;
-    parts.display = DisplayInfo{7, QStringLiteral("Display 2"), {1512, 982}, {}, false};
+    parts.display = zavoro::recording::DisplayInfo{7, QStringLiteral("Display 2"), {1512, 982}, {}, false};
     parts.fps = 30;
     parts.start = [&] { ++starts; };
     DisplayOverlayView view(fx.theme, parts);
@@ -37,7 +37,7 @@ TEST(DisplayOverlay, OnlyTheHoveredDisplayDarkensFurtherTakesTheFrameAndShowsThe
     for (bool dark : {false, true})
         for (double dpr : {1.0, 2.0}) {
             fx.setDark(dark);
-            const ThemeColors& c = dark ? ThemeColors::dark() : ThemeColors::light();
+            const kit::ThemeColors& c = dark ? kit::ThemeColors::dark() : kit::ThemeColors::light();
             view.setHovered(false);
             view.finishAnimations();
             QImage image = renderView(view, screen, dpr);
@@ -71,10 +71,10 @@ TEST(DisplayOverlay, OnlyTheHoveredDisplayDarkensFurtherTakesTheFrameAndShowsThe
 }
 
 TEST(DisplayOverlay, TheCardGrowsFromNinetyFivePercentAsItFadesInAndShrinksBackAsItFadesOut) {
-    kit::test::KitFixture fx;
+    ui::kit::test::KitFixture fx;
     double now = 0;
     DisplayOverlayView::Parts parts;
-    parts.display = DisplayInfo{7, QStringLiteral("Display 1"), {1920, 1080}, {}, true};
+    parts.display = zavoro::recording::DisplayInfo{7, QStringLiteral("Display 1"), {1920, 1080}, {}, true};
     parts.clock = [&] { return now; };
     DisplayOverlayView view(fx.theme, parts);
     view.resize(1000, 800);
@@ -102,7 +102,7 @@ TEST(DisplayOverlay, TheCardGrowsFromNinetyFivePercentAsItFadesInAndShrinksBackA
 }
 
 TEST(WindowOverlay, ThePanelDimsTheWindowFramesItAndShowsItsCard) {
-    kit::test::KitFixture fx;
+    ui::kit::test::KitFixture fx;
     WindowOverlayView::Parts parts;
     parts.window.id = 42;
     parts.window.title = QStringLiteral("Quarterly report.ods - Spreadsheet");
@@ -117,7 +117,7 @@ TEST(WindowOverlay, ThePanelDimsTheWindowFramesItAndShowsItsCard) {
     for (bool dark : {false, true})
         for (double dpr : {1.0, 2.0}) {
             fx.setDark(dark);
-            const ThemeColors& c = dark ? ThemeColors::dark() : ThemeColors::light();
+            const kit::ThemeColors& c = dark ? kit::ThemeColors::dark() : kit::ThemeColors::light();
             const QImage image = renderView(
                 view, screen, dpr, QStringLiteral("window-%1-%2x").arg(dark ? "dark" : "light").arg(dpr));
             EXPECT_TRUE(near(pixelAt(image, {450, 20}), dimmed(screen, 0.6)));
@@ -130,4 +130,4 @@ TEST(WindowOverlay, ThePanelDimsTheWindowFramesItAndShowsItsCard) {
 }
 
 } // namespace
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

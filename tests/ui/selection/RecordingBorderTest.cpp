@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 namespace {
 
 QImage renderOnto(QWidget& w, QColor background, double dpr = 1.0) {
@@ -71,4 +71,4 @@ TEST(RecordingBorder, ASecondShowLeavesOneWindowAndRemoveIsSafeTwice) {
 }
 
 } // namespace
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

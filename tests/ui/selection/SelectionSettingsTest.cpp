@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 namespace {
 
 TEST(SelectionSnapshot, ASourceIsOnOnlyWhenItMayBeUsedAndTheUserSwitchedItOn) {
-    using P = PermissionStatus;
+    using P = services::PermissionStatus;
     const struct {
         P permission;
         bool switchedOn;
@@ -50,15 +50,15 @@ TEST(SelectionSnapshot, TheArgumentsAndTheChosenDevicesAreCopiedAsTheyAre) {
 
 TEST(SelectionSnapshot, AnUnofferedStoredFrameRateRecordsAtTheRateTheSettingsPageShows) {
     QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath("preferences.json"));
-    AppSettingsStore settings(defaults);
-    PermissionService permissions(PermissionService::Environment{dir.filePath("dev")});
-    DeviceManager::Environment env;
+    core::UserDefaults defaults(dir.filePath("preferences.json"));
+    services::AppSettingsStore settings(defaults);
+    services::PermissionService permissions(services::PermissionService::Environment{dir.filePath("dev")});
+    capture::DeviceManager::Environment env;
     env.deviceFolder = dir.filePath("dev");
     env.usbRoot = dir.filePath("usb");
-    env.listCameras = [] { return std::vector<MediaDevice>{}; };
-    env.listMicrophones = [] { return std::vector<MediaDevice>{}; };
-    DeviceManager devices(defaults, env);
+    env.listCameras = [] { return std::vector<capture::MediaDevice>{}; };
+    env.listMicrophones = [] { return std::vector<capture::MediaDevice>{}; };
+    capture::DeviceManager devices(defaults, env);
     SelectionSettingsProvider provider(settings, permissions, devices);
     const std::pair<qint64, int> cases[] = {{24, 24}, {50, 50}, {25, 60}, {0, 60}};
     for (const auto& [stored, recorded] : cases) {
@@ -69,4 +69,4 @@ TEST(SelectionSnapshot, AnUnofferedStoredFrameRateRecordsAtTheRateTheSettingsPag
 }
 
 } // namespace
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

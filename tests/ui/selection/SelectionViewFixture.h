@@ -8,14 +8,14 @@
 #include <QImage>
 #include <QWidget>
 
-namespace zavoro::selection::test {
+namespace zavoro::ui::selection::test {
 
-using kit::test::near;
-using kit::test::pixelAt;
+using ui::kit::test::near;
+using ui::kit::test::pixelAt;
 
 inline QImage renderView(QWidget& widget, const QColor& background, double dpr,
                          const QString& shotName = {}) {
-    QImage image = kit::test::render(widget, background, dpr);
+    QImage image = ui::kit::test::render(widget, background, dpr);
     const QString folder = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
     if (!folder.isEmpty() && !shotName.isEmpty()) {
         QDir().mkpath(folder);
@@ -24,4 +24,4 @@ inline QImage renderView(QWidget& widget, const QColor& background, double dpr,
     return image;
 }
 
-} // namespace zavoro::selection::test
+} // namespace zavoro::ui::selection::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 namespace {
 
 TEST(WindowPickerRules, OnlyTitledWindowsOfOtherProgramsOfAtLeastAHundredPointsAreOffered) {
@@ -80,7 +80,7 @@ TEST(WindowRaising, TitlesAreComparedAfterCanonicalComposition) {
 }
 
 } // namespace
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection
 
 #include "platform/x11/WindowList.h"
 

@@ -22,21 +22,25 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::settings;
-using Kind = UpdateState::Kind;
+using namespace zavoro::ui::settings;
+using Kind = zavoro::services::UpdateState::Kind;
 
 namespace {
 
 struct Updates {
     test::ScopedXdgHome home;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
+    bool reset =
+        (zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath()), true);
+    zavoro::ui::kit::ThemeManager theme{zavoro::core::UserDefaults::standard(),
+                                        QDBusConnection(QStringLiteral("none"))};
     QTemporaryDir root;
-    UpdateService service{AppConfig(QStringList{root.filePath("config.json")}), UpdateService::Options{}};
+    zavoro::services::UpdateService service{
+        zavoro::services::AppConfig(QStringList{root.filePath("config.json")}),
+        zavoro::services::UpdateService::Options{}};
 };
 
-kit::AppButton* button(QWidget& w, const QString& name) {
-    for (auto* b : w.findChildren<kit::AppButton*>())
+ui::kit::AppButton* button(QWidget& w, const QString& name) {
+    for (auto* b : w.findChildren<ui::kit::AppButton*>())
         if (b->accessibleName() == name) return b;
     return nullptr;
 }
@@ -80,10 +84,10 @@ TEST(UpdateDialog, ShowsEachStateAndItsButtonsDoWhatTheySay) {
     int dismissed = 0;
     UpdateModalView dialog(u.theme, u.service, [&] { ++dismissed; });
     dialog.show();
-    UpdateInfo info;
+    zavoro::services::UpdateInfo info;
     info.version = "9.9.9";
     info.releaseNotes = "<b>Faster</b>\nexports";
-    u.service.setState(UpdateState::available(info));
+    u.service.setState(zavoro::services::UpdateState::available(info));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dialog.shownKind(), Kind::available);
     EXPECT_EQ(dialog.findChild<QLabel*>("newVersion")->text(), "9.9.9");
@@ -96,17 +100,17 @@ TEST(UpdateDialog, ShowsEachStateAndItsButtonsDoWhatTheySay) {
     // Without notes there is no notes block.
     info.releaseNotes.reset();
     info.version = "9.9.8";
-    u.service.setState(UpdateState::available(info));
+    u.service.setState(zavoro::services::UpdateState::available(info));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(dialog.findChild<QLabel*>("releaseNotes"));
 
-    u.service.setState(UpdateState::error("the archive is not the one the feed names"));
+    u.service.setState(zavoro::services::UpdateState::error("the archive is not the one the feed names"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dialog.adjustSize();
     EXPECT_GT(dialog.height(), 150) << "the content shown after a change of state takes its room";
     EXPECT_EQ(dialog.findChild<QLabel*>("errorMessage")->text(), "the archive is not the one the feed names");
     // The header's close hides the dialog and keeps the failure; Close clears it.
-    QTest::mouseClick(dialog.findChild<kit::AppButton*>("dialogClose"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<ui::kit::AppButton*>("dialogClose"), Qt::LeftButton);
     EXPECT_EQ(dismissed, 2);
     EXPECT_EQ(u.service.state().kind, Kind::error);
     QTest::mouseClick(button(dialog, "Close"), Qt::LeftButton);
@@ -116,8 +120,9 @@ TEST(UpdateDialog, ShowsEachStateAndItsButtonsDoWhatTheySay) {
     // Pictures for looking at (ZAVORO_VIEW_SHOTS): the offer, the download and the failure.
     if (const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !out.isEmpty()) {
         info.releaseNotes = QStringLiteral("Faster exports\nA new camera bubble");
-        for (const UpdateState& st :
-             {UpdateState::available(info), UpdateState::downloading(0.42), UpdateState::error("offline")}) {
+        for (const zavoro::services::UpdateState& st : {zavoro::services::UpdateState::available(info),
+                                                        zavoro::services::UpdateState::downloading(0.42),
+                                                        zavoro::services::UpdateState::error("offline")}) {
             u.service.setState(st);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             dialog.adjustSize();
@@ -128,14 +133,14 @@ TEST(UpdateDialog, ShowsEachStateAndItsButtonsDoWhatTheySay) {
     }
 
     // A download's next fraction redraws the ring and bar it has, making no new content.
-    u.service.setState(UpdateState::downloading(0.1));
+    u.service.setState(zavoro::services::UpdateState::downloading(0.1));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QList<QWidget*> parts = dialog.findChildren<QWidget*>();
-    u.service.setState(UpdateState::downloading(0.6));
+    u.service.setState(zavoro::services::UpdateState::downloading(0.6));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dialog.findChildren<QWidget*>(), parts);
 
-    u.service.setState(UpdateState::upToDate());
+    u.service.setState(zavoro::services::UpdateState::upToDate());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::mouseClick(button(dialog, "OK"), Qt::LeftButton);
     EXPECT_EQ(dismissed, 4);
@@ -143,13 +148,14 @@ TEST(UpdateDialog, ShowsEachStateAndItsButtonsDoWhatTheySay) {
 
 TEST(UpdateDialog, TheBackdropClosesItExceptWhileAnUpdateDownloadsOrInstalls) {
     Updates u;
-    WorkspaceRouter router;
-    SettingsContentView tab(u.theme, router, [](SettingsSection) { return nullptr; });
+    zavoro::services::WorkspaceRouter router;
+    SettingsContentView tab(u.theme, router, [](zavoro::services::SettingsSection) { return nullptr; });
     tab.setUpdateService(&u.service);
     tab.resize(900, 600);
     tab.show();
-    for (const UpdateState& busy :
-         {UpdateState::downloading(0.4), UpdateState::readyToInstall("/tmp/a.tar.gz")}) {
+    for (const zavoro::services::UpdateState& busy :
+         {zavoro::services::UpdateState::downloading(0.4),
+          zavoro::services::UpdateState::readyToInstall("/tmp/a.tar.gz")}) {
         u.service.setState(busy);
         tab.setShowUpdateModal(true);
         ASSERT_TRUE(tab.showsUpdateModal());
@@ -157,7 +163,7 @@ TEST(UpdateDialog, TheBackdropClosesItExceptWhileAnUpdateDownloadsOrInstalls) {
         settle();
         EXPECT_TRUE(tab.showsUpdateModal()) << int(busy.kind);
     }
-    u.service.setState(UpdateState::upToDate());
+    u.service.setState(zavoro::services::UpdateState::upToDate());
     QTest::mouseClick(tab.updateOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
     settle();
     EXPECT_FALSE(tab.showsUpdateModal());
@@ -173,26 +179,26 @@ TEST(AboutPage, ReactsToTheOutcomeOfACheckTheUserAskedFor) {
     EXPECT_EQ(page.findChild<QLabel*>("versionLine")->text(), "Version 1.0.0 (Build 1)");
 
     // A failure of a check started on appear shows nothing.
-    u.service.setState(UpdateState::error("offline"));
+    u.service.setState(zavoro::services::UpdateState::error("offline"));
     EXPECT_FALSE(page.showsCheckError());
     // A failure after a click shows the line (no feed is configured here, so the check fails);
     // the next click hides it at once.
-    u.service.setState(UpdateState::idle());
+    u.service.setState(zavoro::services::UpdateState::idle());
     QTest::mouseClick(page.checkButton(), Qt::LeftButton);
     test::waitUntil([&] { return !u.service.isBusy(); }, 10000);
     ASSERT_EQ(u.service.state().kind, Kind::error);
     EXPECT_TRUE(page.showsCheckError());
     EXPECT_TRUE(page.findChild<QLabel*>("checkFailure")->text().startsWith("Update check failed: "));
     // A later outcome of a check nobody asked for takes the line away.
-    u.service.setState(UpdateState::idle());
-    u.service.setState(UpdateState::error("offline"));
+    u.service.setState(zavoro::services::UpdateState::idle());
+    u.service.setState(zavoro::services::UpdateState::error("offline"));
     EXPECT_FALSE(page.showsCheckError());
     // While checking the button does not react; a newer version opens the dialog.
-    u.service.setState(UpdateState::checking());
+    u.service.setState(zavoro::services::UpdateState::checking());
     EXPECT_FALSE(page.checkButton()->isEnabled());
-    UpdateInfo info;
+    zavoro::services::UpdateInfo info;
     info.version = "2.0.0";
-    u.service.setState(UpdateState::available(info));
+    u.service.setState(zavoro::services::UpdateState::available(info));
     ASSERT_FALSE(asked.empty());
     EXPECT_TRUE(asked.back());
     EXPECT_TRUE(page.checkButton()->isEnabled());

@@ -34,7 +34,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace zavoro;
-using namespace zavoro::settings;
+using namespace zavoro::ui::settings;
 
 namespace {
 
@@ -45,7 +45,7 @@ QJsonObject preferences() {
 // One key's value in preferences.json as JSON text, its type shown: 20000000 (an integer),
 // 1.5 or 2.0 (a real number), "mobile", false; empty when the key is absent.
 QString storedText(const char* key) {
-    QFile f(UserDefaults::defaultFilePath());
+    QFile f(zavoro::core::UserDefaults::defaultFilePath());
     if (!f.open(QIODevice::ReadOnly)) return {};
     const nlohmann::json j = nlohmann::json::parse(f.readAll().toStdString(), nullptr, false);
     if (!j.is_object() || !j.contains(key)) return {};
@@ -54,24 +54,27 @@ QString storedText(const char* key) {
 
 struct Camera {
     test::ScopedXdgHome home;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
-    AppSettingsStore settings{UserDefaults::standard()};
+    bool reset =
+        (zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath()), true);
+    zavoro::ui::kit::ThemeManager theme{zavoro::core::UserDefaults::standard(),
+                                        QDBusConnection(QStringLiteral("none"))};
+    zavoro::services::AppSettingsStore settings{zavoro::core::UserDefaults::standard()};
     QTemporaryDir devDir;
     // Stands in for the V4L2 list (no camera device exists here); empty: the real scan.
-    std::optional<std::vector<MediaDevice>> standInCameras;
-    std::unique_ptr<DeviceManager> devices;
+    std::optional<std::vector<capture::MediaDevice>> standInCameras;
+    std::unique_ptr<zavoro::capture::DeviceManager> devices;
     std::unique_ptr<CameraCard> card;
 
     void makeDevices() {
-        DeviceManager::Environment env;
+        zavoro::capture::DeviceManager::Environment env;
         QDir().mkpath(devDir.filePath("dev"));
         env.deviceFolder = devDir.filePath("dev");
         env.usbRoot = devDir.filePath("usb");
         if (standInCameras) env.listCameras = [this] { return *standInCameras; };
-        env.listMicrophones = [] { return std::vector<MediaDevice>{}; };
+        env.listMicrophones = [] { return std::vector<zavoro::capture::MediaDevice>{}; };
         env.videoAuthorized = [] { return true; };
-        devices = std::make_unique<DeviceManager>(UserDefaults::standard(), env);
+        devices =
+            std::make_unique<zavoro::capture::DeviceManager>(zavoro::core::UserDefaults::standard(), env);
         refresh();
     }
     void refresh() {
@@ -88,11 +91,11 @@ struct Camera {
     void enable() { QTest::mouseClick(card->enableToggle()->toggle(), Qt::LeftButton); }
 };
 
-void click(kit::SelectionChipGroup* group, int index) {
+void click(ui::kit::SelectionChipGroup* group, int index) {
     QTest::mouseClick(group->chips().at(size_t(index)), Qt::LeftButton);
 }
 
-QStringList menuTexts(kit::SimpleDropdownSelector* dropdown) {
+QStringList menuTexts(ui::kit::SimpleDropdownSelector* dropdown) {
     QStringList out;
     for (QAction* a : dropdown->menu()->actions())
         out << a->text();
@@ -178,19 +181,20 @@ TEST(CameraCardRules, GridShapeIconsAndTexts) {
                                       {std::numeric_limits<double>::infinity(), "0px"}})
         EXPECT_EQ(cameraRadiusText(value), QLatin1String(text)) << value;
 
-    EXPECT_EQ(shownCameraBitrate(6'000'000), CameraBitrate::low);
-    EXPECT_EQ(shownCameraBitrate(12'000'000), CameraBitrate::normal);
-    EXPECT_EQ(shownCameraBitrate(20'000'000), CameraBitrate::high);
-    EXPECT_EQ(shownCameraBitrate(3'000'000), CameraBitrate::high);
-    EXPECT_EQ(shownCameraResolution("480p"), CameraResolution::sd);
-    EXPECT_EQ(shownCameraResolution("1080p"), CameraResolution::fullHD);
-    EXPECT_EQ(shownCameraResolution("4K"), CameraResolution::hd);
-    EXPECT_EQ(shownCameraResolution("1080P"), CameraResolution::hd);
+    EXPECT_EQ(zavoro::core::shownCameraBitrate(6'000'000), zavoro::core::CameraBitrate::low);
+    EXPECT_EQ(zavoro::core::shownCameraBitrate(12'000'000), zavoro::core::CameraBitrate::normal);
+    EXPECT_EQ(zavoro::core::shownCameraBitrate(20'000'000), zavoro::core::CameraBitrate::high);
+    EXPECT_EQ(zavoro::core::shownCameraBitrate(3'000'000), zavoro::core::CameraBitrate::high);
+    EXPECT_EQ(zavoro::core::shownCameraResolution("480p"), zavoro::core::CameraResolution::sd);
+    EXPECT_EQ(zavoro::core::shownCameraResolution("1080p"), zavoro::core::CameraResolution::fullHD);
+    EXPECT_EQ(zavoro::core::shownCameraResolution("4K"), zavoro::core::CameraResolution::hd);
+    EXPECT_EQ(zavoro::core::shownCameraResolution("1080P"), zavoro::core::CameraResolution::hd);
 }
 
 TEST(CameraCardRules, ShapeButtonsShowTheChoiceOverTheHover) {
-    for (const ThemeColors* palette : {&ThemeColors::light(), &ThemeColors::dark()}) {
-        const QColor tint = kit::withOpacity(palette->accentPrimary, 0.15);
+    for (const zavoro::ui::kit::ThemeColors* palette :
+         {&zavoro::ui::kit::ThemeColors::light(), &zavoro::ui::kit::ThemeColors::dark()}) {
+        const QColor tint = ui::kit::withOpacity(palette->accentPrimary, 0.15);
         struct Case {
             bool selected, hovered;
             QColor fill, border;
@@ -207,8 +211,8 @@ TEST(CameraCardRules, ShapeButtonsShowTheChoiceOverTheHover) {
 }
 
 TEST(DevicePickerRules, EntriesAndTheShownChoice) {
-    const std::vector<MediaDevice> none;
-    const std::vector<MediaDevice> two{{"cam-a", "Desk Camera"}, {"cam-b", "Desk Camera"}};
+    const std::vector<zavoro::capture::MediaDevice> none;
+    const std::vector<zavoro::capture::MediaDevice> two{{"cam-a", "Desk Camera"}, {"cam-b", "Desk Camera"}};
     const QString ph = QStringLiteral("Select Camera");
     const DeviceOption placeholder{std::nullopt, ph};
 
@@ -221,7 +225,7 @@ TEST(DevicePickerRules, EntriesAndTheShownChoice) {
 
     struct Case {
         const char* what;
-        const std::vector<MediaDevice>& devices;
+        const std::vector<zavoro::capture::MediaDevice>& devices;
         std::optional<QString> selected;
         DeviceOption shown;
     };
@@ -312,7 +316,7 @@ TEST(CameraCard, EachControlWritesItsKeyWithItsType) {
     EXPECT_NEAR(card.preview()->shownPicture().rect.top() - card.preview()->panelRect().top(), 10, 1e-9);
 
     // Clicking the chosen shape writes it again.
-    UserDefaults::standard().remove("cameraAspectRatio");
+    zavoro::core::UserDefaults::standard().remove("cameraAspectRatio");
     QTest::mouseClick(card.shapePicker()->options()[3], Qt::LeftButton);
     EXPECT_EQ(storedText("cameraAspectRatio"), "\"mobile\"");
 }
@@ -360,7 +364,7 @@ TEST(CameraCard, DevicePickerOffersThePlaceholderAloneWithoutCamerasAndWritesAPi
         c.settings.setIsCameraDisabled(false);
         c.open();
         ASSERT_TRUE(c.devices->availableCameras().empty());
-        kit::SimpleDropdownSelector* d = c.card->devicePicker()->dropdown();
+        ui::kit::SimpleDropdownSelector* d = c.card->devicePicker()->dropdown();
         EXPECT_EQ(d->title(), "Select Camera");
         EXPECT_EQ(menuTexts(d), QStringList{"Select Camera  ·  No devices available"});
         d->menu()->actions().at(0)->trigger();
@@ -369,17 +373,19 @@ TEST(CameraCard, DevicePickerOffersThePlaceholderAloneWithoutCamerasAndWritesAPi
     }
     {
         Camera c;
-        c.standInCameras = std::vector<MediaDevice>{{"cam-a", "Desk Camera"}, {"cam-b", "Desk Camera"}};
+        c.standInCameras =
+            std::vector<zavoro::capture::MediaDevice>{{"cam-a", "Desk Camera"}, {"cam-b", "Desk Camera"}};
         c.settings.setIsCameraDisabled(false);
         c.open();
-        kit::SimpleDropdownSelector* d = c.card->devicePicker()->dropdown();
+        ui::kit::SimpleDropdownSelector* d = c.card->devicePicker()->dropdown();
         EXPECT_EQ(menuTexts(d), QStringList({"Desk Camera", "Desk Camera"}));
         d->menu()->actions().at(1)->trigger();
         EXPECT_EQ(c.devices->selectedCameraId(), QString("cam-b"));
         EXPECT_EQ(preferences().value("selectedCameraId"), QJsonValue("cam-b"));
         EXPECT_EQ(c.card->devicePicker()->shown(), (DeviceOption{QString("cam-b"), "Desk Camera"}));
         // A new list shows at once.
-        c.standInCameras = std::vector<MediaDevice>{{"cam-b", "Desk Camera"}, {"cam-c", "Document Camera"}};
+        c.standInCameras =
+            std::vector<zavoro::capture::MediaDevice>{{"cam-b", "Desk Camera"}, {"cam-c", "Document Camera"}};
         c.refresh();
         EXPECT_EQ(menuTexts(d), QStringList({"Desk Camera", "Document Camera"}));
         EXPECT_EQ(d->title(), "Desk Camera");
@@ -392,7 +398,7 @@ TEST(CameraCard, RendersInBothThemesAtScaleOneAndTwo) {
     for (const bool dark : {false, true})
         for (const double dpr : {1.0, 2.0}) {
             Camera c;
-            c.theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            c.theme.setThemeMode(dark ? zavoro::ui::kit::ThemeMode::dark : zavoro::ui::kit::ThemeMode::light);
             c.settings.setIsCameraDisabled(false);
             c.settings.setCameraShape("4x3");
             c.settings.setCameraScale(2);
@@ -400,7 +406,7 @@ TEST(CameraCard, RendersInBothThemesAtScaleOneAndTwo) {
             c.open(480);
             c.card->resize(480, c.card->sizeHint().height());
             QCoreApplication::processEvents();
-            const ThemeColors& colors = c.theme.colors();
+            const zavoro::ui::kit::ThemeColors& colors = c.theme.colors();
             QImage image(c.card->size() * dpr, QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(dpr);
             image.fill(colors.backgroundPrimary);

@@ -32,7 +32,7 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::settings;
+using namespace zavoro::ui::settings;
 
 namespace {
 
@@ -53,12 +53,14 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000) {
 
 struct General {
     test::ScopedXdgHome home;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
-    AppSettingsStore settings{UserDefaults::standard()};
-    ProjectRepository store;
+    bool reset =
+        (zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath()), true);
+    zavoro::ui::kit::ThemeManager theme{zavoro::core::UserDefaults::standard(),
+                                        QDBusConnection(QStringLiteral("none"))};
+    zavoro::services::AppSettingsStore settings{zavoro::core::UserDefaults::standard()};
+    zavoro::project::ProjectRepository store;
     QStringList told;
-    ExportActivity exports;
+    zavoro::services::ExportActivity exports;
     std::unique_ptr<GeneralSection> page;
 
     void open(bool dock = true, bool icons = false) {
@@ -88,8 +90,8 @@ TEST(GeneralPage, ControlsWriteTheirKeysWithTheirTypes) {
     General g;
     g.open();
     // Theme tiles: the stored raw value, also for the chosen tile again.
-    auto tiles = g.page->findChildren<kit::AppButton*>();
-    kit::AppButton* dark = nullptr;
+    auto tiles = g.page->findChildren<ui::kit::AppButton*>();
+    ui::kit::AppButton* dark = nullptr;
     for (auto* t : tiles)
         if (t->accessibleName() == "Dark") dark = t;
     ASSERT_TRUE(dark);
@@ -124,13 +126,13 @@ TEST(GeneralPage, PreviewSelectorsShowTheirFallbackAndRewriteOnlyOnAPick) {
     g.settings.setPreviewResolution("4K");
     g.settings.setPreviewFPS(25);
     g.open();
-    std::vector<kit::SimpleDropdownSelector*> selectors;
-    for (auto* s : g.page->findChildren<kit::SimpleDropdownSelector*>())
+    std::vector<ui::kit::SimpleDropdownSelector*> selectors;
+    for (auto* s : g.page->findChildren<ui::kit::SimpleDropdownSelector*>())
         selectors.push_back(s);
     ASSERT_EQ(selectors.size(), 2u);
-    kit::SimpleDropdownSelector* resolution =
+    ui::kit::SimpleDropdownSelector* resolution =
         selectors[0]->accessibleName() == "Preview Resolution" ? selectors[0] : selectors[1];
-    kit::SimpleDropdownSelector* rate = resolution == selectors[0] ? selectors[1] : selectors[0];
+    ui::kit::SimpleDropdownSelector* rate = resolution == selectors[0] ? selectors[1] : selectors[0];
     EXPECT_EQ(resolution->title(), "480p");
     EXPECT_EQ(rate->title(), "30 fps");
     EXPECT_EQ(preferences().value("previewResolution").toString(), "4K") << "kept until the user picks";
@@ -142,15 +144,15 @@ TEST(GeneralPage, PreviewSelectorsShowTheirFallbackAndRewriteOnlyOnAPick) {
 
 TEST(GeneralPage, AFailedAutostartEntryTurnsTheSwitchBackAndSaysWhy) {
     General g;
-    HttpAnalyticsSink sink(QString{});
-    AnalyticsService analytics(sink, [] { return false; });
-    LaunchAtLoginService login(QStringLiteral("/usr/bin/zavoro"));
-    PreferenceEffects effects(login, analytics);
+    zavoro::services::HttpAnalyticsSink sink(QString{});
+    zavoro::services::AnalyticsService analytics(sink, [] { return false; });
+    zavoro::services::LaunchAtLoginService login(QStringLiteral("/usr/bin/zavoro"));
+    zavoro::services::PreferenceEffects effects(login, analytics);
     g.settings.setSideEffects(&effects);
     // A folder where the entry goes: the write fails even for root.
-    ASSERT_TRUE(QDir().mkpath(LaunchAtLoginService::autostartFilePath()));
+    ASSERT_TRUE(QDir().mkpath(zavoro::services::LaunchAtLoginService::autostartFilePath()));
     g.open();
-    kit::Switch* toggle = g.page->toggle("Launch at login")->toggle();
+    ui::kit::Switch* toggle = g.page->toggle("Launch at login")->toggle();
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_FALSE(toggle->isChecked()) << "the switch shows what really holds";
     EXPECT_EQ(preferences().value("launchAtLogin"), QJsonValue(false));
@@ -183,7 +185,8 @@ TEST(GeneralPage, StorageShowsTheFolderSumAndClearAllDataEmptiesTheFolderOnly) {
     EXPECT_FALSE(g.page->clearButton()->isEnabled()) << "one clear at a time";
     if (const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !out.isEmpty()) {
         QWidget* card = g.page->clearButton()->parentWidget();
-        for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
+        for (const zavoro::ui::kit::ThemeMode mode :
+             {zavoro::ui::kit::ThemeMode::light, zavoro::ui::kit::ThemeMode::dark})
             for (const int scale : {1, 2}) {
                 g.theme.setThemeMode(mode);
                 QImage shot(card->size() * scale, QImage::Format_ARGB32_Premultiplied);
@@ -191,7 +194,7 @@ TEST(GeneralPage, StorageShowsTheFolderSumAndClearAllDataEmptiesTheFolderOnly) {
                 shot.fill(Qt::transparent);
                 card->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
                 shot.save(QStringLiteral("%1/storage-clearing-%2-%3x.png")
-                              .arg(out, mode == ThemeMode::dark ? "dark" : "light")
+                              .arg(out, mode == zavoro::ui::kit::ThemeMode::dark ? "dark" : "light")
                               .arg(scale));
             }
     }
@@ -211,7 +214,7 @@ TEST(GeneralPage, ClearAllDataWaitsForEveryRunningExportAndARecording) {
     write(g.store.projectsDirectory() + "/A/main.mov", 4000);
     g.exports.exportStarted(); // already running when the page opens
     g.open();
-    kit::AppButton* clear = g.page->clearButton();
+    ui::kit::AppButton* clear = g.page->clearButton();
     EXPECT_FALSE(clear->isEnabled());
     g.exports.exportStarted(); // a second editor's
     g.exports.exportEnded();
@@ -237,7 +240,7 @@ TEST(GeneralPage, DrawsInBothThemesAtBothScales) {
     g.open();
     const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
     for (const bool dark : {false, true}) {
-        g.theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+        g.theme.setThemeMode(dark ? zavoro::ui::kit::ThemeMode::dark : zavoro::ui::kit::ThemeMode::light);
         QCoreApplication::processEvents();
         for (const double dpr : {1.0, 2.0}) {
             QImage image(g.page->size() * dpr, QImage::Format_ARGB32_Premultiplied);

@@ -21,32 +21,33 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::settings;
+using namespace zavoro::ui::settings;
 
 TEST(PrivacyPage, RowsShowFreshProbesAndButtonsOpenTheDesktopsSettings) {
     test::ScopedXdgHome home;
-    UserDefaults::resetStandard(UserDefaults::defaultFilePath());
-    ThemeManager theme(UserDefaults::standard(), QDBusConnection(QStringLiteral("none")));
-    AppSettingsStore settings(UserDefaults::standard());
+    zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath());
+    zavoro::ui::kit::ThemeManager theme(zavoro::core::UserDefaults::standard(),
+                                        QDBusConnection(QStringLiteral("none")));
+    zavoro::services::AppSettingsStore settings(zavoro::core::UserDefaults::standard());
     QTemporaryDir noCameras, programs;
-    PermissionService::Environment env;
+    zavoro::services::PermissionService::Environment env;
     env.cameraDeviceFolder = noCameras.path();
     env.settingsSearchPaths = {programs.path()};
     env.desktop = QStringLiteral("GNOME");
-    PermissionService permissions(env);
+    zavoro::services::PermissionService permissions(env);
     QStringList told;
     PrivacySection page(theme, settings, permissions, [&](const QString& m) { told << m; });
     page.resize(900, 700);
     page.show();
 
-    PermissionRow* camera = page.row(PermissionPane::camera);
+    PermissionRow* camera = page.row(zavoro::services::PermissionPane::camera);
     // The probes answer later, off the GUI thread.
     test::waitUntil([&] { return !camera->toolTip().isEmpty(); });
-    EXPECT_EQ(camera->status(), PermissionStatus::denied);
+    EXPECT_EQ(camera->status(), zavoro::services::PermissionStatus::denied);
     EXPECT_FALSE(camera->toolTip().isEmpty()) << "the probe's problem is the help text";
 
     // No settings program: the button says so.
-    QTest::mouseClick(page.row(PermissionPane::screenRecording)->chip(), Qt::LeftButton);
+    QTest::mouseClick(page.row(zavoro::services::PermissionPane::screenRecording)->chip(), Qt::LeftButton);
     ASSERT_EQ(told.size(), 1);
     EXPECT_FALSE(told.front().isEmpty());
 
@@ -58,7 +59,7 @@ TEST(PrivacyPage, RowsShowFreshProbesAndButtonsOpenTheDesktopsSettings) {
     f.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(ran).toUtf8());
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QTest::mouseClick(page.row(PermissionPane::accessibility)->chip(), Qt::LeftButton);
+    QTest::mouseClick(page.row(zavoro::services::PermissionPane::accessibility)->chip(), Qt::LeftButton);
     EXPECT_EQ(told.size(), 1);
     test::waitUntil([&] { return QFile::exists(ran); });
     EXPECT_TRUE(QFile::exists(ran));
@@ -75,7 +76,7 @@ TEST(PrivacyPage, RowsShowFreshProbesAndButtonsOpenTheDesktopsSettings) {
     QTest::mouseClick(toggles[1]->toggle(), Qt::LeftButton);
     EXPECT_EQ(settings.crashReports(), !crashBefore);
     EXPECT_EQ(settings.collectUsageData(), !usageBefore);
-    UserDefaults stored(UserDefaults::defaultFilePath());
-    AppSettingsStore reread(stored);
+    zavoro::core::UserDefaults stored(zavoro::core::UserDefaults::defaultFilePath());
+    zavoro::services::AppSettingsStore reread(stored);
     EXPECT_EQ(reread.crashReports(), !crashBefore);
 }

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::settings;
+using namespace zavoro::ui::settings;
 
 TEST(ProfileRules, CardValuesFromTheUserRecord) {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -82,7 +82,7 @@ TEST(ProfileRules, CardValuesFromTheUserRecord) {
          "https://p.example/a.png"},
     };
     for (const Case& c : cases) {
-        AuthUser u;
+        zavoro::services::AuthUser u;
         u.email = QString::fromLatin1(c.email);
         u.userMetadata = c.user;
         u.appMetadata = c.app;
@@ -94,27 +94,29 @@ TEST(ProfileRules, CardValuesFromTheUserRecord) {
         EXPECT_EQ(v.memberSince, "Mar 2024") << c.what;
     }
     // The stored session keeps the new fields.
-    AuthUser u;
+    zavoro::services::AuthUser u;
     u.id = "id";
     u.appMetadata = {{"provider", "email"}};
     u.createdAt = "2024-03-05T10:00:00Z";
-    EXPECT_EQ(userFromJson(toJson(u)), u);
+    EXPECT_EQ(zavoro::services::userFromJson(toJson(u)), u);
 }
 
 TEST(ProfilePage, SignOutMovesTheTabToGeneral) {
     test::ScopedXdgHome home;
-    UserDefaults::resetStandard(UserDefaults::defaultFilePath());
-    ThemeManager theme(UserDefaults::standard(), QDBusConnection(QStringLiteral("none")));
+    zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath());
+    zavoro::ui::kit::ThemeManager theme(zavoro::core::UserDefaults::standard(),
+                                        QDBusConnection(QStringLiteral("none")));
     QTemporaryDir dir;
-    WorkspaceRouter router;
-    AuthService auth(AppConfig(QStringList{dir.filePath("config.json")}), UserDefaults::standard(), router);
-    router.setSelectedSettingsSection(SettingsSection::profile);
+    zavoro::services::WorkspaceRouter router;
+    zavoro::services::AuthService auth(zavoro::services::AppConfig(QStringList{dir.filePath("config.json")}),
+                                       zavoro::core::UserDefaults::standard(), router);
+    router.setSelectedSettingsSection(zavoro::services::SettingsSection::profile);
     ProfileSection page(theme, auth, router, nullptr, {});
     EXPECT_EQ(page.shown().userName, "User");
     if (const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !out.isEmpty()) {
         page.resize(900, 420);
         for (const bool dark : {false, true}) {
-            theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            theme.setThemeMode(dark ? zavoro::ui::kit::ThemeMode::dark : zavoro::ui::kit::ThemeMode::light);
             QImage image(page.size() * 2, QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(2);
             image.fill(theme.colors().backgroundPrimary);
@@ -122,11 +124,12 @@ TEST(ProfilePage, SignOutMovesTheTabToGeneral) {
             image.save(QStringLiteral("%1/profile-%2.png").arg(out, dark ? "dark" : "light"));
         }
     }
-    kit::AppButton* signOut = nullptr;
-    for (auto* b : page.findChildren<kit::AppButton*>())
+    ui::kit::AppButton* signOut = nullptr;
+    for (auto* b : page.findChildren<ui::kit::AppButton*>())
         if (b->accessibleName() == "Sign Out") signOut = b;
     ASSERT_TRUE(signOut);
     QTest::mouseClick(signOut, Qt::LeftButton);
-    test::waitUntil([&] { return router.selectedSettingsSection() == SettingsSection::general; });
-    EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::general);
+    test::waitUntil(
+        [&] { return router.selectedSettingsSection() == zavoro::services::SettingsSection::general; });
+    EXPECT_EQ(router.selectedSettingsSection(), zavoro::services::SettingsSection::general);
 }

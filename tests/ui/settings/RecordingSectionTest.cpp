@@ -35,7 +35,7 @@
 #include <cmath>
 
 using namespace zavoro;
-using namespace zavoro::settings;
+using namespace zavoro::ui::settings;
 
 namespace {
 
@@ -43,7 +43,7 @@ QJsonObject preferences() {
     return test::storedPreferences();
 }
 
-void click(kit::SelectionChipGroup* group, int index) {
+void click(ui::kit::SelectionChipGroup* group, int index) {
     QTest::mouseClick(group->chips().at(size_t(index)), Qt::LeftButton);
 }
 
@@ -57,27 +57,30 @@ void pick(DevicePicker* picker, const QString& id) {
 
 struct Recording {
     test::ScopedXdgHome home;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
-    AppSettingsStore settings{UserDefaults::standard()};
+    bool reset =
+        (zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath()), true);
+    zavoro::ui::kit::ThemeManager theme{zavoro::core::UserDefaults::standard(),
+                                        QDBusConnection(QStringLiteral("none"))};
+    zavoro::services::AppSettingsStore settings{zavoro::core::UserDefaults::standard()};
     QTemporaryDir devDir;
-    std::vector<MediaDevice> microphones;
-    std::unique_ptr<DeviceManager> devices;
+    std::vector<zavoro::capture::MediaDevice> microphones;
+    std::unique_ptr<zavoro::capture::DeviceManager> devices;
     bool authorized = true;
-    AudioLevelMonitor monitor{[this] { return authorized; }};
+    zavoro::capture::AudioLevelMonitor monitor{[this] { return authorized; }};
     speech::WhisperModelManager models{speech::WhisperModelManager::standardModelsDirectory(), {}};
     std::unique_ptr<RecordingSection> page;
 
     // `realInputs`: the sound server's own inputs; otherwise `microphones`.
     void makeDevices(bool realInputs) {
-        DeviceManager::Environment env;
+        zavoro::capture::DeviceManager::Environment env;
         QDir().mkpath(devDir.filePath("dev"));
         env.deviceFolder = devDir.filePath("dev");
         env.usbRoot = devDir.filePath("usb");
-        env.listCameras = [] { return std::vector<MediaDevice>{}; };
+        env.listCameras = [] { return std::vector<zavoro::capture::MediaDevice>{}; };
         env.audioAuthorized = [] { return true; };
         if (!realInputs) env.listMicrophones = [this] { return microphones; };
-        devices = std::make_unique<DeviceManager>(UserDefaults::standard(), env);
+        devices =
+            std::make_unique<zavoro::capture::DeviceManager>(zavoro::core::UserDefaults::standard(), env);
         refresh();
     }
     void refresh() {
@@ -93,7 +96,7 @@ struct Recording {
         page->show();
         QCoreApplication::processEvents();
     }
-    kit::SelectionChipGroup* colorMode() const { return page->videoQualityCard()->colorModeChips(); }
+    ui::kit::SelectionChipGroup* colorMode() const { return page->videoQualityCard()->colorModeChips(); }
 };
 
 struct HDRFor {
@@ -104,21 +107,21 @@ struct HDRFor {
 } // namespace
 
 TEST(RecordingRules, UnofferedStoredChoicesAreShownAsTheirFallback) {
-    EXPECT_EQ(shownVideoBitrate("performance"), VideoBitrate::performance);
-    EXPECT_EQ(shownVideoBitrate("normal"), VideoBitrate::normal);
-    EXPECT_EQ(shownVideoBitrate("ultra"), VideoBitrate::ultra);
-    EXPECT_EQ(shownVideoBitrate("bogus"), VideoBitrate::ultra);
-    EXPECT_EQ(shownVideoBitrate("Normal"), VideoBitrate::ultra);
-    EXPECT_EQ(shownVideoFrameRate(24), VideoFrameRate::fps24);
-    EXPECT_EQ(shownVideoFrameRate(50), VideoFrameRate::fps50);
-    EXPECT_EQ(shownVideoFrameRate(25), VideoFrameRate::fps60);
-    EXPECT_EQ(shownVideoFrameRate(0), VideoFrameRate::fps60);
-    EXPECT_EQ(shownVideoColorMode("hdr"), VideoColorMode::hdr);
-    EXPECT_EQ(shownVideoColorMode("HDR"), VideoColorMode::sdr);
-    EXPECT_EQ(shownVideoColorMode(""), VideoColorMode::sdr);
-    EXPECT_EQ(shownAudioCodec("lpcm"), AudioCodec::lpcm);
-    EXPECT_EQ(shownAudioCodec("LPCM"), AudioCodec::aac);
-    EXPECT_EQ(shownAudioCodec("opus"), AudioCodec::aac);
+    EXPECT_EQ(zavoro::core::shownVideoBitrate("performance"), zavoro::core::VideoBitrate::performance);
+    EXPECT_EQ(zavoro::core::shownVideoBitrate("normal"), zavoro::core::VideoBitrate::normal);
+    EXPECT_EQ(zavoro::core::shownVideoBitrate("ultra"), zavoro::core::VideoBitrate::ultra);
+    EXPECT_EQ(zavoro::core::shownVideoBitrate("bogus"), zavoro::core::VideoBitrate::ultra);
+    EXPECT_EQ(zavoro::core::shownVideoBitrate("Normal"), zavoro::core::VideoBitrate::ultra);
+    EXPECT_EQ(zavoro::core::shownVideoFrameRate(24), zavoro::core::VideoFrameRate::fps24);
+    EXPECT_EQ(zavoro::core::shownVideoFrameRate(50), zavoro::core::VideoFrameRate::fps50);
+    EXPECT_EQ(zavoro::core::shownVideoFrameRate(25), zavoro::core::VideoFrameRate::fps60);
+    EXPECT_EQ(zavoro::core::shownVideoFrameRate(0), zavoro::core::VideoFrameRate::fps60);
+    EXPECT_EQ(zavoro::core::shownVideoColorMode("hdr"), zavoro::core::VideoColorMode::hdr);
+    EXPECT_EQ(zavoro::core::shownVideoColorMode("HDR"), zavoro::core::VideoColorMode::sdr);
+    EXPECT_EQ(zavoro::core::shownVideoColorMode(""), zavoro::core::VideoColorMode::sdr);
+    EXPECT_EQ(zavoro::core::shownAudioCodec("lpcm"), zavoro::core::AudioCodec::lpcm);
+    EXPECT_EQ(zavoro::core::shownAudioCodec("LPCM"), zavoro::core::AudioCodec::aac);
+    EXPECT_EQ(zavoro::core::shownAudioCodec("opus"), zavoro::core::AudioCodec::aac);
 }
 
 TEST(RecordingRules, LevelRisesFastFallsSlowAndWarnsAboveEightyFivePercent) {
@@ -240,8 +243,8 @@ int chipTextNeed(const QString& title, const QString& subtitle) {
         f.setPixelSize(int(std::lround(f.pixelSize() * 0.8)));
         return QFontMetricsF(f).horizontalAdvance(text);
     };
-    return int(std::ceil(std::max(need(kit::font(kit::TextStyle::caption2, QFont::DemiBold), title),
-                                  need(kit::systemFont(10, QFont::Medium), subtitle)) +
+    return int(std::ceil(std::max(need(ui::kit::font(ui::kit::TextStyle::caption2, QFont::DemiBold), title),
+                                  need(ui::kit::systemFont(10, QFont::Medium), subtitle)) +
                          16));
 }
 
@@ -249,7 +252,7 @@ int chipTextNeed(const QString& title, const QString& subtitle) {
 
 TEST(RecordingSection, VideoChipsStandInOneRowWithTheirTextsWhole) {
     struct Row {
-        kit::SelectionChipGroup* (VideoQualityCard::*group)() const;
+        ui::kit::SelectionChipGroup* (VideoQualityCard::*group)() const;
         std::vector<std::pair<QString, QString>> texts;
     };
     const std::vector<Row> rows = {
@@ -271,10 +274,10 @@ TEST(RecordingSection, VideoChipsStandInOneRowWithTheirTextsWhole) {
         VideoQualityCard* card = r.page->videoQualityCard();
         const QRect inside = card->contentsRect().adjusted(24, 0, -24, 0);
         for (const Row& row : rows) {
-            kit::SelectionChipGroup* group = (card->*row.group)();
+            ui::kit::SelectionChipGroup* group = (card->*row.group)();
             ASSERT_EQ(group->chips().size(), row.texts.size());
             for (size_t i = 0; i < row.texts.size(); ++i) {
-                const kit::SelectionChip* chip = group->chips()[i];
+                const ui::kit::SelectionChip* chip = group->chips()[i];
                 const QRect frame(chip->mapTo(card, QPoint()), chip->size());
                 EXPECT_EQ(chip->text(), row.texts[i].first);
                 EXPECT_EQ(frame.y(), group->chips()[0]->mapTo(card, QPoint()).y())
@@ -289,12 +292,13 @@ TEST(RecordingSection, VideoChipsStandInOneRowWithTheirTextsWhole) {
             }
         }
         if (const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !out.isEmpty())
-            for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+            for (const zavoro::ui::kit::ThemeMode mode :
+                 {zavoro::ui::kit::ThemeMode::light, zavoro::ui::kit::ThemeMode::dark}) {
                 r.theme.setThemeMode(mode);
                 card->grab().save(QStringLiteral("%1/video-card-%2-%3.png")
                                       .arg(out)
                                       .arg(width)
-                                      .arg(mode == ThemeMode::dark ? "dark" : "light"));
+                                      .arg(mode == zavoro::ui::kit::ThemeMode::dark ? "dark" : "light"));
             }
     }
 }
@@ -377,7 +381,7 @@ TEST(RecordingSection, MeterShowsASineSourceFollowsAChosenMicrophoneAndStopsTheM
         r.makeDevices(true);
         ASSERT_TRUE(test::waitUntil([&] {
             int found = 0;
-            for (const MediaDevice& d : r.devices->availableMicrophones())
+            for (const zavoro::capture::MediaDevice& d : r.devices->availableMicrophones())
                 if (d.id == names[0] || d.id == names[1]) ++found;
             if (found < 2) r.refresh();
             return found == 2;
@@ -419,7 +423,8 @@ TEST(RecordingSection, MeterLeavesAMonitorStartedElsewhereRunning) {
 
 TEST(RecordingSection, TheBarDrawsItsLevelOverTheTrackOnTheCardsFillInBothThemesAtBothScales) {
     const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
-    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    for (const zavoro::ui::kit::ThemeMode mode :
+         {zavoro::ui::kit::ThemeMode::light, zavoro::ui::kit::ThemeMode::dark}) {
         Recording r;
         r.theme.setThemeMode(mode);
         r.settings.setMicEnabled(true);
@@ -437,7 +442,7 @@ TEST(RecordingSection, TheBarDrawsItsLevelOverTheTrackOnTheCardsFillInBothThemes
         ASSERT_GT(level, 0.85) << r.monitor.audioLevel();
         QWidget* bar = meter->findChildren<QWidget*>().back();
         ASSERT_EQ(bar->height(), 8);
-        const ThemeColors& c = r.theme.colors();
+        const zavoro::ui::kit::ThemeColors& c = r.theme.colors();
         for (const double dpr : {1.0, 2.0}) {
             SCOPED_TRACE(dpr);
             QImage image(r.page->audioCard()->size() * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -445,9 +450,9 @@ TEST(RecordingSection, TheBarDrawsItsLevelOverTheTrackOnTheCardsFillInBothThemes
             image.fill(Qt::magenta);
             r.page->audioCard()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             if (!out.isEmpty())
-                image.save(
-                    QStringLiteral("%1/audio-meter-%2-%3.png")
-                        .arg(out, mode == ThemeMode::dark ? "dark" : "light", QString::number(int(dpr))));
+                image.save(QStringLiteral("%1/audio-meter-%2-%3.png")
+                               .arg(out, mode == zavoro::ui::kit::ThemeMode::dark ? "dark" : "light",
+                                    QString::number(int(dpr))));
             const QPoint origin = bar->mapTo(r.page->audioCard(), QPoint());
             const auto at = [&](double share, double y = 4) {
                 return image.pixelColor(
@@ -503,7 +508,8 @@ TEST(RecordingSection, PageFollowsTheTheme) {
     const QString out = qEnvironmentVariable("ZAVORO_RENDER_DIR");
     QImage shots[2];
     int i = 0;
-    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    for (const zavoro::ui::kit::ThemeMode mode :
+         {zavoro::ui::kit::ThemeMode::light, zavoro::ui::kit::ThemeMode::dark}) {
         Recording r;
         r.theme.setThemeMode(mode);
         r.microphones = {{"mic-a", "Desk Mic"}};
@@ -520,7 +526,7 @@ TEST(RecordingSection, PageFollowsTheTheme) {
         shots[i] = r.page->grab().toImage();
         if (!out.isEmpty())
             shots[i].save(QStringLiteral("%1/recording-%2@%3x.png")
-                              .arg(out, mode == ThemeMode::dark ? "dark" : "light")
+                              .arg(out, mode == zavoro::ui::kit::ThemeMode::dark ? "dark" : "light")
                               .arg(r.page->devicePixelRatioF()));
         ++i;
     }

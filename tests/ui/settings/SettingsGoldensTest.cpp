@@ -41,7 +41,7 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::settings;
+using namespace zavoro::ui::settings;
 using test::boxIn;
 using test::childWithText;
 using test::colorAt;
@@ -145,9 +145,11 @@ namespace {
 
 struct Goldens : ::testing::Test {
     test::ScopedXdgHome home;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
-    AppSettingsStore settings{UserDefaults::standard()};
+    bool reset =
+        (zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath()), true);
+    zavoro::ui::kit::ThemeManager theme{zavoro::core::UserDefaults::standard(),
+                                        QDBusConnection(QStringLiteral("none"))};
+    zavoro::services::AppSettingsStore settings{zavoro::core::UserDefaults::standard()};
     QTemporaryDir root;
     QLocale previous;
 
@@ -177,7 +179,7 @@ struct Goldens : ::testing::Test {
     // Builds the page for each theme, compares it with its golden picture and probes it.
     void check(const char* name, const std::function<std::unique_ptr<QWidget>()>& make, const Probe& probe) {
         for (const bool dark : {false, true}) {
-            theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            theme.setThemeMode(dark ? zavoro::ui::kit::ThemeMode::dark : zavoro::ui::kit::ThemeMode::light);
             std::unique_ptr<QWidget> page = make();
             const QImage image = shoot(*page);
             EXPECT_EQ(test::matchesGolden(image, named(name, dark), 8), "")
@@ -189,7 +191,7 @@ struct Goldens : ::testing::Test {
 };
 
 TEST_F(Goldens, GeneralPage) {
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     check(
         "general",
         [&] {
@@ -202,7 +204,7 @@ TEST_F(Goldens, GeneralPage) {
                 << page->storageText().toStdString();
             // The temporary home has a new name each run: the folder line shows a fixed one.
             for (QLabel* label : page->findChildren<QLabel*>())
-                if (label->text() == Project::projectsDirectory())
+                if (label->text() == project::Project::projectsDirectory())
                     label->setText(QStringLiteral("/home/user/.local/share/Zavoro/Projects"));
             return page;
         },
@@ -217,7 +219,7 @@ TEST_F(Goldens, GeneralPage) {
             // accent tint, the others in the outline colour over the card.
             QRect previous;
             for (const char* mode : {"System", "Light", "Dark"}) {
-                auto* tile = childWithText<kit::AppButton>(l.page, QString::fromUtf8(mode));
+                auto* tile = childWithText<ui::kit::AppButton>(l.page, QString::fromUtf8(mode));
                 ASSERT_TRUE(tile) << mode;
                 const QRect box = boxIn(*tile, l.page);
                 EXPECT_EQ(box.size(), QSize(80, 60)) << mode;
@@ -242,15 +244,15 @@ TEST_F(Goldens, GeneralPage) {
 }
 
 TEST_F(Goldens, RecordingPage) {
-    DeviceManager::Environment env;
+    zavoro::capture::DeviceManager::Environment env;
     QDir().mkpath(root.filePath("dev"));
     env.deviceFolder = root.filePath("dev");
     env.usbRoot = root.filePath("usb");
-    env.listMicrophones = [] { return std::vector<MediaDevice>{}; };
-    DeviceManager devices(UserDefaults::standard(), env);
+    env.listMicrophones = [] { return std::vector<zavoro::capture::MediaDevice>{}; };
+    zavoro::capture::DeviceManager devices(zavoro::core::UserDefaults::standard(), env);
     QFuture<void> scan = devices.refreshDevices();
     ASSERT_TRUE(test::waitUntil([&] { return scan.isFinished(); }));
-    AudioLevelMonitor monitor([] { return false; });
+    zavoro::capture::AudioLevelMonitor monitor([] { return false; });
     speech::WhisperModelManager models{speech::WhisperModelManager::standardModelsDirectory(), {}};
     settings.setIsCameraDisabled(false);
     check(
@@ -306,15 +308,15 @@ TEST_F(Goldens, ShortcutsPage) {
 
 TEST_F(Goldens, PrivacyPage) {
     QTemporaryDir noCameras, noPrograms;
-    PermissionService::Environment env;
+    zavoro::services::PermissionService::Environment env;
     env.cameraDeviceFolder = noCameras.path();
     env.settingsSearchPaths = {noPrograms.path()};
-    PermissionService permissions(env);
-    const std::pair<PermissionPane, PermissionStatus> shown[] = {
-        {PermissionPane::screenRecording, PermissionStatus::granted},
-        {PermissionPane::accessibility, PermissionStatus::notDetermined},
-        {PermissionPane::camera, PermissionStatus::denied},
-        {PermissionPane::microphone, PermissionStatus::granted},
+    zavoro::services::PermissionService permissions(env);
+    const std::pair<zavoro::services::PermissionPane, zavoro::services::PermissionStatus> shown[] = {
+        {zavoro::services::PermissionPane::screenRecording, zavoro::services::PermissionStatus::granted},
+        {zavoro::services::PermissionPane::accessibility, zavoro::services::PermissionStatus::notDetermined},
+        {zavoro::services::PermissionPane::camera, zavoro::services::PermissionStatus::denied},
+        {zavoro::services::PermissionPane::microphone, zavoro::services::PermissionStatus::granted},
     };
     check(
         "privacy",
@@ -322,8 +324,8 @@ TEST_F(Goldens, PrivacyPage) {
             auto page = std::make_unique<PrivacySection>(theme, settings, permissions, [](const QString&) {});
             page->show();
             // The probes answer off the GUI thread; the rows then show set states.
-            EXPECT_TRUE(
-                test::waitUntil([&] { return !page->row(PermissionPane::camera)->toolTip().isEmpty(); }));
+            EXPECT_TRUE(test::waitUntil(
+                [&] { return !page->row(zavoro::services::PermissionPane::camera)->toolTip().isEmpty(); }));
             for (const auto& [pane, status] : shown)
                 page->row(pane)->setStatus(status);
             return page;
@@ -348,7 +350,7 @@ TEST_F(Goldens, PrivacyPage) {
                 EXPECT_EQ(boxIn(*t, l.page).left() - box.left(), 12 + 28 + 12) << title;
                 EXPECT_EQ(chip.top() - box.top(), box.bottom() - chip.bottom()) << title;
                 // The chip of a permission not yet asked for: the accent at 0.1 over the row.
-                if (row->status() == PermissionStatus::notDetermined) {
+                if (row->status() == zavoro::services::PermissionStatus::notDetermined) {
                     EXPECT_TRUE(
                         colorAt(l.image, QPointF(chip.left() + 3.5, chip.center().y() + 0.5),
                                 test::over(test::atOpacity(l.c.accentPrimary, 0.1), l.c.backgroundSecondary)))
@@ -359,7 +361,9 @@ TEST_F(Goldens, PrivacyPage) {
 }
 
 TEST_F(Goldens, AboutPage) {
-    UpdateService updates{AppConfig(QStringList{root.filePath("config.json")}), UpdateService::Options{}};
+    zavoro::services::UpdateService updates{
+        zavoro::services::AppConfig(QStringList{root.filePath("config.json")}),
+        zavoro::services::UpdateService::Options{}};
     check(
         "about",
         [&] {
@@ -382,8 +386,9 @@ TEST_F(Goldens, HelpPage) {
 }
 
 TEST_F(Goldens, ProfilePage) {
-    WorkspaceRouter router;
-    AuthService auth(AppConfig(QStringList{root.filePath("config.json")}), UserDefaults::standard(), router);
+    zavoro::services::WorkspaceRouter router;
+    zavoro::services::AuthService auth(zavoro::services::AppConfig(QStringList{root.filePath("config.json")}),
+                                       zavoro::core::UserDefaults::standard(), router);
     check(
         "profile",
         [&] { return std::make_unique<ProfileSection>(theme, auth, router, nullptr, [](const QString&) {}); },
@@ -394,15 +399,17 @@ TEST_F(Goldens, ProfilePage) {
 }
 
 TEST_F(Goldens, UpdateDialog) {
-    UpdateService updates{AppConfig(QStringList{root.filePath("config.json")}), UpdateService::Options{}};
-    UpdateInfo info;
+    zavoro::services::UpdateService updates{
+        zavoro::services::AppConfig(QStringList{root.filePath("config.json")}),
+        zavoro::services::UpdateService::Options{}};
+    zavoro::services::UpdateInfo info;
     info.version = "9.9.9";
     info.releaseNotes = QStringLiteral("Faster exports\nA rounder camera bubble");
     // Equal-width buttons 12 apart, each filled with its colour (rounded by 8).
     const auto expectButtons = [](const Look& l, std::vector<std::pair<const char*, QColor>> buttons) {
         QRect previous;
         for (const auto& [title, fill] : buttons) {
-            auto* b = childWithText<kit::AppButton>(l.page, QString::fromUtf8(title));
+            auto* b = childWithText<ui::kit::AppButton>(l.page, QString::fromUtf8(title));
             ASSERT_TRUE(b) << title;
             const QRect box = boxIn(*b, l.page);
             EXPECT_TRUE(colorAt(l.image, QPointF(box.left() + 4.5, box.center().y() + 0.5), fill)) << title;
@@ -414,8 +421,8 @@ TEST_F(Goldens, UpdateDialog) {
             previous = box;
         }
     };
-    const std::tuple<const char*, UpdateState, Probe> states[] = {
-        {"update-available", UpdateState::available(info),
+    const std::tuple<const char*, zavoro::services::UpdateState, Probe> states[] = {
+        {"update-available", zavoro::services::UpdateState::available(info),
          [&](const Look& l) {
              EXPECT_TRUE(showsTexts(
                  l.page, {"Update Available", "Current Version", "New Version", "9.9.9", "What's New"}));
@@ -424,7 +431,7 @@ TEST_F(Goldens, UpdateDialog) {
                  near(textColor(*childWithText<QLabel>(l.page, "Current Version")), l.c.textTertiary));
              expectButtons(l, {{"Later", l.c.backgroundTertiary}, {"Update Now", l.c.accentPrimary}});
          }},
-        {"update-downloading", UpdateState::downloading(0.42),
+        {"update-downloading", zavoro::services::UpdateState::downloading(0.42),
          [](const Look& l) {
              EXPECT_TRUE(showsTexts(
                  l.page, {"Downloading Update", "Downloading update...", "Please don't close the app"}));
@@ -440,7 +447,7 @@ TEST_F(Goldens, UpdateDialog) {
              EXPECT_TRUE(
                  colorAt(l.image, QPointF(box.left() + box.width() * 0.44, y), l.c.backgroundTertiary));
          }},
-        {"update-error", UpdateState::error("The archive is not the one the feed names."),
+        {"update-error", zavoro::services::UpdateState::error("The archive is not the one the feed names."),
          [&](const Look& l) {
              EXPECT_TRUE(showsTexts(l.page, {"Update Error", "Update Failed"}));
              EXPECT_TRUE(childWithText<QLabel>(l.page, "The archive is not the one the feed names."));
@@ -449,7 +456,7 @@ TEST_F(Goldens, UpdateDialog) {
     };
     for (const auto& [name, state, probe] : states)
         for (const bool dark : {false, true}) {
-            theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            theme.setThemeMode(dark ? zavoro::ui::kit::ThemeMode::dark : zavoro::ui::kit::ThemeMode::light);
             updates.setState(state);
             UpdateModalView dialog(theme, updates, [] {});
             dialog.show();
@@ -471,7 +478,7 @@ TEST_F(Goldens, UpdateDialog) {
             EXPECT_LE(image.pixelColor(3, 3).alpha(), 40);
             EXPECT_LE(image.pixelColor(dialog.width() - 4, 3).alpha(), 40);
             EXPECT_EQ(image.pixelColor(8, 8).alpha(), 255);
-            auto* close = childWithText<kit::AppButton>(dialog, QStringLiteral("Dismiss"));
+            auto* close = childWithText<ui::kit::AppButton>(dialog, QStringLiteral("Dismiss"));
             ASSERT_TRUE(close);
             const QRect cb = boxIn(*close, dialog);
             EXPECT_EQ(cb.size(), QSize(24, 24));

@@ -23,14 +23,16 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::settings;
+using namespace zavoro::ui::settings;
 
 namespace {
 
 struct Theme {
     test::ScopedXdgHome home;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
+    bool reset =
+        (zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath()), true);
+    zavoro::ui::kit::ThemeManager theme{zavoro::core::UserDefaults::standard(),
+                                        QDBusConnection(QStringLiteral("none"))};
 };
 
 QImage grab(QWidget& w, double dpr = 1) {
@@ -49,21 +51,25 @@ void settle() {
 } // namespace
 
 TEST(SettingsRules, SectionsOfferedAndTheSignOutMove) {
-    const std::vector<SettingsSection> out = offeredSettingsSections(false);
-    EXPECT_EQ(out, (std::vector<SettingsSection>{SettingsSection::general, SettingsSection::recording,
-                                                 SettingsSection::shortcuts, SettingsSection::privacy,
-                                                 SettingsSection::about, SettingsSection::faq}));
-    const std::vector<SettingsSection> in = offeredSettingsSections(true);
+    const std::vector<zavoro::services::SettingsSection> out = offeredSettingsSections(false);
+    EXPECT_EQ(out,
+              (std::vector<zavoro::services::SettingsSection>{
+                  zavoro::services::SettingsSection::general, zavoro::services::SettingsSection::recording,
+                  zavoro::services::SettingsSection::shortcuts, zavoro::services::SettingsSection::privacy,
+                  zavoro::services::SettingsSection::about, zavoro::services::SettingsSection::faq}));
+    const std::vector<zavoro::services::SettingsSection> in = offeredSettingsSections(true);
     ASSERT_EQ(in.size(), 7u);
-    EXPECT_EQ(in.front(), SettingsSection::profile);
+    EXPECT_EQ(in.front(), zavoro::services::SettingsSection::profile);
     struct Case {
-        SettingsSection shown;
+        zavoro::services::SettingsSection shown;
         bool signedIn;
-        SettingsSection after;
+        zavoro::services::SettingsSection after;
     };
-    for (const Case c : {Case{SettingsSection::profile, false, SettingsSection::general},
-                         Case{SettingsSection::profile, true, SettingsSection::profile},
-                         Case{SettingsSection::privacy, false, SettingsSection::privacy}})
+    for (const Case c :
+         {Case{zavoro::services::SettingsSection::profile, false, zavoro::services::SettingsSection::general},
+          Case{zavoro::services::SettingsSection::profile, true, zavoro::services::SettingsSection::profile},
+          Case{zavoro::services::SettingsSection::privacy, false,
+               zavoro::services::SettingsSection::privacy}})
         EXPECT_EQ(sectionAfterAuthenticationChange(c.shown, c.signedIn), c.after);
 }
 
@@ -74,69 +80,72 @@ TEST(SettingsRules, GridColumnsAndPermissionChips) {
     EXPECT_EQ(gridColumnCount(499, 500), 1);
     EXPECT_EQ(gridColumnCount(500, 500), 2);
 
-    const ThemeColors& palette = ThemeColors::dark();
-    const QColor green = kit::systemColor(kit::SystemColor::green),
-                 red = kit::systemColor(kit::SystemColor::red);
+    const zavoro::ui::kit::ThemeColors& palette = zavoro::ui::kit::ThemeColors::dark();
+    const QColor green = ui::kit::systemColor(ui::kit::SystemColor::green),
+                 red = ui::kit::systemColor(ui::kit::SystemColor::red);
     struct Case {
-        PermissionStatus status;
+        zavoro::services::PermissionStatus status;
         bool hovered;
         const char* label;
         QColor labelColor, fillBase;
     };
-    for (const Case& c :
-         {Case{PermissionStatus::granted, false, "Granted", green, green},
-          Case{PermissionStatus::granted, true, "Granted", palette.accentPrimary, palette.accentPrimary},
-          Case{PermissionStatus::denied, false, "Open Settings", red, red},
-          Case{PermissionStatus::denied, true, "Open Settings", palette.accentPrimary, palette.accentPrimary},
-          Case{PermissionStatus::notDetermined, false, "Allow", palette.textPrimary, palette.accentPrimary},
-          Case{PermissionStatus::notDetermined, true, "Allow", palette.accentPrimary,
-               palette.accentPrimary}}) {
+    for (const Case& c : {Case{zavoro::services::PermissionStatus::granted, false, "Granted", green, green},
+                          Case{zavoro::services::PermissionStatus::granted, true, "Granted",
+                               palette.accentPrimary, palette.accentPrimary},
+                          Case{zavoro::services::PermissionStatus::denied, false, "Open Settings", red, red},
+                          Case{zavoro::services::PermissionStatus::denied, true, "Open Settings",
+                               palette.accentPrimary, palette.accentPrimary},
+                          Case{zavoro::services::PermissionStatus::notDetermined, false, "Allow",
+                               palette.textPrimary, palette.accentPrimary},
+                          Case{zavoro::services::PermissionStatus::notDetermined, true, "Allow",
+                               palette.accentPrimary, palette.accentPrimary}}) {
         const PermissionChipLook look = permissionChipLook(c.status, c.hovered, palette);
         EXPECT_EQ(look.label, QString::fromLatin1(c.label));
         EXPECT_EQ(look.labelColor, c.labelColor) << c.label << c.hovered;
-        EXPECT_EQ(look.fill, kit::withOpacity(c.fillBase, 0.1)) << c.label << c.hovered;
+        EXPECT_EQ(look.fill, ui::kit::withOpacity(c.fillBase, 0.1)) << c.label << c.hovered;
     }
     // The symbol keeps its colour under the pointer.
-    EXPECT_EQ(permissionChipLook(PermissionStatus::granted, true, palette).symbolColor, green);
+    EXPECT_EQ(permissionChipLook(zavoro::services::PermissionStatus::granted, true, palette).symbolColor,
+              green);
 }
 
 TEST(SettingsTab, ListFollowsTheRouterAndTheSignInState) {
     Theme t;
-    WorkspaceRouter router;
-    std::vector<SettingsSection> built;
-    SettingsContentView view(t.theme, router, [&](SettingsSection s) {
+    zavoro::services::WorkspaceRouter router;
+    std::vector<zavoro::services::SettingsSection> built;
+    SettingsContentView view(t.theme, router, [&](zavoro::services::SettingsSection s) {
         built.push_back(s);
         return new QLabel(rawValue(s));
     });
     view.resize(900, 600);
-    EXPECT_EQ(view.shownSection(), SettingsSection::general);
+    EXPECT_EQ(view.shownSection(), zavoro::services::SettingsSection::general);
     EXPECT_EQ(view.listedSections(), offeredSettingsSections(false));
-    EXPECT_TRUE(view.entryButton(SettingsSection::general)->isSelected());
-    EXPECT_EQ(view.entryButton(SettingsSection::faq)->toolTip(), "Help & FAQ");
+    EXPECT_TRUE(view.entryButton(zavoro::services::SettingsSection::general)->isSelected());
+    EXPECT_EQ(view.entryButton(zavoro::services::SettingsSection::faq)->toolTip(), "Help & FAQ");
 
     // A click on an entry goes through the router; a click on the shown one changes nothing.
-    QTest::mouseClick(view.entryButton(SettingsSection::privacy), Qt::LeftButton);
+    QTest::mouseClick(view.entryButton(zavoro::services::SettingsSection::privacy), Qt::LeftButton);
     settle();
-    EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::privacy);
-    EXPECT_EQ(view.shownSection(), SettingsSection::privacy);
+    EXPECT_EQ(router.selectedSettingsSection(), zavoro::services::SettingsSection::privacy);
+    EXPECT_EQ(view.shownSection(), zavoro::services::SettingsSection::privacy);
     const std::size_t pages = built.size();
-    QTest::mouseClick(view.entryButton(SettingsSection::privacy), Qt::LeftButton);
+    QTest::mouseClick(view.entryButton(zavoro::services::SettingsSection::privacy), Qt::LeftButton);
     settle();
     EXPECT_EQ(built.size(), pages);
 
     // Signing in adds Profile on top and keeps the page; another part opens Profile.
     view.setAuthenticated(true);
-    EXPECT_EQ(view.listedSections().front(), SettingsSection::profile);
-    EXPECT_EQ(view.shownSection(), SettingsSection::privacy);
-    router.setSelectedSettingsSection(SettingsSection::profile);
+    EXPECT_EQ(view.listedSections().front(), zavoro::services::SettingsSection::profile);
+    EXPECT_EQ(view.shownSection(), zavoro::services::SettingsSection::privacy);
+    router.setSelectedSettingsSection(zavoro::services::SettingsSection::profile);
     settle();
-    EXPECT_EQ(view.shownSection(), SettingsSection::profile);
+    EXPECT_EQ(view.shownSection(), zavoro::services::SettingsSection::profile);
     // Signing out there moves to General and drops the entry.
     view.setAuthenticated(false);
     settle();
-    EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::general);
-    EXPECT_EQ(view.shownSection(), SettingsSection::general);
-    EXPECT_EQ(view.entryButton(SettingsSection::profile), nullptr);
+    EXPECT_EQ(router.selectedSettingsSection(), zavoro::services::SettingsSection::general);
+    EXPECT_EQ(view.shownSection(), zavoro::services::SettingsSection::general);
+    EXPECT_EQ(view.entryButton(zavoro::services::SettingsSection::profile), nullptr);
 }
 
 TEST(SettingsTab, ShortcutsShowTheMenusKeysAndWhetherTheGlobalGrabHolds) {
@@ -203,29 +212,31 @@ TEST(SettingsTab, FaqEntriesOpenOnTheirOwnAndCardsGoToTwoColumns) {
 
 TEST(SettingsTab, PagesDrawInBothThemesAtBothScales) {
     Theme t;
-    WorkspaceRouter router;
-    SettingsContentView view(t.theme, router, [&](SettingsSection s) -> QWidget* {
-        if (s == SettingsSection::shortcuts) return new ShortcutsSection(t.theme, {}, QString());
-        if (s == SettingsSection::faq) return new FAQSection(t.theme);
-        if (s == SettingsSection::about) return new AboutSection(t.theme, nullptr, {}, {});
+    zavoro::services::WorkspaceRouter router;
+    SettingsContentView view(t.theme, router, [&](zavoro::services::SettingsSection s) -> QWidget* {
+        if (s == zavoro::services::SettingsSection::shortcuts)
+            return new ShortcutsSection(t.theme, {}, QString());
+        if (s == zavoro::services::SettingsSection::faq) return new FAQSection(t.theme);
+        if (s == zavoro::services::SettingsSection::about) return new AboutSection(t.theme, nullptr, {}, {});
         return nullptr;
     });
     view.resize(1000, 700);
     view.show();
     const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
     for (const bool dark : {false, true}) {
-        t.theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
-        for (const SettingsSection s :
-             {SettingsSection::shortcuts, SettingsSection::faq, SettingsSection::about}) {
+        t.theme.setThemeMode(dark ? zavoro::ui::kit::ThemeMode::dark : zavoro::ui::kit::ThemeMode::light);
+        for (const zavoro::services::SettingsSection s :
+             {zavoro::services::SettingsSection::shortcuts, zavoro::services::SettingsSection::faq,
+              zavoro::services::SettingsSection::about}) {
             router.setSelectedSettingsSection(s);
             settle();
             for (const double dpr : {1.0, 2.0}) {
                 const QImage image = grab(view, dpr);
                 // The section list and the page area carry the palette's fills.
-                const ThemeColors& c = t.theme.colors();
+                const zavoro::ui::kit::ThemeColors& c = t.theme.colors();
                 EXPECT_EQ(image.pixelColor(int(4 * dpr), int(650 * dpr)).rgb(), c.backgroundSecondary.rgb());
                 // The long page's scroll bar is a thin thumb: no track or arrow at the foot.
-                if (s == SettingsSection::faq) {
+                if (s == zavoro::services::SettingsSection::faq) {
                     const QColor foot = image.pixelColor(int(996 * dpr), int(696 * dpr));
                     EXPECT_LT(std::abs(foot.red() - c.backgroundPrimary.red()) +
                                   std::abs(foot.blue() - c.backgroundPrimary.blue()),

@@ -28,7 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::settings;
+using namespace zavoro::ui::settings;
 using Style = SpeechRecognitionSettingsStyle;
 
 namespace {
@@ -38,7 +38,7 @@ QJsonObject preferences() {
 }
 
 // Chooses the menu entry titled `title`, as a click on it does; false when there is none.
-bool choose(kit::SimpleDropdownSelector* menu, const QString& title) {
+bool choose(ui::kit::SimpleDropdownSelector* menu, const QString& title) {
     for (QAction* action : menu->menu()->actions())
         if (action->text() == title) {
             action->trigger();
@@ -101,9 +101,11 @@ private:
 
 struct Speech {
     test::ScopedXdgHome home;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
-    AppSettingsStore settings{UserDefaults::standard()};
+    bool reset =
+        (zavoro::core::UserDefaults::resetStandard(zavoro::core::UserDefaults::defaultFilePath()), true);
+    zavoro::ui::kit::ThemeManager theme{zavoro::core::UserDefaults::standard(),
+                                        QDBusConnection(QStringLiteral("none"))};
+    zavoro::services::AppSettingsStore settings{zavoro::core::UserDefaults::standard()};
     // Answers every model file: a quarter of it at once, another quarter 0.3 s later, then the
     // rest, or nothing more while `stall` holds.
     bool stall = false;
@@ -119,7 +121,7 @@ struct Speech {
         view->show();
         QCoreApplication::processEvents();
     }
-    bool settled(WhisperModel m) {
+    bool settled(zavoro::project::WhisperModel m) {
         return test::waitUntil([&] { return !models.downloading().count(m); }, 10000);
     }
 };
@@ -128,22 +130,27 @@ struct Speech {
 
 TEST(SpeechSettingsRules, ModelNamesAndStoredValuesFallBackAsShown) {
     const struct {
-        WhisperModel model;
+        zavoro::project::WhisperModel model;
         const char* name;
-    } names[] = {{WhisperModel::tiny, "Tiny (75 MB)"},
-                 {WhisperModel::base, "Base (142 MB)"},
-                 {WhisperModel::small, "Small (466 MB)"},
-                 {WhisperModel::medium, "Medium (1460 MB)"},
-                 {WhisperModel::largeV3, "Large v3 (3100 MB)"},
-                 {WhisperModel::largeV3Turbo, "Large v3 Turbo (1600 MB)"}};
+    } names[] = {{zavoro::project::WhisperModel::tiny, "Tiny (75 MB)"},
+                 {zavoro::project::WhisperModel::base, "Base (142 MB)"},
+                 {zavoro::project::WhisperModel::small, "Small (466 MB)"},
+                 {zavoro::project::WhisperModel::medium, "Medium (1460 MB)"},
+                 {zavoro::project::WhisperModel::largeV3, "Large v3 (3100 MB)"},
+                 {zavoro::project::WhisperModel::largeV3Turbo, "Large v3 Turbo (1600 MB)"}};
     for (const auto& n : names)
-        EXPECT_EQ(whisper_model::displayName(n.model), QString::fromLatin1(n.name));
-    EXPECT_EQ(whisper_model::shown(QStringLiteral("large-v3")), WhisperModel::largeV3);
-    EXPECT_EQ(whisper_model::shown(QStringLiteral("Large-v3")), WhisperModel::base);
-    EXPECT_EQ(whisper_model::shown(QString()), WhisperModel::base);
-    EXPECT_EQ(shownSpeechRecognitionLanguage("nb-NO"), SpeechRecognitionLanguage::norwegian);
-    EXPECT_EQ(shownSpeechRecognitionLanguage("en_US"), SpeechRecognitionLanguage::english);
-    EXPECT_EQ(shownSpeechRecognitionLanguage(""), SpeechRecognitionLanguage::english);
+        EXPECT_EQ(zavoro::project::whisper_model::displayName(n.model), QString::fromLatin1(n.name));
+    EXPECT_EQ(zavoro::project::whisper_model::shown(QStringLiteral("large-v3")),
+              zavoro::project::WhisperModel::largeV3);
+    EXPECT_EQ(zavoro::project::whisper_model::shown(QStringLiteral("Large-v3")),
+              zavoro::project::WhisperModel::base);
+    EXPECT_EQ(zavoro::project::whisper_model::shown(QString()), zavoro::project::WhisperModel::base);
+    EXPECT_EQ(zavoro::core::shownSpeechRecognitionLanguage("nb-NO"),
+              zavoro::core::SpeechRecognitionLanguage::norwegian);
+    EXPECT_EQ(zavoro::core::shownSpeechRecognitionLanguage("en_US"),
+              zavoro::core::SpeechRecognitionLanguage::english);
+    EXPECT_EQ(zavoro::core::shownSpeechRecognitionLanguage(""),
+              zavoro::core::SpeechRecognitionLanguage::english);
 }
 
 TEST(SpeechSettings, MenusShowTheStoredChoiceOrItsFallbackAndAPickOnlyWritesIt) {
@@ -161,7 +168,7 @@ TEST(SpeechSettings, MenusShowTheStoredChoiceOrItsFallbackAndAPickOnlyWritesIt) 
         EXPECT_EQ(preferences().value("whisperModel").toString(), QStringLiteral("huge"))
             << "kept until a pick";
         // The status line is base's.
-        touch(s.models.modelPath(WhisperModel::base));
+        touch(s.models.modelPath(zavoro::project::WhisperModel::base));
         s.view->hide();
         s.view->show();
         EXPECT_EQ(s.view->status(), ModelStatus::downloaded);
@@ -198,32 +205,33 @@ TEST(SpeechSettings, ADownloadFromEitherLookShowsItsProgressAndWritesNoModelPath
         EXPECT_FALSE(s.view->downloadButton()->isVisibleTo(s.view.get()));
         ASSERT_TRUE(test::waitUntil([&] { return s.view->progressBar()->fraction() >= 0.5; }))
             << "half the file has arrived";
-        EXPECT_EQ(s.view->progressBar()->fraction(), s.models.downloadProgress().at(WhisperModel::small));
+        EXPECT_EQ(s.view->progressBar()->fraction(),
+                  s.models.downloadProgress().at(zavoro::project::WhisperModel::small));
 
         // Another model shows its own line; the first download goes on.
         ASSERT_TRUE(choose(s.view->modelMenu(), QStringLiteral("Tiny (75 MB)")));
         EXPECT_EQ(s.view->status(), ModelStatus::notDownloaded);
-        EXPECT_TRUE(s.models.downloading().count(WhisperModel::small));
+        EXPECT_TRUE(s.models.downloading().count(zavoro::project::WhisperModel::small));
         ASSERT_TRUE(choose(s.view->modelMenu(), QStringLiteral("Small (466 MB)")));
         EXPECT_EQ(s.view->status(), ModelStatus::downloading);
 
         // Cancel: back to "Download", no error shown, nothing left in the folder.
         QTest::mouseClick(s.view->cancelButton(), Qt::LeftButton);
         EXPECT_EQ(s.view->status(), ModelStatus::notDownloaded);
-        EXPECT_FALSE(s.models.downloading().count(WhisperModel::small));
+        EXPECT_FALSE(s.models.downloading().count(zavoro::project::WhisperModel::small));
 
         // A whole download: the file is in place, the chosen model is what transcription reads.
         s.stall = false;
         QTest::mouseClick(s.view->downloadButton(), Qt::LeftButton);
-        ASSERT_TRUE(s.settled(WhisperModel::small));
+        ASSERT_TRUE(s.settled(zavoro::project::WhisperModel::small));
         EXPECT_EQ(s.view->status(), ModelStatus::downloaded);
-        EXPECT_TRUE(s.models.isDownloaded(WhisperModel::small));
+        EXPECT_TRUE(s.models.isDownloaded(zavoro::project::WhisperModel::small));
         EXPECT_EQ(s.view->showsCheckmark(), style == Style::settings);
         EXPECT_FALSE(s.settings.whisperModelPath());
         EXPECT_FALSE(preferences().contains("whisperModelPath"));
 
         // Choosing another downloaded model now moves transcription (and the mark) to it.
-        touch(s.models.modelPath(WhisperModel::tiny));
+        touch(s.models.modelPath(zavoro::project::WhisperModel::tiny));
         ASSERT_TRUE(choose(s.view->modelMenu(), QStringLiteral("Tiny (75 MB)")));
         EXPECT_EQ(s.view->showsCheckmark(), style == Style::settings);
     }
@@ -248,11 +256,11 @@ TEST(SpeechSettings, TheCheckmarkStandsForTheFileTranscriptionReads) {
     s.open(Style::settings);
     const QString own = s.home.path() + QStringLiteral("/own-model.bin");
     touch(own);
-    touch(s.models.modelPath(WhisperModel::tiny));
+    touch(s.models.modelPath(zavoro::project::WhisperModel::tiny));
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.path) * 10 + int(c.smallDownloaded));
-        QFile::remove(s.models.modelPath(WhisperModel::small));
-        if (c.smallDownloaded) touch(s.models.modelPath(WhisperModel::small));
+        QFile::remove(s.models.modelPath(zavoro::project::WhisperModel::small));
+        if (c.smallDownloaded) touch(s.models.modelPath(zavoro::project::WhisperModel::small));
         switch (c.path) {
         case Path::none:
             s.settings.setWhisperModelPath(std::nullopt);
@@ -267,10 +275,10 @@ TEST(SpeechSettings, TheCheckmarkStandsForTheFileTranscriptionReads) {
             s.settings.setWhisperModelPath(own);
             break;
         case Path::chosenModelFile:
-            s.settings.setWhisperModelPath(s.models.modelPath(WhisperModel::small));
+            s.settings.setWhisperModelPath(s.models.modelPath(zavoro::project::WhisperModel::small));
             break;
         case Path::otherModelFile:
-            s.settings.setWhisperModelPath(s.models.modelPath(WhisperModel::tiny));
+            s.settings.setWhisperModelPath(s.models.modelPath(zavoro::project::WhisperModel::tiny));
             break;
         }
         s.view->hide();
@@ -286,30 +294,30 @@ TEST(SpeechSettings, RemoveDeletesTheFileAndForgetsAPathNamingIt) {
         s.settings.setWhisperModel(QStringLiteral("base"));
         const QString own = s.home.path() + QStringLiteral("/own-model.bin");
         touch(own);
-        touch(s.models.modelPath(WhisperModel::base));
-        touch(s.models.modelPath(WhisperModel::tiny));
+        touch(s.models.modelPath(zavoro::project::WhisperModel::base));
+        touch(s.models.modelPath(zavoro::project::WhisperModel::tiny));
 
         // A path naming another file stays.
         s.settings.setWhisperModelPath(own);
         s.open(style);
         ASSERT_EQ(s.view->status(), ModelStatus::downloaded);
         QTest::mouseClick(s.view->removeButton(), Qt::LeftButton);
-        EXPECT_FALSE(s.models.isDownloaded(WhisperModel::base));
+        EXPECT_FALSE(s.models.isDownloaded(zavoro::project::WhisperModel::base));
         EXPECT_EQ(s.view->status(), ModelStatus::notDownloaded);
         EXPECT_EQ(s.settings.whisperModelPath(), own);
 
         // A path naming the removed file (also spelled with a detour) goes with it.
-        touch(s.models.modelPath(WhisperModel::base));
+        touch(s.models.modelPath(zavoro::project::WhisperModel::base));
         s.settings.setWhisperModelPath(s.models.modelsDirectory() +
                                        QStringLiteral("/../Settings/ggml-base.bin"));
         s.view->hide();
         s.view->show();
         ASSERT_EQ(s.view->status(), ModelStatus::downloaded);
         QTest::mouseClick(s.view->removeButton(), Qt::LeftButton);
-        EXPECT_FALSE(s.models.isDownloaded(WhisperModel::base));
+        EXPECT_FALSE(s.models.isDownloaded(zavoro::project::WhisperModel::base));
         EXPECT_FALSE(s.settings.whisperModelPath());
         EXPECT_FALSE(preferences().contains("whisperModelPath"));
-        EXPECT_TRUE(s.models.isDownloaded(WhisperModel::tiny));
+        EXPECT_TRUE(s.models.isDownloaded(zavoro::project::WhisperModel::tiny));
         EXPECT_TRUE(QFile::exists(own));
     }
 }
@@ -318,10 +326,10 @@ TEST(SpeechSettings, BothLooksDrawInBothThemesAtBothScales) {
     const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
     for (const Style style : {Style::settings, Style::editor}) {
         Speech s;
-        touch(s.models.modelPath(WhisperModel::base));
+        touch(s.models.modelPath(zavoro::project::WhisperModel::base));
         s.open(style);
         for (const bool dark : {false, true}) {
-            s.theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            s.theme.setThemeMode(dark ? zavoro::ui::kit::ThemeMode::dark : zavoro::ui::kit::ThemeMode::light);
             QCoreApplication::processEvents();
             for (const double dpr : {1.0, 2.0}) {
                 QImage image(s.view->size() * dpr, QImage::Format_ARGB32_Premultiplied);

@@ -13,8 +13,8 @@
 #include <QTest>
 
 using namespace zavoro;
-using namespace zavoro::teleprompter;
-using namespace zavoro::teleprompter::test;
+using namespace zavoro::ui::teleprompter;
+using namespace zavoro::ui::teleprompter::test;
 
 namespace {
 

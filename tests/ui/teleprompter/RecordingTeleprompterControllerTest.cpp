@@ -16,15 +16,15 @@
 #include <QWindow>
 
 using namespace zavoro;
-using namespace zavoro::teleprompter::test;
-using Mode = RecordingTeleprompterPresentationMode;
-using Kind = RecordingState::Kind;
+using namespace zavoro::ui::teleprompter::test;
+using Mode = zavoro::ui::teleprompter::RecordingTeleprompterPresentationMode;
+using Kind = zavoro::recording::RecordingState::Kind;
 
 namespace {
 
 struct Controller : TeleprompterFixture, ::testing::Test {
     platform::NullWindowSystem windows;
-    RecordingTeleprompterWindowController controller{defaults, *service};
+    zavoro::ui::teleprompter::RecordingTeleprompterWindowController controller{defaults, *service};
 
     void SetUp() override {
         controller.setPanelServices({settings, windows, scheduler, clock});
@@ -37,7 +37,7 @@ struct Controller : TeleprompterFixture, ::testing::Test {
             QCoreApplication::processEvents();
     }
     void state(Kind k) {
-        controller.handleRecordingState(RecordingState::of(k));
+        controller.handleRecordingState(zavoro::recording::RecordingState::of(k));
         turn();
     }
     bool shown() const { return controller.panel() && controller.panel()->isVisible(); }
@@ -47,15 +47,18 @@ struct Controller : TeleprompterFixture, ::testing::Test {
 
 TEST(RecordingTeleprompterFrames, WindowAndIslandPlaces) {
     const QRect available(0, 30, 1440, 870); // a top panel of 30
-    EXPECT_EQ(defaultWindowPanelFrame(available), QRect(1440 - 544, 54, 520, 380));
-    const IslandFrames island = islandFrames(available);
+    EXPECT_EQ(zavoro::ui::teleprompter::defaultWindowPanelFrame(available), QRect(1440 - 544, 54, 520, 380));
+    const zavoro::ui::teleprompter::IslandFrames island = zavoro::ui::teleprompter::islandFrames(available);
     EXPECT_EQ(island.target, QRect(460, 36, 520, 320));
     EXPECT_EQ(island.collapsed, QRect(602, 36, 236, 34));
     const QList<QRect> screens{QRect(0, 0, 1440, 900), QRect(1440, 0, 1920, 1080)};
-    EXPECT_EQ(restoredWindowPanelFrame(QRect(1500, 100, 600, 400), screens), QRect(1500, 100, 600, 400));
-    EXPECT_EQ(restoredWindowPanelFrame(QRect(5000, -300, 100, 50), screens), QRect(1180, 0, 260, 180))
+    EXPECT_EQ(zavoro::ui::teleprompter::restoredWindowPanelFrame(QRect(1500, 100, 600, 400), screens),
+              QRect(1500, 100, 600, 400));
+    EXPECT_EQ(zavoro::ui::teleprompter::restoredWindowPanelFrame(QRect(5000, -300, 100, 50), screens),
+              QRect(1180, 0, 260, 180))
         << "off every screen: back onto the first, at least its minimum size";
-    EXPECT_EQ(restoredWindowPanelFrame(QRect(1300, 700, 520, 380), screens), QRect(1440, 700, 520, 380))
+    EXPECT_EQ(zavoro::ui::teleprompter::restoredWindowPanelFrame(QRect(1300, 700, 520, 380), screens),
+              QRect(1440, 700, 520, 380))
         << "onto the screen it mostly lies on";
 }
 
@@ -129,17 +132,19 @@ TEST_F(Controller, ARecordingEndingWithoutAShownScriptSwitchesTheTeleprompterOff
 
 TEST_F(Controller, TheIslandShowsAtOnceAndStaysThroughTheStop) {
     controller.setPresentationMode(Mode::island);
-    EXPECT_EQ(defaults.stringValue(RecordingTeleprompterWindowController::presentationModeKey), "island");
+    EXPECT_EQ(defaults.stringValue(
+                  zavoro::ui::teleprompter::RecordingTeleprompterWindowController::presentationModeKey),
+              "island");
     controller.enableForRecordingStart();
     ASSERT_TRUE(shown()) << "the island never waits for the start";
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(controller.panel()->geometry(), islandFrames(available).target);
+    EXPECT_EQ(controller.panel()->geometry(), zavoro::ui::teleprompter::islandFrames(available).target);
     EXPECT_EQ(controller.windowLevel(), 25);
     EXPECT_FALSE(controller.isClickThrough());
 
     state(Kind::recording);
     EXPECT_TRUE(controller.isClickThrough());
-    EXPECT_EQ(controller.panel()->geometry(), islandFrames(available).target);
+    EXPECT_EQ(controller.panel()->geometry(), zavoro::ui::teleprompter::islandFrames(available).target);
     state(Kind::stopping);
     EXPECT_TRUE(shown());
     state(Kind::completed);
@@ -156,7 +161,7 @@ TEST_F(Controller, TheIslandReadsAlongInTime) {
     controller.setPresentationMode(Mode::island);
     controller.setEnabled(true);
     state(Kind::recording);
-    auto* island = qobject_cast<RecordingTeleprompterIslandView*>(controller.panel());
+    auto* island = qobject_cast<ui::teleprompter::RecordingTeleprompterIslandView*>(controller.panel());
     ASSERT_TRUE(island);
     ASSERT_TRUE(island->isLoopRunning());
     island->tick();

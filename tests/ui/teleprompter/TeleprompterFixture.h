@@ -17,12 +17,12 @@
 
 #include <gtest/gtest.h>
 
-namespace zavoro::teleprompter::test {
+namespace zavoro::ui::teleprompter::test {
 
 struct TeleprompterFixture {
     zavoro::test::ScopedXdgHome home;
-    UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
-    AppSettingsStore settings{defaults};
+    core::UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
+    services::AppSettingsStore settings{defaults};
     zavoro::test::ScriptedLiveSpeech live;
     zavoro::test::VirtualClock scheduler;
     std::unique_ptr<speech::TeleprompterService> service = [this] {
@@ -72,4 +72,4 @@ inline QString longScript() {
         "Thank you all for your work, and let us open the floor to questions.");
 }
 
-} // namespace zavoro::teleprompter::test
+} // namespace zavoro::ui::teleprompter::test

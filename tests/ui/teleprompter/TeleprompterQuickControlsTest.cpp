@@ -11,18 +11,18 @@
 #include <QDBusConnection>
 
 using namespace zavoro;
-using namespace zavoro::teleprompter::test;
-using Mode = RecordingTeleprompterPresentationMode;
+using namespace zavoro::ui::teleprompter::test;
+using Mode = zavoro::ui::teleprompter::RecordingTeleprompterPresentationMode;
 
 namespace {
 struct QuickControls : TeleprompterFixture, ::testing::Test {
-    ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
-    RecordingTeleprompterWindowController controller{defaults, *service};
+    zavoro::ui::kit::ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
+    zavoro::ui::teleprompter::RecordingTeleprompterWindowController controller{defaults, *service};
 };
 } // namespace
 
 TEST_F(QuickControls, EmptyWithoutAScriptThenShowHideAndTheOtherPresentation) {
-    TeleprompterQuickControls controls(*service, controller, theme);
+    zavoro::ui::teleprompter::TeleprompterQuickControls controls(*service, controller, theme);
     controls.show();
     EXPECT_TRUE(controls.visibilityButton()->isHidden());
     EXPECT_TRUE(controls.presentationButton()->isHidden());
@@ -31,7 +31,7 @@ TEST_F(QuickControls, EmptyWithoutAScriptThenShowHideAndTheOtherPresentation) {
     QCoreApplication::processEvents();
     ASSERT_FALSE(controls.visibilityButton()->isHidden());
     EXPECT_EQ(controls.visibilityButton()->title(), QStringLiteral("Hide"));
-    EXPECT_EQ(controls.visibilityButton()->buttonStyle(), kit::AppButtonStyle::primary);
+    EXPECT_EQ(controls.visibilityButton()->buttonStyle(), ui::kit::AppButtonStyle::primary);
     controls.visibilityButton()->click();
     EXPECT_FALSE(service->isVisible());
     EXPECT_EQ(controls.visibilityButton()->title(), QStringLiteral("Show"));

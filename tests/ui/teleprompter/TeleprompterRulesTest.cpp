@@ -20,7 +20,7 @@
 #include <cmath>
 
 using namespace zavoro;
-using namespace zavoro::teleprompter;
+using namespace zavoro::ui::teleprompter;
 
 TEST(TeleprompterWords, SplitsAtWhiteSpaceAndAroundIdeographs) {
     struct Case {
@@ -402,10 +402,11 @@ TEST(TeleprompterCard, RestoreCentreAndResize) {
 TEST(TeleprompterSettings, SlidersClampAndSkipEqualWrites) {
     test::ScopedXdgHome home;
     const QString file = home.configHome() + QStringLiteral("/preferences.json");
-    UserDefaults defaults{file};
-    AppSettingsStore settings{defaults};
+    zavoro::core::UserDefaults defaults{file};
+    zavoro::services::AppSettingsStore settings{defaults};
     int fontSignals = 0;
-    QObject::connect(&settings, &AppSettingsStore::teleprompterFontSizeChanged, [&] { ++fontSignals; });
+    QObject::connect(&settings, &zavoro::services::AppSettingsStore::teleprompterFontSizeChanged,
+                     [&] { ++fontSignals; });
 
     EXPECT_TRUE(writeSliderValue(settings, TeleprompterSlider::backgroundOpacity, -3));
     EXPECT_DOUBLE_EQ(settings.teleprompterBackgroundOpacity(), 0.1);

@@ -8,7 +8,7 @@
 namespace zavoro::ui {
 namespace {
 
-using timeline::TrackType;
+using zavoro::timeline::TrackType;
 
 TEST(ClipIconName, EveryKindHasItsLabelSymbolOrNone) {
     const std::pair<TrackType, const char*> cases[] = {
@@ -26,11 +26,11 @@ TEST(ClipIconName, EveryKindHasItsLabelSymbolOrNone) {
         {TrackType::cameraZoom, "magnifyingglass"},
         {TrackType::videoZoom, "plus.magnifyingglass"},
     };
-    ASSERT_EQ(std::size(cases), timeline::allTrackTypes.size());
+    ASSERT_EQ(std::size(cases), zavoro::timeline::allTrackTypes.size());
     for (const auto& [type, name] : cases) {
-        SCOPED_TRACE(std::string(timeline::rawValue(type)));
-        EXPECT_EQ(clipLabelIconName(type), QString::fromLatin1(name));
-        EXPECT_EQ(clipIconName(type), clipLabelIconName(type));
+        SCOPED_TRACE(std::string(zavoro::timeline::rawValue(type)));
+        EXPECT_EQ(timeline::clipLabelIconName(type), QString::fromLatin1(name));
+        EXPECT_EQ(timeline::clipIconName(type), timeline::clipLabelIconName(type));
     }
 }
 
@@ -47,14 +47,14 @@ TEST(ClipIconName, EverySymbolTheTimelineDrawsIsInTheIconTable) {
                              "slider.horizontal.3", "person.crop.circle.badge.exclamationmark",
                              "arrow.triangle.merge", "arrow.left.and.right.square.fill"};
     for (const char* s : symbols)
-        EXPECT_TRUE(kit::icons::isKnown(QString::fromLatin1(s))) << s;
-    for (TrackType type : timeline::allTrackTypes) {
-        const QString kindSymbol =
-            QString::fromLatin1(timeline::iconName(type).data(), qsizetype(timeline::iconName(type).size()));
-        EXPECT_TRUE(kit::icons::isKnown(kindSymbol)) << kindSymbol.toStdString();
-        const QString label = clipLabelIconName(type);
+        EXPECT_TRUE(ui::kit::icons::isKnown(QString::fromLatin1(s))) << s;
+    for (TrackType type : zavoro::timeline::allTrackTypes) {
+        const QString kindSymbol = QString::fromLatin1(zavoro::timeline::iconName(type).data(),
+                                                       qsizetype(zavoro::timeline::iconName(type).size()));
+        EXPECT_TRUE(ui::kit::icons::isKnown(kindSymbol)) << kindSymbol.toStdString();
+        const QString label = timeline::clipLabelIconName(type);
         if (!label.isEmpty()) {
-            EXPECT_TRUE(kit::icons::isKnown(label)) << label.toStdString();
+            EXPECT_TRUE(ui::kit::icons::isKnown(label)) << label.toStdString();
         }
     }
 }

@@ -24,28 +24,29 @@
 
 namespace zavoro::test {
 
-inline timeline::EditorClip timelineClip(timeline::TrackType type, const QString& name, double start,
-                                         double duration, const QString& media = {}) {
-    timeline::EditorClip clip;
+inline zavoro::timeline::EditorClip timelineClip(zavoro::timeline::TrackType type, const QString& name,
+                                                 double start, double duration, const QString& media = {}) {
+    zavoro::timeline::EditorClip clip;
     clip.name = name.toStdString();
     clip.startTime = start;
     clip.duration = duration;
     switch (type) {
-    case timeline::TrackType::video:
-        clip.clipData = timeline::ClipData::video(QUrl::fromLocalFile(media));
+    case zavoro::timeline::TrackType::video:
+        clip.clipData = zavoro::timeline::ClipData::video(QUrl::fromLocalFile(media));
         clip.sourceDuration = 2.0;
         break;
-    case timeline::TrackType::audio: {
-        timeline::AudioClipData audio;
+    case zavoro::timeline::TrackType::audio: {
+        zavoro::timeline::AudioClipData audio;
         audio.url = QUrl::fromLocalFile(media);
         audio.waveform = std::vector<float>(20, 0.5f); // no reading in the background
-        audio.waveformSource = timeline::WaveformSource{0, 2};
-        clip.clipData = timeline::ClipData::audio(audio);
+        audio.waveformSource = zavoro::timeline::WaveformSource{0, 2};
+        clip.clipData = zavoro::timeline::ClipData::audio(audio);
         clip.sourceDuration = 2.0;
         break;
     }
     default:
-        clip.clipData = timeline::ClipData::text(timeline::TextClipData::forText(name.toStdString()));
+        clip.clipData =
+            zavoro::timeline::ClipData::text(zavoro::timeline::TextClipData::forText(name.toStdString()));
         break;
     }
     return clip;
@@ -80,30 +81,32 @@ protected:
         for (std::size_t i = 0; i < project.player.calls.size(); ++i)
             project.player.answer(i);
         const QString media = project.folder + QStringLiteral("/main.mp4");
-        using timeline::TrackType;
+        using zavoro::timeline::TrackType;
         auto v1 = timelineClip(TrackType::video, "V1", 0, 2, media);
         // 200 points at zoom 1: four pictures, at 0.25, 0.75, 1.25 and 1.75 s of the source.
-        v1.clipData = timeline::ClipData::video(
-            QUrl::fromLocalFile(media), std::vector<timeline::VideoThumbnail>{{0.25, pngOf(Qt::red)},
-                                                                              {0.75, pngOf(Qt::green)},
-                                                                              {1.25, pngOf(Qt::blue)},
-                                                                              {1.75, pngOf(Qt::yellow)}});
+        v1.clipData = zavoro::timeline::ClipData::video(
+            QUrl::fromLocalFile(media),
+            std::vector<zavoro::timeline::VideoThumbnail>{{0.25, pngOf(Qt::red)},
+                                                          {0.75, pngOf(Qt::green)},
+                                                          {1.25, pngOf(Qt::blue)},
+                                                          {1.75, pngOf(Qt::yellow)}});
         auto v2 = timelineClip(TrackType::video, "V2", 3, 2, media);
-        v2.outTransition = timeline::VideoTransition{timeline::TransitionType::crossDissolve, 0.5};
+        v2.outTransition =
+            zavoro::timeline::VideoTransition{zavoro::timeline::TransitionType::crossDissolve, 0.5};
         auto a1 = timelineClip(TrackType::audio, "A1", 0, 2, media);
-        a1.audioFade = timeline::AudioFadeEffect{0.5, 0.5};
+        a1.audioFade = zavoro::timeline::AudioFadeEffect{0.5, 0.5};
         auto t1 = timelineClip(TrackType::text, "Title", 1, 2);
         auto t2 = timelineClip(TrackType::text, "Credits", 4, 1);
         auto a2 = timelineClip(TrackType::audio, "A2", 2, 2, media);
         ids = {v1.id, v2.id, a1.id, t1.id, t2.id, a2.id};
-        vm->timeline.modify([&](timeline::EditorTimeline& doc) {
+        vm->timeline.modify([&](zavoro::timeline::EditorTimeline& doc) {
             doc.tracks = {trackOf(TrackType::video, {v1, v2}), trackOf(TrackType::audio, {a1}),
                           trackOf(TrackType::text, {}), trackOf(TrackType::text, {t1, t2}),
                           trackOf(TrackType::audio, {a2})};
         });
         vm->updateTimelineDuration();
         vm->undoStack.set({});
-        view = std::make_unique<ui::EditorTimelineView>(*vm, theme);
+        view = std::make_unique<ui::timeline::EditorTimelineView>(*vm, theme);
         view->resize(900, 320);
         view->show();
         settle();
@@ -118,7 +121,7 @@ protected:
         QApplication::processEvents();
     }
     QWidget* rows() const { return view->tracks()->viewport(); }
-    ui::TimelineTracksArea& area() const { return *view->tracks(); }
+    ui::timeline::TimelineTracksArea& area() const { return *view->tracks(); }
     QPoint clipPoint(const QUuid& id, double fx = 0.5) const {
         const QRectF box = *area().clipBox(id);
         return QPointF(box.left() + box.width() * fx, box.center().y()).toPoint();
@@ -134,13 +137,13 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, mods, to);
         settle();
     }
-    const timeline::EditorClip* clip(const QUuid& id) const {
+    const zavoro::timeline::EditorClip* clip(const QUuid& id) const {
         for (const auto& t : vm->timeline().tracks)
             for (const auto& c : t.clips)
                 if (c.id == id) return &c;
         return nullptr;
     }
-    const timeline::EditorTrack* trackHolding(const QUuid& id) const {
+    const zavoro::timeline::EditorTrack* trackHolding(const QUuid& id) const {
         for (const auto& t : vm->timeline().tracks)
             for (const auto& c : t.clips)
                 if (c.id == id) return &t;
@@ -166,10 +169,10 @@ protected:
     }
 
     EditorProjectFixture project;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
-    std::unique_ptr<editor::EditorViewModel> vm;
-    std::unique_ptr<ui::EditorTimelineView> view;
+    bool reset = (core::UserDefaults::resetStandard(core::UserDefaults::defaultFilePath()), true);
+    ui::kit::ThemeManager theme{core::UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
+    std::unique_ptr<zavoro::editor::EditorViewModel> vm;
+    std::unique_ptr<ui::timeline::EditorTimelineView> view;
     // v1, v2 (video), a1 (audio), t1, t2 (text), a2 (second audio track)
     std::vector<QUuid> ids;
 };

@@ -122,7 +122,7 @@ TEST_F(TimelineLook, FadeEnvelopeTransitionBarsHiddenAndLockedTracks) {
 
 // A trimmed video clip shows the pictures of the range it plays, as many as fit its box.
 TEST_F(TimelineLook, ATrimmedVideoClipShowsItsOwnRangeAsManyPicturesAsFit) {
-    vm->timeline.modify([&](timeline::EditorTimeline& doc) {
+    vm->timeline.modify([&](zavoro::timeline::EditorTimeline& doc) {
         auto& v1 = doc.tracks[0].clips[0];
         v1.sourceStartTime = 1.0;
         v1.duration = 1.0;
@@ -137,8 +137,8 @@ TEST_F(TimelineLook, ATrimmedVideoClipShowsItsOwnRangeAsManyPicturesAsFit) {
     // Zoomed in, more cells than pictures: a cell shows a picture from within its own share of
     // the source until its own comes (here never: the file is gone), else the placeholder (the
     // track's colour, never black); no picture is stretched over its neighbours.
-    vm->timeline.modify([&](timeline::EditorTimeline& doc) {
-        doc.tracks[0].clips[0].clipData.get<timeline::VideoClipData>()->url =
+    vm->timeline.modify([&](zavoro::timeline::EditorTimeline& doc) {
+        doc.tracks[0].clips[0].clipData.get<zavoro::timeline::VideoClipData>()->url =
             QUrl::fromLocalFile(QStringLiteral("/nonexistent/gone.mp4"));
     });
     vm->setTimelineZoom(3.0);
@@ -160,11 +160,11 @@ TEST_F(TimelineLook, ATrimmedVideoClipShowsItsOwnRangeAsManyPicturesAsFit) {
 
 // A trimmed audio clip draws the levels of the source range it plays: the loud second half.
 TEST_F(TimelineLook, ATrimmedAudioClipDrawsTheSourceRangeItPlays) {
-    vm->timeline.modify([&](timeline::EditorTimeline& doc) {
+    vm->timeline.modify([&](zavoro::timeline::EditorTimeline& doc) {
         auto& a2 = doc.tracks[4].clips[0];
         std::vector<float> levels(20, 0.02f);
         std::fill(levels.begin() + 10, levels.end(), 1.0f);
-        a2.clipData.get<timeline::AudioClipData>()->waveform = levels;
+        a2.clipData.get<zavoro::timeline::AudioClipData>()->waveform = levels;
         a2.sourceStartTime = 1.0;
         a2.duration = 1.0;
     });
@@ -193,7 +193,7 @@ namespace zavoro::test {
 namespace {
 
 TEST_F(TimelineLook, EveryToolbarControlSitsInTheMiddleOfItsRow) {
-    ui::TimelineToolbar& bar = *view->toolbar();
+    ui::timeline::TimelineToolbar& bar = *view->toolbar();
     ASSERT_EQ(bar.height(), 44);
     const QStringList ids{"playback-back", "playback-toggle", "playback-forward", "undo",     "redo",
                           "tool-select",   "tool-razor",      "auto-snap",        "zoom-out", "zoom-in"};

@@ -7,25 +7,25 @@
 namespace zavoro::ui {
 namespace {
 
-using timeline::ClipType;
-using timeline::TrackType;
-using A = TimelineMenuAction;
+using zavoro::timeline::ClipType;
+using zavoro::timeline::TrackType;
+using A = timeline::TimelineMenuAction;
 
-std::vector<std::pair<QString, bool>> shape(const std::vector<TimelineMenuEntry>& entries) {
+std::vector<std::pair<QString, bool>> shape(const std::vector<timeline::TimelineMenuEntry>& entries) {
     std::vector<std::pair<QString, bool>> out;
     for (const auto& e : entries)
         out.emplace_back(e.action == A::separator ? QStringLiteral("-") : e.title, e.enabled);
     return out;
 }
 
-const TimelineMenuEntry* find(const std::vector<TimelineMenuEntry>& entries, A action) {
+const timeline::TimelineMenuEntry* find(const std::vector<timeline::TimelineMenuEntry>& entries, A action) {
     for (const auto& e : entries)
         if (e.action == action) return &e;
     return nullptr;
 }
 
 TEST(ClipMenu, EntriesByKindLockPlayheadAndClipboard) {
-    ClipMenuContext video{TrackType::video, false, ClipType::video, 2, 3, 3, false, 0};
+    timeline::ClipMenuContext video{TrackType::video, false, ClipType::video, 2, 3, 3, false, 0};
     using S = std::vector<std::pair<QString, bool>>;
     EXPECT_EQ(shape(clipMenuEntries(video)), (S{{"Open Properties", true},
                                                 {"Detect Faces", true},
@@ -39,7 +39,7 @@ TEST(ClipMenu, EntriesByKindLockPlayheadAndClipboard) {
     EXPECT_TRUE(find(clipMenuEntries(video), A::deleteClip)->destructive);
     EXPECT_EQ(find(clipMenuEntries(video), A::splitAtPlayhead)->symbol, QStringLiteral("scissors"));
 
-    ClipMenuContext c = video;
+    timeline::ClipMenuContext c = video;
     for (double t : {2.0, 5.0}) { // the playhead at an edge
         c.currentTime = t;
         EXPECT_FALSE(find(clipMenuEntries(c), A::splitAtPlayhead)->enabled);
@@ -60,7 +60,7 @@ TEST(ClipMenu, EntriesByKindLockPlayheadAndClipboard) {
     EXPECT_TRUE(find(clipMenuEntries(c), A::copyClip)->enabled);
     EXPECT_FALSE(find(clipMenuEntries(c), A::deleteClip)->enabled);
 
-    ClipMenuContext zoom{TrackType::magicZoom, false, ClipType::magicZoom, 0, 2, 1, false, 1};
+    timeline::ClipMenuContext zoom{TrackType::magicZoom, false, ClipType::magicZoom, 0, 2, 1, false, 1};
     EXPECT_FALSE(find(clipMenuEntries(zoom), A::duplicateClip)->enabled);
     EXPECT_FALSE(find(clipMenuEntries(zoom), A::copyClip)->enabled);
     EXPECT_FALSE(find(clipMenuEntries(zoom), A::pasteOnClip)->enabled);
@@ -72,7 +72,7 @@ TEST(ClipMenu, EntriesByKindLockPlayheadAndClipboard) {
 }
 
 TEST(TrackHeaderMenu, EntriesByKindLockVisibilityAndClips) {
-    TrackMenuContext text{TrackType::text, false, true, 2, true, false};
+    timeline::TrackMenuContext text{TrackType::text, false, true, 2, true, false};
     using S = std::vector<std::pair<QString, bool>>;
     EXPECT_EQ(shape(trackMenuEntries(text)), (S{{"Copy Track", true},
                                                 {"Duplicate Track", true},
@@ -86,7 +86,7 @@ TEST(TrackHeaderMenu, EntriesByKindLockVisibilityAndClips) {
     EXPECT_EQ(find(trackMenuEntries(text), A::toggleLock)->symbol, QStringLiteral("lock"));
     EXPECT_EQ(find(trackMenuEntries(text), A::toggleVisibility)->symbol, QStringLiteral("eye.slash"));
 
-    TrackMenuContext c = text;
+    timeline::TrackMenuContext c = text;
     c.locked = true;
     c.visible = false;
     EXPECT_EQ(find(trackMenuEntries(c), A::toggleLock)->title, QStringLiteral("Unlock Track"));
@@ -102,7 +102,7 @@ TEST(TrackHeaderMenu, EntriesByKindLockVisibilityAndClips) {
     c.inTimeline = false;
     EXPECT_FALSE(find(trackMenuEntries(c), A::closeGaps));
 
-    TrackMenuContext subtitle{TrackType::subtitle, false, true, 0, true, true};
+    timeline::TrackMenuContext subtitle{TrackType::subtitle, false, true, 0, true, true};
     EXPECT_FALSE(find(trackMenuEntries(subtitle), A::exportSubtitles)->enabled);
     EXPECT_TRUE(find(trackMenuEntries(subtitle), A::importSubtitles)->enabled);
     EXPECT_TRUE(find(trackMenuEntries(subtitle), A::pasteOnTrack)->enabled);
@@ -110,11 +110,11 @@ TEST(TrackHeaderMenu, EntriesByKindLockVisibilityAndClips) {
     EXPECT_FALSE(find(trackMenuEntries(subtitle), A::importSubtitles)->enabled);
     EXPECT_FALSE(find(trackMenuEntries(text), A::exportSubtitles));
 
-    TrackMenuContext zoom{TrackType::magicZoom, false, true, 3, true, true};
+    timeline::TrackMenuContext zoom{TrackType::magicZoom, false, true, 3, true, true};
     EXPECT_FALSE(find(trackMenuEntries(zoom), A::copyTrack)->enabled);
     EXPECT_FALSE(find(trackMenuEntries(zoom), A::duplicateTrack)->enabled);
     EXPECT_TRUE(find(trackMenuEntries(zoom), A::pasteOnTrack)->enabled);
-    TrackMenuContext video{TrackType::video, false, true, 1, true, false};
+    timeline::TrackMenuContext video{TrackType::video, false, true, 1, true, false};
     EXPECT_FALSE(find(trackMenuEntries(video), A::deleteTrack)->enabled);
     EXPECT_TRUE(find(trackMenuEntries(video), A::deleteTrack)->destructive);
 }

@@ -17,8 +17,8 @@
 namespace zavoro::test {
 namespace {
 
-using editor::ActivePanel;
-using timeline::TrackType;
+using zavoro::editor::ActivePanel;
+using zavoro::timeline::TrackType;
 using TimelineMouse = TimelineFixture;
 
 TEST_F(TimelineMouse, ClicksSelectCtrlTogglesAndDoubleClicksOpenThePanel) {
@@ -54,7 +54,7 @@ TEST_F(TimelineMouse, TheRazorCutsWhereThePointerIsAndDoubleClicksDoNothing) {
     const QPoint at = clipPoint(title, 0.25); // 0.5 s into the clip
     QTest::mouseMove(rows(), at);
     const QImage image = grab();
-    EXPECT_TRUE(colourNear(rowPixel(image, at), kit::systemColor(kit::SystemColor::orange)));
+    EXPECT_TRUE(colourNear(rowPixel(image, at), ui::kit::systemColor(ui::kit::SystemColor::orange)));
     QTest::mouseClick(rows(), Qt::LeftButton, {}, at);
     settle();
     const auto& text = vm->timeline().tracks[3];
@@ -182,7 +182,7 @@ TEST_F(TimelineMouse, ASelectionMovesTogetherAndTheOthersFollowDuringTheDrag) {
     EXPECT_EQ(vm->selectedClipIds(), (std::set<QUuid>{title, a2}));
     EXPECT_EQ(vm->undoStack().size(), 1u);
     EXPECT_FALSE(vm->draggingClipId());
-    EXPECT_EQ(vm->multiDragOffset(), (timeline::Point{0, 0}));
+    EXPECT_EQ(vm->multiDragOffset(), (zavoro::timeline::Point{0, 0}));
 }
 
 TEST_F(TimelineMouse, TrimsStopAtTheEditingLimitsLiveAndWhenReleased) {
@@ -328,7 +328,7 @@ TEST_F(TimelineMouse, HeadersSelectOpenTheirPanelReorderAndRefuseForeignDrops) {
     EXPECT_FALSE(drop(QStringLiteral("hello"), 2));
     EXPECT_TRUE(vm->undoStack().empty());
     // The top track dropped on the third header lands third (the hidden empty track keeps its place).
-    EXPECT_TRUE(drop(ui::trackDragText(top), 2));
+    EXPECT_TRUE(drop(ui::timeline::trackDragText(top), 2));
     EXPECT_EQ(vm->timeline().tracks[3].id, top);
     EXPECT_EQ(vm->undoStack().size(), 1u);
     EXPECT_EQ(headers.visibleTracks()[2].id, top);
@@ -338,7 +338,7 @@ TEST_F(TimelineMouse, HeadersSelectOpenTheirPanelReorderAndRefuseForeignDrops) {
 TEST_F(TimelineMouse, TheRulerSeeksWithinTheTimelineWhilePlaying) {
     auto& ruler = *view->ruler();
     vm->play();
-    ASSERT_EQ(vm->playbackState(), timeline::PlaybackState::playing);
+    ASSERT_EQ(vm->playbackState(), zavoro::timeline::PlaybackState::playing);
     QTest::mousePress(&ruler, Qt::LeftButton, {}, QPoint(150, 14));
     EXPECT_NEAR(vm->currentTime(), 1.5, 1e-9);
     QTest::mouseMove(&ruler, QPoint(-40, 14));
@@ -346,7 +346,7 @@ TEST_F(TimelineMouse, TheRulerSeeksWithinTheTimelineWhilePlaying) {
     QTest::mouseMove(&ruler, QPoint(740, 14));
     EXPECT_NEAR(vm->currentTime(), vm->timelineDuration(), 1e-9);
     QTest::mouseRelease(&ruler, Qt::LeftButton, {}, QPoint(740, 14));
-    EXPECT_EQ(vm->playbackState(), timeline::PlaybackState::playing);
+    EXPECT_EQ(vm->playbackState(), zavoro::timeline::PlaybackState::playing);
 }
 
 TEST_F(TimelineMouse, SkipForwardNeverMovesThePlayheadBack) {
@@ -424,20 +424,20 @@ TEST_F(TimelineMouse, TheClipMenuRunsItsEntriesOnTheEditorState) {
     const QUuid title = ids[3];
     const QUuid credits = ids[4];
     auto& a = area();
-    a.runMenuAction(title, ui::TimelineMenuAction::copyClip);
+    a.runMenuAction(title, ui::timeline::TimelineMenuAction::copyClip);
     ASSERT_TRUE(vm->timelineClipboardItem());
-    a.runMenuAction(credits, ui::TimelineMenuAction::pasteOnClip);
+    a.runMenuAction(credits, ui::timeline::TimelineMenuAction::pasteOnClip);
     EXPECT_EQ(trackHolding(title)->clips.size(), 3u);
     vm->selectedClipIds.set({title, credits, ids[5]});
-    a.runMenuAction(credits, ui::TimelineMenuAction::deleteClip);
+    a.runMenuAction(credits, ui::timeline::TimelineMenuAction::deleteClip);
     EXPECT_FALSE(clip(title));
     EXPECT_FALSE(clip(credits));
     EXPECT_FALSE(clip(ids[5]));
-    a.runMenuAction(ids[0], ui::TimelineMenuAction::openProperties);
+    a.runMenuAction(ids[0], ui::timeline::TimelineMenuAction::openProperties);
     EXPECT_EQ(vm->selectedClipIds(), (std::set<QUuid>{ids[0]}));
     EXPECT_EQ(vm->activePanel(), ActivePanel::videoSettings);
     vm->seek(1.0);
-    a.runMenuAction(ids[0], ui::TimelineMenuAction::splitAtPlayhead);
+    a.runMenuAction(ids[0], ui::timeline::TimelineMenuAction::splitAtPlayhead);
     EXPECT_EQ(vm->timeline().tracks[0].clips.size(), 3u);
 }
 

@@ -11,7 +11,7 @@ namespace {
 using TimelineRedraw = TimelineFixture;
 
 TEST_F(TimelineRedraw, AKeptViewShowsEveryChangeAsAFreshViewDoes) {
-    using timeline::EditorTimeline;
+    using zavoro::timeline::EditorTimeline;
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"select", [&] { vm->selectedClipIds.set({ids[3]}); }},
         {"rename",
@@ -21,13 +21,13 @@ TEST_F(TimelineRedraw, AKeptViewShowsEveryChangeAsAFreshViewDoes) {
         {"fade",
          [&] {
              vm->timeline.modify([&](EditorTimeline& doc) {
-                 doc.tracks[1].clips[0].audioFade = timeline::AudioFadeEffect{1.0, 0.2};
+                 doc.tracks[1].clips[0].audioFade = zavoro::timeline::AudioFadeEffect{1.0, 0.2};
              });
          }},
         {"hide", [&] { vm->timeline.modify([&](EditorTimeline& doc) { doc.tracks[4].isVisible = false; }); }},
         {"zoom", [&] { vm->timelineZoom.set(2.0); }},
-        {"theme", [&] { theme.setThemeMode(ThemeMode::light); }},
-        {"theme", [&] { theme.setThemeMode(ThemeMode::dark); }},
+        {"theme", [&] { theme.setThemeMode(ui::kit::ThemeMode::light); }},
+        {"theme", [&] { theme.setThemeMode(ui::kit::ThemeMode::dark); }},
         {"razor", [&] { vm->razorModeEnabled.set(true); }},
     };
     for (const auto& [what, change] : changes) {
@@ -35,7 +35,7 @@ TEST_F(TimelineRedraw, AKeptViewShowsEveryChangeAsAFreshViewDoes) {
         (void)grab(); // the pictures are made and kept
         change();
         settle();
-        ui::EditorTimelineView fresh(*vm, theme);
+        ui::timeline::EditorTimelineView fresh(*vm, theme);
         fresh.resize(view->size());
         fresh.show();
         settle();
@@ -50,7 +50,7 @@ TEST_F(TimelineRedraw, HoverAndTheRazorLineFollowThePointer) {
     vm->razorModeEnabled.set(true);
     settle();
     const QRectF t1 = *area().clipBox(ids[3]);
-    const QColor orange = kit::systemColor(kit::SystemColor::orange);
+    const QColor orange = ui::kit::systemColor(ui::kit::SystemColor::orange);
     for (const double fx : {0.25, 0.75}) {
         (void)grab();
         move(rows(), QPointF(t1.left() + t1.width() * fx, t1.center().y()).toPoint());

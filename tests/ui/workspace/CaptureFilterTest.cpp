@@ -16,20 +16,22 @@ QDateTime berlin(int y, int mo, int d, int h, int mi, int s = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), kBerlin);
 }
 
-ProjectPtr projectMadeAt(const QDateTime& createdAt) {
-    auto p = Project::make(QStringLiteral("Recording"), 1, QStringLiteral("Display"), 1920, 1080, 60, false,
-                           QStringLiteral("auto"));
+zavoro::project::ProjectPtr projectMadeAt(const QDateTime& createdAt) {
+    auto p = project::Project::make(QStringLiteral("Recording"), 1, QStringLiteral("Display"), 1920, 1080, 60,
+                                    false, QStringLiteral("auto"));
     p->setCreatedAt(createdAt.toUTC());
     return p;
 }
 
 // The filters among Yesterday, 1 Week and 1 Month that a project made at `createdAt` passes.
-std::set<CaptureFilter> dateFiltersPassed(const QDateTime& createdAt, const QDateTime& now,
-                                          const QTimeZone& zone = kBerlin) {
+std::set<zavoro::ui::workspace::CaptureFilter>
+dateFiltersPassed(const QDateTime& createdAt, const QDateTime& now, const QTimeZone& zone = kBerlin) {
     const auto p = projectMadeAt(createdAt);
-    std::set<CaptureFilter> passed;
-    for (CaptureFilter f : {CaptureFilter::yesterday, CaptureFilter::week, CaptureFilter::month})
-        if (matches(f, *p, now, FilterCalendar{zone})) passed.insert(f);
+    std::set<zavoro::ui::workspace::CaptureFilter> passed;
+    for (zavoro::ui::workspace::CaptureFilter f :
+         {zavoro::ui::workspace::CaptureFilter::yesterday, zavoro::ui::workspace::CaptureFilter::week,
+          zavoro::ui::workspace::CaptureFilter::month})
+        if (matches(f, *p, now, ui::workspace::FilterCalendar{zone})) passed.insert(f);
     return passed;
 }
 
@@ -37,14 +39,14 @@ std::set<CaptureFilter> dateFiltersPassed(const QDateTime& createdAt, const QDat
 
 TEST(CaptureFilter, DateRulesTable) {
     ASSERT_TRUE(kBerlin.isValid());
-    using F = CaptureFilter;
+    using F = zavoro::ui::workspace::CaptureFilter;
     const QDateTime may15 = berlin(2024, 5, 15, 14, 0);
     const QDateTime mar31 = berlin(2024, 3, 31, 12, 0);
     const QDateTime apr2 = berlin(2024, 4, 2, 12, 0); // summer time began on 31 March
     struct Case {
         const char* name;
         QDateTime createdAt, now;
-        std::set<CaptureFilter> expected;
+        std::set<zavoro::ui::workspace::CaptureFilter> expected;
     };
     const std::vector<Case> cases = {
         {"start of yesterday", berlin(2024, 5, 14, 0, 0), may15, {F::yesterday, F::week, F::month}},
@@ -78,7 +80,7 @@ TEST(CaptureFilter, DateRulesTable) {
 }
 
 TEST(CaptureFilter, BoundariesInDaysTheClockSkipsTable) {
-    using F = CaptureFilter;
+    using F = zavoro::ui::workspace::CaptureFilter;
     const QTimeZone santiago("America/Santiago");
     ASSERT_TRUE(santiago.isValid());
     // Berlin skipped 02:00 to 03:00 on 31 March 2024: seven days before 7 April 02:30 is a
@@ -90,7 +92,7 @@ TEST(CaptureFilter, BoundariesInDaysTheClockSkipsTable) {
         const char* name;
         QDateTime createdAt, now;
         QTimeZone zone;
-        std::set<CaptureFilter> expected;
+        std::set<zavoro::ui::workspace::CaptureFilter> expected;
     };
     const std::vector<Case> cases = {
         {"before the gap on the day seven days back",
@@ -127,33 +129,42 @@ TEST(CaptureFilter, FlagsIgnoreDatesAndCombine) {
     auto old = projectMadeAt(berlin(2019, 1, 1, 0, 0));
     old->setIsImported(true);
     old->setIsFavorite(true);
-    std::set<CaptureFilter> passed;
-    for (CaptureFilter f : kAllCaptureFilters)
-        if (matches(f, *old, now, FilterCalendar{kBerlin})) passed.insert(f);
-    EXPECT_EQ(passed, (std::set{CaptureFilter::all, CaptureFilter::imported, CaptureFilter::favorites}));
+    std::set<zavoro::ui::workspace::CaptureFilter> passed;
+    for (zavoro::ui::workspace::CaptureFilter f : zavoro::ui::workspace::kAllCaptureFilters)
+        if (matches(f, *old, now, ui::workspace::FilterCalendar{kBerlin})) passed.insert(f);
+    EXPECT_EQ(passed, (std::set{zavoro::ui::workspace::CaptureFilter::all,
+                                zavoro::ui::workspace::CaptureFilter::imported,
+                                zavoro::ui::workspace::CaptureFilter::favorites}));
 
     old->setIsImported(false);
     old->setIsExported(true);
-    EXPECT_FALSE(matches(CaptureFilter::imported, *old, now, FilterCalendar{kBerlin}));
-    EXPECT_TRUE(matches(CaptureFilter::exported, *old, now, FilterCalendar{kBerlin}));
+    EXPECT_FALSE(matches(zavoro::ui::workspace::CaptureFilter::imported, *old, now,
+                         ui::workspace::FilterCalendar{kBerlin}));
+    EXPECT_TRUE(matches(zavoro::ui::workspace::CaptureFilter::exported, *old, now,
+                        ui::workspace::FilterCalendar{kBerlin}));
 }
 
 TEST(CaptureFilter, UncomputableBoundaryMatchesNothing) {
-    const CaptureFilterSubject subject{false, false, false, berlin(2024, 5, 15, 9, 0)};
-    for (CaptureFilter f : {CaptureFilter::yesterday, CaptureFilter::week, CaptureFilter::month})
-        EXPECT_FALSE(matches(f, subject, QDateTime(), FilterCalendar{kBerlin})) << rawValue(f).toStdString();
-    EXPECT_TRUE(matches(CaptureFilter::all, subject, QDateTime(), FilterCalendar{kBerlin}));
+    const zavoro::ui::workspace::CaptureFilterSubject subject{false, false, false, berlin(2024, 5, 15, 9, 0)};
+    for (zavoro::ui::workspace::CaptureFilter f :
+         {zavoro::ui::workspace::CaptureFilter::yesterday, zavoro::ui::workspace::CaptureFilter::week,
+          zavoro::ui::workspace::CaptureFilter::month})
+        EXPECT_FALSE(matches(f, subject, QDateTime(), ui::workspace::FilterCalendar{kBerlin}))
+            << rawValue(f).toStdString();
+    EXPECT_TRUE(matches(zavoro::ui::workspace::CaptureFilter::all, subject, QDateTime(),
+                        ui::workspace::FilterCalendar{kBerlin}));
 }
 
 TEST(CaptureFilter, RawValuesAndChips) {
-    for (CaptureFilter f : kAllCaptureFilters)
-        EXPECT_EQ(captureFilterFromRawValue(rawValue(f)), f);
-    EXPECT_EQ(rawValue(CaptureFilter::week), QStringLiteral("1 Week"));
-    EXPECT_EQ(rawValue(CaptureFilter::month), QStringLiteral("1 Month"));
+    for (zavoro::ui::workspace::CaptureFilter f : zavoro::ui::workspace::kAllCaptureFilters)
+        EXPECT_EQ(zavoro::ui::workspace::captureFilterFromRawValue(rawValue(f)), f);
+    EXPECT_EQ(rawValue(zavoro::ui::workspace::CaptureFilter::week), QStringLiteral("1 Week"));
+    EXPECT_EQ(rawValue(zavoro::ui::workspace::CaptureFilter::month), QStringLiteral("1 Month"));
     for (const char* text : {"all", "All ", " All", "", "1 week", "Week"})
-        EXPECT_EQ(captureFilterFromRawValue(QString::fromLatin1(text)), std::nullopt) << text;
-    EXPECT_EQ(chipSymbol(CaptureFilter::all), QStringLiteral("square.grid.2x2"));
-    EXPECT_EQ(chipSymbol(CaptureFilter::yesterday), QStringLiteral("sun.horizon"));
-    EXPECT_EQ(kAllCaptureFilters.front(), CaptureFilter::all);
-    EXPECT_EQ(kAllCaptureFilters.back(), CaptureFilter::month);
+        EXPECT_EQ(zavoro::ui::workspace::captureFilterFromRawValue(QString::fromLatin1(text)), std::nullopt)
+            << text;
+    EXPECT_EQ(chipSymbol(zavoro::ui::workspace::CaptureFilter::all), QStringLiteral("square.grid.2x2"));
+    EXPECT_EQ(chipSymbol(zavoro::ui::workspace::CaptureFilter::yesterday), QStringLiteral("sun.horizon"));
+    EXPECT_EQ(zavoro::ui::workspace::kAllCaptureFilters.front(), zavoro::ui::workspace::CaptureFilter::all);
+    EXPECT_EQ(zavoro::ui::workspace::kAllCaptureFilters.back(), zavoro::ui::workspace::CaptureFilter::month);
 }

@@ -19,19 +19,19 @@
 #include <QTest>
 
 using namespace zavoro;
-using namespace zavoro::workspace::test;
+using namespace zavoro::ui::workspace::test;
 
 namespace {
 
 struct LibraryPage : ::testing::Test, ThemeFixture {
-    ProjectRepository store;
-    ToastManager toasts;
-    QList<ProjectPtr> opened;
+    zavoro::project::ProjectRepository store;
+    zavoro::services::ToastManager toasts;
+    QList<zavoro::project::ProjectPtr> opened;
 
-    ProjectPtr add(const QString& name, int minutesAgo, double height = 1080,
-                   const std::function<void(Project&)>& set = {}) {
-        auto p = Project::make(name, 1, QStringLiteral("Display"), height * 16 / 9, height, 60, false,
-                               QStringLiteral("auto"));
+    zavoro::project::ProjectPtr add(const QString& name, int minutesAgo, double height = 1080,
+                                    const std::function<void(project::Project&)>& set = {}) {
+        auto p = project::Project::make(name, 1, QStringLiteral("Display"), height * 16 / 9, height, 60,
+                                        false, QStringLiteral("auto"));
         p->setCreatedAt(QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo));
         p->setDuration(75.9);
         if (set) set(*p);
@@ -39,10 +39,10 @@ struct LibraryPage : ::testing::Test, ThemeFixture {
         return p;
     }
 
-    std::unique_ptr<LibraryContentView> page(const QString& search = {}) {
-        auto view =
-            std::make_unique<LibraryContentView>(LibraryContentView::Services{store, theme, toasts, nullptr},
-                                                 search, [this](const ProjectPtr& p) { opened << p; });
+    std::unique_ptr<zavoro::ui::workspace::LibraryContentView> page(const QString& search = {}) {
+        auto view = std::make_unique<zavoro::ui::workspace::LibraryContentView>(
+            zavoro::ui::workspace::LibraryContentView::Services{store, theme, toasts, nullptr}, search,
+            [this](const zavoro::project::ProjectPtr& p) { opened << p; });
         view->resize(1100, 760);
         return view;
     }
@@ -66,8 +66,9 @@ TEST_F(LibraryPage, ClearButtonShowsForAnyTextAndEmptiesTheSearch) {
 TEST_F(LibraryPage, ALibraryStillLoadingClaimsNoEmptinessAndFillsWhenItsLoadIsIn) {
     for (int i = 0; i < 30; ++i)
         add(QStringLiteral("Recording %1").arg(i), i + 1);
-    ProjectRepository loading(ProjectRepository::Loading::inBackground);
-    LibraryContentView view({loading, theme, toasts, nullptr}, {}, [](const ProjectPtr&) {});
+    zavoro::project::ProjectRepository loading(zavoro::project::ProjectRepository::Loading::inBackground);
+    zavoro::ui::workspace::LibraryContentView view({loading, theme, toasts, nullptr}, {},
+                                                   [](const zavoro::project::ProjectPtr&) {});
     view.resize(1100, 760);
     view.show();
     EXPECT_FALSE(view.list()->showsEmptyState());
@@ -87,7 +88,7 @@ TEST_F(LibraryPage, ALibraryStillLoadingClaimsNoEmptinessAndFillsWhenItsLoadIsIn
     // Shown again (back from the editor): its refresh reads nothing, as nothing changed.
     const int read = loading.documentsRead();
     int loads = 0;
-    QObject::connect(&loading, &ProjectRepository::loaded, [&] { ++loads; });
+    QObject::connect(&loading, &zavoro::project::ProjectRepository::loaded, [&] { ++loads; });
     view.hide();
     view.show();
     ASSERT_TRUE(test::waitUntil([&] { return loads > 0 && !loading.isLoading(); }));
@@ -100,11 +101,11 @@ TEST_F(LibraryPage, ChipsSelectTheFilterAndTheListFollowsWithItsEmptyState) {
     auto view = page();
     ASSERT_EQ(view->chips().size(), 7u);
     QTest::mouseClick(view->chips()[3], Qt::LeftButton); // Favorites
-    EXPECT_EQ(view->selectedFilter(), CaptureFilter::favorites);
+    EXPECT_EQ(view->selectedFilter(), zavoro::ui::workspace::CaptureFilter::favorites);
     EXPECT_TRUE(view->list()->showsEmptyState());
     EXPECT_EQ(view->list()->countText(), QStringLiteral("0"));
     QTest::mouseClick(view->chips()[3], Qt::LeftButton); // again: nothing changes
-    EXPECT_EQ(view->selectedFilter(), CaptureFilter::favorites);
+    EXPECT_EQ(view->selectedFilter(), zavoro::ui::workspace::CaptureFilter::favorites);
     QTest::mouseClick(view->chips()[0], Qt::LeftButton);
     EXPECT_FALSE(view->list()->showsEmptyState());
     EXPECT_EQ(view->list()->countText(), QStringLiteral("1"));
@@ -145,7 +146,7 @@ TEST_F(LibraryPage, ImportShowsItsStateAddsAndOpensTheProjectAndToldAFailure) {
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(store.projects().size(), 1);
     ASSERT_TRUE(toasts.currentToast().has_value());
-    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::error);
+    EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::error);
     EXPECT_TRUE(view->importError().has_value());
 }
 
@@ -155,7 +156,7 @@ TEST_F(LibraryPage, RenameFocusesTheNameAndReturnMovesOnThenSavesTrimmedTexts) {
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     view->presentRename(p);
-    RenameProjectDrawer* drawer = view->renameDrawer();
+    zavoro::ui::workspace::RenameProjectDrawer* drawer = view->renameDrawer();
     ASSERT_NE(drawer, nullptr);
     EXPECT_EQ(drawer->width(), 320);
     EXPECT_EQ(drawer->nameField()->text(), QStringLiteral("Old name"));
@@ -274,7 +275,7 @@ TEST_F(LibraryPage, LooksInBothThemesAndScales) {
             i == 0   ? 2160
             : i == 1 ? 720
                      : 1080,
-            [i](Project& p) {
+            [i](zavoro::project::Project& p) {
                 p.setIsFavorite(i == 1);
                 p.setIsExported(i == 2);
                 if (i == 3) p.setCameraVideoPath(QStringLiteral("camera.mov"));
@@ -286,8 +287,9 @@ TEST_F(LibraryPage, LooksInBothThemesAndScales) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         const QImage full = render(*view, Qt::transparent, 1.0);
-        EXPECT_TRUE(near(pixelAt(full, {5, 5}), dark ? ThemeColors::dark().backgroundPrimary
-                                                     : ThemeColors::light().backgroundPrimary));
+        EXPECT_TRUE(
+            near(pixelAt(full, {5, 5}), dark ? zavoro::ui::kit::ThemeColors::dark().backgroundPrimary
+                                             : zavoro::ui::kit::ThemeColors::light().backgroundPrimary));
         saveShot(full, QStringLiteral("library-full-") + theme);
         saveShot(render(*view, Qt::transparent, 2.0),
                  QStringLiteral("library-full-") + theme + QStringLiteral("@2x"));

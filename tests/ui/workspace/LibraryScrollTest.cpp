@@ -19,7 +19,7 @@
 #include <QWheelEvent>
 
 using namespace zavoro;
-using namespace zavoro::workspace::test;
+using namespace zavoro::ui::workspace::test;
 
 namespace {
 
@@ -30,7 +30,8 @@ TEST(LibraryScrollRules, TheFirstPixelsMoveTheChipsAwayAndTheRestScrollTheGrid) 
     for (const Split& c :
          {Split{0, 105, 0, 0}, Split{40, 105, 40, 0}, Split{105, 105, 105, 0}, Split{106, 105, 105, 1},
           Split{900, 105, 105, 795}, Split{-5, 105, 0, 0}, Split{30, 0, 0, 30}}) {
-        const LibraryScrollSplit s = splitLibraryScroll(c.value, c.collapsible);
+        const zavoro::ui::workspace::LibraryScrollSplit s =
+            zavoro::ui::workspace::splitLibraryScroll(c.value, c.collapsible);
         EXPECT_EQ(s.collapse, c.collapse) << c.value;
         EXPECT_EQ(s.grid, c.grid) << c.value;
     }
@@ -39,33 +40,35 @@ TEST(LibraryScrollRules, TheFirstPixelsMoveTheChipsAwayAndTheRestScrollTheGrid) 
     };
     for (const Range& c : {Range{105, 6900, 600, 105 + 6300}, Range{105, 600, 600, 105},
                            Range{105, 550, 600, 55}, Range{105, 300, 600, 0}, Range{105, 0, 600, 0}})
-        EXPECT_EQ(libraryScrollRange(c.collapsible, c.content, c.viewport), c.range) << c.content;
+        EXPECT_EQ(zavoro::ui::workspace::libraryScrollRange(c.collapsible, c.content, c.viewport), c.range)
+            << c.content;
     struct Follow {
         int current, grid, collapsible, value;
     };
     for (const Follow& c : {Follow{0, 50, 105, 155}, Follow{300, 0, 105, 105}, Follow{60, 0, 105, 60},
                             Follow{500, 200, 105, 305}})
-        EXPECT_EQ(libraryScrollValueForGrid(c.current, c.grid, c.collapsible), c.value)
+        EXPECT_EQ(zavoro::ui::workspace::libraryScrollValueForGrid(c.current, c.grid, c.collapsible), c.value)
             << c.current << " " << c.grid;
 }
 
 struct LibraryScroll : ::testing::Test, ThemeFixture {
-    ProjectRepository store;
-    ToastManager toasts;
+    zavoro::project::ProjectRepository store;
+    zavoro::services::ToastManager toasts;
 
     void fill(int count) {
         for (int i = 0; i < count; ++i) {
-            auto p = Project::make(QStringLiteral("Take %1").arg(i), 1, QStringLiteral("Display"), 1920, 1080,
-                                   60, false, QStringLiteral("auto"));
+            auto p = project::Project::make(QStringLiteral("Take %1").arg(i), 1, QStringLiteral("Display"),
+                                            1920, 1080, 60, false, QStringLiteral("auto"));
             p->setCreatedAt(QDateTime::currentDateTimeUtc().addSecs(-60 * i));
             store.addProject(p);
         }
     }
-    std::unique_ptr<LibraryContentView> page() {
-        auto view = std::make_unique<LibraryContentView>(
-            LibraryContentView::Services{store, theme, toasts, nullptr}, QString(), [](const ProjectPtr&) {});
+    std::unique_ptr<zavoro::ui::workspace::LibraryContentView> page() {
+        auto view = std::make_unique<zavoro::ui::workspace::LibraryContentView>(
+            zavoro::ui::workspace::LibraryContentView::Services{store, theme, toasts, nullptr}, QString(),
+            [](const zavoro::project::ProjectPtr&) {});
         view->resize(1100, 760);
-        QSignalSpy reloads(&store, &ProjectRepository::objectWillChange);
+        QSignalSpy reloads(&store, &zavoro::project::ProjectRepository::objectWillChange);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         // The store reloads shortly after the grid shows (and the grid forgets its hover): past it.
@@ -79,13 +82,13 @@ struct LibraryScroll : ::testing::Test, ThemeFixture {
 TEST_F(LibraryScroll, TheChipsAndTheListHeaderScrollAwayWithTheCardsUnderAHeaderThatStays) {
     fill(120);
     auto view = page();
-    LibraryScrollArea* scroll = view->scrollArea();
+    zavoro::ui::workspace::LibraryScrollArea* scroll = view->scrollArea();
     QWidget* chips = view->findChild<QWidget*>(QStringLiteral("chipRow"));
     QListView* grid = view->list()->grid();
     QScrollBar* bar = scroll->scrollBar();
     ASSERT_TRUE(chips && bar->isVisible());
     const int collapsible = scroll->collapsibleHeight();
-    EXPECT_EQ(collapsible, chips->height() + VideoListView::kHeaderHeight);
+    EXPECT_EQ(collapsible, chips->height() + zavoro::ui::workspace::VideoListView::kHeaderHeight);
     EXPECT_EQ(bar->maximum(), collapsible + grid->verticalScrollBar()->maximum());
     const int chipsAt = top(chips, view.get()), cardsAt = top(grid->viewport(), view.get());
     const int searchAt = top(view->searchField(), view.get());
@@ -117,7 +120,7 @@ TEST_F(LibraryScroll, TheChipsAndTheListHeaderScrollAwayWithTheCardsUnderAHeader
 TEST_F(LibraryScroll, AWheelTurnOverTheCardsMovesTheChipsOutFirst) {
     fill(60);
     auto view = page();
-    LibraryScrollArea* scroll = view->scrollArea();
+    zavoro::ui::workspace::LibraryScrollArea* scroll = view->scrollArea();
     QWidget* chips = view->findChild<QWidget*>(QStringLiteral("chipRow"));
     QListView* grid = view->list()->grid();
     const int chipsAt = top(chips, view.get());
@@ -141,7 +144,7 @@ TEST_F(LibraryScroll, AWheelTurnOverTheCardsMovesTheChipsOutFirst) {
 TEST_F(LibraryScroll, ScrollingToTheEndLoadsFiftyMoreAtATime) {
     fill(120);
     auto view = page();
-    ProjectListModel& model = view->list()->model();
+    zavoro::ui::workspace::ProjectListModel& model = view->list()->model();
     QScrollBar* bar = view->scrollArea()->scrollBar();
     ASSERT_EQ(model.shownProjectCount(), 50);
     QTest::qWait(50);
@@ -155,14 +158,14 @@ TEST_F(LibraryScroll, ScrollingToTheEndLoadsFiftyMoreAtATime) {
     EXPECT_EQ(view->list()->countText(), QStringLiteral("120"));
 
     // A new filter returns to the first page and to the top.
-    view->selectFilter(CaptureFilter::week);
+    view->selectFilter(zavoro::ui::workspace::CaptureFilter::week);
     EXPECT_EQ(model.shownProjectCount(), 50);
 }
 
 TEST_F(LibraryScroll, KeysMoveThroughTheCardsAndBringTheCurrentOneIntoView) {
     fill(40);
     auto view = page();
-    LibraryScrollArea* scroll = view->scrollArea();
+    zavoro::ui::workspace::LibraryScrollArea* scroll = view->scrollArea();
     QListView* grid = view->list()->grid();
     QScrollBar* bar = scroll->scrollBar();
     grid->setFocus();

@@ -21,7 +21,7 @@ struct BubbleDouble {
 };
 
 struct MainViewRules : ::testing::Test {
-    WorkspaceRouter router;
+    zavoro::services::WorkspaceRouter router;
     BubbleDouble bubble;
     bool recording = false;
     bool cameraDisabled = false;
@@ -29,8 +29,8 @@ struct MainViewRules : ::testing::Test {
     int workspaceOpened = 0;
     std::function<void()> openLibrary, openSettings; // the bar's two callbacks
 
-    std::unique_ptr<MainView> make() {
-        MainView::Hooks h;
+    std::unique_ptr<ui::workspace::MainView> make() {
+        ui::workspace::MainView::Hooks h;
         h.checkRequiredPermissions = [this](std::function<void(bool)> done) { gateAnswer = std::move(done); };
         h.isRecording = [this] { return recording; };
         h.makeOnboarding = [](std::function<void()> done, QWidget* parent) {
@@ -56,10 +56,10 @@ struct MainViewRules : ::testing::Test {
         };
         h.isCameraDisabled = [this] { return cameraDisabled; };
         h.openWorkspaceWindow = [this] { ++workspaceOpened; };
-        return std::make_unique<MainView>(router, std::move(h));
+        return std::make_unique<ui::workspace::MainView>(router, std::move(h));
     }
 
-    void passGate(MainView& view, bool granted) {
+    void passGate(ui::workspace::MainView& view, bool granted) {
         ASSERT_TRUE(test::waitUntil([&] { return bool(gateAnswer); }));
         gateAnswer(granted);
         ASSERT_TRUE(view.hasCheckedPermissions());
@@ -70,22 +70,25 @@ TEST_F(MainViewRules, ShowsNothingDuringTheFirstMomentThenOnboardingOrTheBar) {
     auto view = make();
     QTest::qWait(150);
     EXPECT_FALSE(gateAnswer) << "the permissions are checked only after 0.3 s";
-    EXPECT_EQ(view->page(), MainView::Page::nothing);
+    EXPECT_EQ(view->page(), ui::workspace::MainView::Page::nothing);
     passGate(*view, false);
-    EXPECT_EQ(view->page(), MainView::Page::onboarding);
+    EXPECT_EQ(view->page(), ui::workspace::MainView::Page::onboarding);
     view->content()->setObjectName(QStringLiteral("completed")); // the onboarding view reports completion
-    ASSERT_TRUE(test::waitUntil([&] { return view->page() == MainView::Page::floatingBar; }));
+    ASSERT_TRUE(test::waitUntil([&] { return view->page() == ui::workspace::MainView::Page::floatingBar; }));
     EXPECT_TRUE(view->hasRequiredPermissions());
 }
 
 TEST_F(MainViewRules, PageAndBarFollowGateVisibilityAndRecording) {
     struct Case {
         bool granted, workspaceVisible, recording;
-        MainView::Page page;
+        ui::workspace::MainView::Page page;
     } cases[] = {
-        {true, false, false, MainView::Page::floatingBar}, {true, true, false, MainView::Page::nothing},
-        {true, false, true, MainView::Page::nothing},      {true, true, true, MainView::Page::nothing},
-        {false, false, false, MainView::Page::onboarding}, {false, true, true, MainView::Page::onboarding},
+        {true, false, false, ui::workspace::MainView::Page::floatingBar},
+        {true, true, false, ui::workspace::MainView::Page::nothing},
+        {true, false, true, ui::workspace::MainView::Page::nothing},
+        {true, true, true, ui::workspace::MainView::Page::nothing},
+        {false, false, false, ui::workspace::MainView::Page::onboarding},
+        {false, true, true, ui::workspace::MainView::Page::onboarding},
     };
     for (const Case& c : cases) {
         gateAnswer = nullptr;
@@ -94,7 +97,7 @@ TEST_F(MainViewRules, PageAndBarFollowGateVisibilityAndRecording) {
         view->setWorkspaceVisible(c.workspaceVisible);
         passGate(*view, c.granted);
         EXPECT_EQ(view->page(), c.page) << c.granted << c.workspaceVisible << c.recording;
-        EXPECT_EQ(view->shouldShowFloatingBar(), c.page == MainView::Page::floatingBar);
+        EXPECT_EQ(view->shouldShowFloatingBar(), c.page == ui::workspace::MainView::Page::floatingBar);
     }
 }
 
@@ -102,10 +105,11 @@ TEST_F(MainViewRules, ARecordingStartedAnyWayHidesTheBarWithinASecond) {
     auto view = make();
     passGate(*view, true);
     recording = true; // no signal: only the poll sees it
-    ASSERT_TRUE(test::waitUntil([&] { return view->page() == MainView::Page::nothing; }, 2500));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return view->page() == ui::workspace::MainView::Page::nothing; }, 2500));
     recording = false;
     view->recordingStateChanged(); // a coordinator's signal
-    EXPECT_EQ(view->page(), MainView::Page::floatingBar);
+    EXPECT_EQ(view->page(), ui::workspace::MainView::Page::floatingBar);
 }
 
 TEST_F(MainViewRules, TheBubbleHidesWithTheBarAndComesBackUnlessTheCameraIsOff) {
@@ -137,10 +141,10 @@ TEST_F(MainViewRules, TheBubbleHidesWithTheBarAndComesBackUnlessTheCameraIsOff) 
 TEST_F(MainViewRules, OpeningTheWorkspaceSetsTheTabAndHidesTheBubbleWithoutRememberingIt) {
     auto view = make();
     passGate(*view, true);
-    ASSERT_EQ(view->page(), MainView::Page::floatingBar);
+    ASSERT_EQ(view->page(), ui::workspace::MainView::Page::floatingBar);
     bubble.visible = true;
     openSettings();
-    EXPECT_EQ(router.selectedTab(), WorkspaceTab::settings);
+    EXPECT_EQ(router.selectedTab(), zavoro::services::WorkspaceTab::settings);
     EXPECT_EQ(bubble.orderedOut, 1);
     EXPECT_EQ(workspaceOpened, 1);
     EXPECT_FALSE(view->wasCameraBubbleVisible());

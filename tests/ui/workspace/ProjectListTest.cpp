@@ -16,9 +16,10 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 3, 18), QTime(15, 0), QTimeZone::utc());
 
-ProjectPtr project(const QString& name, QDateTime createdAt, bool imported = false, bool exported = false,
-                   bool favorite = false) {
-    auto p = Project::make(name, 1, QStringLiteral("Display"), 1920, 1080, 60, false, QStringLiteral("auto"));
+zavoro::project::ProjectPtr project(const QString& name, QDateTime createdAt, bool imported = false,
+                                    bool exported = false, bool favorite = false) {
+    auto p = project::Project::make(name, 1, QStringLiteral("Display"), 1920, 1080, 60, false,
+                                    QStringLiteral("auto"));
     p->setCreatedAt(createdAt);
     p->setIsImported(imported);
     p->setIsExported(exported);
@@ -26,7 +27,7 @@ ProjectPtr project(const QString& name, QDateTime createdAt, bool imported = fal
     return p;
 }
 
-QStringList names(const QList<ProjectPtr>& list) {
+QStringList names(const QList<zavoro::project::ProjectPtr>& list) {
     QStringList out;
     for (const auto& p : list)
         out << p->name();
@@ -36,9 +37,9 @@ QStringList names(const QList<ProjectPtr>& list) {
 // A real store in a temporary XDG home, filled with the given projects.
 struct StoreFixture : ::testing::Test {
     test::ScopedXdgHome home;
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
 
-    void add(const ProjectPtr& p) { store.addProject(p); }
+    void add(const zavoro::project::ProjectPtr& p) { store.addProject(p); }
 };
 
 TEST(LibrarySearch, MatchesTheNameWithoutRegardToCaseAndUsesTheTextAsItStands) {
@@ -60,9 +61,9 @@ TEST(LibrarySearch, MatchesTheNameWithoutRegardToCaseAndUsesTheTextAsItStands) {
         {"Anything", "", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(
-            nameContains(QString::fromUtf8(c.name), QString::fromUtf8(c.search), QLocale(QLocale::English)),
-            c.found)
+        EXPECT_EQ(zavoro::ui::workspace::nameContains(QString::fromUtf8(c.name), QString::fromUtf8(c.search),
+                                                      QLocale(QLocale::English)),
+                  c.found)
             << c.name << " / '" << c.search << "'";
 }
 
@@ -76,7 +77,7 @@ TEST_F(StoreFixture, ListsNewestFirstKeepsStoreOrderOnTiesAndSearchesOnlyTheName
     described->setProjectDescription(QStringLiteral("tie in the description"));
     add(described);
 
-    const auto all = filteredProjects(store.projects(), {}, CaptureFilter::all, kNow);
+    const auto all = filteredProjects(store.projects(), {}, zavoro::ui::workspace::CaptureFilter::all, kNow);
     ASSERT_EQ(all.size(), 5);
     EXPECT_EQ(all.first()->name(), QStringLiteral("Newest"));
     const int a = names(all).indexOf(QStringLiteral("Tie A")),
@@ -88,7 +89,8 @@ TEST_F(StoreFixture, ListsNewestFirstKeepsStoreOrderOnTiesAndSearchesOnlyTheName
         if (p->name().startsWith(QStringLiteral("Tie"))) storeOrder << p->name();
     EXPECT_EQ(names(all).mid(std::min(a, b), 2), storeOrder);
 
-    EXPECT_EQ(names(filteredProjects(store.projects(), QStringLiteral("tie"), CaptureFilter::all, kNow)),
+    EXPECT_EQ(names(filteredProjects(store.projects(), QStringLiteral("tie"),
+                                     zavoro::ui::workspace::CaptureFilter::all, kNow)),
               storeOrder);
 }
 
@@ -98,33 +100,35 @@ TEST_F(StoreFixture, FiltersAndSearchCombineAndEachHasItsEmptyState) {
     add(project(QStringLiteral("Favourite demo"), kNow.addSecs(-3600), false, false, true));
 
     struct Case {
-        CaptureFilter filter;
+        zavoro::ui::workspace::CaptureFilter filter;
         QString search;
         QStringList expected;
     } cases[] = {
-        {CaptureFilter::all, {}, {"Favourite demo", "Exported demo", "Imported talk"}},
-        {CaptureFilter::imported, {}, {"Imported talk"}},
-        {CaptureFilter::exported, {}, {"Exported demo"}},
-        {CaptureFilter::favorites, {}, {"Favourite demo"}},
-        {CaptureFilter::week, {}, {"Favourite demo", "Exported demo"}},
-        {CaptureFilter::month, QStringLiteral("DEMO"), {"Favourite demo", "Exported demo"}},
-        {CaptureFilter::imported, QStringLiteral("demo"), {}},
-        {CaptureFilter::yesterday, {}, {}},
+        {zavoro::ui::workspace::CaptureFilter::all, {}, {"Favourite demo", "Exported demo", "Imported talk"}},
+        {zavoro::ui::workspace::CaptureFilter::imported, {}, {"Imported talk"}},
+        {zavoro::ui::workspace::CaptureFilter::exported, {}, {"Exported demo"}},
+        {zavoro::ui::workspace::CaptureFilter::favorites, {}, {"Favourite demo"}},
+        {zavoro::ui::workspace::CaptureFilter::week, {}, {"Favourite demo", "Exported demo"}},
+        {zavoro::ui::workspace::CaptureFilter::month,
+         QStringLiteral("DEMO"),
+         {"Favourite demo", "Exported demo"}},
+        {zavoro::ui::workspace::CaptureFilter::imported, QStringLiteral("demo"), {}},
+        {zavoro::ui::workspace::CaptureFilter::yesterday, {}, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(names(filteredProjects(store.projects(), c.search, c.filter, kNow)), c.expected)
             << rawValue(c.filter).toStdString() << " '" << c.search.toStdString() << "'";
 
-    EXPECT_EQ(libraryEmptyState(QStringLiteral(" "), CaptureFilter::favorites).title,
+    EXPECT_EQ(libraryEmptyState(QStringLiteral(" "), zavoro::ui::workspace::CaptureFilter::favorites).title,
               QStringLiteral("No results found"));
-    const std::pair<CaptureFilter, const char*> empties[] = {
-        {CaptureFilter::all, "No recordings yet"},
-        {CaptureFilter::imported, "No imported videos"},
-        {CaptureFilter::exported, "No exported videos"},
-        {CaptureFilter::favorites, "No favorites yet"},
-        {CaptureFilter::yesterday, "No recordings from yesterday"},
-        {CaptureFilter::week, "No recordings in the last week"},
-        {CaptureFilter::month, "No recordings in the last month"},
+    const std::pair<zavoro::ui::workspace::CaptureFilter, const char*> empties[] = {
+        {zavoro::ui::workspace::CaptureFilter::all, "No recordings yet"},
+        {zavoro::ui::workspace::CaptureFilter::imported, "No imported videos"},
+        {zavoro::ui::workspace::CaptureFilter::exported, "No exported videos"},
+        {zavoro::ui::workspace::CaptureFilter::favorites, "No favorites yet"},
+        {zavoro::ui::workspace::CaptureFilter::yesterday, "No recordings from yesterday"},
+        {zavoro::ui::workspace::CaptureFilter::week, "No recordings in the last week"},
+        {zavoro::ui::workspace::CaptureFilter::month, "No recordings in the last month"},
     };
     for (const auto& [filter, title] : empties) {
         const auto state = libraryEmptyState({}, filter);
@@ -137,12 +141,12 @@ TEST_F(StoreFixture, FiltersAndSearchCombineAndEachHasItsEmptyState) {
 TEST_F(StoreFixture, PagesByFiftyWithALoadingRowAndReturnsToTheFirstPageOnANewSearchOrFilter) {
     for (int i = 0; i < 120; ++i)
         add(project(QStringLiteral("Clip %1").arg(i), kNow.addSecs(-i * 60)));
-    ProjectListModel model(store);
+    zavoro::ui::workspace::ProjectListModel model(store);
     model.setClock([] { return kNow; });
     model.refresh();
     EXPECT_EQ(model.filteredProjects().size(), 120);
     EXPECT_EQ(model.rowCount(), 51); // 50 cards and the loading row
-    EXPECT_TRUE(model.index(50).data(ProjectListModel::IsLoadingRowRole).toBool());
+    EXPECT_TRUE(model.index(50).data(zavoro::ui::workspace::ProjectListModel::IsLoadingRowRole).toBool());
     EXPECT_EQ(model.index(0).data().toString(), QStringLiteral("Clip 0"));
     ASSERT_TRUE(model.canFetchMore({}));
     model.fetchMore({});
@@ -150,12 +154,12 @@ TEST_F(StoreFixture, PagesByFiftyWithALoadingRowAndReturnsToTheFirstPageOnANewSe
     model.fetchMore({});
     EXPECT_EQ(model.rowCount(), 120);
     EXPECT_FALSE(model.canFetchMore({}));
-    EXPECT_FALSE(model.index(119).data(ProjectListModel::IsLoadingRowRole).toBool());
+    EXPECT_FALSE(model.index(119).data(zavoro::ui::workspace::ProjectListModel::IsLoadingRowRole).toBool());
 
     model.setSearchText(QStringLiteral("Clip"));
     EXPECT_EQ(model.rowCount(), 51);
     model.fetchMore({});
-    model.setFilter(CaptureFilter::week);
+    model.setFilter(zavoro::ui::workspace::CaptureFilter::week);
     EXPECT_EQ(model.displayedCount(), 50);
     EXPECT_EQ(model.rowCount(), 51);
 }
@@ -163,7 +167,7 @@ TEST_F(StoreFixture, PagesByFiftyWithALoadingRowAndReturnsToTheFirstPageOnANewSe
 TEST_F(StoreFixture, FollowsTheStoreOnALaterTurnAndAShrinkingStoreKeepsThePage) {
     for (int i = 0; i < 60; ++i)
         add(project(QStringLiteral("Clip %1").arg(i), kNow.addSecs(-i)));
-    ProjectListModel model(store);
+    zavoro::ui::workspace::ProjectListModel model(store);
     model.fetchMore({});
     EXPECT_EQ(model.rowCount(), 60);
     store.setProjects(store.projects().mid(0, 55));
@@ -178,9 +182,9 @@ TEST_F(StoreFixture, DeletingAnnouncesFirstAndListsTheProjectUntilItsFolderIsGon
     add(kept);
     add(gone);
     QFile(QDir(gone->folder()).filePath(QStringLiteral("clip.mov"))).open(QIODevice::WriteOnly);
-    QSignalSpy announced(&store, &ProjectRepository::projectDeleted);
+    QSignalSpy announced(&store, &zavoro::project::ProjectRepository::projectDeleted);
     bool listedWhenAnnounced = false;
-    QObject::connect(&store, &ProjectRepository::projectDeleted, &store,
+    QObject::connect(&store, &zavoro::project::ProjectRepository::projectDeleted, &store,
                      [&] { listedWhenAnnounced = store.projects().contains(gone); });
     ASSERT_TRUE(store.deleteProject(gone));
     ASSERT_EQ(announced.count(), 1);
@@ -203,8 +207,8 @@ TEST_F(StoreFixture, DeletingAnnouncesFirstAndListsTheProjectUntilItsFolderIsGon
 }
 
 TEST(ProjectCardText, ResolutionLabelAndColourFollowTheWholeHeight) {
-    const ThemeColors& c = ThemeColors::dark();
-    const QColor orange = resolutionColor(2160, c);
+    const zavoro::ui::kit::ThemeColors& c = zavoro::ui::kit::ThemeColors::dark();
+    const QColor orange = zavoro::ui::workspace::resolutionColor(2160, c);
     struct Case {
         double height;
         const char* label;
@@ -222,16 +226,16 @@ TEST(ProjectCardText, ResolutionLabelAndColourFollowTheWholeHeight) {
         {std::nan(""), "—", c.textTertiary},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(resolutionLabel(k.height), QString::fromUtf8(k.label)) << k.height;
-        EXPECT_EQ(resolutionColor(k.height, c), k.color) << k.height;
+        EXPECT_EQ(zavoro::ui::workspace::resolutionLabel(k.height), QString::fromUtf8(k.label)) << k.height;
+        EXPECT_EQ(zavoro::ui::workspace::resolutionColor(k.height, c), k.color) << k.height;
     }
     EXPECT_NE(orange, c.accentPrimary);
 }
 
 TEST(ProjectCardText, CreationDateIsAMediumDateAndAShortTime) {
-    const QString text =
-        formattedCreationDate(QDateTime(QDate(2026, 3, 4), QTime(15, 7), QTimeZone::systemTimeZone()),
-                              QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString text = zavoro::ui::workspace::formattedCreationDate(
+        QDateTime(QDate(2026, 3, 4), QTime(15, 7), QTimeZone::systemTimeZone()),
+        QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_TRUE(text.contains(QStringLiteral("Mar 4, 2026"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("3:07"))) << text.toStdString();
 }

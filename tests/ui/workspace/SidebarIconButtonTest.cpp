@@ -5,7 +5,7 @@
 #include <QTest>
 
 using namespace zavoro;
-using namespace zavoro::workspace::test;
+using namespace zavoro::ui::workspace::test;
 
 namespace {
 
@@ -14,9 +14,10 @@ struct LookCase {
 };
 
 TEST(SidebarIconButtonLook, SelectedWinsOverHoverInEveryPart) {
-    for (const ThemeColors* p : {&ThemeColors::light(), &ThemeColors::dark()}) {
-        const auto selected = sidebarIconButtonLook(true, false, *p);
-        const auto selectedHovered = sidebarIconButtonLook(true, true, *p);
+    for (const zavoro::ui::kit::ThemeColors* p :
+         {&zavoro::ui::kit::ThemeColors::light(), &zavoro::ui::kit::ThemeColors::dark()}) {
+        const auto selected = zavoro::ui::workspace::sidebarIconButtonLook(true, false, *p);
+        const auto selectedHovered = zavoro::ui::workspace::sidebarIconButtonLook(true, true, *p);
         EXPECT_EQ(selected.glyph, p->accentPrimary);
         EXPECT_NEAR(selected.fill.alphaF(), 0.15, 0.002);
         EXPECT_NEAR(selected.border.alphaF(), 0.3, 0.002);
@@ -24,12 +25,12 @@ TEST(SidebarIconButtonLook, SelectedWinsOverHoverInEveryPart) {
         EXPECT_EQ(selectedHovered.fill, selected.fill);
         EXPECT_EQ(selectedHovered.border, selected.border);
 
-        const auto hovered = sidebarIconButtonLook(false, true, *p);
+        const auto hovered = zavoro::ui::workspace::sidebarIconButtonLook(false, true, *p);
         EXPECT_EQ(hovered.glyph, p->textPrimary);
         EXPECT_EQ(hovered.fill, p->backgroundTertiary);
         EXPECT_EQ(hovered.border.alpha(), 0);
 
-        const auto plain = sidebarIconButtonLook(false, false, *p);
+        const auto plain = zavoro::ui::workspace::sidebarIconButtonLook(false, false, *p);
         EXPECT_EQ(plain.glyph, p->textSecondary);
         EXPECT_EQ(plain.fill.alpha(), 0);
         EXPECT_EQ(plain.border.alpha(), 0);
@@ -40,7 +41,7 @@ struct SidebarIconButtonView : ::testing::Test, ThemeFixture {};
 
 TEST_F(SidebarIconButtonView, HoverChangesTheUnselectedLookAtOnceAndClickRunsTheAction) {
     setDark(true);
-    SidebarIconButton button(
+    zavoro::ui::workspace::SidebarIconButton button(
         theme, {QStringLiteral("film.stack.fill"), true, 36, 16, 10, QStringLiteral("Library")});
     int clicks = 0;
     button.setAction([&] { ++clicks; });
@@ -56,7 +57,8 @@ TEST_F(SidebarIconButtonView, HoverChangesTheUnselectedLookAtOnceAndClickRunsThe
     QEnterEvent enter(QPointF(18, 18), QPointF(18, 18), QPointF(18, 18));
     QApplication::sendEvent(&button, &enter);
     EXPECT_TRUE(button.isHovered());
-    EXPECT_TRUE(near(pixelAt(render(button, Qt::black), {18, 3}), ThemeColors::dark().backgroundTertiary));
+    EXPECT_TRUE(near(pixelAt(render(button, Qt::black), {18, 3}),
+                     zavoro::ui::kit::ThemeColors::dark().backgroundTertiary));
 
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(18, 18));
     EXPECT_EQ(clicks, 1);
@@ -67,13 +69,14 @@ TEST_F(SidebarIconButtonView, HoverChangesTheUnselectedLookAtOnceAndClickRunsThe
 }
 
 TEST_F(SidebarIconButtonView, WithoutATooltipThereIsNoHelpText) {
-    SidebarIconButton button(theme, {QStringLiteral("gearshape.fill"), true, 36, 16, 10, std::nullopt});
+    zavoro::ui::workspace::SidebarIconButton button(
+        theme, {QStringLiteral("gearshape.fill"), true, 36, 16, 10, std::nullopt});
     EXPECT_TRUE(button.toolTip().isEmpty());
 }
 
 TEST_F(SidebarIconButtonView, SelectedLooksTheSameUnderThePointer) {
     setDark(false);
-    SidebarIconButton button(
+    zavoro::ui::workspace::SidebarIconButton button(
         theme, {QStringLiteral("gearshape.fill"), true, 36, 16, 10, QStringLiteral("Settings")});
     button.setSelected(true);
     button.resize(36, 36);

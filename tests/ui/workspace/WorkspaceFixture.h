@@ -13,14 +13,14 @@
 
 #include <gtest/gtest.h>
 
-namespace zavoro::workspace::test {
+namespace zavoro::ui::workspace::test {
 
 struct ThemeFixture {
     zavoro::test::ScopedXdgHome home;
-    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
-    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
+    bool reset = (core::UserDefaults::resetStandard(core::UserDefaults::defaultFilePath()), true);
+    kit::ThemeManager theme{core::UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
 
-    void setDark(bool dark) { theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light); }
+    void setDark(bool dark) { theme.setThemeMode(dark ? kit::ThemeMode::dark : kit::ThemeMode::light); }
 };
 
 // `widget` with its children drawn at `dpr` onto `background`.
@@ -41,4 +41,4 @@ inline void saveShot(const QImage& image, const QString& name) {
     if (!dir.isEmpty()) image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-} // namespace zavoro::workspace::test
+} // namespace zavoro::ui::workspace::test

@@ -19,7 +19,7 @@
 #include <QTemporaryDir>
 
 using namespace zavoro;
-using namespace zavoro::workspace::test;
+using namespace zavoro::ui::workspace::test;
 using zavoro::test::atOpacity;
 using zavoro::test::boxIn;
 using zavoro::test::colorAt;
@@ -38,7 +38,7 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 }
 
 struct Goldens : ::testing::Test, ThemeFixture {
-    ToastManager toasts;
+    zavoro::services::ToastManager toasts;
     // The card's date is written the way this locale writes it.
     QLocale previous;
     Goldens() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
@@ -50,8 +50,8 @@ struct Goldens : ::testing::Test, ThemeFixture {
 };
 
 TEST_F(Goldens, ProjectCard) {
-    auto p = Project::make(QStringLiteral("Quarterly review"), 1, QStringLiteral("D"), 3840, 2160, 60, false,
-                           QStringLiteral("auto"));
+    auto p = project::Project::make(QStringLiteral("Quarterly review"), 1, QStringLiteral("D"), 3840, 2160,
+                                    60, false, QStringLiteral("auto"));
     p->setDuration(75.9);
     p->setIsFavorite(true);
     p->setIsExported(true);
@@ -59,13 +59,15 @@ TEST_F(Goldens, ProjectCard) {
     p->setCreatedAt(QDateTime(QDate(2026, 3, 4), QTime(15, 7), QTimeZone::systemTimeZone()).toUTC());
     for (bool dark : {false, true})
         for (bool hovered : {false, true}) {
-            const ThemeColors& c = dark ? ThemeColors::dark() : ThemeColors::light();
+            const zavoro::ui::kit::ThemeColors& c =
+                dark ? zavoro::ui::kit::ThemeColors::dark() : zavoro::ui::kit::ThemeColors::light();
             QImage image(QSize(560, 140) * 2, QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(2);
             image.fill(c.backgroundPrimary);
             QPainter painter(&image);
-            paintProjectCard(painter, QRectF(20, 9, 520, kProjectCardHeight), *p, {hovered ? 1.0 : 0.0, {}},
-                             c);
+            ui::workspace::paintProjectCard(painter,
+                                            QRectF(20, 9, 520, zavoro::ui::workspace::kProjectCardHeight), *p,
+                                            {hovered ? 1.0 : 0.0, {}}, c);
             painter.end();
             const QString name = themed(hovered ? "card-hovered" : "card", dark);
             EXPECT_EQ(test::matchesGolden(image, name, 8), "") << name.toStdString();
@@ -113,10 +115,10 @@ TEST_F(Goldens, ProjectCard) {
 }
 
 TEST_F(Goldens, EmptyLibrary) {
-    ProjectRepository store;
+    zavoro::project::ProjectRepository store;
     for (bool dark : {false, true}) {
         setDark(dark);
-        VideoListView list(store, theme, toasts, nullptr);
+        zavoro::ui::workspace::VideoListView list(store, theme, toasts, nullptr);
         list.resize(700, 460);
         const QColor bg = theme.colors().backgroundPrimary;
         const QImage image = render(list, bg, 1.0);
@@ -157,11 +159,12 @@ TEST_F(Goldens, EmptyLibrary) {
 
 TEST_F(Goldens, Onboarding) {
     QTemporaryDir noCameras;
-    PermissionService permissions{PermissionService::Environment{noCameras.path(), {noCameras.path()}, {}}};
-    using S = PermissionStatus;
+    zavoro::services::PermissionService permissions{
+        zavoro::services::PermissionService::Environment{noCameras.path(), {noCameras.path()}, {}}};
+    using S = zavoro::services::PermissionStatus;
     for (bool dark : {false, true}) {
         setDark(dark);
-        OnboardingPermissionsView view(theme, permissions, toasts, [] {});
+        zavoro::ui::workspace::OnboardingPermissionsView view(theme, permissions, toasts, [] {});
         view.showStatuses({S::granted, S::denied, S::notDetermined, S::granted});
         view.finishEntrance();
         const QImage image = render(view, Qt::transparent, 1.0);
@@ -180,21 +183,23 @@ TEST_F(Goldens, Onboarding) {
         // Rows 16 in from the sides, 12 apart, on the secondary background: the icon on a 32
         // circle of its state's colour at 15 %, the button 70 × 26 at the trailing end, 12 in.
         const struct {
-            OnboardingPermissionsView::Row row;
+            zavoro::ui::workspace::OnboardingPermissionsView::Row row;
             QColor icon;
             QColor button;
         } rows[] = {
-            {OnboardingPermissionsView::Row::screenRecording, zavoro::test::lookSuccessGreen(),
+            {zavoro::ui::workspace::OnboardingPermissionsView::Row::screenRecording,
+             zavoro::test::lookSuccessGreen(),
              over(atOpacity(zavoro::test::lookSuccessGreen(), 0.15 * 0.8), l.backgroundSecondary)},
-            {OnboardingPermissionsView::Row::accessibility, zavoro::test::lookErrorRed(),
-             l.backgroundTertiary},
-            {OnboardingPermissionsView::Row::camera, l.textTertiary, l.accentPrimary},
-            {OnboardingPermissionsView::Row::microphone, zavoro::test::lookSuccessGreen(),
+            {zavoro::ui::workspace::OnboardingPermissionsView::Row::accessibility,
+             zavoro::test::lookErrorRed(), l.backgroundTertiary},
+            {zavoro::ui::workspace::OnboardingPermissionsView::Row::camera, l.textTertiary, l.accentPrimary},
+            {zavoro::ui::workspace::OnboardingPermissionsView::Row::microphone,
+             zavoro::test::lookSuccessGreen(),
              over(atOpacity(zavoro::test::lookSuccessGreen(), 0.15 * 0.8), l.backgroundSecondary)},
         };
         QRect previous;
         for (const auto& r : rows) {
-            kit::AppButton* button = view.rowButton(r.row);
+            ui::kit::AppButton* button = view.rowButton(r.row);
             QWidget* row = button->parentWidget();
             const QRect box = boxIn(*row, view), bb = boxIn(*button, view);
             EXPECT_EQ(box.left(), 16);
@@ -217,12 +222,12 @@ TEST_F(Goldens, Onboarding) {
 }
 
 TEST_F(Goldens, SignInSheet) {
-    WorkspaceRouter router;
+    zavoro::services::WorkspaceRouter router;
     for (bool dark : {false, true}) {
         setDark(dark);
         QWidget window;
         window.resize(900, 620);
-        LoginView sheet(
+        zavoro::ui::workspace::LoginView sheet(
             theme, router, toasts, [] { return QUrl(); }, &window);
         sheet.setGeometry(window.rect());
         sheet.finishEntrance();

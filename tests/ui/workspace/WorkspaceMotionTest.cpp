@@ -25,30 +25,31 @@
 #include <QTest>
 
 using namespace zavoro;
-using namespace zavoro::workspace::test;
+using namespace zavoro::ui::workspace::test;
 
 namespace {
 
 struct Motions : ::testing::Test, ThemeFixture {
-    ProjectRepository store;
-    ToastManager toasts;
+    zavoro::project::ProjectRepository store;
+    zavoro::services::ToastManager toasts;
     double now = 0;
-    kit::MotionClock clock = [this] { return now; };
+    ui::kit::MotionClock clock = [this] { return now; };
 
-    ProjectPtr add(const QString& name, int minutesAgo) {
-        auto p =
-            Project::make(name, 1, QStringLiteral("Display"), 1920, 1080, 60, false, QStringLiteral("auto"));
+    zavoro::project::ProjectPtr add(const QString& name, int minutesAgo) {
+        auto p = project::Project::make(name, 1, QStringLiteral("Display"), 1920, 1080, 60, false,
+                                        QStringLiteral("auto"));
         p->setCreatedAt(QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo));
         store.addProject(p);
         return p;
     }
 
-    std::unique_ptr<LibraryContentView> page() {
-        auto view = std::make_unique<LibraryContentView>(
-            LibraryContentView::Services{store, theme, toasts, nullptr}, QString(), [](const ProjectPtr&) {});
+    std::unique_ptr<zavoro::ui::workspace::LibraryContentView> page() {
+        auto view = std::make_unique<zavoro::ui::workspace::LibraryContentView>(
+            zavoro::ui::workspace::LibraryContentView::Services{store, theme, toasts, nullptr}, QString(),
+            [](const zavoro::project::ProjectPtr&) {});
         view->setMotionClock(clock);
         view->resize(1100, 760);
-        QSignalSpy reloads(&store, &ProjectRepository::objectWillChange);
+        QSignalSpy reloads(&store, &zavoro::project::ProjectRepository::objectWillChange);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         // The store reloads shortly after the grid shows (and the grid forgets its hover): past it.
@@ -67,14 +68,15 @@ bool between(const QColor& c, const QColor& a, const QColor& b) {
 }
 
 TEST_F(Motions, ACardsHoverLookSpringsInAndOutAndTurnsBackWithoutAJump) {
-    const ProjectPtr first = add(QStringLiteral("First"), 1);
-    const ProjectPtr second = add(QStringLiteral("Second"), 2);
+    const zavoro::project::ProjectPtr first = add(QStringLiteral("First"), 1);
+    const zavoro::project::ProjectPtr second = add(QStringLiteral("Second"), 2);
     setDark(true);
     auto view = page();
-    VideoListView& list = *view->list();
+    zavoro::ui::workspace::VideoListView& list = *view->list();
     QListView* grid = list.grid();
     const QRect cell = grid->visualRect(list.model().index(0));
-    const ProjectCardGeometry g = projectCardGeometry(QRectF(cell));
+    const zavoro::ui::workspace::ProjectCardGeometry g =
+        zavoro::ui::workspace::projectCardGeometry(QRectF(cell));
     // On the Edit button's disc, below its symbol.
     const QPoint edit = grid->viewport()->mapTo(view.get(), g.editButton.center().toPoint() + QPoint(0, 11));
     const QColor rest = pixelAt(render(*view), edit);
@@ -85,13 +87,14 @@ TEST_F(Motions, ACardsHoverLookSpringsInAndOutAndTurnsBackWithoutAJump) {
     EXPECT_TRUE(list.isAnimatingHover());
     now = 0.1;
     const double half = list.cardDelegate().hoverOf(first->id());
-    EXPECT_NEAR(half, kit::springValue(0.1, 0.3, 0.7), 1e-9);
+    EXPECT_NEAR(half, ui::kit::springValue(0.1, 0.3, 0.7), 1e-9);
     const QImage midway = render(*view, Qt::transparent, 2.0);
     saveShot(midway, QStringLiteral("motion-card-hover-midway-dark@2x"));
     now = 2;
     EXPECT_DOUBLE_EQ(list.cardDelegate().hoverOf(first->id()), 1.0);
     const QColor hovered = pixelAt(render(*view), edit);
-    EXPECT_TRUE(near(hovered, ThemeColors::dark().backgroundTertiary, 6)) << "the Edit button's disc";
+    EXPECT_TRUE(near(hovered, zavoro::ui::kit::ThemeColors::dark().backgroundTertiary, 6))
+        << "the Edit button's disc";
     EXPECT_TRUE(between(pixelAt(midway, edit), rest, hovered)) << "the Edit button half grown in";
     EXPECT_TRUE(settles([&] { return !list.isAnimatingHover(); }))
         << "the grid stops repainting once the look rests";
@@ -115,14 +118,16 @@ TEST_F(Motions, ChipsSearchFocusAndTheClearButtonMoveToTheirLooks) {
     add(QStringLiteral("Review"), 1);
     auto view = page();
     // A chosen chip takes its colours along a spring; the one it replaces gives them up.
-    view->selectFilter(CaptureFilter::imported);
+    view->selectFilter(zavoro::ui::workspace::CaptureFilter::imported);
     now = 0.1;
-    EXPECT_NEAR(view->chipSelection(CaptureFilter::imported), kit::springValue(0.1, 0.35, 0.7), 1e-9);
-    EXPECT_NEAR(view->chipSelection(CaptureFilter::all), 1 - kit::springValue(0.1, 0.35, 0.7), 1e-9);
+    EXPECT_NEAR(view->chipSelection(zavoro::ui::workspace::CaptureFilter::imported),
+                ui::kit::springValue(0.1, 0.35, 0.7), 1e-9);
+    EXPECT_NEAR(view->chipSelection(zavoro::ui::workspace::CaptureFilter::all),
+                1 - ui::kit::springValue(0.1, 0.35, 0.7), 1e-9);
     saveShot(render(*view), QStringLiteral("motion-chips-midway-light"));
     now = 2;
-    EXPECT_DOUBLE_EQ(view->chipSelection(CaptureFilter::imported), 1.0);
-    EXPECT_DOUBLE_EQ(view->chipSelection(CaptureFilter::all), 0.0);
+    EXPECT_DOUBLE_EQ(view->chipSelection(zavoro::ui::workspace::CaptureFilter::imported), 1.0);
+    EXPECT_DOUBLE_EQ(view->chipSelection(zavoro::ui::workspace::CaptureFilter::all), 0.0);
 
     // The focus look eases in over 0.2 s.
     view->searchField()->setFocus();
@@ -161,23 +166,27 @@ TEST_F(Motions, ChipsSearchFocusAndTheClearButtonMoveToTheirLooks) {
 }
 
 TEST_F(Motions, TheRenameDrawerSlidesInAndOutWhileItsBackdropFades) {
-    const ProjectPtr project = add(QStringLiteral("Draft"), 1);
+    const zavoro::project::ProjectPtr project = add(QStringLiteral("Draft"), 1);
     auto view = page();
     const int w = view->width();
     const QColor page = pixelAt(render(*view), {20, 700});
     view->presentRename(project);
-    QPointer<RenameProjectDrawer> drawer = view->renameDrawer();
+    QPointer<zavoro::ui::workspace::RenameProjectDrawer> drawer = view->renameDrawer();
     ASSERT_NE(drawer, nullptr);
     EXPECT_EQ(drawer->x(), w) << "off the page";
     now = 0.125;
-    ASSERT_TRUE(settles([&] { return drawer->x() == w - RenameProjectDrawer::kWidth / 2; })) << drawer->x();
+    ASSERT_TRUE(settles([&] {
+        return drawer->x() == w - zavoro::ui::workspace::RenameProjectDrawer::kWidth / 2;
+    })) << drawer->x();
     auto* fade = qobject_cast<QGraphicsOpacityEffect*>(drawer->graphicsEffect());
     ASSERT_NE(fade, nullptr) << "the drawer fades with its layer";
     EXPECT_NEAR(fade->opacity(), 0.5, 1e-9);
     const QColor halfDim = pixelAt(render(*view), {20, 700});
     saveShot(render(*view), QStringLiteral("motion-rename-coming-light"));
     now = 0.25;
-    ASSERT_TRUE(settles([&] { return drawer->x() == w - RenameProjectDrawer::kWidth; })) << drawer->x();
+    ASSERT_TRUE(settles([&] {
+        return drawer->x() == w - zavoro::ui::workspace::RenameProjectDrawer::kWidth;
+    })) << drawer->x();
     EXPECT_EQ(drawer->graphicsEffect(), nullptr) << "at rest it paints directly";
     const QColor dim = pixelAt(render(*view), {20, 700});
     EXPECT_TRUE(near(
@@ -193,7 +202,9 @@ TEST_F(Motions, TheRenameDrawerSlidesInAndOutWhileItsBackdropFades) {
     EXPECT_FALSE(view->isRenaming());
     ASSERT_FALSE(drawer.isNull());
     now = 0.375;
-    ASSERT_TRUE(settles([&] { return drawer->x() == w - RenameProjectDrawer::kWidth / 2; })) << drawer->x();
+    ASSERT_TRUE(settles([&] {
+        return drawer->x() == w - zavoro::ui::workspace::RenameProjectDrawer::kWidth / 2;
+    })) << drawer->x();
     EXPECT_TRUE(between(pixelAt(render(*view), {20, 700}), page, dim));
     QWidget* hit = view->childAt(QPoint(w - 40, 300));
     EXPECT_FALSE(hit == layer || layer->isAncestorOf(hit)) << "clicks reach nothing of it";
@@ -203,18 +214,20 @@ TEST_F(Motions, TheRenameDrawerSlidesInAndOutWhileItsBackdropFades) {
 }
 
 struct SignInSheet : ::testing::Test, ThemeFixture {
-    WorkspaceRouter router;
-    ToastManager toasts;
-    ProjectRepository store;
+    zavoro::services::WorkspaceRouter router;
+    zavoro::services::ToastManager toasts;
+    zavoro::project::ProjectRepository store;
     double now = 0;
 };
 
 TEST_F(SignInSheet, ScalesAndFadesInAndOutAndItsButtonSpringsUnderThePointer) {
     setDark(true);
-    MainWorkspaceView::Services services{theme, router, toasts, store};
-    services.editorPage = [](const ProjectPtr&, QWidget* parent) { return new QWidget(parent); };
+    zavoro::ui::workspace::MainWorkspaceView::Services services{theme, router, toasts, store};
+    services.editorPage = [](const zavoro::project::ProjectPtr&, QWidget* parent) {
+        return new QWidget(parent);
+    };
     services.settingsPage = [](QWidget* parent) { return new QWidget(parent); };
-    MainWorkspaceView view(std::move(services));
+    zavoro::ui::workspace::MainWorkspaceView view(std::move(services));
     view.setMotionClock([this] { return now; });
     view.resize(1100, 760);
     view.show();
@@ -222,11 +235,11 @@ TEST_F(SignInSheet, ScalesAndFadesInAndOutAndItsButtonSpringsUnderThePointer) {
     const QColor corner = pixelAt(render(view), {600, 20});
     router.setShowLogin(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.loginView() != nullptr; }));
-    QPointer<LoginView> sheet = view.loginView();
+    QPointer<zavoro::ui::workspace::LoginView> sheet = view.loginView();
     EXPECT_DOUBLE_EQ(sheet->presence(), 0.0);
     EXPECT_TRUE(near(pixelAt(render(view), {600, 20}), corner)) << "nothing shows yet";
     now = 0.1;
-    EXPECT_NEAR(sheet->presence(), kit::springValue(0.1, 0.4, 0.8), 1e-9);
+    EXPECT_NEAR(sheet->presence(), ui::kit::springValue(0.1, 0.4, 0.8), 1e-9);
     const QImage midway = render(view, Qt::transparent, 2.0);
     saveShot(midway, QStringLiteral("motion-signin-coming-dark@2x"));
     now = 3;
@@ -236,12 +249,12 @@ TEST_F(SignInSheet, ScalesAndFadesInAndOutAndItsButtonSpringsUnderThePointer) {
     EXPECT_TRUE(between(pixelAt(midway, {600, 20}), corner, dimmed)) << "half faded in";
 
     // The button grows, brightens and slides its chevron in along a spring.
-    kit::AppButton* button = sheet->signInButton();
+    ui::kit::AppButton* button = sheet->signInButton();
     const QPointF inside(button->width() / 2.0, button->height() / 2.0);
     QEnterEvent enter(inside, button->mapTo(&view, inside), button->mapToGlobal(inside));
     QApplication::sendEvent(button, &enter);
     now = 3.1;
-    EXPECT_NEAR(sheet->signInHover(), kit::springValue(0.1, 0.3, 0.7), 1e-9);
+    EXPECT_NEAR(sheet->signInHover(), ui::kit::springValue(0.1, 0.3, 0.7), 1e-9);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &leave);
     const double turned = sheet->signInHover();
@@ -255,7 +268,7 @@ TEST_F(SignInSheet, ScalesAndFadesInAndOutAndItsButtonSpringsUnderThePointer) {
     ASSERT_FALSE(sheet.isNull());
     EXPECT_TRUE(sheet->isLeaving());
     now = 5.1;
-    EXPECT_NEAR(sheet->presence(), 1 - kit::springValue(0.1, 0.4, 0.8), 1e-9);
+    EXPECT_NEAR(sheet->presence(), 1 - ui::kit::springValue(0.1, 0.4, 0.8), 1e-9);
     EXPECT_TRUE(between(pixelAt(render(view), {600, 20}), corner, dimmed));
     QWidget* hit = view.childAt(QPoint(600, 20));
     EXPECT_FALSE(hit == sheet.data() || sheet->isAncestorOf(hit)) << "it takes no clicks";

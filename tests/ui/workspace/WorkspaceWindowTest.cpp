@@ -23,19 +23,19 @@
 #include <QUrlQuery>
 
 using namespace zavoro;
-using namespace zavoro::workspace::test;
+using namespace zavoro::ui::workspace::test;
 
 namespace {
 
-AuthUser user(nlohmann::json metadata, QString email = {}) {
-    return AuthUser{QStringLiteral("u"), std::move(email), std::move(metadata)};
+zavoro::services::AuthUser user(nlohmann::json metadata, QString email = {}) {
+    return services::AuthUser{QStringLiteral("u"), std::move(email), std::move(metadata)};
 }
 
 TEST(AvatarInitials, FollowTheNameKeysThenTheAddressThenU) {
     using J = nlohmann::json;
     struct Case {
         bool signedIn;
-        std::optional<AuthUser> who;
+        std::optional<zavoro::services::AuthUser> who;
         const char* expected;
     } cases[] = {
         {false, user({{"full_name", "ada"}}), "?"},
@@ -49,19 +49,20 @@ TEST(AvatarInitials, FollowTheNameKeysThenTheAddressThenU) {
         {true, user({{"full_name", "e\u0301tienne"}}), "E\u0301"}, // one grapheme of two code points
     };
     for (const Case& c : cases)
-        EXPECT_EQ(avatarInitials(c.signedIn, c.who), QString::fromUtf8(c.expected)) << c.expected;
+        EXPECT_EQ(zavoro::ui::workspace::avatarInitials(c.signedIn, c.who), QString::fromUtf8(c.expected))
+            << c.expected;
 }
 
 struct WorkspaceWindow : ::testing::Test, ThemeFixture {
-    WorkspaceRouter router;
-    ToastManager toasts;
-    ProjectRepository store;
-    QList<ProjectPtr> editorOpenedWith;
+    zavoro::services::WorkspaceRouter router;
+    zavoro::services::ToastManager toasts;
+    zavoro::project::ProjectRepository store;
+    QList<zavoro::project::ProjectPtr> editorOpenedWith;
 
-    MainWorkspaceView::Services services(std::function<QUrl()> beginSignIn = {}) {
-        MainWorkspaceView::Services s{theme, router, toasts, store};
+    zavoro::ui::workspace::MainWorkspaceView::Services services(std::function<QUrl()> beginSignIn = {}) {
+        zavoro::ui::workspace::MainWorkspaceView::Services s{theme, router, toasts, store};
         s.beginSignIn = std::move(beginSignIn);
-        s.editorPage = [this](const ProjectPtr& project, QWidget* parent) {
+        s.editorPage = [this](const zavoro::project::ProjectPtr& project, QWidget* parent) {
             editorOpenedWith << project;
             auto* page = new QWidget(parent);
             page->setObjectName(QStringLiteral("editorPage"));
@@ -74,29 +75,29 @@ struct WorkspaceWindow : ::testing::Test, ThemeFixture {
 };
 
 TEST_F(WorkspaceWindow, OnlyTheSelectedTabsButtonLooksSelected) {
-    WorkspaceSidebar sidebar(theme, router, nullptr, nullptr);
-    for (WorkspaceTab selected : kAllWorkspaceTabs) {
+    zavoro::ui::workspace::WorkspaceSidebar sidebar(theme, router, nullptr, nullptr);
+    for (zavoro::services::WorkspaceTab selected : zavoro::services::kAllWorkspaceTabs) {
         router.setSelectedTab(selected);
         settle();
-        for (WorkspaceTab tab : kAllWorkspaceTabs) {
-            SidebarIconButton* button = sidebar.tabButton(tab);
+        for (zavoro::services::WorkspaceTab tab : zavoro::services::kAllWorkspaceTabs) {
+            zavoro::ui::workspace::SidebarIconButton* button = sidebar.tabButton(tab);
             if (!button) continue; // no button for Shared
             EXPECT_EQ(button->isSelected(), tab == selected) << rawValue(selected).toStdString();
         }
     }
-    QTest::mouseClick(sidebar.tabButton(WorkspaceTab::uploadCloud), Qt::LeftButton);
-    EXPECT_EQ(router.selectedTab(), WorkspaceTab::uploadCloud);
-    EXPECT_EQ(sidebar.tabButton(WorkspaceTab::editor)->toolTip(), QStringLiteral("Editor"));
+    QTest::mouseClick(sidebar.tabButton(zavoro::services::WorkspaceTab::uploadCloud), Qt::LeftButton);
+    EXPECT_EQ(router.selectedTab(), zavoro::services::WorkspaceTab::uploadCloud);
+    EXPECT_EQ(sidebar.tabButton(zavoro::services::WorkspaceTab::editor)->toolTip(), QStringLiteral("Editor"));
 }
 
 TEST_F(WorkspaceWindow, SignedOutTheAvatarAsksForSignInAndLeavesTheTab) {
-    WorkspaceSidebar sidebar(theme, router, nullptr, nullptr);
-    router.setSelectedTab(WorkspaceTab::editor);
+    zavoro::ui::workspace::WorkspaceSidebar sidebar(theme, router, nullptr, nullptr);
+    router.setSelectedTab(zavoro::services::WorkspaceTab::editor);
     EXPECT_EQ(sidebar.avatar()->initials(), QStringLiteral("?"));
     EXPECT_EQ(sidebar.avatar()->toolTip(), QStringLiteral("Sign In"));
     QTest::mouseClick(sidebar.avatar(), Qt::LeftButton);
     EXPECT_TRUE(router.showLogin());
-    EXPECT_EQ(router.selectedTab(), WorkspaceTab::editor);
+    EXPECT_EQ(router.selectedTab(), zavoro::services::WorkspaceTab::editor);
 }
 
 TEST_F(WorkspaceWindow, SignedInTheAvatarOpensTheProfileSettings) {
@@ -105,12 +106,13 @@ TEST_F(WorkspaceWindow, SignedInTheAvatarOpensTheProfileSettings) {
                                    {"SUPABASE_KEY", "test-key"},
                                    {"WEB_SIGNIN_URL", "https://signin.example/signin?app=zavoro"}};
     const QString file = home.path() + QStringLiteral("/config.json");
-    ASSERT_TRUE(files::writeAtomically(file, QByteArray::fromStdString(config.dump())));
-    UserDefaults defaults(home.path() + QStringLiteral("/prefs.json"));
-    AuthService::Options options;
+    ASSERT_TRUE(core::files::writeAtomically(file, QByteArray::fromStdString(config.dump())));
+    zavoro::core::UserDefaults defaults(home.path() + QStringLiteral("/prefs.json"));
+    zavoro::services::AuthService::Options options;
     options.client.sessionKey =
         QStringLiteral("session-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    AuthService auth(AppConfig(QStringList{file}), defaults, router, nullptr, options);
+    zavoro::services::AuthService auth(zavoro::services::AppConfig(QStringList{file}), defaults, router,
+                                       nullptr, options);
     ASSERT_TRUE(test::waitUntil([&] { return !auth.isLoading(); }));
     const QUrlQuery query(auth.beginSignIn());
     auth.handleAuthCallback(
@@ -119,22 +121,22 @@ TEST_F(WorkspaceWindow, SignedInTheAvatarOpensTheProfileSettings) {
              query.queryItemValue(QStringLiteral("state"))));
     ASSERT_TRUE(test::waitUntil([&] { return auth.isAuthenticated(); }));
 
-    WorkspaceSidebar sidebar(theme, router, &auth, nullptr);
+    zavoro::ui::workspace::WorkspaceSidebar sidebar(theme, router, &auth, nullptr);
     EXPECT_EQ(sidebar.avatar()->initials(), QStringLiteral("A"));
     EXPECT_EQ(sidebar.avatar()->toolTip(), QStringLiteral("Profile"));
-    router.setSelectedTab(WorkspaceTab::library);
-    router.setSelectedSettingsSection(SettingsSection::general);
+    router.setSelectedTab(zavoro::services::WorkspaceTab::library);
+    router.setSelectedSettingsSection(zavoro::services::SettingsSection::general);
     QTest::mouseClick(sidebar.avatar(), Qt::LeftButton);
-    EXPECT_EQ(router.selectedTab(), WorkspaceTab::settings);
-    EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::profile);
+    EXPECT_EQ(router.selectedTab(), zavoro::services::WorkspaceTab::settings);
+    EXPECT_EQ(router.selectedSettingsSection(), zavoro::services::SettingsSection::profile);
     EXPECT_FALSE(router.showLogin());
     settle();
     EXPECT_TRUE(sidebar.settingsButton()->isSelected());
     // Already on the settings screen, showing General: the click switches it to Profile.
-    router.setSelectedSettingsSection(SettingsSection::general);
+    router.setSelectedSettingsSection(zavoro::services::SettingsSection::general);
     QTest::mouseClick(sidebar.avatar(), Qt::LeftButton);
-    EXPECT_EQ(router.selectedTab(), WorkspaceTab::settings);
-    EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::profile);
+    EXPECT_EQ(router.selectedTab(), zavoro::services::WorkspaceTab::settings);
+    EXPECT_EQ(router.selectedSettingsSection(), zavoro::services::SettingsSection::profile);
 }
 
 TEST_F(WorkspaceWindow, TheAvatarShowsThePictureTheUsersAddressGivesAndTheInitialsOnceSignedOut) {
@@ -164,17 +166,18 @@ TEST_F(WorkspaceWindow, TheAvatarShowsThePictureTheUsersAddressGivesAndTheInitia
                                    {"SUPABASE_KEY", "test-key"},
                                    {"WEB_SIGNIN_URL", "https://signin.example/signin?app=zavoro"}};
     const QString file = home.path() + QStringLiteral("/config.json");
-    ASSERT_TRUE(files::writeAtomically(file, QByteArray::fromStdString(config.dump())));
-    UserDefaults defaults(home.path() + QStringLiteral("/prefs.json"));
-    AuthService::Options options;
+    ASSERT_TRUE(core::files::writeAtomically(file, QByteArray::fromStdString(config.dump())));
+    zavoro::core::UserDefaults defaults(home.path() + QStringLiteral("/prefs.json"));
+    zavoro::services::AuthService::Options options;
     options.client.sessionKey =
         QStringLiteral("session-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    AuthService auth(AppConfig(QStringList{file}), defaults, router, nullptr, options);
+    zavoro::services::AuthService auth(zavoro::services::AppConfig(QStringList{file}), defaults, router,
+                                       nullptr, options);
     ASSERT_TRUE(test::waitUntil([&] { return !auth.isLoading(); }));
-    AvatarLoader::Options loaderOptions;
+    zavoro::services::AvatarLoader::Options loaderOptions;
     loaderOptions.allowLoopbackHttp = true; // the test's server; real addresses are HTTPS only
-    AvatarLoader loader(loaderOptions);
-    WorkspaceSidebar sidebar(theme, router, &auth, &loader);
+    zavoro::services::AvatarLoader loader(loaderOptions);
+    zavoro::ui::workspace::WorkspaceSidebar sidebar(theme, router, &auth, &loader);
     EXPECT_FALSE(sidebar.avatar()->showsPicture());
 
     const QUrlQuery query(auth.beginSignIn());
@@ -196,21 +199,21 @@ TEST_F(WorkspaceWindow, TheAvatarShowsThePictureTheUsersAddressGivesAndTheInitia
 }
 
 TEST_F(WorkspaceWindow, OpeningAProjectShowsTheEditorWithTheStoresOwnObjectAndTheSearchSurvives) {
-    auto project = Project::make(QStringLiteral("Demo"), 1, QStringLiteral("D"), 1920, 1080, 60, false,
-                                 QStringLiteral("auto"));
+    auto project = project::Project::make(QStringLiteral("Demo"), 1, QStringLiteral("D"), 1920, 1080, 60,
+                                          false, QStringLiteral("auto"));
     store.addProject(project);
-    MainWorkspaceView view(services());
+    zavoro::ui::workspace::MainWorkspaceView view(services());
     view.resize(1100, 760);
-    auto* library = qobject_cast<LibraryContentView*>(view.page());
+    auto* library = qobject_cast<ui::workspace::LibraryContentView*>(view.page());
     ASSERT_NE(library, nullptr);
     library->searchField()->setText(QStringLiteral("dem"));
     view.openProjectInEditor(store.projects().first());
-    ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::editor; }));
+    ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == zavoro::services::WorkspaceTab::editor; }));
     ASSERT_EQ(editorOpenedWith.size(), 1);
     EXPECT_EQ(editorOpenedWith.first().get(), project.get()) << "the store's object, not a copy";
-    router.setSelectedTab(WorkspaceTab::library);
-    ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::library; }));
-    library = qobject_cast<LibraryContentView*>(view.page());
+    router.setSelectedTab(zavoro::services::WorkspaceTab::library);
+    ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == zavoro::services::WorkspaceTab::library; }));
+    library = qobject_cast<ui::workspace::LibraryContentView*>(view.page());
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(library->searchText(), QStringLiteral("dem"));
 
@@ -220,20 +223,22 @@ TEST_F(WorkspaceWindow, OpeningAProjectShowsTheEditorWithTheStoresOwnObjectAndTh
 }
 
 TEST_F(WorkspaceWindow, TheTwoComingSoonTabsShowTheirOwnTextsAndTheWidthRuleHoldsAt500) {
-    MainWorkspaceView view(services());
-    router.setSelectedTab(WorkspaceTab::workspaceTeamInvite);
-    ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::workspaceTeamInvite; }));
-    auto* page = qobject_cast<WorkspaceComingSoonView*>(view.page());
+    zavoro::ui::workspace::MainWorkspaceView view(services());
+    router.setSelectedTab(zavoro::services::WorkspaceTab::workspaceTeamInvite);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return view.shownTab() == zavoro::services::WorkspaceTab::workspaceTeamInvite; }));
+    auto* page = qobject_cast<ui::workspace::WorkspaceComingSoonView*>(view.page());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), QStringLiteral("Workspace"));
-    router.setSelectedTab(WorkspaceTab::uploadCloud);
-    ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::uploadCloud; }));
-    page = qobject_cast<WorkspaceComingSoonView*>(view.page());
+    router.setSelectedTab(zavoro::services::WorkspaceTab::uploadCloud);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return view.shownTab() == zavoro::services::WorkspaceTab::uploadCloud; }));
+    page = qobject_cast<ui::workspace::WorkspaceComingSoonView*>(view.page());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), QStringLiteral("Cloud Upload"));
     EXPECT_TRUE(page->subtitle().startsWith(QStringLiteral("Coming soon: store and share")));
 
-    WorkspaceComingSoonView sized(theme, QStringLiteral("T"), QStringLiteral("S"));
+    zavoro::ui::workspace::WorkspaceComingSoonView sized(theme, QStringLiteral("T"), QStringLiteral("S"));
     sized.resize(499, 600);
     EXPECT_TRUE(sized.isCompact());
     EXPECT_FALSE(sized.showsHintRow());
@@ -259,15 +264,15 @@ TEST_F(WorkspaceWindow, TheSignInSheetOpensTheSignInPageAndClosesEveryWay) {
     BrowserCatcher browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
     const QUrl page(QStringLiteral("https://signin.example/signin?app=zavoro&state=abc"));
-    MainWorkspaceView view(services([&] { return page; }));
+    zavoro::ui::workspace::MainWorkspaceView view(services([&] { return page; }));
     view.resize(1100, 760);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     router.setShowLogin(true);
     ASSERT_TRUE(test::waitUntil([&] { return view.loginView() != nullptr; }));
-    LoginView* login = view.loginView();
+    zavoro::ui::workspace::LoginView* login = view.loginView();
     EXPECT_EQ(login->geometry(), view.rect());
-    EXPECT_EQ(login->cardRect().width(), LoginView::kCardWidth);
+    EXPECT_EQ(login->cardRect().width(), zavoro::ui::workspace::LoginView::kCardWidth);
     EXPECT_FALSE(login->backdrop().isNull()) << "a blurred picture of the window lies beneath";
     QTest::qWait(400);
     saveShot(render(view, Qt::transparent, 1.0),
@@ -295,27 +300,27 @@ TEST_F(WorkspaceWindow, TheSignInSheetOpensTheSignInPageAndClosesEveryWay) {
 }
 
 TEST_F(WorkspaceWindow, WithoutASignInPageTheButtonSaysSoAndStillCloses) {
-    MainWorkspaceView view(services([] { return QUrl(); }));
+    zavoro::ui::workspace::MainWorkspaceView view(services([] { return QUrl(); }));
     router.setShowLogin(true);
     ASSERT_TRUE(test::waitUntil([&] { return view.loginView() != nullptr; }));
     view.loginView()->openWebSignIn();
     EXPECT_FALSE(router.showLogin());
     ASSERT_TRUE(toasts.currentToast().has_value());
-    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::error);
+    EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::error);
 }
 
 TEST_F(WorkspaceWindow, EdgesAreFoundWithinTheBorder) {
     const QSize s(1000, 700);
-    EXPECT_EQ(windowEdgesAt({0, 0}, s), Qt::LeftEdge | Qt::TopEdge);
-    EXPECT_EQ(windowEdgesAt({999, 350}, s), Qt::Edges(Qt::RightEdge));
-    EXPECT_EQ(windowEdgesAt({500, 695}, s), Qt::Edges(Qt::BottomEdge));
-    EXPECT_EQ(windowEdgesAt({500, 350}, s), Qt::Edges());
-    EXPECT_EQ(windowEdgesAt({-1, 350}, s), Qt::Edges());
+    EXPECT_EQ(zavoro::ui::workspace::windowEdgesAt({0, 0}, s), Qt::LeftEdge | Qt::TopEdge);
+    EXPECT_EQ(zavoro::ui::workspace::windowEdgesAt({999, 350}, s), Qt::Edges(Qt::RightEdge));
+    EXPECT_EQ(zavoro::ui::workspace::windowEdgesAt({500, 695}, s), Qt::Edges(Qt::BottomEdge));
+    EXPECT_EQ(zavoro::ui::workspace::windowEdgesAt({500, 350}, s), Qt::Edges());
+    EXPECT_EQ(zavoro::ui::workspace::windowEdgesAt({-1, 350}, s), Qt::Edges());
 }
 
 TEST_F(WorkspaceWindow, TheWindowButtonsShowTheirSymbolsWhileThePointerIsOverTheGroup) {
-    MainWorkspaceView view(services());
-    CustomTrafficLights* lights = view.trafficLights();
+    zavoro::ui::workspace::MainWorkspaceView view(services());
+    zavoro::ui::workspace::CustomTrafficLights* lights = view.trafficLights();
     EXPECT_FALSE(lights->isHovered());
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(lights, &enter);
@@ -328,21 +333,23 @@ TEST_F(WorkspaceWindow, TheWindowButtonsShowTheirSymbolsWhileThePointerIsOverThe
 TEST_F(WorkspaceWindow, LooksInBothThemes) {
     for (bool dark : {false, true}) {
         setDark(dark);
-        MainWorkspaceView view(services());
+        zavoro::ui::workspace::MainWorkspaceView view(services());
         view.resize(1100, 760);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         const QString t = dark ? QStringLiteral("dark") : QStringLiteral("light");
         saveShot(render(view, Qt::transparent, 1.0), QStringLiteral("workspace-") + t);
-        router.setSelectedTab(WorkspaceTab::uploadCloud);
-        ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::uploadCloud; }));
+        router.setSelectedTab(zavoro::services::WorkspaceTab::uploadCloud);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return view.shownTab() == zavoro::services::WorkspaceTab::uploadCloud; }));
         QTest::qWait(300);
         saveShot(render(view, Qt::transparent, 2.0),
                  QStringLiteral("comingsoon-") + t + QStringLiteral("@2x"));
-        router.setSelectedTab(WorkspaceTab::shared);
-        ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::shared; }));
+        router.setSelectedTab(zavoro::services::WorkspaceTab::shared);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return view.shownTab() == zavoro::services::WorkspaceTab::shared; }));
         saveShot(render(view, Qt::transparent, 1.0), QStringLiteral("shared-") + t);
-        router.setSelectedTab(WorkspaceTab::library);
+        router.setSelectedTab(zavoro::services::WorkspaceTab::library);
         settle();
     }
 }

@@ -27,7 +27,7 @@
 #include <cstdint>
 
 using namespace zavoro;
-using namespace zavoro::kit;
+using namespace zavoro::ui::kit;
 using zavoro::test::waitUntil;
 
 namespace {

@@ -101,17 +101,18 @@ protected:
 
     static inline BottomPanel* panel_ = nullptr;
     BarFixture f;
-    CameraHub hub;
+    zavoro::capture::CameraHub hub;
     std::unique_ptr<platform::x11::X11WindowSystem> ws = platform::x11::X11WindowSystem::connect();
 };
 
 } // namespace
 
 TEST_F(BubbleOnX11, FloatsInTheCornerThePanelLeavesShapedOrTranslucentAndKeepsItsAspect) {
-    CameraPiPWindowController bubble(
+    zavoro::ui::recording::CameraPiPWindowController bubble(
         {f.settings, f.defaults, f.theme, hub, f.devices, f.levelMonitor, *ws,
-         [](const std::optional<QString>&) -> std::optional<CameraSource> {
-             return CameraSource{QStringLiteral("lavfi"), QStringLiteral("testsrc2=s=640x360:r=30,realtime")};
+         [](const std::optional<QString>&) -> std::optional<zavoro::capture::CameraSource> {
+             return capture::CameraSource{QStringLiteral("lavfi"),
+                                          QStringLiteral("testsrc2=s=640x360:r=30,realtime")};
          }});
     bubble.show();
     bubble.bringToFront();
@@ -136,7 +137,7 @@ TEST_F(BubbleOnX11, FloatsInTheCornerThePanelLeavesShapedOrTranslucentAndKeepsIt
     }
 
     // Another program asks the 16:9 bubble for a square: it stays 16:9.
-    bubble.setAspectRatio(CameraAspectRatio::fullscreen);
+    bubble.setAspectRatio(zavoro::core::CameraAspectRatio::fullscreen);
     ASSERT_TRUE(waitUntil([&] { return w->size() == QSize(320, 180); }, kPatience));
     run(QStringLiteral("xdotool"),
         {QStringLiteral("windowsize"), QString::number(id), QStringLiteral("400"), QStringLiteral("400")});
@@ -150,14 +151,18 @@ TEST_F(BubbleOnX11, FloatsInTheCornerThePanelLeavesShapedOrTranslucentAndKeepsIt
 }
 
 TEST_F(BubbleOnX11, AClickOnTheFlamesReachesTheMicrophoneControl) {
-    BarHover hover;
+    ui::recording::BarHover hover;
     QWidget window; // a floating window holding the control, as the bar's does
-    new kit::FloatingWindow(&window, *ws);
+    new ui::kit::FloatingWindow(&window, *ws);
     window.setGeometry(400, 300, 80, 72);
-    MicrophoneMenuButton mic(hover, f.theme, {}, &window);
+    zavoro::ui::recording::MicrophoneMenuButton mic(hover, f.theme, {}, &window);
     mic.move(16, 12);
-    mic.setValues(
-        {PermissionStatus::granted, true, 0.9f, true, {device("m", "Headset")}, QStringLiteral("m")});
+    mic.setValues({zavoro::services::PermissionStatus::granted,
+                   true,
+                   0.9f,
+                   true,
+                   {device("m", "Headset")},
+                   QStringLiteral("m")});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_NE(mic.levelMeter(), nullptr) << "the flames cover the control";
@@ -194,10 +199,10 @@ QRegion boundingShape(WId id) {
 } // namespace
 
 TEST_F(BubbleOnX11, TheCountdownIsADiscWithOrWithoutACompositor) {
-    RecordingCountdownController countdown;
+    zavoro::ui::recording::RecordingCountdownController countdown;
     countdown.setCompositingProbe([this] { return ws->hasCompositingManager(); });
     countdown.showCountdown(3, {});
-    CountdownView* panel = countdown.panel();
+    zavoro::ui::recording::CountdownView* panel = countdown.panel();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     const QRegion shape = boundingShape(panel->windowHandle()->winId());

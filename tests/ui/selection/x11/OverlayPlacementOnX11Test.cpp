@@ -27,7 +27,7 @@
 #include <cstring>
 #include <thread>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 namespace {
 
 using test::waitUntil;
@@ -165,9 +165,9 @@ void screenShot(const QString& name) {
 }
 
 struct OverlayPlacementOnX11 : test::CoordinatorFixture {
-    ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
-    PermissionService permissions;
-    DeviceManager deviceList{defaults, DeviceManager::Environment{}};
+    kit::ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
+    services::PermissionService permissions;
+    capture::DeviceManager deviceList{defaults, capture::DeviceManager::Environment{}};
     SelectionSettingsProvider provider{settings, permissions, deviceList};
     std::unique_ptr<platform::x11::X11WindowSystem> windowSystem = platform::x11::X11WindowSystem::connect();
     RecordingAreaBorderController border;
@@ -279,4 +279,4 @@ TEST_F(OverlayPlacementOnX11, ADragInTheOverlayIsKeptUntilItsReleaseWhenTheWindo
 }
 
 } // namespace
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

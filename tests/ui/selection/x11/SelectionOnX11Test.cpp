@@ -38,7 +38,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace zavoro::selection {
+namespace zavoro::ui::selection {
 namespace {
 
 using test::waitUntil;
@@ -171,9 +171,9 @@ std::string describe(QRect r) {
 }
 
 struct SelectionOnX11 : test::CoordinatorFixture {
-    ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
-    PermissionService permissions;
-    DeviceManager deviceList{defaults, DeviceManager::Environment{}};
+    kit::ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
+    services::PermissionService permissions;
+    capture::DeviceManager deviceList{defaults, capture::DeviceManager::Environment{}};
     SelectionSettingsProvider provider{settings, permissions, deviceList};
     std::unique_ptr<platform::x11::X11WindowSystem> windowSystem = platform::x11::X11WindowSystem::connect();
     RecordingAreaBorderController border;
@@ -193,7 +193,10 @@ struct SelectionOnX11 : test::CoordinatorFixture {
     void stopRecording() {
         coordinator->stopRecording();
         EXPECT_TRUE(waitUntil(
-            [&] { return !coordinator->isRecording() && kind() != RecordingState::Kind::stopping; }, 60000))
+            [&] {
+                return !coordinator->isRecording() && kind() != recording::RecordingState::Kind::stopping;
+            },
+            60000))
             << int(kind());
     }
     void SetUp() override {
@@ -232,7 +235,7 @@ TEST_F(SelectionOnX11, TheAreaOverlayCoversThePrimaryDisplayItsHandlesDragAndRet
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(waitUntil([&] { return !area.isShowing(); }, kPatience));
     ASSERT_TRUE(border.borderWindow());
-    ASSERT_TRUE(waitFor(RecordingState::Kind::recording));
+    ASSERT_TRUE(waitFor(recording::RecordingState::Kind::recording));
     EXPECT_EQ(screen.lastArea, QRectF(80, 90, 1180, 620));
     const QRect borderRect = grownBy(QRect(80, 90, 1180, 620), RecordingBorderView::kBorderWidth);
     ASSERT_TRUE(waitUntil([&] { return rootRectOf(border.borderWindow()) == borderRect; }, kPatience))
@@ -323,7 +326,7 @@ TEST_F(SelectionOnX11, OneOverlayPerMonitorTheHoveredOneShowsTheCardAndStartReco
     pointerTo(rootPointOf(button->mapToGlobal(button->rect().center())));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return !displays.isShowing(); }, kPatience));
-    ASSERT_TRUE(waitFor(RecordingState::Kind::recording));
+    ASSERT_TRUE(waitFor(recording::RecordingState::Kind::recording));
     EXPECT_EQ(screen.lastDisplayID, right);
     stopRecording();
 }
@@ -386,7 +389,7 @@ TEST_F(SelectionOnX11, TheWindowPickerOffersOtherProgramsWindowsCoversTheHovered
     view->card()->startButton()->click();
     EXPECT_FALSE(picker.isShowing());
     settings.setFrameRate(60);
-    ASSERT_TRUE(waitFor(RecordingState::Kind::recording));
+    ASSERT_TRUE(waitFor(recording::RecordingState::Kind::recording));
     EXPECT_EQ(screen.lastWindowID, big.id());
     EXPECT_EQ(screen.lastSettings->fps, 30);
     stopRecording();
@@ -395,7 +398,7 @@ TEST_F(SelectionOnX11, TheWindowPickerOffersOtherProgramsWindowsCoversTheHovered
 // Every picture of a recording.
 std::vector<QImage> decodeAll(const QString& path) {
     std::vector<QImage> out;
-    auto reader = av::VideoReader::open(path);
+    auto reader = platform::av::VideoReader::open(path);
     if (!reader) return out;
     while (auto frame = reader->next()) {
         if (!*frame) break;
@@ -446,8 +449,8 @@ TEST_F(SelectionOnX11, ARecordingShowsNeitherTheAreaOverlayNorTheBorderWithOrWit
 
         // The area's ring lies at x 80 and 1360, y 90 and 810: the recording takes it in.
         const QRect recorded = QRect(60, 70, 1320, 760).intersected(client);
-        ScreenRecorderService recorder;
-        ScreenRecorderService::Output output;
+        capture::ScreenRecorderService recorder;
+        capture::ScreenRecorderService::Output output;
         output.path = home.path() + QStringLiteral("/probe-%1.mov").arg(compositing);
         output.bitrate = 8000000;
         ASSERT_TRUE(recorder.startAreaRecording(QRectF(recorded), output, {}));
@@ -458,7 +461,7 @@ TEST_F(SelectionOnX11, ARecordingShowsNeitherTheAreaOverlayNorTheBorderWithOrWit
         const QColor onScreen = screenAt({80, 450});
         EXPECT_TRUE(onScreen.red() > 180 && onScreen.blue() < 120) << "the screen shows the red ring";
         ASSERT_TRUE(recorder.stopRecording().recorded());
-        ASSERT_TRUE(waitFor(RecordingState::Kind::recording));
+        ASSERT_TRUE(waitFor(recording::RecordingState::Kind::recording));
         stopRecording();
         border.remove();
         if (compositing) {
@@ -505,7 +508,7 @@ TEST_F(SelectionOnX11, ThePickersPictureOfTheScreenHoldsNoWindowOfOurs) {
     const QPoint centre = ourPlace.center();
     ASSERT_TRUE(waitUntil(
         [&] {
-            const QPixmap still = kit::desktopStill(screenRect);
+            const QPixmap still = ui::kit::desktopStill(screenRect);
             return near(at(still, centre), ourColour, 12) && near(at(still, {250, 250}), helperColour, 12);
         },
         kPatience))
@@ -521,4 +524,4 @@ TEST_F(SelectionOnX11, ThePickersPictureOfTheScreenHoldsNoWindowOfOurs) {
 }
 
 } // namespace
-} // namespace zavoro::selection
+} // namespace zavoro::ui::selection

@@ -89,10 +89,10 @@ private:
 struct SelectionShellOnX11 : ::testing::Test {
     test::ShellFixture f;
     std::unique_ptr<platform::x11::X11WindowSystem> windowSystem = platform::x11::X11WindowSystem::connect();
-    PermissionService permissions;
-    ThumbnailGeneratorActor thumbnails;
-    VideoAnalysisActor analysis;
-    ProjectRepository store;
+    services::PermissionService permissions;
+    media::ThumbnailGeneratorActor thumbnails;
+    media::VideoAnalysisActor analysis;
+    project::ProjectRepository store;
 
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
@@ -102,7 +102,7 @@ struct SelectionShellOnX11 : ::testing::Test {
     }
 
     // Records with the bar's `button` and `choose`, stops after a moment and gives the movie.
-    QString recordWith(RecordingStack& recording, ZavoroApp& app, const QString& button,
+    QString recordWith(app::RecordingStack& recording, app::ZavoroApp& app, const QString& button,
                        const std::function<void()>& choose) {
         QWidget* main = app.windows().find(QStringLiteral("main"), {});
         QWidget* found = nullptr;
@@ -136,18 +136,23 @@ struct SelectionShellOnX11 : ::testing::Test {
         }
         // a movie of a few dozen frames
         if (!test::onx11::poll(
-                [] { return test::onx11::recordedFragmentsUnder(Project::projectsDirectory()) >= 2; }, 30000,
-                200)) {
+                [] {
+                    return test::onx11::recordedFragmentsUnder(project::Project::projectsDirectory()) >= 2;
+                },
+                30000, 200)) {
             ADD_FAILURE() << "the recording writes no pictures";
             return {};
         }
         app.commands().toggleRecording();
-        if (!waitUntil([&] { return recording.control().state().kind == RecordingState::Kind::completed; },
-                       60000)) {
+        if (!waitUntil(
+                [&] {
+                    return recording.control().state().kind == recording::RecordingState::Kind::completed;
+                },
+                60000)) {
             ADD_FAILURE() << "the recording did not complete";
             return {};
         }
-        const ProjectPtr project = recording.control().state().project;
+        const project::ProjectPtr project = recording.control().state().project;
         EXPECT_TRUE(QFileInfo::exists(project->folder() + QStringLiteral("/project.json")));
         return project->folder() + QStringLiteral("/main.mov");
     }
@@ -155,22 +160,23 @@ struct SelectionShellOnX11 : ::testing::Test {
 
 TEST_F(SelectionShellOnX11, TheBarsAreaAndReturnRecordThatAreaAndItsWindowRecordsTheHoveredWindow) {
     OtherProgramWindow other(QRect(200, 150, 601, 401));
-    RecordingStack::Services rs{f.settings, f.analytics, UserDefaults::standard(), permissions, thumbnails,
-                                &analysis,  &f.theme};
+    app::RecordingStack::Services rs{f.settings,  f.analytics, core::UserDefaults::standard(),
+                                     permissions, thumbnails,  &analysis,
+                                     &f.theme};
     rs.windowSystem = windowSystem.get();
-    RecordingStack recording(rs, {});
+    app::RecordingStack recording(rs, {});
     recording.enableSelection(f.theme, *windowSystem, {});
-    ShellServices s = f.services(windowSystem.get());
-    ShellServices services{s.settings,       s.analytics,         s.toasts,     s.theme, s.router,
-                           s.editorCommands, recording.control(), *windowSystem};
-    services.projectRepository = [&]() -> ProjectRepository& {
+    app::ShellServices s = f.services(windowSystem.get());
+    app::ShellServices services{s.settings,       s.analytics,         s.toasts,     s.theme, s.router,
+                                s.editorCommands, recording.control(), *windowSystem};
+    services.projectRepository = [&]() -> project::ProjectRepository& {
         recording.setProjectRepository(store);
         return store;
     };
     services.companions.areaBorder = recording.areaBorder();
     services.pickers = recording.pickers();
     services.floatingBar = recording.floatingBar(services.pickers, f.router);
-    ZavoroApp app(std::move(services));
+    app::ZavoroApp app(std::move(services));
     app.launch();
 
     // Area: the default 1280 × 720 area of the 1440 × 900 display, then Return.
@@ -193,12 +199,12 @@ TEST_F(SelectionShellOnX11, TheBarsAreaAndReturnRecordThatAreaAndItsWindowRecord
     // Window: a hover over the other program's window, then Start.
     const QString window = recordWith(recording, app, QStringLiteral("Window"), [&] {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("500"), QStringLiteral("350")});
-        selection::WindowOverlayView* view = nullptr;
+        ui::selection::WindowOverlayView* view = nullptr;
         waitUntil(
             [&] {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->objectName() == QLatin1String("WindowSelectionPanel") && w->isVisible())
-                        view = w->findChild<selection::WindowOverlayView*>();
+                        view = w->findChild<ui::selection::WindowOverlayView*>();
                 return view != nullptr && view->window().id == other.id();
             },
             kPatience);

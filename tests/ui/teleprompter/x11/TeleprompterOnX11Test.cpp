@@ -30,9 +30,9 @@
 #include <cstdlib>
 
 using namespace zavoro;
-using namespace zavoro::teleprompter::test;
+using namespace zavoro::ui::teleprompter::test;
 using zavoro::test::waitUntil;
-using Kind = RecordingState::Kind;
+using Kind = zavoro::recording::RecordingState::Kind;
 
 namespace {
 
@@ -80,7 +80,7 @@ struct Beneath : QWidget {
 struct TeleprompterOnX11 : TeleprompterFixture, ::testing::TestWithParam<bool> {
     std::unique_ptr<QProcess> compositor;
     std::unique_ptr<platform::x11::X11WindowSystem> windows;
-    std::unique_ptr<RecordingTeleprompterWindowController> controller;
+    std::unique_ptr<zavoro::ui::teleprompter::RecordingTeleprompterWindowController> controller;
     Beneath beneath;
 
     void SetUp() override {
@@ -95,7 +95,8 @@ struct TeleprompterOnX11 : TeleprompterFixture, ::testing::TestWithParam<bool> {
         if (GetParam()) {
             ASSERT_TRUE(waitUntil([&] { return windows->hasCompositingManager(); }, kPatience));
         }
-        controller = std::make_unique<RecordingTeleprompterWindowController>(defaults, *service);
+        controller = std::make_unique<zavoro::ui::teleprompter::RecordingTeleprompterWindowController>(
+            defaults, *service);
         controller->setPanelServices({settings, *windows, scheduler, clock});
         service->setSpeechRecognitionEnabled(false);
         load(longScript());
@@ -114,7 +115,7 @@ struct TeleprompterOnX11 : TeleprompterFixture, ::testing::TestWithParam<bool> {
     // Hands the controller the recording's state; once the panel shows, waits until the X server
     // holds it letting clicks through or taking them, as the controller has it now.
     void state(Kind k) {
-        controller->handleRecordingState(RecordingState::of(k));
+        controller->handleRecordingState(zavoro::recording::RecordingState::of(k));
         QWidget* panel = controller->panel();
         if (!panel) return;
         ASSERT_TRUE(waitUntil(
@@ -135,7 +136,7 @@ struct TeleprompterOnX11 : TeleprompterFixture, ::testing::TestWithParam<bool> {
 };
 
 // Lets the recording run on for `seconds` more of its length: the frames the test reads.
-void recordFor(const ScreenRecorderService& recorder, double seconds) {
+void recordFor(const zavoro::capture::ScreenRecorderService& recorder, double seconds) {
     const double from = recorder.recordingDuration();
     EXPECT_TRUE(waitUntil([&] { return recorder.recordingDuration() >= from + seconds; }, kPatience));
 }
@@ -148,7 +149,8 @@ TEST_P(TeleprompterOnX11, TheWindowPanelLetsClicksThroughWhileRecordingAndTakesT
     QWidget* panel = controller->panel();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-    const QRect expected = defaultWindowPanelFrame(QGuiApplication::primaryScreen()->availableGeometry());
+    const QRect expected = zavoro::ui::teleprompter::defaultWindowPanelFrame(
+        QGuiApplication::primaryScreen()->availableGeometry());
     ASSERT_TRUE(waitUntil([&] { return xGeometry(panel) == expected; }, kPatience))
         << "at the top-right corner, 24 in";
     const WId id = panel->winId();
@@ -162,7 +164,7 @@ TEST_P(TeleprompterOnX11, TheWindowPanelLetsClicksThroughWhileRecordingAndTakesT
     state(Kind::paused);
     EXPECT_EQ(controller->panel()->winId(), id) << "the same window, not a new one";
     // The panel's own control takes the click now.
-    auto* smaller = panel->findChild<teleprompter::TeleprompterUnifiedControlBar*>()->button(
+    auto* smaller = panel->findChild<ui::teleprompter::TeleprompterUnifiedControlBar*>()->button(
         QStringLiteral("Smaller Text"));
     const double size = settings.teleprompterFontSize();
     clickAt(smaller->mapToGlobal(smaller->rect().center()));
@@ -176,12 +178,13 @@ TEST_P(TeleprompterOnX11, TheWindowPanelLetsClicksThroughWhileRecordingAndTakesT
 }
 
 TEST_P(TeleprompterOnX11, TheIslandHangsCentredFromTheTopOfTheScreen) {
-    controller->setPresentationMode(RecordingTeleprompterPresentationMode::island);
+    controller->setPresentationMode(zavoro::ui::teleprompter::RecordingTeleprompterPresentationMode::island);
     controller->setEnabled(true);
     QWidget* island = controller->panel();
     ASSERT_TRUE(island);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(island));
-    const IslandFrames frames = islandFrames(QGuiApplication::primaryScreen()->availableGeometry());
+    const zavoro::ui::teleprompter::IslandFrames frames =
+        zavoro::ui::teleprompter::islandFrames(QGuiApplication::primaryScreen()->availableGeometry());
     EXPECT_TRUE(waitUntil([&] { return xGeometry(island) == frames.target; }, kPatience))
         << "island at " << xGeometry(island).x() << "," << xGeometry(island).y();
     EXPECT_FALSE(island->isActiveWindow()) << "the island never takes the keyboard";
@@ -207,8 +210,8 @@ TEST_P(TeleprompterOnX11, ARecordingLeavesTheWindowPanelAndTheIslandOutOfEveryFr
     auto desktop = platform::x11::readDesktop();
     ASSERT_TRUE(desktop);
     QTemporaryDir dir;
-    ScreenRecorderService recorder;
-    ScreenRecorderService::Output output;
+    zavoro::capture::ScreenRecorderService recorder;
+    zavoro::capture::ScreenRecorderService::Output output;
     output.path = dir.filePath(QStringLiteral("probe.mov"));
     output.bitrate = 8000000;
     ASSERT_TRUE(recorder.startDisplayRecording(desktop->displays.front().id, output));
@@ -225,7 +228,8 @@ TEST_P(TeleprompterOnX11, ARecordingLeavesTheWindowPanelAndTheIslandOutOfEveryFr
     state(Kind::recording);
     QWidget* panel = controller->panel();
     ASSERT_TRUE(panel);
-    const QRect panelFrame = defaultWindowPanelFrame(QGuiApplication::primaryScreen()->availableGeometry());
+    const QRect panelFrame = zavoro::ui::teleprompter::defaultWindowPanelFrame(
+        QGuiApplication::primaryScreen()->availableGeometry());
     ASSERT_TRUE(waitUntil([&] { return xGeometry(panel) == panelFrame; }, kPatience));
     ASSERT_TRUE(waitUntil([&] { return !near(shownAt(panelFrame.center()), otherColour); }, kPatience))
         << "the screen shows the panel";
@@ -233,11 +237,12 @@ TEST_P(TeleprompterOnX11, ARecordingLeavesTheWindowPanelAndTheIslandOutOfEveryFr
     recordFor(recorder, 1.0);
 
     controller->setEnabled(false);
-    controller->setPresentationMode(RecordingTeleprompterPresentationMode::island);
+    controller->setPresentationMode(zavoro::ui::teleprompter::RecordingTeleprompterPresentationMode::island);
     controller->setEnabled(true);
     QWidget* island = controller->panel();
     ASSERT_TRUE(island);
-    const QRect islandFrame = islandFrames(QGuiApplication::primaryScreen()->availableGeometry()).target;
+    const QRect islandFrame =
+        zavoro::ui::teleprompter::islandFrames(QGuiApplication::primaryScreen()->availableGeometry()).target;
     ASSERT_TRUE(waitUntil([&] { return xGeometry(island) == islandFrame; }, kPatience));
     ASSERT_TRUE(waitUntil([&] { return !near(shownAt(islandFrame.center()), otherColour); }, kPatience))
         << "the screen shows the island";
@@ -246,7 +251,7 @@ TEST_P(TeleprompterOnX11, ARecordingLeavesTheWindowPanelAndTheIslandOutOfEveryFr
     recordFor(recorder, 1.0);
     ASSERT_TRUE(recorder.stopRecording().recorded());
 
-    auto reader = av::VideoReader::open(output.path);
+    auto reader = platform::av::VideoReader::open(output.path);
     ASSERT_TRUE(reader);
     int frames = 0, marked = 0;
     while (auto frame = reader->next()) {

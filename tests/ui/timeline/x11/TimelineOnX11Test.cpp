@@ -83,12 +83,12 @@ TEST_F(TimelineOnX11, AHeaderDroppedOnAnotherReordersTheTracks) {
 
 TEST_F(TimelineOnX11, TheRulerDraggedWhilePlayingSeeksAndKeepsPlaying) {
     vm->play();
-    ASSERT_EQ(vm->playbackState(), timeline::PlaybackState::playing);
+    ASSERT_EQ(vm->playbackState(), zavoro::timeline::PlaybackState::playing);
     auto* ruler = view->ruler();
     dragAcross(ruler, QPoint(100, 14), QPoint(420, 14));
     ASSERT_TRUE(waitUntil([&] { return std::abs(vm->currentTime() - 4.2) < 0.02; }, kPatience))
         << vm->currentTime();
-    EXPECT_EQ(vm->playbackState(), timeline::PlaybackState::playing);
+    EXPECT_EQ(vm->playbackState(), zavoro::timeline::PlaybackState::playing);
     EXPECT_GE(project.player.seeks.size(), 8u); // every step of the drag seeked
 }
 
