@@ -121,7 +121,7 @@ private:
                                              const QImage* backgroundPicture);
     CompositorProfile profile_;
     std::unique_ptr<Impl> d_;
-    platform::raster::Frame8 overlayLayer_; // composePlanar's layers, transparent between frames
+    platform::raster::Frame8 overlayLayer_; // composePlanar's layers, transparent between frames, sparse
 };
 
 } // namespace zavoro::compositing

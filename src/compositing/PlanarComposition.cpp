@@ -87,7 +87,7 @@ platform::av::VideoFrame FrameComposer::composePlanar(const CompositionInstructi
     }
     if (!plan.mainOnly) {
         if (overlayLayer_.width() != plan.width || overlayLayer_.height() != plan.height)
-            overlayLayer_ = newFrame<platform::raster::Bgra8>(plan.width, plan.height, true);
+            overlayLayer_ = platform::raster::FramePool::sparseFrame8(plan.width, plan.height);
         if (overlayLayer_.isNull()) return {};
         // The layers over the main picture, in compose()'s order, on a transparent layer: each
         // lays its pixels over what is there, so the layer laid over the picture gives the same.

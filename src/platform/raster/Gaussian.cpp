@@ -1,7 +1,10 @@
 #include "platform/raster/Gaussian.h"
 
+#include "platform/raster/BoxDivision.h"
+
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace zavoro::platform::raster {
@@ -55,6 +58,17 @@ ZAVORO_BOX_CLONES void divideRow(const std::uint32_t* sum, T* out, int n, std::u
     for (int k = 0; k < n; ++k)
         out[k] = T((std::uint64_t(sum[k] + half) * recip) >> 32);
 }
+} // namespace
+
+ZAVORO_BOX_CLONES void boxes::divideBytes(const std::uint32_t* sum, std::uint8_t* out, int n, int len) {
+    const float recip = std::nextafter(1.0f / float(len), 2.0f);
+    const auto half = std::uint32_t(len / 2);
+    for (int k = 0; k < n; ++k) // sums stay below 2^24: exact as floats
+        out[k] = std::uint8_t(int(float(std::int32_t(sum[k] + half)) * recip));
+}
+
+namespace {
+
 template <class T> ZAVORO_BOX_CLONES void slideRow(std::uint32_t* sum, const T* add, const T* sub, int n) {
     for (int k = 0; k < n; ++k)
         sum[k] = sum[k] + add[k] - sub[k];
@@ -79,7 +93,14 @@ void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r,
     const auto recip = std::uint32_t(div.recip), half = std::uint32_t(div.half);
     for (int y = 0; y < h; ++y) {
         T* o = out.px.data() + std::size_t(y) * rowLen + std::size_t(x0) * C;
-        divideRow(sum.data(), o, n, recip, half);
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            if (2 * r + 1 <= boxes::longestByteBox)
+                boxes::divideBytes(sum.data(), o, n, 2 * r + 1);
+            else
+                divideRow(sum.data(), o, n, recip, half);
+        } else {
+            divideRow(sum.data(), o, n, recip, half);
+        }
         slideRow(sum.data(), row(y + r + 1), row(y - r), n);
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/raster/RasterFrame.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -97,6 +99,26 @@ Frame8 FramePool::frame8(int width, int height, bool clear) {
 
 Frame16 FramePool::frame16(int width, int height, bool clear) {
     return make<Rgba16>(width, height, clear);
+}
+
+Frame8 FramePool::sparseFrame8(int width, int height) {
+    Frame8 f;
+    if (width <= 0 || height <= 0) return f;
+    const std::ptrdiff_t stride = alignedStride(std::size_t(width) * 4);
+    const std::size_t size = std::size_t(stride) * std::size_t(height);
+    // anonymous pages read as zero and take memory once written
+    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return f;
+#if defined(MADV_NOHUGEPAGE)
+    madvise(pages, size, MADV_NOHUGEPAGE); // whole huge pages would take memory around what is drawn
+#endif
+    f.buffer_ = std::shared_ptr<std::uint8_t[]>(static_cast<std::uint8_t*>(pages),
+                                                [size](std::uint8_t* p) { munmap(p, size); });
+    f.data_ = static_cast<std::uint8_t*>(pages);
+    f.width_ = width;
+    f.height_ = height;
+    f.stride_ = stride;
+    return f;
 }
 
 FramePool& FramePool::shared() {

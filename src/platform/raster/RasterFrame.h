@@ -74,6 +74,11 @@ public:
     Frame16 frame16(int width, int height, bool clear = true);
     static FramePool& shared(); // the process-wide pool
 
+    // A transparent frame of its own (not from a pool) whose memory the system supplies page by
+    // page as it is first written: a large layer drawn on only here and there holds only the
+    // memory under what is drawn on it.
+    static Frame8 sparseFrame8(int width, int height);
+
     // Frees the buffers waiting for reuse (once a long run is over: the next one allocates anew).
     void releaseIdle();
     std::size_t idleBytes() const;

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace zavoro::platform::raster::resampling {
 
@@ -34,5 +36,32 @@ std::optional<Geometry> geometry(const Frame<P>& src, QRectF srcRect, const Fram
     g.maxY = std::min(int(std::ceil(g.src.bottom())) - 1, src.height() - 1);
     return g;
 }
+
+// The fixed-point form of one axis' Lanczos taps for opaque 8-bit pictures: each sample's
+// weights in 14 fractional bits, rounded and summing to exactly 1 << 14 (the remainder on
+// its largest weight), so a flat colour stays that colour.
+constexpr int tapBits = 14, rowBits = 6; // rows between the passes keep 6 fractional bits
+
+struct FixedTable {
+    int count = 0; // taps per sample, a multiple of 4 (zero-padded)
+    std::vector<int> first;
+    std::vector<std::int16_t> w;    // sample i: w[i * count ...]
+    std::vector<std::int16_t> wide; // horizontal use: per pair of samples and 4 taps, two
+                                    // registers of [a(k), a(k + 1)] × 4, [b(k), b(k + 1)] × 4
+};
+
+// The taps of `count` samples from `srcStart` on, `step` apart, reading sources lo … hi;
+// `padTo` rounds the sample count up (the horizontal pass works four samples at a time).
+// With `reusePhases`, a sample whose centre lies at the same fraction of a pixel as an earlier
+// one's, both away from the edges, takes that sample's weights instead of working them out
+// again: the same operations on the same numbers, so the same table.
+FixedTable fixedTable(double srcStart, double step, int count, int lo, int hi, int padTo,
+                      bool reusePhases = true);
+
+// fixedTable's tables, the last few kept for every thread to share: a picture that holds still
+// (or the camera bubble) is filtered with the same tables frame after frame, on whichever
+// thread composes the frame.
+std::shared_ptr<const FixedTable> fixedLanczosTable(double srcStart, double step, int count, int lo, int hi,
+                                                    int padTo);
 
 } // namespace zavoro::platform::raster::resampling
