@@ -598,6 +598,22 @@ public:
         sync();
     }
 
+    // What the screen shows at `p` now (with a compositing manager, what it drew there).
+    QColor pixel(QPoint p) {
+        xcb_get_image_reply_t* r =
+            xcb_get_image_reply(c_,
+                                xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root,
+                                              std::int16_t(p.x()), std::int16_t(p.y()), 1, 1, ~0u),
+                                nullptr);
+        QColor color;
+        if (r && xcb_get_image_data_length(r) >= 4) {
+            const std::uint8_t* d = xcb_get_image_data(r);
+            color = QColor(d[2], d[1], d[0]);
+        }
+        std::free(r);
+        return color;
+    }
+
 private:
     static std::uint32_t rgb(QColor c) { return std::uint32_t(c.red() << 16 | c.green() << 8 | c.blue()); }
     void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
@@ -649,6 +665,10 @@ TEST_F(ScreenRecorderTest, OurWindowShowsTheDesktopAsTheRecordingLastSawItThere)
         }
         RootWindow root;
         root.paint(QColor(255, 128, 0), area);
+        // A manager draws its desktop over what was painted on the root once it gets the processor:
+        // the recording starts on that desktop, not on the paint it is about to replace.
+        if (composited)
+            waitUntil([&] { return !near(root.pixel(place.center()), QColor(255, 128, 0)); }, 5000);
         zavoro::capture::ScreenRecorderService recorder;
         std::atomic<bool> pictured{false};
         recorder.onThumbnailCaptured = [&](const QImage&) { pictured = true; };
