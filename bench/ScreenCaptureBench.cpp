@@ -38,6 +38,7 @@
 #include "capture/MicrophoneRecorderService.h"
 #include "capture/ScreenRecorderService.h"
 #include "core/ChoiceTypes.h"
+#include "core/Memory.h"
 #include "platform/av/VideoReader.h"
 #include "platform/x11/Screens.h"
 #include "recording/CaptureSources.h"
@@ -606,6 +607,13 @@ int main(int argc, char** argv) {
         if (k.defaults && cases.isEmpty()) return false;     // asked for by name
         return name(loaded, k).contains(cases);
     };
+    // The program maps large blocks on their own from its start: so does this process when it
+    // records as the program does, for every case of the run.
+    if (std::any_of(std::begin(kinds), std::end(kinds),
+                    [&](const Kind& k) { return k.program && (wanted(false, k) || wanted(true, k)); })) {
+        memory::mapLargeBlocksOnTheirOwn();
+        std::printf("large blocks mapped on their own, as the program does (every case of this run)\n");
+    }
     for (const bool loaded : {false, true}) {
         if (std::none_of(std::begin(kinds), std::end(kinds),
                          [&](const Kind& k) { return wanted(loaded, k); }))
