@@ -22,8 +22,9 @@
 // The "-program" cases record as the program itself does at those defaults: the recording stack
 // the application assembles (its capture sources with both pointer trackers, behind the
 // screen-recording coordinator, the project store and the thumbnails) is started and stopped
-// as the display picker and the stop do, and the CPU of this whole process is counted, also
-// its finishing of the project after the stop (printed apart); the anchor is the defaults'.
+// as the display picker and the stop do, and the CPU of this whole process is counted (and
+// printed by thread), also its finishing of the project after the stop (printed apart); the
+// anchor is the defaults'.
 //
 // CASES picks the cases whose names hold it ("loaded", "hevc", "idle-h264-60", "defaults",
 // "program", ...); `--busy` before the arguments picks the loaded cases only (a busy process
@@ -71,6 +72,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -234,6 +236,7 @@ struct Figures {
     std::int64_t written = 0, duplicates = 0; // frames in the file, and ffmpeg's fillers among them
     double cpuPerSecond = 0;
     double finishingCpu = 0;        // the program's: CPU seconds from its stop to the complete project
+    std::string threads;            // the program's: CPU seconds of its threads while it recorded
     std::vector<double> lostAtKill; // each kill's loss, −1 where no picture could be read
 };
 
@@ -345,10 +348,66 @@ std::optional<QString> programMicrophone(const ProgramStack& stack) {
     return name.isEmpty() ? std::nullopt : std::optional(name);
 }
 
+// The CPU seconds of each thread of this process so far, by thread id, with the thread's name.
+struct ThreadTime {
+    std::string name;
+    double seconds = 0;
+};
+std::map<int, ThreadTime> threadTimes() {
+    std::map<int, ThreadTime> out;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    for (const QString& id :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(id));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open) continue;
+        // After the name: the state (the third field), ..., user and system time (14th, 15th).
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 13) continue;
+        out[id.toInt()] = {line.mid(open + 1, close - open - 1).toStdString(),
+                           double(fields[11].toLongLong() + fields[12].toLongLong()) / tick};
+    }
+    return out;
+}
+
+// "name seconds, ..." of the threads' CPU between two readings, the most first: the threads
+// alive at the second by name (those left unnamed, which carry the process's name, are the
+// encoder's pools), the main thread apart, and what the threads that ended meanwhile took.
+std::string threadShares(const std::map<int, ThreadTime>& from, const std::map<int, ThreadTime>& to,
+                         double total) {
+    std::map<std::string, double> byName;
+    double alive = 0;
+    const auto process = to.find(int(::getpid()));
+    const std::string unnamed = process != to.end() ? process->second.name : std::string();
+    for (const auto& [id, t] : to) {
+        const auto before = from.find(id);
+        const double spent = t.seconds - (before != from.end() ? before->second.seconds : 0.0);
+        byName[id == int(::getpid()) ? std::string("main thread")
+               : t.name == unnamed   ? std::string("unnamed (the encoder's)")
+                                     : t.name] += spent;
+        alive += spent;
+    }
+    byName["(threads that ended)"] += std::max(0.0, total - alive);
+    std::vector<std::pair<double, std::string>> sorted;
+    for (const auto& [name, spent] : byName)
+        sorted.emplace_back(spent, name);
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::string text;
+    for (const auto& [spent, name] : sorted) {
+        char part[96];
+        std::snprintf(part, sizeof part, "%s%s %.1f", text.empty() ? "" : ", ", name.c_str(), spent);
+        text += part;
+    }
+    return text;
+}
+
 Figures runProgram(const platform::x11::DisplayDescription& display, const QTemporaryDir& dir,
                    const Case& c) {
     std::unique_ptr<OwnWindow> window = std::make_unique<OwnWindow>();
     ProgramStack stack(dir.filePath(QStringLiteral("preferences.json")), c);
+    const auto threadsAtStart = threadTimes();
     const double before = cpuSeconds(RUSAGE_SELF);
     stack.coordinator.startDisplayRecording(
         {display.id, display.name, QSizeF(display.geometry.size()), QRectF(display.geometry), true},
@@ -358,6 +417,7 @@ Figures runProgram(const platform::x11::DisplayDescription& display, const QTemp
         return {};
     }
     stack.runFor(c.seconds * 1000);
+    const auto threadsAtStop = threadTimes();
     stack.coordinator.stopRecording();
     const double stopped = cpuSeconds(RUSAGE_SELF);
     if (!stack.reach(RecordingState::Kind::completed, 600000) || !stack.project) {
@@ -370,6 +430,7 @@ Figures runProgram(const platform::x11::DisplayDescription& display, const QTemp
     Figures f{double(written) / c.seconds, std::max<std::int64_t>(0, expected - written), written, 0};
     f.cpuPerSecond = (stopped - before) / c.seconds;
     f.finishingCpu = cpuSeconds(RUSAGE_SELF) - stopped;
+    f.threads = threadShares(threadsAtStart, threadsAtStop, stopped - before);
     QDir(folder).removeRecursively();
     return f;
 }
@@ -688,9 +749,11 @@ int main(int argc, char** argv) {
                 std::printf(
                     "  CPU ms/frame zavoro %6.1f | ffmpeg %6.1f | ratio %.2f (per frame in the file)\n",
                     perFrame(ours), perFrame(anchor), ratio(perFrame(ours), perFrame(anchor)));
-                if (c.program)
+                if (c.program) {
                     std::printf("  finishing    zavoro %6.2f CPU s after the stop (the project made whole)\n",
                                 ours.finishingCpu);
+                    std::printf("  by thread    zavoro CPU s: %s\n", ours.threads.c_str());
+                }
                 if (runs == 1 && !c.program)
                     std::printf("  lost at kill zavoro %s s | ffmpeg %s s (min / median / max)\n",
                                 spread(ours.lostAtKill).c_str(), spread(anchor.lostAtKill).c_str());
