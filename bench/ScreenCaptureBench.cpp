@@ -19,7 +19,16 @@
 //
 //   bench_screen_capture [SECONDS [CASES [RUNS]]]
 //
-// CASES picks the cases whose names hold it ("loaded", "hevc", "idle-h264-60", "defaults", ...).
+// The "-program" cases record as the program itself does at those defaults: the recording stack
+// the application assembles (its capture sources with both pointer trackers, behind the
+// screen-recording coordinator, the project store and the thumbnails) is started and stopped
+// as the display picker and the stop do, and the CPU of this whole process is counted (and
+// printed by thread), also its finishing of the project after the stop (printed apart); the
+// anchor is the defaults'.
+//
+// CASES picks the cases whose names hold it ("loaded", "hevc", "idle-h264-60", "defaults",
+// "program", ...); `--busy` before the arguments picks the loaded cases only (a busy process
+// beside each of its cores).
 // RUNS > 1 runs each case that many times, ours and the anchor taking turns at going first,
 // and prints every pair and the median of the CPU ratios (no kills then). Run it pinned
 // (`taskset -c 0-3`: the anchor inherits the cores), and with ZAVORO_BENCH_OUTSIDE_LOAD=1 for
@@ -30,14 +39,29 @@
 #include "capture/MicrophoneRecorderService.h"
 #include "capture/ScreenRecorderService.h"
 #include "core/ChoiceTypes.h"
+#include "core/Memory.h"
 #include "platform/av/VideoReader.h"
 #include "platform/x11/Screens.h"
+#include "recording/CaptureSources.h"
+#include "recording/RecordingCoordinator.h"
+
+#include "capture/CameraHub.h"
+#include "capture/DeviceManager.h"
+#include "core/UserDefaults.h"
+#include "media/ThumbnailGeneratorActor.h"
+#include "media/ThumbnailService.h"
+#include "media/VideoAnalysisActor.h"
+#include "project/Project.h"
+#include "project/ProjectRepository.h"
+#include "services/AppSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -48,6 +72,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -131,6 +156,32 @@ std::int64_t countFrames(const QString& path) {
     return p.readAllStandardOutput().trimmed().toLongLong();
 }
 
+// The pictures in `path` whose time code differs from the one before them: those a recorder
+// took, without the copies ffmpeg writes in place of the frames it missed. The animation
+// paints a new code more often than 30 times a second.
+std::int64_t newPictures(const QString& path) {
+    const int width = codeBits * codeBlock;
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+             QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-vf"),
+             QStringLiteral("crop=%1:%2:0:0,format=gray").arg(width).arg(codeBlock), QStringLiteral("-f"),
+             QStringLiteral("rawvideo"), QStringLiteral("-")});
+    p.waitForFinished(600000);
+    const QByteArray grey = p.readAllStandardOutput();
+    const qsizetype frameBytes = qsizetype(width) * codeBlock;
+    std::int64_t count = 0, last = -1;
+    for (qsizetype at = 0; at + frameBytes <= grey.size(); at += frameBytes) {
+        std::int64_t code = 0;
+        for (int b = 0; b < codeBits; ++b)
+            if (std::uint8_t(grey[at + (codeBlock / 2) * width + b * codeBlock + codeBlock / 2]) >= 128)
+                code |= std::int64_t(1) << b;
+        if (code != last) ++count;
+        last = code;
+    }
+    return count;
+}
+
 struct Case {
     bool hevc = false;
     int fps = 30;
@@ -138,6 +189,7 @@ struct Case {
     QRect area;
     int seconds = 20;
     bool defaults = false; // system sound, microphone, a window of ours on screen
+    bool program = false;  // through the program's recording stack (at the defaults)
 };
 
 constexpr std::int64_t soundBitrate = 256000;
@@ -183,6 +235,8 @@ struct Figures {
     std::int64_t dropped = 0;
     std::int64_t written = 0, duplicates = 0; // frames in the file, and ffmpeg's fillers among them
     double cpuPerSecond = 0;
+    double finishingCpu = 0;        // the program's: CPU seconds from its stop to the complete project
+    std::string threads;            // the program's: CPU seconds of its threads while it recorded
     std::vector<double> lostAtKill; // each kill's loss, −1 where no picture could be read
 };
 
@@ -225,6 +279,161 @@ Figures runOurs(std::uint32_t display, const QString& path, const Case& c) {
     Figures f{double(written) / c.seconds, std::max(recorder.droppedFrames(), expected - written), written,
               0};
     f.cpuPerSecond = cpu / c.seconds;
+    return f;
+}
+
+// The recording stack as the application assembles it, on preferences of its own: the
+// defaults, with no countdown, the case's codec, rate and bit-rate level, and the system's
+// sound, the microphone and both pointer trackers on.
+struct ProgramStack {
+    core::UserDefaults defaults;
+    services::AppSettingsStore settings{defaults};
+    capture::DeviceManager devices{defaults, capture::DeviceManager::Environment{}};
+    capture::CameraHub cameraHub;
+    media::ThumbnailGeneratorActor thumbnailGenerator;
+    media::ThumbnailService thumbnails{thumbnailGenerator};
+    media::VideoAnalysisActor videoAnalysis;
+    recording::CaptureSources sources{{settings, devices, thumbnails, nullptr, cameraHub, &videoAnalysis}};
+    project::ProjectRepository repository{project::ProjectRepository::Loading::now};
+    recording::RecordingCoordinator coordinator{sources.container(nullptr, nullptr)};
+    recording::RecordingState::Kind state = recording::RecordingState::Kind::idle;
+    project::ProjectPtr project;
+
+    ProgramStack(const QString& preferences, const Case& c) : defaults(preferences) {
+        settings.setRecordingCountdown(0);
+        settings.setRecordingCodec(c.hevc ? QStringLiteral("h265") : QStringLiteral("h264"));
+        settings.setRecordingBitrate(QStringLiteral("normal"));
+        settings.setFrameRate(c.fps);
+        settings.setRecordSystemAudio(true);
+        settings.setMicEnabled(true);
+        settings.setMagicZoomEnabled(true);
+        devices.refreshDevices();
+        coordinator.setRepository(&repository);
+        QObject::connect(&coordinator, &recording::RecordingCoordinator::stateChanged, &coordinator,
+                         [this](const recording::RecordingState& s) {
+                             state = s.kind;
+                             if (s.kind == recording::RecordingState::Kind::completed) project = s.project;
+                         });
+    }
+    // Runs the event loop until the state is `kind` (or failed), at most `ms`.
+    bool reach(recording::RecordingState::Kind kind, int ms) {
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        const auto connection =
+            QObject::connect(&coordinator, &recording::RecordingCoordinator::stateChanged, &loop,
+                             [&](const recording::RecordingState& s) {
+                                 if (s.kind == kind || s.kind == recording::RecordingState::Kind::failed)
+                                     loop.quit();
+                             });
+        deadline.start(ms);
+        if (state != kind && state != recording::RecordingState::Kind::failed) loop.exec();
+        QObject::disconnect(connection);
+        return state == kind;
+    }
+    void runFor(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+// The microphone the program records: the one the device list chose, else the sound server's
+// default input (a test server has only its null sink's monitor, which the list leaves out).
+std::optional<QString> programMicrophone(const ProgramStack& stack) {
+    if (auto chosen = stack.devices.selectedMicrophoneId()) return chosen;
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {QStringLiteral("get-default-source")});
+    p.waitForFinished(10000);
+    const QString name = QString::fromUtf8(p.readAllStandardOutput().trimmed());
+    return name.isEmpty() ? std::nullopt : std::optional(name);
+}
+
+// The CPU seconds of each thread of this process so far, by thread id, with the thread's name.
+struct ThreadTime {
+    std::string name;
+    double seconds = 0;
+};
+std::map<int, ThreadTime> threadTimes() {
+    std::map<int, ThreadTime> out;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    for (const QString& id :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(id));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open) continue;
+        // After the name: the state (the third field), ..., user and system time (14th, 15th).
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 13) continue;
+        out[id.toInt()] = {line.mid(open + 1, close - open - 1).toStdString(),
+                           double(fields[11].toLongLong() + fields[12].toLongLong()) / tick};
+    }
+    return out;
+}
+
+// "name seconds, ..." of the threads' CPU between two readings, the most first: the threads
+// alive at the second by name (those left unnamed, which carry the process's name, are the
+// encoder's pools), the main thread apart, and what the threads that ended meanwhile took.
+std::string threadShares(const std::map<int, ThreadTime>& from, const std::map<int, ThreadTime>& to,
+                         double total) {
+    std::map<std::string, double> byName;
+    double alive = 0;
+    const auto process = to.find(int(::getpid()));
+    const std::string unnamed = process != to.end() ? process->second.name : std::string();
+    for (const auto& [id, t] : to) {
+        const auto before = from.find(id);
+        const double spent = t.seconds - (before != from.end() ? before->second.seconds : 0.0);
+        byName[id == int(::getpid()) ? std::string("main thread")
+               : t.name == unnamed   ? std::string("unnamed (the encoder's)")
+                                     : t.name] += spent;
+        alive += spent;
+    }
+    byName["(threads that ended)"] += std::max(0.0, total - alive);
+    std::vector<std::pair<double, std::string>> sorted;
+    for (const auto& [name, spent] : byName)
+        sorted.emplace_back(spent, name);
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::string text;
+    for (const auto& [spent, name] : sorted) {
+        char part[96];
+        std::snprintf(part, sizeof part, "%s%s %.1f", text.empty() ? "" : ", ", name.c_str(), spent);
+        text += part;
+    }
+    return text;
+}
+
+Figures runProgram(const platform::x11::DisplayDescription& display, const QTemporaryDir& dir,
+                   const Case& c) {
+    std::unique_ptr<OwnWindow> window = std::make_unique<OwnWindow>();
+    ProgramStack stack(dir.filePath(QStringLiteral("preferences.json")), c);
+    const auto threadsAtStart = threadTimes();
+    const double before = cpuSeconds(RUSAGE_SELF);
+    stack.coordinator.startDisplayRecording(
+        {display.id, display.name, QSizeF(display.geometry.size()), QRectF(display.geometry), true},
+        stack.settings.magicZoomEnabled(), c.fps, false, true, std::nullopt, programMicrophone(stack));
+    if (!stack.reach(recording::RecordingState::Kind::recording, 60000)) {
+        std::fprintf(stderr, "the program's recording did not start\n");
+        return {};
+    }
+    stack.runFor(c.seconds * 1000);
+    const auto threadsAtStop = threadTimes();
+    stack.coordinator.stopRecording();
+    const double stopped = cpuSeconds(RUSAGE_SELF);
+    if (!stack.reach(recording::RecordingState::Kind::completed, 600000) || !stack.project) {
+        std::fprintf(stderr, "the program's recording did not complete\n");
+        return {};
+    }
+    const QString folder = stack.project->folder();
+    const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
+    const std::int64_t written = countFrames(QDir(folder).filePath(QStringLiteral("main.mov")));
+    Figures f{double(written) / c.seconds, std::max<std::int64_t>(0, expected - written), written, 0};
+    f.cpuPerSecond = (stopped - before) / c.seconds;
+    f.finishingCpu = cpuSeconds(RUSAGE_SELF) - stopped;
+    f.threads = threadShares(threadsAtStart, threadsAtStop, stopped - before);
+    QDir(folder).removeRecursively();
     return f;
 }
 
@@ -309,10 +518,13 @@ Figures runFfmpeg(const QString& path, const Case& c) {
     std::int64_t duplicates = 0;
     for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
         if (line.startsWith("dup_frames=")) duplicates = line.mid(11).trimmed().toLongLong();
-    // What ffmpeg grabbed is what it wrote less the duplicates; every other frame of the grid is lost.
+    // What ffmpeg grabbed: the pictures whose time code is new, where the animation paints
+    // faster than the grid (its progress report counts duplicates of pictures cut off by -t
+    // too); else what it wrote less the duplicates. Every other frame of the grid is lost.
     const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
     const std::int64_t written = countFrames(path);
-    const std::int64_t grabbed = std::max<std::int64_t>(0, written - duplicates);
+    const std::int64_t grabbed =
+        c.fps <= 30 ? newPictures(path) : std::max<std::int64_t>(0, written - duplicates);
     Figures f{double(grabbed) / c.seconds, std::max<std::int64_t>(0, expected - grabbed), written,
               duplicates};
     f.cpuPerSecond = cpu / c.seconds;
@@ -410,6 +622,11 @@ int main(int argc, char** argv) {
     if (argc > 5 && QByteArray(argv[1]) == "--record-until-killed")
         return recordUntilKilled(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) == "hevc",
                                  QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toLongLong());
+    const bool busyOnly = argc > 1 && QByteArray(argv[1]) == "--busy";
+    if (busyOnly) {
+        --argc;
+        ++argv;
+    }
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
     const QByteArray cases = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     const int runs = argc > 3 ? std::max(1, QByteArray(argv[3]).toInt()) : 1;
@@ -435,18 +652,31 @@ int main(int argc, char** argv) {
         bool hevc;
         int fps;
         bool defaults;
+        bool program = false;
     };
-    const Kind kinds[] = {
-        {false, 30, false}, {false, 60, false}, {true, 30, false}, {false, 30, true}, {true, 30, true}};
+    const Kind kinds[] = {{false, 30, false},    {false, 60, false}, {true, 30, false},
+                          {false, 30, true},     {true, 30, true},   {false, 30, true, true},
+                          {true, 30, true, true}};
     const auto name = [](bool loaded, const Kind& k) {
         return QByteArray(loaded ? "loaded" : "idle") + (k.hevc ? "-hevc-" : "-h264-") +
-               QByteArray::number(k.fps) + (k.defaults ? "-defaults" : "");
+               QByteArray::number(k.fps) +
+               (k.program    ? "-program"
+                : k.defaults ? "-defaults"
+                             : "");
     };
     const auto wanted = [&](bool loaded, const Kind& k) {
+        if (busyOnly && !loaded) return false;
         if (k.fps == 60 && (k.hevc || loaded)) return false; // 60 fps: H.264 on the idle machine
         if (k.defaults && cases.isEmpty()) return false;     // asked for by name
         return name(loaded, k).contains(cases);
     };
+    // The program maps large blocks on their own from its start: so does this process when it
+    // records as the program does, for every case of the run.
+    if (std::any_of(std::begin(kinds), std::end(kinds),
+                    [&](const Kind& k) { return k.program && (wanted(false, k) || wanted(true, k)); })) {
+        core::memory::mapLargeBlocksOnTheirOwn();
+        std::printf("large blocks mapped on their own, as the program does (every case of this run)\n");
+    }
     for (const bool loaded : {false, true}) {
         if (std::none_of(std::begin(kinds), std::end(kinds),
                          [&](const Kind& k) { return wanted(loaded, k); }))
@@ -460,25 +690,33 @@ int main(int argc, char** argv) {
             c.hevc = k.hevc;
             c.fps = k.fps;
             c.defaults = k.defaults;
+            c.program = k.program;
             c.seconds = seconds;
             c.area = display.geometry;
             c.bitrate =
                 bitsPerSecond(zavoro::core::VideoBitrate::normal, c.area.width(), c.area.height(), k.fps);
             std::printf("%s, %s %d fps%s:\n", loaded ? "loaded" : "idle", k.hevc ? "HEVC 10-bit" : "H.264",
-                        k.fps, k.defaults ? ", system sound, microphone, a window of ours" : "");
+                        k.fps,
+                        k.program    ? ", the program's recording stack (sound, microphone, trackers)"
+                        : k.defaults ? ", system sound, microphone, a window of ours"
+                                     : "");
             std::vector<double> ratios;
             for (int run = 0; run < runs; ++run) {
                 const double loadBefore = bench::loadAverage();
                 Figures ours, anchor;
+                const auto runZavoro = [&] {
+                    return c.program ? runProgram(display, dir, c)
+                                     : runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), c);
+                };
                 // Turns at going first: neither side always meets a machine the other warmed.
                 if (run % 2 == 0) {
-                    ours = runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), c);
+                    ours = runZavoro();
                     anchor = runFfmpeg(dir.filePath(QStringLiteral("ffmpeg.mov")), c);
                 } else {
                     anchor = runFfmpeg(dir.filePath(QStringLiteral("ffmpeg.mov")), c);
-                    ours = runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), c);
+                    ours = runZavoro();
                 }
-                if (runs == 1) {
+                if (runs == 1 && !c.program) {
                     for (int kill = 0; kill < 3; ++kill) {
                         QTemporaryDir killDir;
                         ours.lostAtKill.push_back(
@@ -514,7 +752,12 @@ int main(int argc, char** argv) {
                 std::printf(
                     "  CPU ms/frame zavoro %6.1f | ffmpeg %6.1f | ratio %.2f (per frame in the file)\n",
                     perFrame(ours), perFrame(anchor), ratio(perFrame(ours), perFrame(anchor)));
-                if (runs == 1)
+                if (c.program) {
+                    std::printf("  finishing    zavoro %6.2f CPU s after the stop (the project made whole)\n",
+                                ours.finishingCpu);
+                    std::printf("  by thread    zavoro CPU s: %s\n", ours.threads.c_str());
+                }
+                if (runs == 1 && !c.program)
                     std::printf("  lost at kill zavoro %s s | ffmpeg %s s (min / median / max)\n",
                                 spread(ours.lostAtKill).c_str(), spread(anchor.lostAtKill).c_str());
                 std::fflush(stdout);
