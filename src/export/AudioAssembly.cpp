@@ -196,7 +196,8 @@ bool copiesAsTrack(const QString& path, const platform::av::AudioEncoderSettings
 
 core::Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder,
                                                     double until,
-                                                    const platform::av::AudioEncoderSettings& encoding) {
+                                                    const platform::av::AudioEncoderSettings& encoding,
+                                                    const std::function<bool()>& cancelled) {
     const bool aac = encoding.codec == platform::av::AudioCodec::aac;
     const QString path = QDir(folder).filePath(QStringLiteral("mixed_audio_%1.%2")
                                                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
@@ -206,7 +207,8 @@ core::Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, 
     composition::AudioRenderer renderer(audio.composition, audio.mix);
     auto r = renderer.writeMix(path, {MediaTime::zero(), end},
                                aac ? platform::av::ContainerFormat::m4a : platform::av::ContainerFormat::caf,
-                               encoding.codec, encoding.bitRate);
+                               encoding.codec, encoding.bitRate,
+                               [&cancelled](double) { return !cancelled || !cancelled(); });
     if (!r) {
         QFile::remove(path);
         return core::unexpected(
@@ -217,14 +219,73 @@ core::Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, 
 
 namespace {
 
-// The tracks mixed up to `until` seconds and joined with the picture.
+// The single clip's packets copied as the sound track, when it is one that copies; a failed
+// copy leaves nothing behind.
+bool copiedSingleClip(const AudioJoinInputs& in, const std::optional<SingleClipSource>& single) {
+    if (!single) return false;
+    platform::av::AudioPlacement p{MediaTime::fromSecondsRounded(single->sourceStart, 600),
+                                   MediaTime::fromSecondsRounded(single->length, 600),
+                                   MediaTime::fromSecondsRounded(single->at, 600)};
+    // Another codec than the chosen one, or one the container cannot hold (PCM in MP4), is
+    // mixed instead.
+    return copiesAsTrack(single->path, in.audio) &&
+           platform::av::muxVideoWithAudio(in.videoPath, single->path, in.outputPath, in.container, p);
+}
+
+// How the sound track is made once the single clip is not copied.
+struct SoundPlan {
+    enum class Way { pictureAlone, copySource, mix } way = Way::pictureAlone;
+    TimelineAudio audio; // what `mix` mixes
+};
+
+core::Expected<SoundPlan, ExportError> planSound(const AudioJoinInputs& in, const ExportContext& context) {
+    SoundPlan plan;
+    if (context.hasAudioTracks || !context.audioClips.empty()) {
+        // The tracks of the timeline, or, without any, the audio clips lying on other tracks.
+        const std::vector<std::vector<EditorClip>> entries =
+            context.hasAudioTracks ? context.allAudioTracks
+                                   : std::vector<std::vector<EditorClip>>{context.audioClips};
+        plan.audio = buildTimelineAudio(entries, in.microphone, in.preparedMicrophone, entries.size() >= 2);
+        if (plan.audio.anyPlaced) plan.way = SoundPlan::Way::mix;
+        return plan;
+    }
+    // No audio track at all: the recording's own sound, as recorded, or encoded as chosen.
+    if (!in.sourcePath) return plan;
+    if (copiesAsTrack(*in.sourcePath, in.audio)) {
+        plan.way = SoundPlan::Way::copySource;
+        return plan;
+    }
+    const std::optional<double> length = audioLength(*in.sourcePath);
+    if (!length)
+        return core::unexpected(
+            ExportError::exportFailed(QStringLiteral("No audio track in the audio source")));
+    EditorClip whole;
+    whole.duration = *length;
+    whole.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(*in.sourcePath)});
+    plan.audio = buildTimelineAudio({{whole}}, {}, {}, false);
+    if (!plan.audio.anyPlaced)
+        return core::unexpected(ExportError::exportFailed(QStringLiteral("The audio source cannot be read")));
+    plan.way = SoundPlan::Way::mix;
+    return plan;
+}
+
+// The tracks mixed up to `until` seconds (or taken from the mix made ahead when it reaches as
+// far) and joined with the picture.
 core::Expected<void, ExportError> joinMix(const AudioJoinInputs& in, const TimelineAudio& audio,
                                           double until) {
-    auto mixed = mixAudioTracks(audio, in.tempFolder, until, in.audio);
+    core::Expected<QString, ExportError> mixed =
+        in.mixedAhead && in.mixedAhead->until >= until
+            ? core::Expected<QString, ExportError>(in.mixedAhead->path)
+            : mixAudioTracks(audio, in.tempFolder, until, in.audio);
     if (!mixed) return core::unexpected(mixed.error());
     auto r = mediaResult(platform::av::muxVideoWithAudio(in.videoPath, *mixed, in.outputPath, in.container));
     QFile::remove(*mixed);
     return r;
+}
+
+const ExportContext& contextOf(const AudioJoinInputs& in) {
+    static const ExportContext empty;
+    return in.context ? *in.context : empty;
 }
 
 } // namespace
@@ -238,69 +299,45 @@ core::Expected<void, ExportError> muxVideoWithAudioTrack(const QString& videoPat
 core::Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in) {
     const std::optional<double> v = videoLength(in.videoPath);
     if (!v) return core::unexpected(ExportError::exportFailed(QStringLiteral("No video track in temp file")));
-    const ExportContext empty;
-    const ExportContext& context = in.context ? *in.context : empty;
+    const ExportContext& context = contextOf(in);
     AudioJoinResult result;
 
     auto single = singleAudioClipSource(context, *v, in.microphone, in.preparedMicrophone);
     if (!single) return core::unexpected(single.error());
-    if (*single) {
-        const SingleClipSource& s = **single;
-        platform::av::AudioPlacement p{MediaTime::fromSecondsRounded(s.sourceStart, 600),
-                                       MediaTime::fromSecondsRounded(s.length, 600),
-                                       MediaTime::fromSecondsRounded(s.at, 600)};
-        // Another codec than the chosen one, or one the container cannot hold (PCM in MP4), is
-        // mixed instead; a failed copy leaves nothing behind.
-        if (copiesAsTrack(s.path, in.audio) &&
-            platform::av::muxVideoWithAudio(in.videoPath, s.path, in.outputPath, in.container, p)) {
-            result.hasAudio = true;
-            return result;
-        }
-    }
-
-    if (context.hasAudioTracks || !context.audioClips.empty()) {
-        // The tracks of the timeline, or, without any, the audio clips lying on other tracks.
-        const std::vector<std::vector<EditorClip>> entries =
-            context.hasAudioTracks ? context.allAudioTracks
-                                   : std::vector<std::vector<EditorClip>>{context.audioClips};
-        const TimelineAudio audio =
-            buildTimelineAudio(entries, in.microphone, in.preparedMicrophone, entries.size() >= 2);
-        result.skippedClips = audio.skippedClips;
-        if (!audio.anyPlaced) {
-            if (auto r = mediaResult(platform::av::remuxFile(in.videoPath, in.outputPath, in.container)); !r)
-                return core::unexpected(r.error());
-            return result;
-        }
-        if (auto r = joinMix(in, audio, *v); !r) return core::unexpected(r.error());
+    if (copiedSingleClip(in, *single)) {
         result.hasAudio = true;
         return result;
     }
-
-    // No audio track at all: the recording's own sound, as recorded, or encoded as chosen.
-    if (!in.sourcePath) {
+    auto plan = planSound(in, context);
+    if (!plan) return core::unexpected(plan.error());
+    result.skippedClips = plan->audio.skippedClips;
+    switch (plan->way) {
+    case SoundPlan::Way::pictureAlone:
         if (auto r = mediaResult(platform::av::remuxFile(in.videoPath, in.outputPath, in.container)); !r)
             return core::unexpected(r.error());
         return result;
-    }
-    if (!copiesAsTrack(*in.sourcePath, in.audio)) {
-        const std::optional<double> length = audioLength(*in.sourcePath);
-        if (!length)
-            return core::unexpected(
-                ExportError::exportFailed(QStringLiteral("No audio track in the audio source")));
-        EditorClip whole;
-        whole.duration = *length;
-        whole.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(*in.sourcePath)});
-        const TimelineAudio audio = buildTimelineAudio({{whole}}, {}, {}, false);
-        if (!audio.anyPlaced)
-            return core::unexpected(
-                ExportError::exportFailed(QStringLiteral("The audio source cannot be read")));
-        if (auto r = joinMix(in, audio, *v); !r) return core::unexpected(r.error());
-    } else if (auto r = muxVideoWithAudioTrack(in.videoPath, *in.sourcePath, in.outputPath, in.container);
-               !r) {
-        return core::unexpected(r.error());
+    case SoundPlan::Way::copySource:
+        if (auto r = muxVideoWithAudioTrack(in.videoPath, *in.sourcePath, in.outputPath, in.container); !r)
+            return core::unexpected(r.error());
+        break;
+    case SoundPlan::Way::mix:
+        if (auto r = joinMix(in, plan->audio, *v); !r) return core::unexpected(r.error());
+        break;
     }
     result.hasAudio = true;
     return result;
+}
+
+std::optional<MixedAhead> mixTimelineAudioAhead(const AudioJoinInputs& in, double until,
+                                                const std::function<bool()>& cancelled) {
+    const ExportContext& context = contextOf(in);
+    auto single = singleAudioClipSource(context, until, in.microphone, in.preparedMicrophone);
+    if (!single || (*single && copiesAsTrack((*single)->path, in.audio))) return std::nullopt;
+    auto plan = planSound(in, context);
+    if (!plan || plan->way != SoundPlan::Way::mix) return std::nullopt;
+    auto mixed = mixAudioTracks(plan->audio, in.tempFolder, until, in.audio, cancelled);
+    if (!mixed) return std::nullopt;
+    return MixedAhead{*mixed, until};
 }
 
 } // namespace zavoro::exporting

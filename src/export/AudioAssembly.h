@@ -24,7 +24,17 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace zavoro::exporting {
+
+// The timeline's mix rendered while the picture is (mixTimelineAudioAhead), up to `until`
+// seconds: the join takes it in place of mixing again when it reaches the picture's end.
+struct MixedAhead {
+    QString path;
+    double until = 0;
+};
 
 struct AudioJoinInputs {
     QString videoPath;                 // the rendered picture
@@ -36,6 +46,7 @@ struct AudioJoinInputs {
     QString tempFolder; // the export's private folder
     platform::av::AudioEncoderSettings
         audio; // the chosen encoding (ExportConfiguration::audioEncoderSettings)
+    std::optional<MixedAhead> mixedAhead;
 };
 
 struct AudioJoinResult {
@@ -73,15 +84,23 @@ TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tra
                                  const std::optional<QString>& prepared, bool stretchCutClips);
 
 // Renders the tracks into "mixed_audio_<uuid>.m4a" (AAC) or ".caf" (PCM) in `folder`, cut
-// at `until` seconds, encoded with `encoding`'s codec and bit rate.
+// at `until` seconds, encoded with `encoding`'s codec and bit rate. Nothing is left when it fails
+// or `cancelled` says so.
 core::Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder,
                                                     double until,
-                                                    const platform::av::AudioEncoderSettings& encoding = {});
+                                                    const platform::av::AudioEncoderSettings& encoding = {},
+                                                    const std::function<bool()>& cancelled = {});
 // Whether the first audio stream of `path` is already in `encoding`'s codec (AAC, or any
 // linear PCM), so that its packets can be copied as they are.
 bool isInChosenCodec(const QString& path, const platform::av::AudioEncoderSettings& encoding);
 
 core::Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in);
+// The mix the join of `in` would render for a picture of `until` seconds, rendered now (in the
+// export's folder), so that it need not wait for the picture: none when the sound is copied,
+// when there is nothing to mix, or when it fails or is cancelled (the join then mixes and says
+// what failed).
+std::optional<MixedAhead> mixTimelineAudioAhead(const AudioJoinInputs& in, double until,
+                                                const std::function<bool()>& cancelled);
 // The rendered video with the source's audio from 0, cut at the video's end.
 core::Expected<void, ExportError> muxVideoWithAudioTrack(const QString& videoPath, const QString& audioPath,
                                                          const QString& outputPath,

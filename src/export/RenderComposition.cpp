@@ -71,14 +71,20 @@ EditorClip wholeRecordingClip(const ExportContext& context, double seconds) {
 
 } // namespace
 
+double renderDurationOf(const ExportContext& context, double recordingSeconds) {
+    const double duration = safeSeconds(recordingSeconds);
+    return preview::usesWholeRecording(context.videoClips, duration)
+               ? std::max(safeSeconds(context.duration), duration)
+               : safeSeconds(context.contentDuration());
+}
+
 core::Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in) {
     const ExportContext& cx = *in.context;
     const ExportConfiguration& cfg = *in.configuration;
     RenderComposition rc;
     const double duration = safeSeconds(in.duration);
     rc.wholeRecording = preview::usesWholeRecording(cx.videoClips, duration);
-    rc.renderDuration =
-        rc.wholeRecording ? std::max(safeSeconds(cx.duration), duration) : safeSeconds(cx.contentDuration());
+    rc.renderDuration = renderDurationOf(cx, in.duration);
     const MediaTime render = compositionTime(rc.renderDuration);
     const MediaTime mainLength = MediaTime::fromSecondsRounded(duration, 600000);
     SourceCache sources(in);

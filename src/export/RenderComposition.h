@@ -44,4 +44,9 @@ struct RenderComposition {
 
 core::Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in);
 
+// How long the rendered picture runs, in seconds, for a main recording of `recordingSeconds`:
+// the whole recording (to the timeline's end when that is later) when the timeline shows it
+// whole, else the length of the timeline's content.
+double renderDurationOf(const ExportContext& context, double recordingSeconds);
+
 } // namespace zavoro::exporting

@@ -2,9 +2,11 @@
 
 #include "core/Files.h"
 #include "core/Memory.h"
+#include "core/Threads.h"
 #include "export/AudioAssembly.h"
 #include "export/MicrophonePreparation.h"
 #include "export/Normalization.h"
+#include "export/RenderComposition.h"
 #include "platform/av/JoinFiles.h"
 #include "platform/av/MediaSource.h"
 #include "platform/raster/RasterFrame.h"
@@ -16,10 +18,12 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <unistd.h>
 
 namespace zavoro::exporting {
@@ -248,6 +252,34 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     const QSize size = cfg.outputSize();
     const std::int64_t bitrate = cfg.exportBitrate(size.width(), size.height());
 
+    // The sound is mixed while the picture renders, below the encoder like the composers: a
+    // frame longer than the planned picture, which the picture cannot outrun (the join cuts it
+    // at the picture's end, and mixes again should a retry make the picture longer).
+    AudioJoinInputs join{{},
+                         audioSource,
+                         staging,
+                         cfg.container(),
+                         &context,
+                         context.microphoneAudioURL,
+                         prepared.path,
+                         folder->path(),
+                         cfg.audioEncoderSettings()};
+    std::atomic<bool> joinDone{false};
+    std::future<std::optional<MixedAhead>> mixAhead;
+    if (wantAudio)
+        mixAhead = std::async(std::launch::async, [&join, &joinDone, this,
+                                                   until = renderDurationOf(context, measured->duration) +
+                                                           1.0 / cfg.frameRate] {
+            core::threads::nameCurrentThread("Export sound");
+            core::threads::lowerCurrentThread(composingNiceness);
+            return mixTimelineAudioAhead(join, until, [&] { return joinDone || isCancelled(); });
+        });
+    // a failure of the picture ends the mix too, before the future waits for it
+    struct EndMix {
+        std::atomic<bool>& done;
+        ~EndMix() { done = true; }
+    } endMix{joinDone};
+
     // The attempts: as asked, without the GPU, from a new normalised copy, without zooms.
     bool softwareRetried = false, renormalised = false, zoomsDropped = false;
     std::optional<std::vector<timeline::MagicZoomSegment>> zoomOverride;
@@ -297,9 +329,9 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     // Join into the hidden file beside the destination; the destination is untouched so far.
     if (auto c = checkCancel()) return core::unexpected(*c);
     if (wantAudio) {
-        AudioJoinInputs j{tempVideo,       audioSource,    staging,
-                          cfg.container(), &context,       context.microphoneAudioURL,
-                          prepared.path,   folder->path(), cfg.audioEncoderSettings()};
+        AudioJoinInputs j = join;
+        j.videoPath = tempVideo;
+        j.mixedAhead = mixAhead.get();
         auto joined = muxVideoWithTimelineAudio(j);
         if (!joined && isIdentityEdit(context) && audioSource) {
             if (auto single = muxVideoWithAudioTrack(tempVideo, *audioSource, staging, cfg.container());

@@ -99,6 +99,57 @@ TEST(AudioAssemblyTest, FadesAndEnvelopesShapeTheMix) {
     }
 }
 
+// The mix made while the picture renders: the join takes it when it reaches the picture's end
+// (the sound the join's own mix gives), mixes again when it falls short; nothing is mixed ahead
+// for a clip that is copied, and a cancelled mix leaves nothing.
+TEST(AudioAssemblyTest, TheMixMadeAheadStandsInForTheJoinsOwnMix) {
+    QTemporaryDir dir;
+    const QString video = makeVideo(dir, "video.mp4", 3);
+    const QString tone = test::makeTone(dir, "tone.wav", 440, 5, 0.5);
+    ExportContext context;
+    context.hasAudioTracks = true;
+    context.allAudioTracks = {{audioClip(tone, 0.5, 4)}, {audioClip(tone, 0, 2)}};
+    AudioJoinInputs in;
+    in.videoPath = video;
+    in.context = &context;
+    in.tempFolder = dir.filePath("work");
+    ASSERT_TRUE(QDir().mkpath(in.tempFolder));
+    const auto never = [] { return false; };
+    const auto join = [&](const QString& name, std::optional<MixedAhead> ahead) {
+        AudioJoinInputs j = in;
+        j.outputPath = dir.filePath(name);
+        j.mixedAhead = std::move(ahead);
+        auto r = muxVideoWithTimelineAudio(j);
+        EXPECT_TRUE(r && r->hasAudio) << name.toStdString();
+        return j.outputPath;
+    };
+    const QString own = join("own.mp4", std::nullopt);
+
+    const std::optional<MixedAhead> ahead = mixTimelineAudioAhead(in, 3 + 1 / 30.0, never);
+    ASSERT_TRUE(ahead && QFile::exists(ahead->path));
+    const QString taken = join("taken.mp4", ahead);
+    EXPECT_FALSE(QFile::exists(ahead->path)); // joined, then removed
+    EXPECT_NEAR(test::streamSeconds(probeStream(ffprobe(taken), "audio")),
+                test::streamSeconds(probeStream(ffprobe(own), "audio")), 0.03);
+    for (double from : {0.0, 0.5, 1.5, 2.0, 2.5})
+        EXPECT_NEAR(rms(taken, from, from + 0.4), rms(own, from, from + 0.4), 1e-3) << from;
+
+    const std::optional<MixedAhead> short_ = mixTimelineAudioAhead(in, 1, never);
+    ASSERT_TRUE(short_);
+    const QString again = join("again.mp4", short_);
+    EXPECT_NEAR(test::streamSeconds(probeStream(ffprobe(again), "audio")), 3, 0.05);
+    EXPECT_NEAR(rms(again, 2.5, 2.9), rms(own, 2.5, 2.9), 1e-3);
+
+    QFile::remove(short_->path);
+    EXPECT_FALSE(mixTimelineAudioAhead(in, 3, [] { return true; }));
+    EXPECT_EQ(test::filesIn(in.tempFolder), QStringList());
+
+    const QString m4a = dir.filePath("tone.m4a");
+    ASSERT_TRUE(test::runFfmpeg({"-i", tone, "-c:a", "aac", m4a}));
+    context.allAudioTracks = {{audioClip(m4a, 0, 5)}};
+    EXPECT_FALSE(mixTimelineAudioAhead(in, 3, never)); // copied, not mixed
+}
+
 TEST(AudioAssemblyTest, ClipsThatCannotBeHeardAreSkippedAndNamed) {
     QTemporaryDir dir;
     const QString tone = test::makeTone(dir, "tone.wav", 440, 2);
