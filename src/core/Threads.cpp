@@ -53,4 +53,13 @@ void lowerCurrentThread(int niceness) {
     if (niceness > currentNiceness()) setpriority(PRIO_PROCESS, id_t(gettid()), niceness);
 }
 
+bool idleCurrentThread() {
+    const sched_param none{};
+    return sched_setscheduler(0, SCHED_IDLE, &none) == 0;
+}
+
+bool currentThreadIsIdle() {
+    return sched_getscheduler(0) == SCHED_IDLE;
+}
+
 } // namespace zavoro::core::threads

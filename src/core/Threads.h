@@ -23,6 +23,13 @@ int currentNiceness();
 // a program raise it again, so a value below the thread's present one is left as it is.
 void lowerCurrentThread(int niceness);
 
+// Puts the calling thread into the idle class: it runs only on a CPU no normal thread wants,
+// and gives it up at once when one does (a thread of any niceness). For good, like a lowered
+// niceness, and so are the threads it starts from then on. False when the system refuses.
+bool idleCurrentThread();
+// Whether the calling thread is in the idle class.
+bool currentThreadIsIdle();
+
 // The calling thread's own id (as /proc/self/task names it).
 pid_t currentThreadId();
 // Names the calling thread (at most 15 characters are kept), as `top -H` and /proc show it;

@@ -80,29 +80,34 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     for (std::int32_t id : rc.instruction->requiredSourceTrackIDs())
         if (rc.composition.track(id)) tracks.push_back(id);
     const MediaTime length = composition::compositionTime(rc.renderDuration);
-    // The composers, their band pool and the decoders run below the encoder: its threads wait
-    // on each other row by row, and a core one of ours holds whenever one of them could go on
-    // holds up the whole picture. Ours get what the encoder leaves, all they need while it sets
-    // the pace. The encoder opened above on this thread, whose priority stays as it is.
+    // The export compositor on four composers when no frame depends on the one before (no
+    // stabilisation); otherwise one composes alone.
+    const bool parallel = !in.renderFrame && !cfg.stabilizationEnabled;
+    const int composers = parallel ? 4 : 1;
+    // Everything of ours runs below the encoder: its threads wait on each other row by row, and a
+    // core one of ours holds whenever one of them could go on holds up the whole picture. The
+    // decoders and the thread that reads their frames run at a lower niceness; the composers and
+    // their band pool in the idle class, which gives a CPU up the moment an encoder thread wants
+    // it (a niceness only shares it out over time). Ours get what the encoder leaves, all they
+    // need while it sets the pace. The encoder opened above on this thread, whose priority stays
+    // as it is. Should other work take every CPU, the idle ones get none: then this thread
+    // composes the pictures it waits for itself (see below).
     composition::OfflinePump pump(rc.composition, tracks, {cfg.frameRate, 1},
                                   composition::MediaTimeRange{MediaTime::zero(), length}, composingNiceness);
     platform::raster::BandPool bands(platform::raster::BandPool::shared().threads(), composingNiceness,
-                                     "Export bands");
+                                     "Export bands", parallel);
     auto cancelled = [&in] { return in.isCancelled && in.isCancelled(); };
 
-    // Frames are composed on threads of the pass's own, in order of their index, a few ahead of
-    // the encoder on this one. Four composers (each with its own compositor) share the work when
-    // no frame depends on the one before (no stabilisation) and the step is the export
-    // compositor; otherwise one composes alone. Their raster kernels share the band pool: a
-    // composer that finds it busy works its bands itself meanwhile. They hold one background,
-    // one still background and one copy of each text box between them.
+    // Frames are read in order by a reader thread of the pass's own, composed on composing
+    // threads, a few ahead of the encoder on this one, and written in order of their index.
+    // Each composer has its own compositor; their raster kernels share the band pool: a composer
+    // that finds it busy works its bands itself meanwhile. They hold one background, one still
+    // background and one copy of each text box between them.
     struct Composed {
         MediaTime time;
         compositing::ComposedFrame picture;
     };
-    const bool parallel = !in.renderFrame && !cfg.stabilizationEnabled;
-    const int composers = parallel ? 4 : 1;
-    // Frames taken and not yet encoded: one on each composer and two composed ones waiting for
+    // Frames read and not yet encoded: one on each composer and two composed ones waiting for
     // the encoder, which keeps its own copies of the pictures it holds. Each one ahead holds a
     // picture of the encoder's size (3.1 MB at 1080p, 12.4 MB at 4K) and, while it is composed,
     // its source frames and the composer's canvas; more of them only hold memory, as the
@@ -111,64 +116,90 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     // pace), one composer fewer at a time works, down to two, and one picture fewer waits: the
     // same pictures, with the cores to the encoder and less memory held. All of them work
     // again as soon as the writer waits for pictures.
-    int working = composers; // guarded by m
+    int working = composers; // guarded by m, like everything below
     auto ahead = [&] { return std::int64_t(working) + (working == composers ? 2 : 1); };
     std::mutex m;
     std::condition_variable cv;
-    std::map<std::int64_t, Composed> done; // by frame index
-    std::int64_t taken = 0, written = 0, total = -1;
+    std::deque<composition::PumpedFrame> queued;                // read, not yet taken by a composer
+    std::map<std::int64_t, composition::PumpedFrame> composing; // taken, not yet composed
+    std::map<std::int64_t, Composed> done;                      // by frame index
+    std::int64_t read = 0, written = 0, total = -1;
     std::optional<ExportError> failure;
     bool stop = false;
-    std::mutex pumpLock;
+    auto fail = [&](ExportError e) {
+        std::lock_guard g(m);
+        if (!failure) failure = std::move(e);
+        cv.notify_all();
+    };
     // The encoder's pictures: planar 4:2:0 in its colours, filled by the composers.
     platform::av::VideoFramePool pictures(writer->videoSize().width(), writer->videoSize().height(),
                                           writer->videoPixelFormat(), writer->videoColors());
-    auto compose = [&](int composer, exporting::FrameRenderer step) {
-        auto fail = [&](ExportError e) {
-            std::lock_guard g(m);
-            if (!failure) failure = std::move(e);
-            cv.notify_all();
-        };
+    auto composeOne = [&](const exporting::FrameRenderer& step,
+                          const composition::PumpedFrame& frame) -> core::Expected<Composed, ExportError> {
+        auto picture = step(rc.instruction, frame, in.render.outputSize);
+        if (!picture) return core::unexpected(picture.error());
+        // converted here, beside the other composers, rather than on the encoder's thread
+        if (platform::av::VideoFrame yuv = compositing::encoderPicture(*picture, pictures); !yuv.isNull())
+            *picture = compositing::ComposedFrame{{}, {}, std::move(yuv), picture->colors};
+        return Composed{frame.time, std::move(*picture)};
+    };
+    auto readFrames = [&] {
         for (;;) {
             {
                 std::unique_lock l(m);
-                cv.wait(l, [&] {
-                    return stop || failure || total >= 0 || (composer < working && taken - written < ahead());
-                });
-                if (stop || failure || total >= 0) return;
+                cv.wait(l, [&] { return stop || failure || read - written < ahead(); });
+                if (stop || failure) return;
             }
             if (cancelled()) return fail(ExportError::cancelled());
-            std::optional<composition::PumpedFrame> frame;
-            std::int64_t index = 0;
-            {
-                std::lock_guard p(pumpLock);
-                auto next = pump.next();
-                if (!next) return fail(ExportError::readerFailed(next.error().description()));
-                std::lock_guard g(m);
-                if (!*next) {
-                    if (total < 0) total = taken;
-                    cv.notify_all();
-                    return;
-                }
-                frame = std::move(**next);
-                index = taken++;
-            }
-            auto picture = step(rc.instruction, *frame, in.render.outputSize);
-            if (!picture) return fail(picture.error());
-            // converted here, beside the other composers, rather than on the encoder's thread
-            if (platform::av::VideoFrame yuv = compositing::encoderPicture(*picture, pictures); !yuv.isNull())
-                *picture = compositing::ComposedFrame{{}, {}, std::move(yuv), picture->colors};
+            auto next = pump.next();
+            if (!next) return fail(ExportError::readerFailed(next.error().description()));
             std::lock_guard g(m);
-            done.emplace(index, Composed{frame->time, std::move(*picture)});
+            if (!*next) {
+                total = read;
+                cv.notify_all();
+                return;
+            }
+            (*next)->index = read++;
+            queued.push_back(std::move(**next));
+            cv.notify_all();
+        }
+    };
+    auto compose = [&](int composer, const exporting::FrameRenderer& step) {
+        for (;;) {
+            composition::PumpedFrame frame;
+            {
+                std::unique_lock l(m);
+                cv.wait(l, [&] {
+                    return stop || failure || (total >= 0 && queued.empty()) ||
+                           (composer < working && !queued.empty());
+                });
+                if (stop || failure || queued.empty()) return;
+                frame = std::move(queued.front());
+                queued.pop_front();
+                composing.emplace(frame.index, frame); // for this thread to take over (below)
+            }
+            if (cancelled()) return fail(ExportError::cancelled());
+            auto picture = composeOne(step, frame);
+            if (!picture) return fail(picture.error());
+            std::lock_guard g(m);
+            composing.erase(frame.index);
+            // unless this thread composed it meanwhile
+            if (frame.index >= written) done.emplace(frame.index, std::move(*picture));
             cv.notify_all();
         }
     };
     std::vector<std::thread> workers;
+    workers.emplace_back([&] {
+        core::threads::nameCurrentThread("Export frames");
+        core::threads::lowerCurrentThread(composingNiceness);
+        readFrames();
+    });
     const auto shared = compositing::ExportVideoCompositor::sharedPictures();
     for (int k = 0; k < composers; ++k)
         workers.emplace_back([&, k] {
             core::threads::nameCurrentThread("Composer");
             core::threads::lowerCurrentThread(composingNiceness);
+            if (parallel) core::threads::idleCurrentThread();
             // its compositor made here, so that its kernels take this band pool
             platform::raster::BandPool::Use use(bands);
             compose(k, in.renderFrame ? in.renderFrame : exportCompositorRenderer(shared, &pictures));
@@ -189,6 +220,26 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
         }
     } join{workers, m, cv, stop};
 
+    // The composers run only where the encoder and all other work leave a CPU. When the writer
+    // has waited this long for a picture, they have had none for a while: from then on it
+    // composes each picture it would wait for itself, on this thread and the normal band pool,
+    // from the frame read for it (or a copy of the one a composer holds), until it finds a
+    // second of them composed in a row when it asks. A composer's late copy of such a picture
+    // is dropped.
+    constexpr auto starvedAfter = std::chrono::milliseconds(250);
+    exporting::FrameRenderer rescue;
+    bool rescuing = false;
+    int readyInARow = 0;
+    auto frameToRescue = [&]() -> std::optional<composition::PumpedFrame> {
+        if (!queued.empty() && queued.front().index == written) {
+            composition::PumpedFrame f = std::move(queued.front());
+            queued.pop_front();
+            return f;
+        }
+        if (auto it = composing.find(written); it != composing.end()) return it->second;
+        return std::nullopt;
+    };
+
     const double d = rc.renderDuration;
     double lastProgress = 0;
     std::int64_t appended = 0;
@@ -198,13 +249,21 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     int windowFrames = 0;
     for (;;) {
         Composed frame;
+        std::optional<composition::PumpedFrame> rescued;
         {
             std::unique_lock l(m);
-            if (!done.count(written)) {
+            auto ready = [&] { return done.count(written) || failure || (total >= 0 && written >= total); };
+            if (!ready()) {
                 const Clock::time_point from = Clock::now();
-                cv.wait(l,
-                        [&] { return done.count(written) || failure || (total >= 0 && written >= total); });
+                while (!ready()) {
+                    if (parallel && (rescuing || Clock::now() - from >= starvedAfter) &&
+                        (rescued = frameToRescue()))
+                        break;
+                    cv.wait_for(l, rescuing ? std::chrono::milliseconds(5) : std::chrono::milliseconds(50));
+                }
                 waited += Clock::now() - from;
+            } else if (rescuing && ++readyInARow == 30) {
+                rescuing = false;
             }
             if (++windowFrames == 30) { // a second of pictures: how long the writer waited for them
                 const Clock::duration span = Clock::now() - windowStart;
@@ -216,15 +275,32 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
                 waited = {};
                 windowFrames = 0;
             }
-            if (!done.count(written)) {
-                if (failure) {
-                    writer->cancel();
-                    return core::unexpected(*failure);
+            if (!rescued) {
+                if (!done.count(written)) {
+                    if (failure) {
+                        writer->cancel();
+                        return core::unexpected(*failure);
+                    }
+                    break;
                 }
-                break;
+                frame = std::move(done.at(written));
+                done.erase(written);
+                ++written;
+                cv.notify_all();
             }
-            frame = std::move(done.at(written));
-            done.erase(written);
+        }
+        if (rescued) {
+            rescuing = true;
+            readyInARow = 0;
+            if (!rescue) rescue = exportCompositorRenderer({}, &pictures);
+            auto picture = composeOne(rescue, *rescued);
+            if (!picture) {
+                writer->cancel();
+                return core::unexpected(picture.error());
+            }
+            frame = std::move(*picture);
+            std::lock_guard g(m);
+            done.erase(written); // should a composer have finished it meanwhile
             ++written;
             cv.notify_all();
         }

@@ -1,13 +1,14 @@
 #pragma once
 // The picture of the export without sound: every frame of the render composition is
 // composed by the per-frame step and encoded (H.264 High, or HEVC Main / Main 10 for HDR)
-// into a video-only movie. Frames are composed on composing threads of the pass's own, a few
-// ahead of the encoder on the calling thread, and written in order. A step given by the
-// caller runs on one composing thread only; the export compositor runs on four (each with a
-// compositor of its own, sharing the background and text pictures) unless stabilisation
-// makes each frame depend on the one before. The cancel check runs before every frame on
-// each thread; progress (0 to 1, reported when it grew by more than 0.005) goes to the
-// caller's callback on the calling thread. Blocking: runs on the export's worker thread.
+// into a video-only movie. Frames are read by a reader thread, composed on composing threads
+// of the pass's own, a few ahead of the encoder on the calling thread, and written in order.
+// A step given by the caller runs on one composing thread only; the export compositor runs on
+// four (each with a compositor of its own, sharing the background and text pictures) unless
+// stabilisation makes each frame depend on the one before; those four run in the idle class,
+// and the calling thread composes what they have no CPU for. The cancel check runs before
+// every frame on each thread; progress (0 to 1, reported when it grew by more than 0.005) goes
+// to the caller's callback on the calling thread. Blocking: runs on the export's worker thread.
 
 #include "compositing/CompositionRequest.h"
 #include "composition/OfflinePump.h"
@@ -44,8 +45,9 @@ struct RenderPassInputs {
     std::function<void(double)> progress;
 };
 
-// The niceness of the pass's composing threads, its band pool and its decoders: below the
-// encoder's threads, which keep the priority of the calling thread.
+// The niceness of the pass's reader, composing threads, band pool and decoders: below the
+// encoder's threads, which keep the priority of the calling thread (the four composers of the
+// export compositor and their band pool run in the idle class besides).
 inline constexpr int composingNiceness = 5;
 
 core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in);

@@ -65,12 +65,13 @@ struct BandPool::Impl {
     }
 };
 
-BandPool::BandPool(int threads, int niceness, const char* name) : d_(std::make_unique<Impl>()) {
+BandPool::BandPool(int threads, int niceness, const char* name, bool idle) : d_(std::make_unique<Impl>()) {
     d_->threads = std::max(threads, 1);
     for (int i = 1; i < d_->threads; ++i)
-        d_->workers.emplace_back([this, i, niceness, name] {
+        d_->workers.emplace_back([this, i, niceness, name, idle] {
             core::threads::nameCurrentThread(name);
             core::threads::lowerCurrentThread(niceness);
+            if (idle) core::threads::idleCurrentThread();
             threadIndex = i;
             d_->loop();
         });

@@ -13,8 +13,8 @@ namespace zavoro::platform::raster {
 class BandPool {
 public:
     // `threads`: total threads including the caller, at least 1; the pool's own ones run at
-    // `niceness` (0: normal threads) under `name`.
-    explicit BandPool(int threads, int niceness = 0, const char* name = "Bands");
+    // `niceness` (0: normal threads), in the idle class when `idle` says so, under `name`.
+    explicit BandPool(int threads, int niceness = 0, const char* name = "Bands", bool idle = false);
     ~BandPool();
     BandPool(const BandPool&) = delete;
     BandPool& operator=(const BandPool&) = delete;
