@@ -285,6 +285,46 @@ void interleaveRows(const std::uint8_t* const* rows, int count, int room, std::u
 }
 } // namespace
 
+namespace {
+#if defined(__x86_64__)
+// splitChannels' work for processors with AVX2, eight pixels at a time; returns where it stopped.
+__attribute__((target("avx2"))) std::size_t splitChannelsAvx2(const std::int16_t* in, std::size_t count,
+                                                              std::int16_t* out) {
+    // per pixel pair: c0 c0' c1 c1' c2 c2' c3 c3'
+    const __m128i pairs = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    std::size_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const auto* p = reinterpret_cast<const __m128i*>(in + x * 4);
+        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(p), pairs);
+        const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(p + 1), pairs);
+        const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(p + 2), pairs);
+        const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(p + 3), pairs);
+        // pixels 0-3 and 4-7: channels 0, 1 and channels 2, 3
+        const __m128i ab01 = _mm_unpacklo_epi32(a, b), ab23 = _mm_unpackhi_epi32(a, b);
+        const __m128i cd01 = _mm_unpacklo_epi32(c, d), cd23 = _mm_unpackhi_epi32(c, d);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi64(ab01, cd01));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count + x), _mm_unpackhi_epi64(ab01, cd01));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * count + x), _mm_unpacklo_epi64(ab23, cd23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * count + x), _mm_unpackhi_epi64(ab23, cd23));
+    }
+    return x;
+}
+#endif
+
+// The reverse for the filtered values: `count` pixels of four 16-bit channels into four rows
+// of `count` values, channel c at out + c · count.
+void splitChannels(const std::int16_t* in, std::size_t count, std::int16_t* out) {
+    std::size_t x = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = splitChannelsAvx2(in, count, out);
+#endif
+    for (; x < count; ++x)
+        for (std::size_t c = 0; c < 4; ++c)
+            out[c * count + x] = in[x * 4 + c];
+}
+} // namespace
+
 void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect, BandPool& pool) {
     const QRect clipped = dstRect & QRect(0, 0, dst.width, dst.height);
     if (clipped.isEmpty() || !src.data || !dst.data || src.width <= 0 || src.height <= 0 ||
@@ -328,9 +368,7 @@ void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect d
                         src.data + std::ptrdiff_t(std::min(4 * g + c, src.height - 1)) * src.stride + spanLo;
                 interleaveRows(in, spanEnd - spanLo + 1, spanHi - spanEnd, line.data());
                 fixedRow(line.data(), cols, spanLo, wPadded, four.data());
-                for (std::size_t x = 0; x < rowValues; ++x)
-                    for (std::size_t c = 0; c < 4; ++c)
-                        out[c * rowValues + x] = four[x * 4 + c];
+                splitChannels(four.data(), rowValues, out);
             }
             return out + std::size_t(r % 4) * rowValues;
         };
