@@ -120,9 +120,14 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     auto ahead = [&] { return std::int64_t(working) + (working == composers ? 2 : 1); };
     std::mutex m;
     std::condition_variable cv;
-    std::deque<composition::PumpedFrame> queued;                // read, not yet taken by a composer
-    std::map<std::int64_t, composition::PumpedFrame> composing; // taken, not yet composed
-    std::map<std::int64_t, Composed> done;                      // by frame index
+    using Clock = std::chrono::steady_clock;
+    struct Read {
+        composition::PumpedFrame frame;
+        Clock::time_point at; // when it was read
+    };
+    std::deque<Read> queued;                // read, not yet taken by a composer
+    std::map<std::int64_t, Read> composing; // taken, not yet composed
+    std::map<std::int64_t, Composed> done;  // by frame index
     std::int64_t read = 0, written = 0, total = -1;
     std::optional<ExportError> failure;
     bool stop = false;
@@ -160,7 +165,7 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
                 return;
             }
             (*next)->index = read++;
-            queued.push_back(std::move(**next));
+            queued.push_back(Read{std::move(**next), Clock::now()});
             cv.notify_all();
         }
     };
@@ -174,9 +179,9 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
                            (composer < working && !queued.empty());
                 });
                 if (stop || failure || queued.empty()) return;
-                frame = std::move(queued.front());
+                frame = queued.front().frame;
+                composing.emplace(frame.index, std::move(queued.front())); // for the writer to take over
                 queued.pop_front();
-                composing.emplace(frame.index, frame); // for this thread to take over (below)
             }
             if (cancelled()) return fail(ExportError::cancelled());
             auto picture = composeOne(step, frame);
@@ -220,30 +225,33 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
         }
     } join{workers, m, cv, stop};
 
-    // The composers run only where the encoder and all other work leave a CPU. When the writer
-    // has waited this long for a picture, they have had none for a while: from then on it
-    // composes each picture it would wait for itself, on this thread and the normal band pool,
-    // from the frame read for it (or a copy of the one a composer holds), until it finds a
-    // second of them composed in a row when it asks. A composer's late copy of such a picture
-    // is dropped.
+    // The composers run only where the encoder and all other work leave a CPU. When the frame of
+    // the picture the writer waits for was read this long ago, they have had none for a while:
+    // from then on the writer composes each picture it would wait for itself, on this thread and
+    // the normal band pool, from the frame read for it (or a copy of the one a composer holds),
+    // until it finds a second of them composed in a row when it asks. A composer's late copy of
+    // such a picture is dropped.
     constexpr auto starvedAfter = std::chrono::milliseconds(250);
     exporting::FrameRenderer rescue;
     bool rescuing = false;
     int readyInARow = 0;
+    // The frame of the next picture, when it has waited that long since it was read (at once
+    // while rescuing).
     auto frameToRescue = [&]() -> std::optional<composition::PumpedFrame> {
-        if (!queued.empty() && queued.front().index == written) {
-            composition::PumpedFrame f = std::move(queued.front());
+        auto late = [&](const Read& r) { return rescuing || Clock::now() - r.at >= starvedAfter; };
+        if (!queued.empty() && queued.front().frame.index == written && late(queued.front())) {
+            composition::PumpedFrame f = std::move(queued.front().frame);
             queued.pop_front();
             return f;
         }
-        if (auto it = composing.find(written); it != composing.end()) return it->second;
+        if (auto it = composing.find(written); it != composing.end() && late(it->second))
+            return it->second.frame;
         return std::nullopt;
     };
 
     const double d = rc.renderDuration;
     double lastProgress = 0;
     std::int64_t appended = 0;
-    using Clock = std::chrono::steady_clock;
     Clock::time_point windowStart = Clock::now();
     Clock::duration waited{};
     int windowFrames = 0;
@@ -256,9 +264,7 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             if (!ready()) {
                 const Clock::time_point from = Clock::now();
                 while (!ready()) {
-                    if (parallel && (rescuing || Clock::now() - from >= starvedAfter) &&
-                        (rescued = frameToRescue()))
-                        break;
+                    if (parallel && (rescued = frameToRescue())) break;
                     cv.wait_for(l, rescuing ? std::chrono::milliseconds(5) : std::chrono::milliseconds(50));
                 }
                 waited += Clock::now() - from;
