@@ -73,6 +73,7 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     ws.path = in.outputPath;
     ws.container = cfg.container();
     ws.video = cfg.encoderSettings(in.render.outputSize, in.bitrate);
+    ws.workingFile = true; // joined with its sound into the output, then removed
     auto writer = platform::av::MediaWriter::create(ws);
     if (!writer) return core::unexpected(ExportError::media(writer.error()));
 

@@ -129,7 +129,7 @@ core::Expected<MediaWriter, AvError> MediaWriter::create(const WriterSettings& s
         return core::unexpected(
             detail::makeError(AvErrorCode::invalidArgument, settings.path,
                               QStringLiteral("an audio-only container cannot hold video")));
-    auto file = detail::OutputFile::create(settings.path);
+    auto file = detail::OutputFile::create(settings.path, !settings.workingFile);
     if (!file) return core::unexpected(file.error());
     auto d = std::make_unique<Impl>();
     d->settings = settings;
@@ -505,7 +505,7 @@ core::Expected<void, AvError> MediaWriter::finish() {
             if (!c) return fail(c.error());
             return {};
         }
-        auto regular = detail::OutputFile::create(d.settings.path);
+        auto regular = detail::OutputFile::create(d.settings.path, !d.settings.workingFile);
         if (!regular) return fail(regular.error());
         auto r = detail::remuxInto(d.file.tempPath(), *regular, d.settings.container, false, starts);
         if (!r) return fail(r.error());

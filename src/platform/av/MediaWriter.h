@@ -81,6 +81,9 @@ struct WriterSettings {
     // A recording: a file that cannot be completed (the disk is full) keeps what reached the
     // disk instead of leaving nothing (see keepWritten()). Fragmented files and CAF only.
     bool keepOnFailure = false;
+    // A working file that is read back at once and removed (the export's picture before its
+    // sound is joined): finish() does not wait for it to reach the disk.
+    bool workingFile = false;
 };
 
 class MediaWriter {

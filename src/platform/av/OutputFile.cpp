@@ -16,7 +16,7 @@ namespace {
 constexpr int kBufferSize = 1 << 16;
 }
 
-core::Expected<OutputFile, AvError> OutputFile::create(const QString& finalPath) {
+core::Expected<OutputFile, AvError> OutputFile::create(const QString& finalPath, bool durable) {
     const QFileInfo target(finalPath);
     if (finalPath.isEmpty() || target.fileName().isEmpty())
         return core::unexpected(
@@ -25,6 +25,7 @@ core::Expected<OutputFile, AvError> OutputFile::create(const QString& finalPath)
         return core::unexpected(
             makeError(AvErrorCode::notRegularFile, finalPath, QStringLiteral("not a regular file")));
     OutputFile f;
+    f.durable_ = durable;
     f.final_ = target.absoluteFilePath();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     f.temp_ =
@@ -65,6 +66,7 @@ OutputFile& OutputFile::operator=(OutputFile&& o) noexcept {
         fd_ = o.fd_;
         io_ = o.io_;
         writeError_ = o.writeError_;
+        durable_ = o.durable_;
         o.fd_ = -1;
         o.io_ = nullptr;
         o.temp_.clear();
@@ -120,7 +122,7 @@ core::Expected<void, AvError> OutputFile::close() {
         if (err < 0) return core::unexpected(makeError(AvErrorCode::writeFailed, final_, err));
     }
     if (fd_ >= 0) {
-        const int syncRc = ::fsync(fd_);
+        const int syncRc = durable_ ? ::fsync(fd_) : 0;
         const int syncErr = errno;
         const int closeRc = ::close(fd_);
         fd_ = -1;

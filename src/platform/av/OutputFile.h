@@ -3,7 +3,8 @@
 // target and renamed over it only when complete. The temporary file is created
 // exclusively (never following a link); a discarded or abandoned output leaves nothing.
 // After its first failed write nothing more reaches the file, so what is on disk is always
-// the beginning of what was written.
+// the beginning of what was written. Closing waits until the file is on the disk, unless it
+// is a working file (`durable` false) that is read back at once and removed.
 
 #include "platform/av/FfmpegSupport.h"
 
@@ -11,7 +12,7 @@ namespace zavoro::platform::av::detail {
 
 class OutputFile {
 public:
-    static core::Expected<OutputFile, AvError> create(const QString& finalPath);
+    static core::Expected<OutputFile, AvError> create(const QString& finalPath, bool durable = true);
     OutputFile() = default;
     ~OutputFile();
     OutputFile(OutputFile&& o) noexcept;
@@ -40,6 +41,7 @@ private:
     int fd_ = -1;
     AVIOContext* io_ = nullptr;
     int writeError_ = 0;
+    bool durable_ = true;
     static int writePacket(void* opaque, std::uint8_t* buf, int size);
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
 };
