@@ -29,6 +29,7 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -37,6 +38,16 @@ using namespace zavoro;
 using namespace zavoro::compositing;
 
 namespace {
+
+// The blur region's centre and size in fractions of the frame, and the same region in the
+// layout of 1920×1080 for the anchor's graph.
+constexpr QPointF blurCentre(0.25, 0.25);
+constexpr QSizeF blurSize(0.3, 0.2);
+QRect blurArea() {
+    return QRect(int(std::lround((blurCentre.x() - blurSize.width() / 2) * 1920)),
+                 int(std::lround((blurCentre.y() - blurSize.height() / 2) * 1080)),
+                 int(std::lround(blurSize.width() * 1920)), int(std::lround(blurSize.height() * 1080)));
+}
 
 CompositionInstructionInputs representativeEdit() {
     CompositionInstructionInputs in;
@@ -75,7 +86,8 @@ CompositionInstructionInputs representativeEdit() {
     sub.backgroundOpacity = 0.6;
     in.clips.of<ClipType::subtitle>() = {{clip, sub}};
     timeline::BlurClipData blur;
-    blur.position = {0.25, 0.25};
+    blur.position = {blurCentre.x(), blurCentre.y()};
+    blur.size = {blurSize.width(), blurSize.height()};
     in.clips.of<ClipType::blur>() = {{clip, blur}};
     return in;
 }
@@ -148,7 +160,8 @@ bench::MarginalCost anchorMilliseconds(const QString& mainPath, const QString& c
                                        bool lanczos, int threads, int frames) {
     QTemporaryDir stills;
     // ours keeps the still frame's shadow on the background: the graph's background has it too
-    const auto layers = bench::representativeLayerGraph(stills.path(), size, lanczos, true);
+    // the graph blurs the region ours does
+    const auto layers = bench::representativeLayerGraph(stills.path(), size, lanczos, true, blurArea());
     if (!layers) std::exit(1);
     const QString n = QString::number(threads);
     const bench::MarginalCost cost = bench::marginalFfmpegCost(

@@ -51,15 +51,18 @@ inline bool saveColouredMask(const platform::raster::Mask& m, QColor c, const QS
 
 // Writes the still pictures into `dir`; `lanczos` samples the videos as the export does, else
 // bilinear as the preview does; `shadowInBackground` draws the shadow into the background
-// picture instead of over it every frame. Empty when a picture could not be made.
+// picture instead of over it every frame; `blurArea` is the blur region in the layout of
+// 1920×1080. Empty when a picture could not be made.
 inline std::optional<LayerGraph> representativeLayerGraph(const QString& dir, QSize size, bool lanczos,
-                                                          bool shadowInBackground = false) {
+                                                          bool shadowInBackground = false,
+                                                          QRect blurArea = QRect(260, 180, 420, 240)) {
     const double k = size.width() / 1920.0;
     auto px = [k](double v) { return int(std::lround(v * k)); };
     auto even = [k](double v) { return 2 * int(std::lround(v * k / 2)); };
     const QRect mainRect(even(192), even(108), even(1536), even(864));
     const QRect cameraRect(even(1560), even(720), even(300), even(300));
-    const QRect blurRect(even(260), even(180), even(420), even(240));
+    const QRect blurRect(even(blurArea.x()), even(blurArea.y()), even(blurArea.width()),
+                         even(blurArea.height()));
     const double cornerRadius = 40 * k, shadowSigma = 12 * k, border = std::max(1.0, 4 * k);
     const QPoint shadowOffset(0, px(10));
     const QDir d(dir);

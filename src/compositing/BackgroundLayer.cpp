@@ -26,6 +26,7 @@ void FrameComposer::Impl::resetAll() {
     resetText();
     shared->clear();
     masks.clear();
+    cornerMasks.clear();
     backgroundKey8.clear();
     backgroundKey16.clear();
     background8.reset();

@@ -46,6 +46,9 @@ struct FrameComposer::Impl {
     CompositorProfile profile;
     PictureSampler sampler;
     platform::raster::MaskCache masks;
+    // the rounded corners of the pictures drawn last, by their exact geometry: kept apart from
+    // `masks`, so that a picture that moves every frame does not push the other masks out
+    platform::raster::MaskCache cornerMasks{32};
     std::shared_ptr<SharedPictures> shared; // the background picture, backgrounds and text boxes
     RenderCache<std::vector<std::shared_ptr<TextLayerRenderer::PreparedText>>>
         subtitleCache; // laid-out subtitle lines

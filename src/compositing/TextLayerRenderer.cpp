@@ -1,6 +1,7 @@
 #include "compositing/TextLayerRenderer.h"
 
 #include "compositing/CompositingUtilities.h"
+#include "platform/raster/BandPool.h"
 #include "platform/raster/Blend.h"
 #include "platform/raster/Gaussian.h"
 #include "platform/raster/PainterBridge.h"
@@ -96,10 +97,11 @@ QFont fontForName(const QString& name, double pixelSize) {
 
 struct PreparedText::Impl {
     QString text;
-    QFont font;
+    QString fontName;
+    double fontSize = 0;
     QTextOption option;
-    QList<QTextLayout::FormatRange> formats; // the runs in their own colours
-    double width = 1;                        // the text's own box, where lines are aligned
+    std::vector<TextRun> runs; // the runs in their own colours and fonts
+    double width = 1;          // the text's own box, where lines are aligned
     QPointF origin;
     QSizeF box;
     double scale = 1;
@@ -120,7 +122,8 @@ std::shared_ptr<PreparedText> PreparedText::prepare(const RenderSpec& spec) {
         spec.contentsScale > 0 && std::isfinite(spec.contentsScale) ? std::min(spec.contentsScale, 8.0) : 1.0;
     auto d = std::make_unique<Impl>();
     d->text = spec.text;
-    d->font = fontForName(spec.fontName, spec.fontSize);
+    d->fontName = spec.fontName;
+    d->fontSize = spec.fontSize;
     d->option = QTextOption(alignmentOf(spec.alignment));
     d->option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // The shadow's glyphs take the runs' fonts but never their colours.
@@ -132,12 +135,11 @@ std::shared_ptr<PreparedText> PreparedText::prepare(const RenderSpec& spec) {
             r.length = run.length;
             if (run.font) r.format.setFont(*run.font);
             shapes << r;
-            r.format.setForeground(run.color);
-            d->formats << r;
+            d->runs.push_back(run);
         }
 
     // Plain text: the string is laid out as it stands, never parsed as markup.
-    QTextLayout layout(d->text, d->font, &layoutDevice());
+    QTextLayout layout(d->text, fontForName(d->fontName, d->fontSize), &layoutDevice());
     layout.setTextOption(d->option);
     layout.setFormats(shapes);
     const double wrap = spec.maxWidth > 0 && std::isfinite(spec.maxWidth) ? spec.maxWidth : 1e9;
@@ -202,27 +204,44 @@ std::optional<RenderedText> PreparedText::draw(const QColor& textColor,
     platform::raster::Frame8 frame =
         platform::raster::FramePool::shared().frame8(d.pw, d.ph, d.under.isNull());
     if (frame.isNull()) return std::nullopt;
-    if (!d.under.isNull())
-        for (int y = 0; y < d.ph; ++y)
-            std::memcpy(frame.row(y), d.under.row(y), std::size_t(d.pw) * 4);
+    std::vector<TextRun> runs = d.runs;
+    for (std::size_t i = 0; i < runs.size() && i < runColors.size(); ++i)
+        runs[i].color = runColors[i];
+    // Each band of rows is painted on its own, clipped to its rows, by a layout, fonts and
+    // formats of its own (Qt's text objects share state that is not safe to read from
+    // several threads at once): a glyph's pixels are the same whichever band paints them.
     // Colours take part in the layout's formats, so the glyphs are laid out again (shaping
     // is a small part of drawing them); lines fall as in the prepared layout.
-    QList<QTextLayout::FormatRange> formats = d.formats;
-    for (qsizetype i = 0; i < formats.size() && std::size_t(i) < runColors.size(); ++i)
-        formats[i].format.setForeground(runColors[std::size_t(i)]);
-    QTextLayout layout(d.text, d.font, &layoutDevice());
-    layout.setTextOption(d.option);
-    layout.setFormats(formats);
-    layOut(layout, d.width);
-    QImage view = platform::raster::painterImage(frame);
-    view.setDotsPerMeterX(2835);
-    view.setDotsPerMeterY(2835);
-    QPainter p(&view);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(d.scale, d.scale);
-    p.setPen(textColor);
-    layout.draw(&p, d.origin, formats);
-    p.end();
+    platform::raster::BandPool::shared().run(
+        d.ph,
+        [&](int y0, int y1) {
+            if (!d.under.isNull())
+                for (int y = y0; y < y1; ++y)
+                    std::memcpy(frame.row(y), d.under.row(y), std::size_t(d.pw) * 4);
+            QList<QTextLayout::FormatRange> formats;
+            for (const TextRun& run : runs) {
+                QTextLayout::FormatRange r;
+                r.start = run.start;
+                r.length = run.length;
+                if (run.font) r.format.setFont(*run.font);
+                r.format.setForeground(run.color);
+                formats << r;
+            }
+            QTextLayout layout(d.text, fontForName(d.fontName, d.fontSize), &layoutDevice());
+            layout.setTextOption(d.option);
+            layout.setFormats(formats);
+            layOut(layout, d.width);
+            QImage view = platform::raster::painterImage(frame);
+            view.setDotsPerMeterX(2835);
+            view.setDotsPerMeterY(2835);
+            QPainter p(&view);
+            p.setClipRect(QRect(0, y0, d.pw, y1 - y0));
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(d.scale, d.scale);
+            p.setPen(textColor);
+            layout.draw(&p, d.origin, formats);
+        },
+        0, 48);
     d.last = frame;
     d.lastText = textColor;
     d.lastRuns = runColors;

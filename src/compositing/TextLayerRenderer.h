@@ -78,7 +78,8 @@ public:
 
     // The picture with the text in `textColor` and each run of the attributed text in
     // its colour from `runColors` (in the runs' order; a run without one takes its own):
-    // the bytes `renderText` gives for the same request with those colours. The picture shares its
+    // the bytes `renderText` gives for the same request with those colours, painted in bands of
+    // rows on the calling thread's band pool. The picture shares its
     // pixels with the kept drawing: read it, never write to it. None when no bitmap of the
     // box's size can be made.
     std::optional<RenderedText> draw(const QColor& textColor, const std::vector<QColor>& runColors = {});

@@ -25,6 +25,15 @@ QString maskKey(const char* kind, QSize size, QRectF r, double radius) {
         .arg(radius, 0, 'f', 2);
 }
 
+// A key for a mask that is drawn from its exact geometry (every digit of every number).
+QString exactMaskKey(const char* kind, QSize size, QRectF r, double radius, double width) {
+    QString key = QLatin1String(kind) + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x') +
+                  QString::number(size.height());
+    for (double x : {r.x(), r.y(), r.width(), r.height(), radius, width})
+        key += QLatin1Char('|') + QString::number(x, 'g', 17);
+    return key;
+}
+
 template <class P> platform::raster::Frame<P> copyRegion(const platform::raster::Frame<P>& f, QRect r) {
     platform::raster::Frame<P> out = newFrame<P>(r.width(), r.height(), false);
     for (int y = 0; y < r.height(); ++y)
@@ -306,8 +315,11 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
             const QRect& sq = corners[i];
             platform::raster::Frame<P> drawn = copyRegion(target, sq);
             pasteRegion(target, kept[i], sq.topLeft());
-            const auto m =
-                platform::raster::roundedRectMask(sq.size(), v.translated(-sq.left(), -sq.top()), radius);
+            const QRectF local = v.translated(-sq.left(), -sq.top());
+            const auto m = cx.state.cornerMasks.get(exactMaskKey("corner", sq.size(), local, radius, 0), [&] {
+                return platform::raster::roundedRectMask(sq.size(), local, radius);
+            });
+            if (!m) continue;
             platform::raster::lerpMasked(target, drawn, sq.topLeft(), *m);
         }
         if (d.border && d.borderWidth > 0 && d.borderColor.a > 0) {
@@ -323,8 +335,12 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
                 if (!r.isEmpty()) platform::raster::fillOver(target, r, c);
             }
             for (const QRect& sq : corners) {
-                const auto m = platform::raster::roundedRingMask(
-                    sq.size(), v.translated(-sq.left(), -sq.top()), radius, L);
+                const QRectF local = v.translated(-sq.left(), -sq.top());
+                const auto m =
+                    cx.state.cornerMasks.get(exactMaskKey("ring", sq.size(), local, radius, L), [&] {
+                        return platform::raster::roundedRingMask(sq.size(), local, radius, L);
+                    });
+                if (!m) continue;
                 platform::raster::fillMasked(
                     target, *m, sq.topLeft(),
                     workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}), d.borderColor.a);

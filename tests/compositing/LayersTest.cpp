@@ -158,6 +158,45 @@ TEST(Layers, AZoomedPictureCoveringTheCanvasLeavesNoBackgroundShowing) {
     }
 }
 
+// The rounded corners and the border of a picture are kept from frame to frame: a picture
+// that moves by less than a hundredth of a pixel, back and forth, gets each frame the bytes a
+// fresh compositor draws.
+TEST(Layers, RoundedCornersFollowAPictureMovingByFractionsOfAPixel) {
+    QTemporaryDir dir;
+    const auto green = test::lavfiFrame(dir, "green.mp4", "color=c=0x00FF00:s=64x36");
+    ASSERT_FALSE(green.isNull());
+    const QSize size(192, 108);
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    for (double shift : {0.0, 0.004, 0.0, 0.008, 0.3, 0.008}) { // canvas pixels
+        auto in = test::plainEdit(size, {64, 36});
+        auto& s = in.transformSettings;
+        s.videoScale = 0.6;
+        s.videoCornerRadius = 90;
+        s.videoBorderEnabled = true;
+        s.videoPositionX = 0.5 + shift / size.width();
+        s.videoPositionY = 0.5 + shift / size.height();
+        CompositionRequest r;
+        r.compositionTime = 1;
+        r.renderSize = size;
+        r.sourceFrames[1] = green;
+        const auto sameBytes = [](const platform::raster::Frame8& a, const platform::raster::Frame8& b) {
+            if (a.isNull() || a.width() != b.width() || a.height() != b.height()) return false;
+            for (int y = 0; y < a.height(); ++y)
+                if (std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 4) != 0) return false;
+            return true;
+        };
+        r.instruction = test::makeInstruction<PreviewVideoCompositionInstruction>(in);
+        EXPECT_TRUE(
+            sameBytes(preview.renderFrame(r).frame.sdr, PreviewVideoCompositor().renderFrame(r).frame.sdr))
+            << "preview, moved " << shift;
+        r.instruction = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+        EXPECT_TRUE(
+            sameBytes(exporter.renderFrame(r).frame.sdr, ExportVideoCompositor().renderFrame(r).frame.sdr))
+            << "export, moved " << shift;
+    }
+}
+
 TEST(Layers, CameraOnlySixteenByNineCameraFillsAPortraitProject) {
     QTemporaryDir dir;
     const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x202020:s=36x64");

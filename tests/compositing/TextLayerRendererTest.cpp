@@ -1,4 +1,5 @@
 #include "compositing/TextLayerRenderer.h"
+#include "platform/raster/BandPool.h"
 #include "platform/raster/PainterBridge.h"
 #include "support/GoldenImages.h"
 
@@ -167,6 +168,35 @@ TEST(TextLayerRenderer, APreparedBoxDrawsTheBytesOfAFreshRender) {
     plain.textColor = QColor(0, 200, 255);
     EXPECT_TRUE(sameBytes(line->draw(plain.textColor)->frame, renderText(plain)->frame));
     EXPECT_FALSE(TextLayerRenderer::PreparedText::prepare(spec(QString())));
+}
+
+// The glyphs are painted band by band on the raster threads: whatever the split, the bytes
+// are those one thread paints, for one line and for lines wrapped one under another (glyphs
+// across the seams between bands).
+TEST(TextLayerRenderer, BandsOfRowsPaintTheBytesOfOneThread) {
+    RenderSpec wrapped = colouredWords(QColor(255, 215, 0), QColor(40, 200, 255));
+    wrapped.text = QStringLiteral("one two three four five six seven eight nine ten");
+    wrapped.maxWidth = 120;
+    for (const RenderSpec& s : {colouredWords(QColor(255, 215, 0), Qt::white), wrapped}) {
+        platform::raster::BandPool single(1);
+        std::optional<TextLayerRenderer::RenderedText> reference;
+        {
+            platform::raster::BandPool::Use use(single);
+            reference = renderText(s);
+        }
+        ASSERT_TRUE(reference);
+        ASSERT_GE(reference->frame.height(), 64); // tall enough to be split
+        for (int threads : {2, 3, 4}) {
+            platform::raster::BandPool pool(threads);
+            platform::raster::BandPool::Use use(pool);
+            const auto prepared = TextLayerRenderer::PreparedText::prepare(s);
+            ASSERT_TRUE(prepared);
+            // a fresh drawing, then one in other colours and back
+            EXPECT_TRUE(sameBytes(prepared->draw(s.textColor)->frame, reference->frame)) << threads;
+            prepared->draw(Qt::red, {Qt::green, Qt::blue});
+            EXPECT_TRUE(sameBytes(prepared->draw(s.textColor)->frame, reference->frame)) << threads;
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -27,11 +28,23 @@ std::array<int, 3> boxSizesForSigma(double sigma) {
 
 namespace {
 
-// A working copy of a rectangle with C channels of type T, tightly packed.
+// A working copy of a rectangle with C channels of type T, tightly packed. Its pixels are
+// left as they are until written (every pass writes all it later reads).
 template <int C, class T = std::uint8_t> struct Plane {
     int w = 0, h = 0;
-    std::vector<T> px;
-    T* at(int x, int y) { return px.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * C; }
+    std::unique_ptr<T[]> px;
+    std::size_t capacity = 0;
+    void allocate(int width, int height) {
+        w = width;
+        h = height;
+        const std::size_t n = std::size_t(w) * std::size_t(h) * C;
+        if (n > capacity) {
+            px = std::make_unique_for_overwrite<T[]>(n);
+            capacity = n;
+        }
+    }
+    T* data() const { return px.get(); }
+    T* at(int x, int y) { return px.get() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * C; }
 };
 
 // (sum + len / 2) / len by a multiplication: exact for every box shorter than 256 samples.
@@ -82,7 +95,7 @@ void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r,
     const int n = (x1 - x0) * C, h = in.h;
     const std::size_t rowLen = std::size_t(in.w) * C;
     auto row = [&](int y) {
-        return in.px.data() + std::size_t(std::clamp(y, 0, h - 1)) * rowLen + std::size_t(x0) * C;
+        return in.data() + std::size_t(std::clamp(y, 0, h - 1)) * rowLen + std::size_t(x0) * C;
     };
     sum.assign(std::size_t(n), 0);
     for (int i = -r; i <= r; ++i) {
@@ -92,7 +105,7 @@ void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r,
     }
     const auto recip = std::uint32_t(div.recip), half = std::uint32_t(div.half);
     for (int y = 0; y < h; ++y) {
-        T* o = out.px.data() + std::size_t(y) * rowLen + std::size_t(x0) * C;
+        T* o = out.data() + std::size_t(y) * rowLen + std::size_t(x0) * C;
         if constexpr (std::is_same_v<T, std::uint8_t>) {
             if (2 * r + 1 <= boxes::longestByteBox)
                 boxes::divideBytes(sum.data(), o, n, 2 * r + 1);
@@ -115,10 +128,8 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
         std::vector<std::uint32_t> sum;
         for (int yb = y0; yb < y1; yb += lines) {
             const int n = std::min(lines, y1 - yb);
-            side.w = other.w = n;
-            side.h = other.h = p.w;
-            side.px.resize(std::size_t(n) * std::size_t(p.w) * C);
-            other.px.resize(side.px.size());
+            side.allocate(n, p.w);
+            other.allocate(n, p.w);
             for (int x = 0; x < p.w; ++x)
                 for (int k = 0; k < n; ++k)
                     std::copy_n(p.at(x, yb + k), C, side.at(k, x));
@@ -135,7 +146,8 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
         }
     });
     // columns: three passes, ping-ponging between the plane and a second one
-    Plane<C, T> other = p;
+    Plane<C, T> other;
+    other.allocate(p.w, p.h);
     pool.run(p.w, [&](int x0, int x1) {
         std::vector<std::uint32_t> sum;
         Plane<C, T>* from = &p;
@@ -166,14 +178,17 @@ void blurRegion(QRect bounds, QRect roi, double sigma, Row row, BandPool& pool) 
     const int pad = reach(sizes);
     const QRect work = roi.adjusted(-pad, -pad, pad, pad) & bounds;
     Plane<C, T> p;
-    p.w = work.width();
-    p.h = work.height();
-    p.px.resize(std::size_t(p.w) * std::size_t(p.h) * C);
-    for (int y = 0; y < p.h; ++y)
-        std::copy_n(row(work.top() + y) + work.left() * C, p.w * C, p.at(0, y));
+    p.allocate(work.width(), work.height());
+    pool.run(p.h, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            std::copy_n(row(work.top() + y) + work.left() * C, p.w * C, p.at(0, y));
+    });
     blurPlane<C, T>(p, sizes, pool);
-    for (int y = roi.top(); y <= roi.bottom(); ++y)
-        std::copy_n(p.at(roi.left() - work.left(), y - work.top()), roi.width() * C, row(y) + roi.left() * C);
+    pool.run(roi.height(), [&](int y0, int y1) {
+        for (int y = roi.top() + y0; y < roi.top() + y1; ++y)
+            std::copy_n(p.at(roi.left() - work.left(), y - work.top()), roi.width() * C,
+                        row(y) + roi.left() * C);
+    });
 }
 
 constexpr double previewSigma = 8.0;
@@ -187,9 +202,7 @@ void blurDownscaled(Frame8& frame, QRect roi, double sigma, BandPool& pool) {
     const int pad = (reach(sizes) + 2) * f;
     const QRect work = roi.adjusted(-pad, -pad, pad, pad) & frame.rect();
     Plane<4> p;
-    p.w = (work.width() + f - 1) / f;
-    p.h = (work.height() + f - 1) / f;
-    p.px.resize(std::size_t(p.w) * std::size_t(p.h) * 4);
+    p.allocate((work.width() + f - 1) / f, (work.height() + f - 1) / f);
     pool.run(p.h, [&](int y0, int y1) {
         // each block's rows summed per column first, then its columns: the same sums
         std::vector<int> columns(std::size_t(work.width()) * 4);

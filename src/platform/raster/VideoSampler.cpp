@@ -718,6 +718,8 @@ bool VideoSampler::Impl::run(const platform::av::VideoFrame& frame, QRectF sourc
     constexpr int bandRows = 64, bandMargin = 4; // margins keep chroma upsampling seamless
     const int bytes = layout.depth > 8 ? 2 : 1;
     std::atomic<bool> failed{false};
+    // one band of rows each (unless told how many), taken by whichever thread is free: the
+    // threads share the rows evenly however late each one wakes
     if (!converted)
         pool->run((ch + bandRows - 1) / bandRows,
                   [&](int b0, int b1) {
@@ -786,7 +788,7 @@ bool VideoSampler::Impl::run(const platform::av::VideoFrame& frame, QRectF sourc
                           }
                       }
                   },
-                  bands > 0 ? bands : pool->threads(), 1);
+                  bands > 0 ? bands : (ch + bandRows - 1) / bandRows, 1);
     if (failed) return false;
     const QRectF local = sourceRect.translated(-cx, -cy);
     if (local.size() == QSizeF(dstRect.size()) && local.left() == std::floor(local.left()) &&

@@ -224,43 +224,60 @@ TEST(RasterBlend, MaskedFillRoundsEveryPixelAlike) {
 
 // The exact blur is three box passes along each row, then three down each column, every
 // window clamped at the picture's edges and every mean rounded half up: a direct reference.
+// A region blurs what lies within the boxes' reach of it (the picture's edges clamp), and
+// only the region changes.
 TEST(RasterGaussian, ExactBlurIsBoxPassesAlongRowsThenColumns) {
     BandPool four(4);
     const int w = 97, h = 61;
-    for (double sigma : {0.9, 4.5, 60.0}) { // the last one's boxes are wider than the picture
+    struct Case {
+        double sigma;
+        QRect roi;
+    };
+    for (const Case& k : {Case{0.9, {0, 0, w, h}}, Case{4.5, {0, 0, w, h}},
+                          Case{60.0, {0, 0, w, h}}, // boxes wider than the picture
+                          Case{4.5, {30, 20, 40, 25}}, Case{2.0, {0, 40, 30, 21}}}) {
         const Frame8 base = testPicture(w, h);
         std::vector<int> px(std::size_t(w) * h * 4);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w * 4; ++x)
                 px[std::size_t(y) * w * 4 + std::size_t(x)] = base.row(y)[x];
+        int reach = 0;
+        for (int s : boxSizesForSigma(k.sigma))
+            reach += s / 2;
+        const QRect work = k.roi.adjusted(-reach, -reach, reach, reach) & QRect(0, 0, w, h);
         auto pass = [&](bool alongRows, int r) {
-            std::vector<int> out(px.size());
-            const int n = alongRows ? w : h, lines = alongRows ? h : w;
+            std::vector<int> out = px;
+            const int n = alongRows ? work.width() : work.height(),
+                      lines = alongRows ? work.height() : work.width();
             for (int line = 0; line < lines; ++line)
                 for (int i = 0; i < n; ++i)
                     for (int c = 0; c < 4; ++c) {
                         auto at = [&](int k) {
                             const int j = std::clamp(k, 0, n - 1);
-                            return std::size_t(alongRows ? line : j) * w * 4 +
-                                   std::size_t(alongRows ? j : line) * 4 + std::size_t(c);
+                            const int x = work.left() + (alongRows ? j : line),
+                                      y = work.top() + (alongRows ? line : j);
+                            return std::size_t(y) * w * 4 + std::size_t(x) * 4 + std::size_t(c);
                         };
                         int sum = 0;
-                        for (int k = i - r; k <= i + r; ++k)
-                            sum += px[at(k)];
+                        for (int j = i - r; j <= i + r; ++j)
+                            sum += px[at(j)];
                         out[at(i)] = (sum + (2 * r + 1) / 2) / (2 * r + 1);
                     }
             px = out;
         };
         for (bool rows : {true, false})
-            for (int s : boxSizesForSigma(sigma))
+            for (int s : boxSizesForSigma(k.sigma))
                 if (s > 1) pass(rows, s / 2);
         Frame8 f = copyOf(base);
-        gaussianBlur(f, f.rect(), sigma, BlurQuality::exact, four);
+        gaussianBlur(f, k.roi, k.sigma, BlurQuality::exact, four);
         int wrong = 0;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w * 4; ++x)
-                wrong += f.row(y)[x] != px[std::size_t(y) * w * 4 + std::size_t(x)];
-        EXPECT_EQ(wrong, 0) << "sigma " << sigma;
+            for (int x = 0; x < w * 4; ++x) {
+                const int expected =
+                    k.roi.contains(x / 4, y) ? px[std::size_t(y) * w * 4 + std::size_t(x)] : base.row(y)[x];
+                wrong += f.row(y)[x] != expected;
+            }
+        EXPECT_EQ(wrong, 0) << "sigma " << k.sigma << " region " << k.roi.x() << "," << k.roi.y();
     }
 }
 
