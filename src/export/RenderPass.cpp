@@ -189,7 +189,7 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             if (!picture) return fail(picture.error());
             std::lock_guard g(m);
             composing.erase(frame.index);
-            // unless this thread composed it meanwhile
+            // unless the writer composed it meanwhile
             if (frame.index >= written) done.emplace(frame.index, std::move(*picture));
             cv.notify_all();
         }
