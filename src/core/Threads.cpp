@@ -58,8 +58,4 @@ bool idleCurrentThread() {
     return sched_setscheduler(0, SCHED_IDLE, &none) == 0;
 }
 
-bool currentThreadIsIdle() {
-    return sched_getscheduler(0) == SCHED_IDLE;
-}
-
 } // namespace zavoro::core::threads

@@ -27,8 +27,6 @@ void lowerCurrentThread(int niceness);
 // and gives it up at once when one does (a thread of any niceness). For good, like a lowered
 // niceness, and so are the threads it starts from then on. False when the system refuses.
 bool idleCurrentThread();
-// Whether the calling thread is in the idle class.
-bool currentThreadIsIdle();
 
 // The calling thread's own id (as /proc/self/task names it).
 pid_t currentThreadId();
