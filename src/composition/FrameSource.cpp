@@ -21,7 +21,9 @@ constexpr MediaTime forwardReach{2, 1};
 // A track's decoder runs at most four threads (FFmpeg's own choice is one a CPU and one more).
 // Four keep ahead of the encoder beside them up to 4K, and every frame thread beyond that holds
 // pictures of its own: a 1080p recording's export peaked 31 MB higher at eight.
-int trackDecoderThreads() { return std::min(4, core::threads::allowedCpuCount() + 1); }
+int trackDecoderThreads() {
+    return std::min(4, core::threads::allowedCpuCount() + 1);
+}
 
 // One open file: the picture last returned and the one decoded after it.
 struct SourceCursor {
@@ -87,7 +89,8 @@ core::Expected<platform::av::VideoFrame, platform::av::AvError> TrackFrameReader
     }
     auto& cursor = d_->cursors[segment->sourcePath];
     if (!cursor) {
-        auto reader = platform::av::VideoReader::open(segment->sourcePath, {.threads = trackDecoderThreads()});
+        auto reader =
+            platform::av::VideoReader::open(segment->sourcePath, {.threads = trackDecoderThreads()});
         if (!reader) {
             d_->cursors.erase(segment->sourcePath);
             return core::unexpected(reader.error());
