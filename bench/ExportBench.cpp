@@ -12,7 +12,9 @@
 //      show). All of it in 4:2:0. The PSNR of its pictures against ours says that they match.
 //  (r) ffmpeg encoding our own pictures with the same settings: our export's file decoded to
 //      raw 4:2:0 (at its bit rate it differs from the composed pictures by the encoder's loss
-//      only; at most 20 s of it), read from the file — the encoder's own limit on our pictures;
+//      only; at most 60 s of it), read from the file — the encoder's own limit on our pictures;
+//      with the reading and the sound alone, and the graph without an encoder, it also gives
+//      what each side spends outside x264;
 //  (a) ffmpeg encoding the recording alone with the same settings;
 //  (c) melt rendering a lighter composition (picture-in-picture, text, scaling) to the same codec.
 // Every side runs as a process of its own (ours: this program run again for the export only),
@@ -342,19 +344,37 @@ int main(int argc, char** argv) {
     }
     const double psnr = picturePsnr(dir.filePath("export.mp4"), dir.filePath("anchor-b.mp4"), 5);
 
-    // (r) ffmpeg encoding our pictures: the export decoded to raw 4:2:0, then encoded alone
-    const int rawSeconds = std::min(seconds, 20), rawFrames = rawSeconds * 30;
-    const QString raw = dir.filePath("ours.yuv");
-    if (!bench::runFfmpeg({"-i", dir.filePath("export.mp4"), "-an", "-frames:v", QString::number(rawFrames),
-                           "-f", "rawvideo", "-pix_fmt", "yuv420p", raw}))
-        return 1;
-    const bench::ProcessCost rawEncode = bench::runFfmpegMeasured(
-        QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
-                    QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "-framerate", "30", "-i",
-                    raw, "-i", main, "-map", "0:v", "-map", "1:a", "-t", QString::number(rawSeconds)} +
-        encoder + QStringList{dir.filePath("anchor-r.mp4")});
-    QFile::remove(raw);
-    if (!rawEncode.ok) return 1;
+    // (r) ffmpeg encoding our pictures: the export decoded to raw 4:2:0, then encoded alone; and
+    // the same reading and sound without the video encoder. Ours less the difference is what our
+    // export spends outside x264, at most (the decoded pictures have lost some of the camera's
+    // noise, so x264 alone costs a little less on them than inside our export); the graph run
+    // without an encoder (its pictures dropped) is what ffmpeg spends outside x264.
+    const int rawSeconds = std::min(seconds, 60), rawFrames = rawSeconds * 30;
+    const QString raw = dir.filePath("pictures.yuv");
+    const QStringList rawInput{
+        "-f",         "rawvideo", "-pix_fmt",
+        "yuv420p",    "-s",       QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+        "-framerate", "30",       "-i",
+        raw,          "-i",       main,
+        "-map",       "0:v",      "-map",
+        "1:a",        "-t",       QString::number(rawSeconds)};
+    const auto encodeRaw = [&](const QString& pictures, const QStringList& encoding) {
+        bench::ProcessCost cost;
+        if (bench::runFfmpeg({"-i", pictures, "-an", "-frames:v", QString::number(rawFrames), "-f",
+                              "rawvideo", "-pix_fmt", "yuv420p", raw}))
+            cost = bench::runFfmpegMeasured(rawInput + encoding);
+        QFile::remove(raw);
+        return cost;
+    };
+    const bench::ProcessCost rawEncode =
+        encodeRaw(dir.filePath("export.mp4"), encoder + QStringList{dir.filePath("anchor-r.mp4")});
+    const QStringList sound{"-c:a", "aac", "-b:a", "192000", "-ar", "48000", "-ac", "2"};
+    const bench::ProcessCost rawRead = encodeRaw(
+        dir.filePath("export.mp4"), QStringList{"-c:v", "wrapped_avframe", "-c:a", "aac", "-b:a", "192000",
+                                                "-ar", "48000", "-ac", "2", "-f", "null", "-"});
+    const bench::ProcessCost graphAlone = bench::runFfmpegMeasured(
+        graphArgs + QStringList{"-c:v", "wrapped_avframe"} + sound + QStringList{"-f", "null", "-"});
+    if (!rawEncode.ok || !rawRead.ok || !graphAlone.ok) return 1;
 
     // (c) melt, a lighter composition
     const QString kbit = QString::number(bitrate / 1000) + "k";
@@ -401,6 +421,17 @@ int main(int argc, char** argv) {
     printSide("(r) ffmpeg encoding our pictures (raw):", rawEncode, rawFrames, nullptr);
     std::printf("  %-40s ours / this: speed %.2fx (target >= 0.9x; its %d s read from a raw file)\n", "",
                 (frames / ours.seconds) / (rawFrames / rawEncode.seconds), rawSeconds);
+    {
+        // CPU-s per output second outside x264
+        const double perRawSecond = 30.0 / rawFrames, perSecond = 30.0 / frames;
+        const double oursX264 = (rawEncode.cpuSeconds - rawRead.cpuSeconds) * perRawSecond;
+        const double oursOutside = ours.cpuSeconds * perSecond - oursX264;
+        const double graphOutside = graphAlone.cpuSeconds * perSecond;
+        std::printf(
+            "  outside x264, CPU-s per output s: ours %.3f at most (ours less x264 alone on our pictures, "
+            "%.3f),\n  %-40s the graph without an encoder %.3f; ratio %.2fx (target <= 1.0x)\n",
+            oursOutside, oursX264, "", graphOutside, oursOutside / graphOutside);
+    }
     printSide("(a) ffmpeg, the bare encode:", bare, frames, &ours);
     std::printf(
         "  decoding the recording alone: ours %.2f ms CPU per frame (%.1f s), ffmpeg %.2f ms (%.1f s); "
