@@ -185,6 +185,8 @@ ExportResult VideoExportService::run(const ExportContext& context, const ExportC
 
 ExportResult VideoExportService::runJob(const ExportContext& context, const ExportConfiguration& cfg,
                                         const std::function<void(double)>& progress) {
+    // the export asks about its sources and working files many times over: each is read once
+    const platform::av::ProbeMemo probes;
     auto report = [&progress](double p) {
         if (progress) progress(p);
     };

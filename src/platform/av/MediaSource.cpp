@@ -3,7 +3,13 @@
 #include "platform/av/CopiedPackets.h"
 #include "platform/av/FfmpegSupport.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <map>
+#include <mutex>
+
+#include <sys/stat.h>
 
 namespace zavoro::platform::av {
 
@@ -20,12 +26,64 @@ int firstPictureStream(const AVFormatContext* ic) {
     return -1;
 }
 
+// What probeMedia kept while a ProbeMemo lives.
+struct Kept {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    MediaInfo info;
+};
+
+struct Memo {
+    std::mutex m;
+    int holders = 0;
+    std::map<QString, Kept> kept;
+};
+
+Memo& memo() {
+    static Memo instance;
+    return instance;
+}
+
+bool sameFile(const Kept& k, const struct stat& st) {
+    return k.device == st.st_dev && k.inode == st.st_ino && k.size == st.st_size &&
+           k.modified.tv_sec == st.st_mtim.tv_sec && k.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
 } // namespace
 
+ProbeMemo::ProbeMemo() {
+    const std::lock_guard g(memo().m);
+    ++memo().holders;
+}
+
+ProbeMemo::~ProbeMemo() {
+    const std::lock_guard g(memo().m);
+    if (--memo().holders == 0) memo().kept.clear();
+}
+
 core::Expected<MediaInfo, AvError> probeMedia(const QString& path) {
+    struct stat st {};
+    bool known = false;
+    {
+        Memo& mm = memo();
+        const std::lock_guard g(mm.m);
+        if (mm.holders > 0 && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            known = true;
+            if (auto it = mm.kept.find(path); it != mm.kept.end() && sameFile(it->second, st))
+                return it->second.info;
+        }
+    }
     auto input = detail::openInput(path);
     if (!input) return core::unexpected(input.error());
-    return detail::describe(input->get(), path);
+    MediaInfo info = detail::describe(input->get(), path);
+    if (known) {
+        Memo& mm = memo();
+        const std::lock_guard g(mm.m);
+        if (mm.holders > 0) mm.kept[path] = Kept{st.st_dev, st.st_ino, st.st_size, st.st_mtim, info};
+    }
+    return info;
 }
 
 core::Expected<std::int64_t, AvError> videoBitRate(const QString& path) {

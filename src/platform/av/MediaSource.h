@@ -13,6 +13,18 @@ namespace zavoro::platform::av {
 // Reads the container and stream parameters of `path`. Blocking: call off the GUI thread.
 core::Expected<MediaInfo, AvError> probeMedia(const QString& path);
 
+// While one of these lives (on any thread), probeMedia keeps what it read of each file and
+// answers from memory for a file unchanged since (the same inode, size and modification
+// time): a long piece of work that asks about the same files again and again (an export:
+// its sources, its working files) opens each once. What it kept goes with the last of them.
+class ProbeMemo {
+public:
+    ProbeMemo();
+    ~ProbeMemo();
+    ProbeMemo(const ProbeMemo&) = delete;
+    ProbeMemo& operator=(const ProbeMemo&) = delete;
+};
+
 // The first video stream's bit rate in bits per second: the rate the file states, else its
 // packets' bytes over the stream's length (read without decoding); 0 when the file has no
 // video stream or no length. Blocking.

@@ -125,3 +125,35 @@ TEST(MediaSource, ANameThatIsNotUtf8SaysSo) {
     EXPECT_EQ(info.error().code, AvErrorCode::cannotOpen);
     EXPECT_EQ(info.error().detail, "the file name cannot be read");
 }
+
+// While a memo lives, a file changed since it was read, in place or replaced by another under
+// its name, is read again.
+TEST(MediaSource, AMemoReadsAChangedFileAgain) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("clip.mp4"), other = dir.filePath("other.mp4");
+    auto make = [](const QString& to, int seconds) {
+        return test::makeLavfi(to, QStringLiteral("testsrc=size=160x120:rate=25:duration=%1").arg(seconds),
+                               {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+    };
+    const ProbeMemo memo;
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced by a rename");
+        ASSERT_TRUE(make(path, 2));
+        auto before = probeMedia(path);
+        ASSERT_TRUE(before);
+        EXPECT_NEAR(before->duration.seconds(), 2.0, 0.05);
+        ASSERT_TRUE(make(other, 3));
+        if (inPlace) {
+            QFile from(other), to(path);
+            ASSERT_TRUE(from.open(QIODevice::ReadOnly) &&
+                        to.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            ASSERT_EQ(to.write(from.readAll()), from.size());
+        } else {
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        auto after = probeMedia(path);
+        ASSERT_TRUE(after);
+        EXPECT_NEAR(after->duration.seconds(), 3.0, 0.05);
+        EXPECT_NEAR(probeMedia(path)->duration.seconds(), 3.0, 0.05);
+    }
+}
