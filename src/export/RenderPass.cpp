@@ -69,14 +69,6 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     const RenderComposition& rc = *built;
     const ExportConfiguration& cfg = *in.render.configuration;
 
-    platform::av::WriterSettings ws;
-    ws.path = in.outputPath;
-    ws.container = cfg.container();
-    ws.video = cfg.encoderSettings(in.render.outputSize, in.bitrate);
-    ws.workingFile = true; // joined with its sound into the output, then removed
-    auto writer = platform::av::MediaWriter::create(ws);
-    if (!writer) return core::unexpected(ExportError::media(writer.error()));
-
     std::vector<int> tracks;
     for (std::int32_t id : rc.instruction->requiredSourceTrackIDs())
         if (rc.composition.track(id)) tracks.push_back(id);
@@ -90,11 +82,19 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     // decoders and the thread that reads their frames run at a lower niceness; the composers and
     // their band pool in the idle class, which gives a CPU up the moment an encoder thread wants
     // it (a niceness only shares it out over time). Ours get what the encoder leaves, all they
-    // need while it sets the pace. The encoder opened above on this thread, whose priority stays
-    // as it is. Should other work take every CPU, the idle ones get none: then this thread
-    // composes the pictures it waits for itself (see below).
+    // need while it sets the pace. The encoder opens on this thread, whose priority stays as it
+    // is, while the decoders start. Should other work take every CPU, the idle ones get none:
+    // then this thread composes the pictures it waits for itself (see below).
     composition::OfflinePump pump(rc.composition, tracks, {cfg.frameRate, 1},
                                   composition::MediaTimeRange{MediaTime::zero(), length}, composingNiceness);
+    platform::av::WriterSettings ws;
+    ws.path = in.outputPath;
+    ws.container = cfg.container();
+    ws.video = cfg.encoderSettings(in.render.outputSize, in.bitrate);
+    ws.workingFile = true; // joined with its sound into the output, then removed
+    auto writer = platform::av::MediaWriter::create(ws);
+    if (!writer) return core::unexpected(ExportError::media(writer.error()));
+
     platform::raster::BandPool bands(platform::raster::BandPool::shared().threads(), composingNiceness,
                                      "Export bands", parallel);
     auto cancelled = [&in] { return in.isCancelled && in.isCancelled(); };
