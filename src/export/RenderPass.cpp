@@ -112,13 +112,11 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     // the encoder, which keeps its own copies of the pictures it holds. Each one ahead holds a
     // picture of the encoder's size (3.1 MB at 1080p, 12.4 MB at 4K) and, while it is composed,
     // its source frames and the composer's canvas; more of them only hold memory, as the
-    // encoder sets the pace.
-    // While the writer finds the next picture composed each time it asks (the encoder sets the
-    // pace), one composer fewer at a time works, down to two, and one picture fewer waits: the
-    // same pictures, with the cores to the encoder and less memory held. All of them work
-    // again as soon as the writer waits for pictures.
-    int working = composers; // guarded by m, like everything below
-    auto ahead = [&] { return std::int64_t(working) + (working == composers ? 2 : 1); };
+    // encoder sets the pace. All the composers keep working while the encoder is ahead: in the
+    // idle class they take no core from it, and with fewer of them (down to two, as there once
+    // were) the writer waited 0.4 s instead of 0.05 s a 30-s export for pictures, in the pauses
+    // the encoder's threads leave.
+    const std::int64_t ahead = composers + 2;
     std::mutex m;
     std::condition_variable cv;
     using Clock = std::chrono::steady_clock;
@@ -153,7 +151,7 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
         for (;;) {
             {
                 std::unique_lock l(m);
-                cv.wait(l, [&] { return stop || failure || read - written < ahead(); });
+                cv.wait(l, [&] { return stop || failure || read - written < ahead; });
                 if (stop || failure) return;
             }
             if (cancelled()) return fail(ExportError::cancelled());
@@ -170,15 +168,12 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             cv.notify_all();
         }
     };
-    auto compose = [&](int composer, const exporting::FrameRenderer& step) {
+    auto compose = [&](const exporting::FrameRenderer& step) {
         for (;;) {
             composition::PumpedFrame frame;
             {
                 std::unique_lock l(m);
-                cv.wait(l, [&] {
-                    return stop || failure || (total >= 0 && queued.empty()) ||
-                           (composer < working && !queued.empty());
-                });
+                cv.wait(l, [&] { return stop || failure || total >= 0 || !queued.empty(); });
                 if (stop || failure || queued.empty()) return;
                 frame = queued.front().frame;
                 composing.emplace(frame.index, std::move(queued.front())); // for the writer to take over
@@ -202,13 +197,13 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     });
     const auto shared = compositing::ExportVideoCompositor::sharedPictures();
     for (int k = 0; k < composers; ++k)
-        workers.emplace_back([&, k] {
+        workers.emplace_back([&] {
             core::threads::nameCurrentThread("Composer");
             core::threads::lowerCurrentThread(composingNiceness);
             if (parallel) core::threads::idleCurrentThread();
             // its compositor made here, so that its kernels take this band pool
             platform::raster::BandPool::Use use(bands);
-            compose(k, in.renderFrame ? in.renderFrame : exportCompositorRenderer(shared, &pictures));
+            compose(in.renderFrame ? in.renderFrame : exportCompositorRenderer(shared, &pictures));
         });
     struct Join {
         std::vector<std::thread>& threads;
@@ -253,9 +248,6 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     const double d = rc.renderDuration;
     double lastProgress = 0;
     std::int64_t appended = 0;
-    Clock::time_point windowStart = Clock::now();
-    Clock::duration waited{};
-    int windowFrames = 0;
     for (;;) {
         Composed frame;
         std::optional<composition::PumpedFrame> rescued;
@@ -263,24 +255,12 @@ core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             std::unique_lock l(m);
             auto ready = [&] { return done.count(written) || failure || (total >= 0 && written >= total); };
             if (!ready()) {
-                const Clock::time_point from = Clock::now();
                 while (!ready()) {
                     if (parallel && (rescued = frameToRescue())) break;
                     cv.wait_for(l, rescuing ? std::chrono::milliseconds(5) : std::chrono::milliseconds(50));
                 }
-                waited += Clock::now() - from;
             } else if (rescuing && ++readyInARow == 30) {
                 rescuing = false;
-            }
-            if (++windowFrames == 30) { // a second of pictures: how long the writer waited for them
-                const Clock::duration span = Clock::now() - windowStart;
-                if (waited * 50 < span && working > 2)
-                    --working; // under 2 %
-                else if (waited * 10 > span && working < composers)
-                    ++working; // over 10 %
-                windowStart = Clock::now();
-                waited = {};
-                windowFrames = 0;
             }
             if (!rescued) {
                 if (!done.count(written)) {
