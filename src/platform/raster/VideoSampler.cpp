@@ -740,7 +740,11 @@ bool VideoSampler::Impl::run(const platform::av::VideoFrame& frame, QRectF sourc
                           const std::ptrdiff_t planeStride =
                               std::ptrdiff_t((std::size_t(cw) * outBytes + 63) / 64 * 64);
                           const std::size_t planeSize = std::size_t(planeStride) * std::size_t(rb - ra);
-                          std::vector<std::uint8_t> storage(3 * planeSize + tmpSize + 128);
+                          // the thread's planes and scratch, kept from band to band and frame to
+                          // frame: zimg writes every byte it reads back, so they need no clearing
+                          thread_local std::vector<std::uint8_t> storage;
+                          if (storage.size() < 3 * planeSize + tmpSize + 128)
+                              storage.resize(3 * planeSize + tmpSize + 128);
                           auto* base = reinterpret_cast<std::uint8_t*>(
                               (reinterpret_cast<std::uintptr_t>(storage.data()) + 63) & ~std::uintptr_t(63));
                           void* tmp = base + 3 * planeSize;

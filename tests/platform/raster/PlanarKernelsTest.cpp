@@ -4,6 +4,7 @@
 #include "platform/raster/Blend.h"
 #include "platform/raster/Effects.h"
 #include "platform/raster/Resample.h"
+#include "platform/raster/YuvBlendRows.h"
 #include "platform/raster/YuvConversion.h"
 
 #include <gtest/gtest.h>
@@ -162,3 +163,70 @@ TEST(PlanarKernels, LayerOverPlanesGivesTheConversionOfTheLayerOverThePicture) {
             EXPECT_EQ(left, 0);
         }
 }
+
+#if defined(__x86_64__)
+TEST(PlanarKernels, LayerOverPlanesGivesTheSameBytesWithAvx2AsThePortableLoop) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor has no AVX2";
+    using namespace zavoro::platform::raster::yuvblend;
+    // a pair of rows of `width` pixels, laid from stretch `from` until pixel `to`
+    struct Case {
+        int width, from, to;
+    };
+    constexpr int pad = 24; // bytes past each row, which neither form may touch
+    std::mt19937 random(11);
+    auto bytes = [&](std::size_t n) {
+        std::vector<std::uint8_t> v(n);
+        for (auto& b : v)
+            b = std::uint8_t(random());
+        return v;
+    };
+    for (const Case& k : {Case{98, 0, 98}, Case{98, 16, 37}, Case{46, 32, 46}, Case{30, 0, 17},
+                          Case{64, 48, 49}, Case{160, 0, 160}, Case{2, 0, 2}})
+        for (int trial = 0; trial < 12; ++trial) {
+            // per stretch of each row: transparent, a hard edge at an odd pixel, soft premultiplied
+            // coverage, a single faint pixel, or bytes that are not premultiplied at all
+            std::vector<std::uint8_t> layer(std::size_t(2) * (4 * k.width + pad), 0);
+            for (int row = 0; row < 2; ++row)
+                for (int s = 0; s < k.width; s += stretch) {
+                    const int kind = int(random() % 5), n = std::min(stretch, k.width - s);
+                    const int edge = int(random() % std::uint32_t(n)) | 1;
+                    const int faint = int(random() % std::uint32_t(n));
+                    for (int i = 0; i < n; ++i) {
+                        std::uint8_t* p = layer.data() + std::size_t(row) * (4 * k.width + pad) + 4 * (s + i);
+                        const int a = kind == 1   ? (i < edge ? 255 : 0)
+                                      : kind == 2 ? int(random() % 256)
+                                      : kind == 3 ? (i == faint ? 1 : 0)
+                                      : kind == 4 ? int(random() % 256)
+                                                  : 0;
+                        for (int c = 0; c < 3; ++c)
+                            p[c] =
+                                std::uint8_t(kind == 4 ? int(random() % 256) : int(random() % 256) * a / 255);
+                        p[3] = std::uint8_t(a);
+                    }
+                }
+            const std::vector<std::uint8_t> y = bytes(std::size_t(2) * (k.width + pad));
+            const std::vector<std::uint8_t> uv = bytes(std::size_t(2) * (k.width / 2 + pad));
+            struct Result {
+                std::vector<std::uint8_t> layer, y, uv;
+            };
+            auto run = [&](auto form, platform::av::ColorMatrix matrix) {
+                Result r{layer, y, uv};
+                const RowPair rows{r.layer.data(), r.layer.data() + 4 * k.width + pad,
+                                   r.y.data(),     r.y.data() + k.width + pad,
+                                   r.uv.data(),    r.uv.data() + k.width / 2 + pad};
+                form(rows, k.from, k.to, k.width, overCoefficients(matrix));
+                return r;
+            };
+            for (platform::av::ColorMatrix matrix :
+                 {platform::av::ColorMatrix::bt709, platform::av::ColorMatrix::bt2020}) {
+                const Result portable = run(overRowPairPortable, matrix);
+                const Result avx2 = run(overRowPairAvx2, matrix);
+                const std::string what = std::to_string(k.width) + " wide from " + std::to_string(k.from) +
+                                         " to " + std::to_string(k.to) + ", trial " + std::to_string(trial);
+                EXPECT_EQ(avx2.y, portable.y) << what;
+                EXPECT_EQ(avx2.uv, portable.uv) << what;
+                EXPECT_EQ(avx2.layer, portable.layer) << what;
+            }
+        }
+}
+#endif
