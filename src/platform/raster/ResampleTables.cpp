@@ -65,7 +65,7 @@ struct Scratch {
 long roundAway(double v) {
     const long t = long(v);
     const double rest = v - double(t);
-    return t + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0);
+    return t + long(rest >= 0.5) - long(rest <= -0.5); // no branch: the halves fall either way at random
 }
 
 } // namespace
@@ -134,11 +134,14 @@ FixedTable fixedTable(double srcStart, double step, int count, int lo, int hi, i
         for (int k = a; k <= b; ++k)
             f[std::clamp(k, lo, hi) - first] += s.w[std::size_t(k - a)] / sum;
         std::fill_n(q, shift, std::int16_t(0));
-        int total = 0, largest = shift;
+        int total = 0, largest = shift, most = -1; // the first of the largest magnitudes takes the rest
         for (int k = 0; k + shift < taps; ++k) {
-            q[k + shift] = std::int16_t(roundAway(f[k] * (1 << tapBits)));
-            total += q[k + shift];
-            if (std::abs(q[k + shift]) > std::abs(q[largest])) largest = k + shift;
+            const auto v = std::int16_t(roundAway(f[k] * (1 << tapBits)));
+            q[k + shift] = v;
+            total += v;
+            const int m = std::abs(int(v));
+            largest = m > most ? k + shift : largest;
+            most = std::max(m, most);
         }
         std::fill(q + taps, q + row, std::int16_t(0));
         q[largest] = std::int16_t(q[largest] + (1 << tapBits) - total);
