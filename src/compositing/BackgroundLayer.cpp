@@ -19,6 +19,8 @@ FrameComposer::Impl::Impl(CompositorProfile p, std::shared_ptr<SharedPictures> p
 void FrameComposer::Impl::resetText() {
     shared->clearText();
     subtitleCache.clear();
+    scaledOverlays8.clear();
+    scaledOverlays16.clear();
     enhancement.reset();
 }
 

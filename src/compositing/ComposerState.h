@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zavoro::compositing {
 
@@ -60,6 +61,17 @@ struct FrameComposer::Impl {
     QString stillKey8, stillKey16, stillSeen8, stillSeen16;
     std::shared_ptr<const platform::raster::Frame8> still8;
     std::shared_ptr<const platform::raster::Frame16> still16;
+    // A kept overlay picture scaled to its place: the picture (held, so that no other takes
+    // its buffer), where it fell relative to its pixels, and the scaled copy.
+    template <class P> struct ScaledOverlay {
+        platform::raster::Frame8 image;
+        QRectF rect;
+        QSize size;
+        platform::raster::Frame<P> layer;
+    };
+    template <class P> std::vector<ScaledOverlay<P>>& scaledOverlays();
+    std::vector<ScaledOverlay<platform::raster::Bgra8>> scaledOverlays8; // the most recently used last
+    std::vector<ScaledOverlay<platform::raster::Rgba16>> scaledOverlays16;
     media::EnhancementPipeline enhancement;
     platform::raster::FramePictureConverter enhancedPictures; // the main picture handed to the enhancement
     CursorOverlayBuilder cursor;

@@ -77,9 +77,12 @@ template <class P> void drawMainVideo(LayerContext<P>& cx);
 template <class P> bool drawCameraOnly(LayerContext<P>& cx);
 // The picture-in-picture camera.
 template <class P> void drawCameraOverlay(LayerContext<P>& cx);
-// A picture drawn in sRGB (`contentsScale` times larger than `rect`) over `rect`.
+// A picture drawn in sRGB (`contentsScale` times larger than `rect`) over `rect`. A `kept`
+// picture is one that is never written again (a cached text box): its scaled copy is kept, and
+// drawn again as it is while the picture comes back to the same place within a pixel.
 template <class P>
-void drawOverlayImage(LayerContext<P>& cx, const platform::raster::Frame8& image, QRectF rect);
+void drawOverlayImage(LayerContext<P>& cx, const platform::raster::Frame8& image, QRectF rect,
+                      bool kept = false);
 QColor qcolor(const timeline::Color& c, double alpha);
 // The subtitle clips acting at the frame's time.
 template <class P> void drawSubtitles(LayerContext<P>& cx);

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace zavoro::compositing {
 
@@ -171,24 +173,53 @@ template <class P> void drawTextOverlays(LayerContext<P>& cx) {
         const double scale = textContentsScale(k);
         const QSizeF box(image->width() / scale, image->height() / scale);
         const QPointF centre(d.position.x * W + k * slide.x(), d.position.y * H + k * slide.y());
-        drawOverlayImage(cx, *image, QRectF(centre - QPointF(box.width() / 2, box.height() / 2), box));
+        drawOverlayImage(cx, *image, QRectF(centre - QPointF(box.width() / 2, box.height() / 2), box), still);
     }
 }
 
+template <class P> std::vector<FrameComposer::Impl::ScaledOverlay<P>>& FrameComposer::Impl::scaledOverlays() {
+    if constexpr (std::is_same_v<P, platform::raster::Rgba16>)
+        return scaledOverlays16;
+    else
+        return scaledOverlays8;
+}
+
 template <class P>
-void drawOverlayImage(LayerContext<P>& cx, const platform::raster::Frame8& image, QRectF rect) {
+void drawOverlayImage(LayerContext<P>& cx, const platform::raster::Frame8& image, QRectF rect, bool kept) {
     const QRect target = pixelRect(rect) & cx.canvas.rect();
     if (target.isEmpty() || image.isNull()) return;
+    const QRectF placed = rect.translated(-target.left(), -target.top());
+    auto& scaled = cx.state.template scaledOverlays<P>();
+    // the same picture at the same place within its pixels: the same scaled copy (QRectF's
+    // own comparison is fuzzy, a copy needs the exact place)
+    const auto same = [&](const auto& s) {
+        return s.image.bytes() == image.bytes() && s.image.width() == image.width() &&
+               s.image.height() == image.height() && s.size == target.size() && s.rect.x() == placed.x() &&
+               s.rect.y() == placed.y() && s.rect.width() == placed.width() &&
+               s.rect.height() == placed.height();
+    };
+    if (kept)
+        if (auto it = std::find_if(scaled.begin(), scaled.end(), same); it != scaled.end()) {
+            std::rotate(it, it + 1, scaled.end());
+            platform::raster::over(cx.canvas, scaled.back().layer, target.topLeft());
+            noteDrawn(cx, target);
+            return;
+        }
     platform::raster::Frame<P> layer = newFrame<P>(target.width(), target.height());
-    cx.state.sampler.draw(Picture::of(image), rect.translated(-target.left(), -target.top()), layer);
+    cx.state.sampler.draw(Picture::of(image), placed, layer);
     platform::raster::over(cx.canvas, layer, target.topLeft());
     noteDrawn(cx, target);
+    if (kept) {
+        constexpr std::size_t most = 8;
+        if (scaled.size() >= most) scaled.erase(scaled.begin());
+        scaled.push_back({image, placed, target.size(), std::move(layer)});
+    }
 }
 
 template void drawOverlayImage<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&,
-                                                        const platform::raster::Frame8&, QRectF);
+                                                        const platform::raster::Frame8&, QRectF, bool);
 template void drawOverlayImage<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&,
-                                                         const platform::raster::Frame8&, QRectF);
+                                                         const platform::raster::Frame8&, QRectF, bool);
 template void drawTextOverlays<platform::raster::Bgra8>(LayerContext<platform::raster::Bgra8>&);
 template void drawTextOverlays<platform::raster::Rgba16>(LayerContext<platform::raster::Rgba16>&);
 

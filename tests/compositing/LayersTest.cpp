@@ -287,6 +287,52 @@ TEST(Layers, TextSitsAtItsPlaceAndEveryLookFieldReachesTheCache) {
     EXPECT_TRUE(greenBox(blue).isEmpty());
 }
 
+// A title drawn frame after frame by one compositor (which keeps the box scaled to its place)
+// gives the bytes a compositor drawing it for the first time gives: a title that holds still,
+// one that moves by whole and by fractions of a pixel and comes back, and one that fades.
+TEST(Layers, TitlesDrawnFrameAfterFrameGiveTheBytesOfAFirstDrawing) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x204060:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    auto title = [](const char* words, double x, double y) {
+        auto text = timeline::TextClipData::forText(words);
+        text.fontSize = 60;
+        text.position = {x, y};
+        text.textColor = timeline::Color{1, 0.9, 0.2, 1};
+        text.backgroundColor = timeline::Color{0, 0, 0, 1};
+        text.animation.animation = timeline::TextAnimationType::none;
+        return text;
+    };
+    timeline::EditorClip still, moving, fading;
+    still.duration = moving.duration = 10;
+    fading.startTime = 0.5;
+    fading.duration = 1.5;
+    auto faded = title("Fading", 0.5, 0.8);
+    faded.animation.animation = timeline::TextAnimationType::fade;
+    const double moves[] = {0.5, 0.5, 0.5031, 0.5062, 0.5, 0.51, 0.5031, 0.5031, 0.5};
+    ExportVideoCompositor kept;
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        auto in = test::plainEdit({1280, 720}, {64, 36});
+        in.clips.of<ClipType::text>() = {{still, title("Export benchmark", 0.3, 0.2)},
+                                         {moving, title("Moving", moves[i], 0.5 + 0.7 * (moves[i] - 0.5))},
+                                         {fading, faded}};
+        CompositionRequest r;
+        r.compositionTime = 0.5 + 0.1 * double(i);
+        r.renderSize = {1280, 720};
+        r.sourceFrames[1] = main;
+        r.instruction = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+        const auto again = kept.renderFrame(r).frame.sdr;
+        ExportVideoCompositor first;
+        const auto once = first.renderFrame(r).frame.sdr;
+        ASSERT_FALSE(again.isNull());
+        ASSERT_FALSE(once.isNull());
+        bool same = true;
+        for (int y = 0; y < once.height() && same; ++y)
+            same = std::memcmp(again.row(y), once.row(y), std::size_t(once.width()) * 4) == 0;
+        EXPECT_TRUE(same) << "frame " << i;
+    }
+}
+
 // A text box takes the same share of the frame's width whatever the output size, in the
 // preview and in the export: the picture rendered at its contents scale is drawn back at the
 // box's size.

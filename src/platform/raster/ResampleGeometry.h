@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zavoro::platform::raster::resampling {
@@ -42,11 +43,25 @@ std::optional<Geometry> geometry(const Frame<P>& src, QRectF srcRect, const Fram
 // its largest weight), so a flat colour stays that colour.
 constexpr int tapBits = 14, rowBits = 6; // rows between the passes keep 6 fractional bits
 
+// An allocator whose resize leaves new elements unset, for buffers written whole right after.
+template <class T> struct UnsetAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UnsetAllocator<U>; };
+    UnsetAllocator() = default;
+    template <class U> UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T> using UnsetVector = std::vector<T, UnsetAllocator<T>>;
+
 struct FixedTable {
     int count = 0; // taps per sample, a multiple of 4 (zero-padded)
-    std::vector<int> first;
-    std::vector<std::int16_t> w;    // sample i: w[i * count ...]
-    std::vector<std::int16_t> wide; // horizontal use: per pair of samples and 4 taps, two
+    UnsetVector<int> first;
+    UnsetVector<std::int16_t> w;    // sample i: w[i * count ...]
+    UnsetVector<std::int16_t> wide; // horizontal use: per pair of samples and 4 taps, two
                                     // registers of [a(k), a(k + 1)] × 4, [b(k), b(k + 1)] × 4
 };
 

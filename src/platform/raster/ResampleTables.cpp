@@ -52,88 +52,118 @@ private:
     std::array<Slot, 64> slots_{};
 };
 
+// Per-thread working space of fixedTable, kept between tables: a picture that pans builds two
+// tables a frame, and the buffers of the last ones serve the next.
+struct Scratch {
+    std::vector<int> a, b;       // each sample's taps before folding
+    std::vector<long> sameAs;    // the earlier sample of the same phase, or −1
+    std::vector<double> w, fold; // one sample's kernel values and its folded weights
+};
+
+// std::lround for the weights' range, without the call: the truncation and the part it cut
+// off are both exact, so the halves go away from zero alike.
+long roundAway(double v) {
+    const long t = long(v);
+    const double rest = v - double(t);
+    return t + long(rest >= 0.5) - long(rest <= -0.5); // no branch: the halves fall either way at random
+}
+
 } // namespace
 
 // The taps as lanczosTaps and flatten make them, in double precision straight into fixed point.
 FixedTable fixedTable(double srcStart, double step, int count, int lo, int hi, int padTo, bool reusePhases) {
     constexpr double lobes = 3.0;
     const double widen = std::max(step, 1.0), support = lobes * widen;
+    const bool unwidened = widen == 1.0;               // x / 1 is x: the division can go
     const int most = int(std::floor(2 * support)) + 2; // taps of one sample, at most
     const std::size_t n = std::size_t(std::max(count, 0));
-    std::vector<double> folded(n * std::size_t(most), 0.0), w(std::size_t(most), 0.0);
-    std::vector<int> firsts(n);
-    std::vector<long> sameAs(n, -1); // the earlier sample whose weights a sample took
+    thread_local Scratch s;
+    s.a.resize(n);
+    s.b.resize(n);
+    s.sameAs.resize(n);
+    s.w.resize(std::size_t(most));
+    s.fold.resize(std::size_t(most));
+    // where each sample's taps lie, the widest after folding, and the samples whose phase an
+    // earlier one had
     Phases phases;
     int taps = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double centre = srcStart + (double(i) + 0.5) * step - 0.5;
         const int a = int(std::floor(centre - support)) + 1, b = int(std::floor(centre + support));
-        double* f = folded.data() + i * std::size_t(most);
+        s.a[i] = a;
+        s.b[i] = b;
+        s.sameAs[i] = -1;
         if (reusePhases && centre >= 1 && a >= lo && b <= hi) {
             const double whole = std::floor(centre);
-            const long j = phases.earlier(centre - whole, a - int(whole), b - int(whole), long(i));
-            if (j >= 0) {
-                std::copy_n(folded.data() + std::size_t(j) * std::size_t(most), b - a + 1, f);
-                firsts[i] = a;
-                sameAs[i] = j;
-                taps = std::max(taps, b - a + 1);
-                continue;
-            }
+            s.sameAs[i] = phases.earlier(centre - whole, a - int(whole), b - int(whole), long(i));
         }
-        double sum = 0;
-        for (int k = a; k <= b; ++k) {
-            const double v = lanczosKernel(std::abs(k - centre) / widen);
-            w[std::size_t(k - a)] = v;
-            sum += v;
-        }
-        // indices clamped into [lo, hi]: outside taps' weights fold onto the edge
-        const int first = std::clamp(a, lo, hi), last = std::clamp(b, lo, hi);
-        for (int k = a; k <= b; ++k)
-            f[std::clamp(k, lo, hi) - first] += w[std::size_t(k - a)] / sum;
-        firsts[i] = first;
-        taps = std::max(taps, last - first + 1);
+        taps = std::max(taps, std::clamp(b, lo, hi) - std::clamp(a, lo, hi) + 1);
     }
     taps = std::min(taps, hi - lo + 1);
     FixedTable t;
     t.count = (taps + 3) & ~3;
     const std::size_t padded = (n + std::size_t(padTo) - 1) / std::size_t(padTo) * std::size_t(padTo);
+    const std::size_t row = std::size_t(t.count);
     t.first.resize(padded);
-    t.w.assign(padded * std::size_t(t.count), 0);
+    t.w.resize(padded * row);
+    std::fill(t.w.begin() + std::ptrdiff_t(n * row), t.w.end(), std::int16_t(0));
     for (std::size_t i = 0; i < n; ++i) {
+        const int a = s.a[i], b = s.b[i];
+        const int first = std::clamp(a, lo, hi);
         // a sample near the end starts earlier so that its taps stay within [lo, hi]
-        const int first = std::min(firsts[i], hi - taps + 1), shift = firsts[i] - first;
-        t.first[i] = first;
-        std::int16_t* q = t.w.data() + i * std::size_t(t.count);
-        const long j = sameAs[i];
-        if (j >= 0 && shift == 0 && t.first[std::size_t(j)] == firsts[std::size_t(j)]) {
+        const int placed = std::min(first, hi - taps + 1), shift = first - placed;
+        t.first[i] = placed;
+        std::int16_t* q = t.w.data() + i * row;
+        const long j = s.sameAs[i];
+        if (j >= 0 && shift == 0 && t.first[std::size_t(j)] == std::clamp(s.a[std::size_t(j)], lo, hi)) {
             // the same weights in the same places: the same fixed-point row
-            std::copy_n(t.w.data() + std::size_t(j) * std::size_t(t.count), t.count, q);
+            std::copy_n(t.w.data() + std::size_t(j) * row, row, q);
             continue;
         }
-        const double* f = folded.data() + i * std::size_t(most);
-        int total = 0, largest = shift;
-        for (int k = 0; k + shift < taps; ++k) {
-            q[k + shift] = std::int16_t(std::lround(f[k] * (1 << tapBits)));
-            total += q[k + shift];
-            if (std::abs(q[k + shift]) > std::abs(q[largest])) largest = k + shift;
+        const double centre = srcStart + (double(i) + 0.5) * step - 0.5;
+        double sum = 0;
+        for (int k = a; k <= b; ++k) {
+            const double d = std::abs(k - centre);
+            const double v = lanczosKernel(unwidened ? d : d / widen);
+            s.w[std::size_t(k - a)] = v;
+            sum += v;
         }
+        // indices clamped into [lo, hi]: outside taps' weights fold onto the edge
+        double* f = s.fold.data();
+        std::fill_n(f, taps, 0.0);
+        for (int k = a; k <= b; ++k)
+            f[std::clamp(k, lo, hi) - first] += s.w[std::size_t(k - a)] / sum;
+        std::fill_n(q, shift, std::int16_t(0));
+        int total = 0, largest = shift, most = -1; // the first of the largest magnitudes takes the rest
+        for (int k = 0; k + shift < taps; ++k) {
+            const auto v = std::int16_t(roundAway(f[k] * (1 << tapBits)));
+            q[k + shift] = v;
+            total += v;
+            const int m = std::abs(int(v));
+            largest = m > most ? k + shift : largest;
+            most = std::max(m, most);
+        }
+        std::fill(q + taps, q + row, std::int16_t(0));
         q[largest] = std::int16_t(q[largest] + (1 << tapBits) - total);
     }
     for (std::size_t i = n; i < padded; ++i)
         t.first[i] = n ? t.first[n - 1] : lo;
     if (padTo % 2 == 0) {
-        t.wide.resize(padded / 2 * std::size_t(t.count) * 16);
+        // per pair of samples and 4 taps: [a(k), a(k + 1)] × 4, [b(k), b(k + 1)] × 4, then the
+        // same of k + 2, k + 3
+        t.wide.resize(padded / 2 * row * 8);
         std::int16_t* o = t.wide.data();
-        for (std::size_t i = 0; i < padded; i += 2)
-            for (int k = 0; k < t.count; k += 4)
-                for (int half = 0; half < 2; ++half, o += 16)
-                    for (int s = 0; s < 2; ++s) {
-                        const std::int16_t* q = t.w.data() + (i + std::size_t(s)) * std::size_t(t.count);
-                        for (int c = 0; c < 4; ++c) {
-                            o[s * 8 + c * 2] = q[k + 2 * half];
-                            o[s * 8 + c * 2 + 1] = q[k + 2 * half + 1];
-                        }
-                    }
+        for (std::size_t i = 0; i < padded; i += 2) {
+            const std::int16_t* qa = t.w.data() + i * row;
+            const std::int16_t* qb = qa + row;
+            for (std::size_t k = 0; k < row; k += 2, o += 16) {
+                std::uint32_t pa, pb;
+                std::memcpy(&pa, qa + k, sizeof pa);
+                std::memcpy(&pb, qb + k, sizeof pb);
+                const std::uint32_t pairs[8] = {pa, pa, pa, pa, pb, pb, pb, pb};
+                std::memcpy(o, pairs, sizeof pairs);
+            }
+        }
     }
     return t;
 }
