@@ -15,6 +15,13 @@ using namespace zavoro::platform::raster::resampling;
 
 namespace {
 
+// A table asked for: `count` samples from `start` on, `step` apart, reading sources lo … hi.
+struct TableCase {
+    const char* name;
+    double start, step;
+    int count, lo, hi;
+};
+
 // The table worked out the plain way: every sample's kernel values over its taps (sinc(x)·sinc(x / 3)
 // from 4096 steps per unit, interpolated), normalised, folded onto the edges, rounded to 14 bits with
 // the remainder on the largest weight, shifted back from the last source pixel, zero-padded to a
@@ -94,12 +101,7 @@ PlainTable plainTable(double srcStart, double step, int count, int lo, int hi, i
 } // namespace
 
 TEST(RasterLanczosTables, EveryTableIsThePlainlyWorkedOutOne) {
-    struct Case {
-        const char* name;
-        double start, step;
-        int count, lo, hi;
-    };
-    const Case cases[] = {
+    const TableCase cases[] = {
         {"a recording 1000 wide into 1920, panned", 37.218, 1000.0 / 1920, 1920, 37, 1037},
         {"its height, 562 into 1080, panned", 12.5517, 562.0 / 1080, 1080, 12, 574},
         {"the whole picture enlarged, folding at both edges", 0.0, 1000.0 / 1920, 1920, 0, 999},
@@ -112,7 +114,7 @@ TEST(RasterLanczosTables, EveryTableIsThePlainlyWorkedOutOne) {
         {"a plane narrower than the taps", 0.1, 0.5, 9, 0, 3},
         {"a single sample", 2.4, 0.9, 1, 0, 4},
     };
-    for (const Case& c : cases)
+    for (const TableCase& c : cases)
         for (int padTo : {1, 2, 4}) {
             const PlainTable want = plainTable(c.start, c.step, c.count, c.lo, c.hi, padTo);
             // twice: the second table is built in the working space the first one left
@@ -131,12 +133,7 @@ TEST(RasterLanczosTables, EveryTableIsThePlainlyWorkedOutOne) {
 }
 
 TEST(RasterLanczosTables, TakingAnEarlierSamplesWeightsGivesTheSameTable) {
-    struct Case {
-        const char* name;
-        double start, step;
-        int count, lo, hi;
-    };
-    const Case cases[] = {
+    const TableCase cases[] = {
         {"enlarged 2x, panned between pixels", 480.37, 0.5, 1921, 480, 1441},
         {"enlarged 2x, half a pixel in", 0.25, 0.5, 960, 0, 479},
         {"enlarged 1.6x (eighths of a pixel)", 123.456, 0.625, 1537, 123, 1084},
@@ -148,7 +145,7 @@ TEST(RasterLanczosTables, TakingAnEarlierSamplesWeightsGivesTheSameTable) {
         {"reaching past the last pixel", 900.2, 0.5, 301, 900, 1049},
         {"a plane narrower than the taps", 0.1, 0.5, 9, 0, 3},
     };
-    for (const Case& c : cases)
+    for (const TableCase& c : cases)
         for (int padTo : {1, 4}) {
             const FixedTable reused = fixedTable(c.start, c.step, c.count, c.lo, c.hi, padTo, true);
             const FixedTable own = fixedTable(c.start, c.step, c.count, c.lo, c.hi, padTo, false);
