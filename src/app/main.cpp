@@ -7,6 +7,7 @@
 #include "app/SingleInstance.h"
 #include "app/ZavoroApp.h"
 #include "core/Files.h"
+#include "core/Futures.h"
 #include "core/Log.h"
 #include "core/Memory.h"
 #include "core/UserDefaults.h"
@@ -125,12 +126,14 @@ int main(int argc, char** argv) {
     services.updates = recording.updates();
     services.config = &appServices.config;
     services.probeDesktopElements = [](std::function<void(bool, bool)> answer) {
-        (void)QtConcurrent::run([] {
-            platform::desktop::GSettingsDesktopSettings desktop;
-            return zavoro::recording::SystemElementsService::availableSwitches(desktop);
-        }).then(qApp, [answer = std::move(answer)](zavoro::recording::SystemElementsService::Switches found) {
-            answer(found.dock, found.icons);
-        });
+        (void)core::thenOn(
+            QtConcurrent::run([] {
+                platform::desktop::GSettingsDesktopSettings desktop;
+                return zavoro::recording::SystemElementsService::availableSwitches(desktop);
+            }),
+            qApp, [answer = std::move(answer)](zavoro::recording::SystemElementsService::Switches found) {
+                answer(found.dock, found.icons);
+            });
     };
 
     zavoro::app::ZavoroApp shell(std::move(services));

@@ -1,5 +1,6 @@
 #include "capture/DeviceManager.h"
 
+#include "core/Futures.h"
 #include "core/UserDefaults.h"
 #include "platform/pulse/PulseProbe.h"
 #include "platform/v4l2/Cameras.h"
@@ -122,20 +123,19 @@ QFuture<void> DeviceManager::refreshDevices() {
     promise->start();
     pending_.emplace_back(generation, promise);
     QPointer<DeviceManager> self(this);
-    QtConcurrent::run([env = env_] {
-        return scan(env);
-    }).then(this, [self, generation](const DeviceScanResult& result) {
-        // A newer scan has started: this one's result is stale and writes nothing; its
-        // caller hears when the newer one has published.
-        if (!self || generation != self->generation_) return;
-        self->apply(result);
-        auto& pending = self->pending_;
-        for (auto& [g, p] : pending)
-            if (g <= generation) p->finish();
-        pending.erase(
-            std::remove_if(pending.begin(), pending.end(), [&](auto& e) { return e.first <= generation; }),
-            pending.end());
-    });
+    core::thenOn(QtConcurrent::run([env = env_] { return scan(env); }), this,
+                 [self, generation](const DeviceScanResult& result) {
+                     // A newer scan has started: this one's result is stale and writes nothing; its
+                     // caller hears when the newer one has published.
+                     if (!self || generation != self->generation_) return;
+                     self->apply(result);
+                     auto& pending = self->pending_;
+                     for (auto& [g, p] : pending)
+                         if (g <= generation) p->finish();
+                     pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                                  [&](auto& e) { return e.first <= generation; }),
+                                   pending.end());
+                 });
     return promise->future();
 }
 

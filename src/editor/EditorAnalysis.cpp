@@ -3,6 +3,7 @@
 
 #include "editor/EditorViewModel.h"
 
+#include "core/Futures.h"
 #include "editing/ClipPictures.h"
 #include "editing/FaceBlur.h"
 #include "editor/AudioWaveform.h"
@@ -33,10 +34,10 @@ void EditorViewModel::cutSilence() {
     if (!file || !QFileInfo(*file).isFile()) return;
     beginAnalysis();
     QPointer<EditorViewModel> weak(this);
-    services_.silenceDetector->detectSilence(*file, -40.0f, 0.5, 0.1)
-        .then(this, [weak](media::SilenceResult result) {
-            if (weak) weak->finishCutSilence(result);
-        });
+    core::thenOn(services_.silenceDetector->detectSilence(*file, -40.0f, 0.5, 0.1), this,
+                 [weak](media::SilenceResult result) {
+                     if (weak) weak->finishCutSilence(result);
+                 });
 }
 
 void EditorViewModel::finishCutSilence(
@@ -103,13 +104,13 @@ void EditorViewModel::requestClipThumbnails(const timeline::EditorClip& clip, do
     QPointer<EditorViewModel> weak(this);
     if (waveform) {
         const timeline::WaveformSource source{request->sourceStart, request->sourceSpan};
-        QtConcurrent::run([path, source] {
-            return readWaveform(path, source.start, source.length);
-        }).then(this, [weak, id, source](std::optional<std::vector<float>> levels) {
-            if (!weak) return;
-            weak->pendingWaveformClipIds.modify([&](Ids& ids) { ids.erase(id); });
-            if (levels) weak->applyAudioClipWaveform(id, std::move(*levels), source);
-        });
+        core::thenOn(
+            QtConcurrent::run([path, source] { return readWaveform(path, source.start, source.length); }),
+            this, [weak, id, source](std::optional<std::vector<float>> levels) {
+                if (!weak) return;
+                weak->pendingWaveformClipIds.modify([&](Ids& ids) { ids.erase(id); });
+                if (levels) weak->applyAudioClipWaveform(id, std::move(*levels), source);
+            });
         return;
     }
     // The pictures come in batches as they are made, left to right, so the cells in view fill

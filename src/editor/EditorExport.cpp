@@ -5,6 +5,7 @@
 
 #include "editor/EditorExport.h"
 
+#include "core/Futures.h"
 #include "services/ExportActivity.h"
 
 #include <QtConcurrent>
@@ -87,33 +88,34 @@ bool EditorExport::exportVideo(exporting::ExportContext context, delivery::Expor
     phase_ = Phase::preparing;
     project_ = std::move(project);
     isDeliveryWorking.set(true);
-    QtConcurrent::run(&files_,
-                      [request = std::move(request), timeline, mainVideo] {
-                          return delivery::prepareDelivery(request, timeline, mainVideo);
-                      })
-        .then(this, [this, run, context = std::move(context)](
-                        core::Expected<delivery::PreparedExport, QString> prepared) {
-            if (run != wholeRun_) return;
-            phase_ = Phase::idle;
-            isDeliveryWorking.set(false);
-            if (!prepared) {
-                project_.reset();
-                exportError.set(prepared.error());
-                return;
-            }
-            temporary_ = prepared->configuration.outputURL;
-            exportError.set(std::nullopt);
-            const bool started = start(context, prepared->configuration,
-                                       [this](const exporting::ExportResult& r) { rendered(r); });
-            if (!started) {
-                project_.reset();
-                exportError.set(QStringLiteral("Export could not start"));
-                return; // the prepared folder goes with the answer
-            }
-            phase_ = Phase::rendering;
-            runFolder_ = std::move(prepared->folder);
-            emit renderStarted();
-        });
+    core::thenOn(QtConcurrent::run(&files_,
+                                   [request = std::move(request), timeline, mainVideo] {
+                                       return delivery::prepareDelivery(request, timeline, mainVideo);
+                                   }),
+                 this,
+                 [this, run,
+                  context = std::move(context)](core::Expected<delivery::PreparedExport, QString> prepared) {
+                     if (run != wholeRun_) return;
+                     phase_ = Phase::idle;
+                     isDeliveryWorking.set(false);
+                     if (!prepared) {
+                         project_.reset();
+                         exportError.set(prepared.error());
+                         return;
+                     }
+                     temporary_ = prepared->configuration.outputURL;
+                     exportError.set(std::nullopt);
+                     const bool started = start(context, prepared->configuration,
+                                                [this](const exporting::ExportResult& r) { rendered(r); });
+                     if (!started) {
+                         project_.reset();
+                         exportError.set(QStringLiteral("Export could not start"));
+                         return; // the prepared folder goes with the answer
+                     }
+                     phase_ = Phase::rendering;
+                     runFolder_ = std::move(prepared->folder);
+                     emit renderStarted();
+                 });
     return true;
 }
 
@@ -124,24 +126,24 @@ void EditorExport::rendered(const exporting::ExportResult& result) {
     isDeliveryWorking.set(true);
     std::optional<QString> name = project_ ? std::optional<QString>(project_->name()) : std::nullopt;
     if (!result) emit renderFailed(delivery::errorCase(result.error()));
-    QtConcurrent::run(&files_,
-                      [result, name = std::move(name), folder = std::exchange(runFolder_, {})]() mutable {
-                          std::optional<core::Expected<delivery::DeliveredExport, QString>> delivered;
-                          if (result) delivered = delivery::deliver(*result, name);
-                          folder.reset();
-                          return delivered;
-                      })
-        .then(this,
-              [this, result](std::optional<core::Expected<delivery::DeliveredExport, QString>> delivered) {
-                  phase_ = Phase::idle;
-                  isDeliveryWorking.set(false);
-                  if (!result)
-                      endWhole(result.error().description(), std::nullopt);
-                  else if (!*delivered)
-                      endWhole(delivered->error(), std::nullopt);
-                  else
-                      endWhole(std::nullopt, delivered->value());
-              });
+    core::thenOn(
+        QtConcurrent::run(&files_,
+                          [result, name = std::move(name), folder = std::exchange(runFolder_, {})]() mutable {
+                              std::optional<core::Expected<delivery::DeliveredExport, QString>> delivered;
+                              if (result) delivered = delivery::deliver(*result, name);
+                              folder.reset();
+                              return delivered;
+                          }),
+        this, [this, result](std::optional<core::Expected<delivery::DeliveredExport, QString>> delivered) {
+            phase_ = Phase::idle;
+            isDeliveryWorking.set(false);
+            if (!result)
+                endWhole(result.error().description(), std::nullopt);
+            else if (!*delivered)
+                endWhole(delivered->error(), std::nullopt);
+            else
+                endWhole(std::nullopt, delivered->value());
+        });
 }
 
 void EditorExport::endWhole(std::optional<QString> error,

@@ -6,6 +6,7 @@
 
 #include "editor/EditorFaces.h"
 
+#include "core/Futures.h"
 #include "editor/EditorRuns.h"
 
 #include "core/Log.h"
@@ -93,7 +94,7 @@ void EditorFaces::detectFacesForFaceBlur() {
     if (!pass) return;
     state_.beginAnalysis();
     const EditorRun run = EditorRun::of(state_);
-    runPass(faceDetector(), *pass).then(&state_, [run, pass = *pass](PassOutcome outcome) {
+    core::thenOn(runPass(faceDetector(), *pass), &state_, [run, pass = *pass](PassOutcome outcome) {
         if (!run.editor) return;
         run.editor->endAnalysis();
         EditorViewModel* editor = run.live();
@@ -151,7 +152,7 @@ void EditorFaces::continueRedetection(const std::shared_ptr<FaceRedetection>& jo
         return;
     }
     const FaceDetectionPass pass = job->passes[job->results.size()];
-    runPass(faceDetector(), pass).then(&state_, [job, pass](PassOutcome outcome) {
+    core::thenOn(runPass(faceDetector(), pass), &state_, [job, pass](PassOutcome outcome) {
         EditorViewModel* editor = job->run.editor;
         if (!editor) return;
         if (!job->run.live()) {
@@ -223,21 +224,22 @@ void EditorFaces::analyzeFaceCenter() {
     if (!video || !hasFaceCenterTrack()) return;
     state_.beginAnalysis();
     const EditorRun run = EditorRun::of(state_);
-    faceDetector().detectFaces(*video, std::nullopt, 12).then(&state_, [run](media::FaceResult faces) {
-        if (!run.editor) return;
-        run.editor->endAnalysis();
-        EditorViewModel* editor = run.live();
-        if (!editor) return;
-        if (!faces) {
-            logFailure("Face centring", faces.error());
-            return;
-        }
-        // The clips go to the face-centre track found again by kind; nothing when it is gone.
-        editing::Edit edit = editing::applyFaceCenterResult(editor->editDocument(), *faces);
-        if (edit.refused()) return;
-        edit.takesUndoSnapshot = false; // an analysis result, not an edit of the user's
-        editor->commitEdit(edit);
-    });
+    core::thenOn(faceDetector().detectFaces(*video, std::nullopt, 12), &state_,
+                 [run](media::FaceResult faces) {
+                     if (!run.editor) return;
+                     run.editor->endAnalysis();
+                     EditorViewModel* editor = run.live();
+                     if (!editor) return;
+                     if (!faces) {
+                         logFailure("Face centring", faces.error());
+                         return;
+                     }
+                     // The clips go to the face-centre track found again by kind; nothing when it is gone.
+                     editing::Edit edit = editing::applyFaceCenterResult(editor->editDocument(), *faces);
+                     if (edit.refused()) return;
+                     edit.takesUndoSnapshot = false; // an analysis result, not an edit of the user's
+                     editor->commitEdit(edit);
+                 });
 }
 
 } // namespace zavoro::editor

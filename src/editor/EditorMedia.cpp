@@ -5,6 +5,7 @@
 
 #include "editor/EditorMedia.h"
 
+#include "core/Futures.h"
 #include "editor/EditorRuns.h"
 
 #include "core/ChoiceTypes.h"
@@ -102,29 +103,31 @@ void EditorMedia::importImageFile(const QString& pickedImage, double duration) {
 
 void EditorMedia::runImport(std::function<core::Expected<ImportedCopy, QString>()> work, ImportKind kind) {
     const EditorRun run = EditorRun::of(state_);
-    QtConcurrent::run([work = std::move(work),
-                       cancelled = run.cancelled]() -> core::Expected<ImportedCopy, QString> {
-        if (cancelled->load()) return core::unexpected(QStringLiteral("The editor was closed"));
-        return work();
-    }).then(&state_, [run, kind](core::Expected<ImportedCopy, QString> copied) {
-        EditorViewModel* editor = run.live();
-        if (!editor) return;
-        if (!copied) {
-            editor->toast(copied.error(), errorStyle);
-            return;
-        }
-        const QUrl file = QUrl::fromLocalFile(copied->path);
-        const editing::EditDocument document = editor->editDocument();
-        const double playhead = editor->currentTime();
-        const editing::Edit edit =
-            kind == ImportKind::audio
-                ? editing::addImportedAudio(document, file, copied->baseName, copied->length, playhead)
-                : editing::addImportedVideo(document, file, copied->baseName, copied->length,
-                                            copied->hasAudio, playhead);
-        if (editor->commitEdit(edit))
-            editor->openPanel(kind == ImportKind::audio ? ActivePanel::audioSettings
-                                                        : ActivePanel::videoSettings);
-    });
+    core::thenOn(QtConcurrent::run([work = std::move(work),
+                                    cancelled = run.cancelled]() -> core::Expected<ImportedCopy, QString> {
+                     if (cancelled->load()) return core::unexpected(QStringLiteral("The editor was closed"));
+                     return work();
+                 }),
+                 &state_, [run, kind](core::Expected<ImportedCopy, QString> copied) {
+                     EditorViewModel* editor = run.live();
+                     if (!editor) return;
+                     if (!copied) {
+                         editor->toast(copied.error(), errorStyle);
+                         return;
+                     }
+                     const QUrl file = QUrl::fromLocalFile(copied->path);
+                     const editing::EditDocument document = editor->editDocument();
+                     const double playhead = editor->currentTime();
+                     const editing::Edit edit =
+                         kind == ImportKind::audio
+                             ? editing::addImportedAudio(document, file, copied->baseName, copied->length,
+                                                         playhead)
+                             : editing::addImportedVideo(document, file, copied->baseName, copied->length,
+                                                         copied->hasAudio, playhead);
+                     if (editor->commitEdit(edit))
+                         editor->openPanel(kind == ImportKind::audio ? ActivePanel::audioSettings
+                                                                     : ActivePanel::videoSettings);
+                 });
 }
 
 // --- replacing the camera and microphone recordings -------------------------------------------
@@ -202,10 +205,13 @@ void EditorMedia::replaceCameraRecording(const QString& pickedVideo, Replacement
     std::optional<QString> previousAudio = open->microphoneAudioURL();
     if (!previousAudio) previousAudio = state_.mainVideoURL();
     const EditorRun run = EditorRun::of(state_);
-    QtConcurrent::run(
-        [folder, pickedVideo, oldCamera] { return installReplacementFiles(folder, pickedVideo, oldCamera); })
-        .then(&state_, [run, finish, folder, oldCamera, oldMicrophone,
-                        previousAudio](core::Expected<ReplacementFiles, QString> files) {
+    core::thenOn(
+        QtConcurrent::run([folder, pickedVideo, oldCamera] {
+            return installReplacementFiles(folder, pickedVideo, oldCamera);
+        }),
+        &state_,
+        [run, finish, folder, oldCamera, oldMicrophone,
+         previousAudio](core::Expected<ReplacementFiles, QString> files) {
             if (!files) {
                 finish(core::unexpected(files.error()));
                 return;

@@ -1,5 +1,6 @@
 #include "media/ImportedProject.h"
 
+#include "core/Futures.h"
 #include "media/FrameGrabber.h"
 #include "media/ImportCheck.h"
 #include "media/ThumbnailService.h"
@@ -79,18 +80,20 @@ QFuture<void> generateProjectThumbnail(const project::ProjectPtr& project, const
         return done;
     }
     const QString target = project->folder() + QStringLiteral("/thumbnail.jpg");
-    QtConcurrent::run(QThreadPool::globalInstance(), [videoPath, target] {
-        auto reader = platform::av::VideoReader::open(videoPath);
-        if (!reader || !reader->info().duration.isValid()) return false;
-        const double d = reader->info().duration.seconds();
-        const double at = d > 10 ? 5.0 : d * 0.5;
-        auto frame = grabFrame(*reader, at, true, QSize(640, 360));
-        if (!frame) return false;
-        return writeThumbnailJpeg(frame->image, target, 80);
-    }).then(guiContext(), [project, promise](bool written) {
-        if (written) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
-        promise->finish();
-    });
+    core::thenOn(QtConcurrent::run(QThreadPool::globalInstance(),
+                                   [videoPath, target] {
+                                       auto reader = platform::av::VideoReader::open(videoPath);
+                                       if (!reader || !reader->info().duration.isValid()) return false;
+                                       const double d = reader->info().duration.seconds();
+                                       const double at = d > 10 ? 5.0 : d * 0.5;
+                                       auto frame = grabFrame(*reader, at, true, QSize(640, 360));
+                                       if (!frame) return false;
+                                       return writeThumbnailJpeg(frame->image, target, 80);
+                                   }),
+                 guiContext(), [project, promise](bool written) {
+                     if (written) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+                     promise->finish();
+                 });
     return done;
 }
 
@@ -99,35 +102,35 @@ QFuture<ImportResult> createImportedProject(const QString& videoPath, std::optio
     promise->start();
     QFuture<ImportResult> result = promise->future();
     const QString absolute = QFileInfo(videoPath).absoluteFilePath();
-    QtConcurrent::run(QThreadPool::globalInstance(), [absolute] {
-        return readFacts(absolute);
-    }).then(guiContext(), [promise, absolute, name](core::Expected<ImportFacts, QString> facts) {
-        if (!facts) {
-            promise->addResult(ImportResult(core::unexpected(facts.error())));
-            promise->finish();
-            return;
-        }
-        const QString projectName = name ? *name : QFileInfo(absolute).completeBaseName();
-        project::ProjectPtr project =
-            project::Project::make(projectName, 0, QStringLiteral("Imported"), facts->width, facts->height,
-                                   facts->fps, false, QStringLiteral("Vuzev Adaz"));
-        project->setIsImported(true);
-        project->setIsComplete(true);
-        project->setDuration(facts->duration);
-        project->setRecordedColorMode(facts->colorMode);
-        if (auto made = project->createProjectFolder(); !made) {
-            (void)project->deleteProjectFolder();
-            promise->addResult(
-                ImportResult(core::unexpected(QStringLiteral("Import failed: ") + made.error())));
-            promise->finish();
-            return;
-        }
-        project->setMainVideoPath(absolute);
-        generateProjectThumbnail(project, absolute).then(guiContext(), [promise, project] {
-            promise->addResult(ImportResult(project));
-            promise->finish();
+    core::thenOn(
+        QtConcurrent::run(QThreadPool::globalInstance(), [absolute] { return readFacts(absolute); }),
+        guiContext(), [promise, absolute, name](core::Expected<ImportFacts, QString> facts) {
+            if (!facts) {
+                promise->addResult(ImportResult(core::unexpected(facts.error())));
+                promise->finish();
+                return;
+            }
+            const QString projectName = name ? *name : QFileInfo(absolute).completeBaseName();
+            project::ProjectPtr project =
+                project::Project::make(projectName, 0, QStringLiteral("Imported"), facts->width,
+                                       facts->height, facts->fps, false, QStringLiteral("Vuzev Adaz"));
+            project->setIsImported(true);
+            project->setIsComplete(true);
+            project->setDuration(facts->duration);
+            project->setRecordedColorMode(facts->colorMode);
+            if (auto made = project->createProjectFolder(); !made) {
+                (void)project->deleteProjectFolder();
+                promise->addResult(
+                    ImportResult(core::unexpected(QStringLiteral("Import failed: ") + made.error())));
+                promise->finish();
+                return;
+            }
+            project->setMainVideoPath(absolute);
+            core::thenOn(generateProjectThumbnail(project, absolute), guiContext(), [promise, project] {
+                promise->addResult(ImportResult(project));
+                promise->finish();
+            });
         });
-    });
     return result;
 }
 

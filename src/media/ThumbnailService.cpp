@@ -1,6 +1,7 @@
 #include "media/ThumbnailService.h"
 
 #include "core/Files.h"
+#include "core/Futures.h"
 #include "media/ThumbnailGeneratorActor.h"
 
 #include <QBuffer>
@@ -81,37 +82,35 @@ QFuture<QImage> ThumbnailService::generateThumbnail(const project::ProjectPtr& p
     auto& generator = generator_;
 
     if (frame) {
-        generator
-            .run([image = *frame, target] {
-                QImage square = ThumbnailGeneratorActor::squareThumbnailNow(image);
-                if (!square.isNull()) writeThumbnailJpeg(square, target); // a failed write keeps the image
-                return square;
-            })
-            .then(this, [self, key, promise](QImage square) {
-                if (self) self->cache(key, square);
-                promise->addResult(square);
-                promise->finish();
-            });
+        core::thenOn(generator.run([image = *frame, target] {
+            QImage square = ThumbnailGeneratorActor::squareThumbnailNow(image);
+            if (!square.isNull()) writeThumbnailJpeg(square, target); // a failed write keeps the image
+            return square;
+        }),
+                     this, [self, key, promise](QImage square) {
+                         if (self) self->cache(key, square);
+                         promise->addResult(square);
+                         promise->finish();
+                     });
         return result;
     }
 
     const std::optional<QString> video = project->mainVideoURL();
     if (!video || !QFileInfo::exists(*video)) return readyImage({});
     acquireSlot([self, key, promise, target, path = *video, &generator] {
-        generator
-            .run([path, target] {
-                QImage square = ThumbnailGeneratorActor::generateThumbnailNow(path);
-                if (!square.isNull()) writeThumbnailJpeg(square, target);
-                return square;
-            })
-            .then(self.data(), [self, key, promise](QImage square) {
-                if (self) {
-                    self->releaseSlot();
-                    self->cache(key, square);
-                }
-                promise->addResult(square);
-                promise->finish();
-            });
+        core::thenOn(generator.run([path, target] {
+            QImage square = ThumbnailGeneratorActor::generateThumbnailNow(path);
+            if (!square.isNull()) writeThumbnailJpeg(square, target);
+            return square;
+        }),
+                     self.data(), [self, key, promise](QImage square) {
+                         if (self) {
+                             self->releaseSlot();
+                             self->cache(key, square);
+                         }
+                         promise->addResult(square);
+                         promise->finish();
+                     });
     });
     return result;
 }
@@ -143,21 +142,24 @@ QFuture<QImage> ThumbnailService::loadThumbnail(const project::ProjectPtr& proje
         promise->addResult(image);
         promise->finish();
     };
-    QtConcurrent::run(QThreadPool::globalInstance(), [file] {
-        QImage image;
-        if (QFileInfo(file).isFile()) {
-            QImageReader reader(file);
-            image = reader.read();
-        }
-        return image;
-    }).then(this, [self, key, pending, project, finish](QImage image) {
-        if (!self) return finish({});
-        if (!image.isNull()) {
-            if (!pending->cancelled) self->cache(key, image);
-            return finish(image);
-        }
-        self->generateThumbnail(project).then(self.data(), [finish](QImage generated) { finish(generated); });
-    });
+    core::thenOn(QtConcurrent::run(QThreadPool::globalInstance(),
+                                   [file] {
+                                       QImage image;
+                                       if (QFileInfo(file).isFile()) {
+                                           QImageReader reader(file);
+                                           image = reader.read();
+                                       }
+                                       return image;
+                                   }),
+                 this, [self, key, pending, project, finish](QImage image) {
+                     if (!self) return finish({});
+                     if (!image.isNull()) {
+                         if (!pending->cancelled) self->cache(key, image);
+                         return finish(image);
+                     }
+                     core::thenOn(self->generateThumbnail(project), self.data(),
+                                  [finish](QImage generated) { finish(generated); });
+                 });
     return pending->future;
 }
 

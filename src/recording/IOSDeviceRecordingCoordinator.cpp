@@ -1,5 +1,6 @@
 #include "recording/IOSDeviceRecordingCoordinator.h"
 
+#include "core/Futures.h"
 #include "recording/DeviceAudioExtraction.h"
 #include "recording/RecordedMedia.h"
 #include "recording/RecordingRules.h"
@@ -144,11 +145,11 @@ void IOSDeviceRecordingCoordinator::complete(const project::ProjectPtr& project,
     };
     if (!usingDeviceAudio_ || !mainVideo) return checkAndSave();
     const bool lpcm = rules::isLinearPCM(deps_.settings->audioCodec());
-    extractDeviceAudio(*mainVideo, project->folder(), lpcm, deps_.settings->audioBitrate())
-        .then(this, [project, checkAndSave](std::optional<QString> name) {
-            if (name) project->setMicrophoneAudioPath(*name);
-            checkAndSave();
-        });
+    core::thenOn(extractDeviceAudio(*mainVideo, project->folder(), lpcm, deps_.settings->audioBitrate()),
+                 this, [project, checkAndSave](std::optional<QString> name) {
+                     if (name) project->setMicrophoneAudioPath(*name);
+                     checkAndSave();
+                 });
 }
 
 } // namespace zavoro::recording

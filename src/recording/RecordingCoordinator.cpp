@@ -1,5 +1,6 @@
 #include "recording/RecordingCoordinator.h"
 
+#include "core/Futures.h"
 #include "recording/RecordedMedia.h"
 #include "recording/RecordingProjects.h"
 #include "recording/RecordingRules.h"
@@ -285,7 +286,7 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
             [self, weak, image] {
                 auto p = weak.lock();
                 if (!self || !p || !self->deps_.thumbnails || self->discarding_) return;
-                self->deps_.thumbnails->generateThumbnail(p, image).then(self, [weak](QImage made) {
+                core::thenOn(self->deps_.thumbnails->generateThumbnail(p, image), self, [weak](QImage made) {
                     if (auto q = weak.lock(); q && !made.isNull())
                         q->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
                 });

@@ -9,6 +9,7 @@
 
 #include "capture/TrackingJournal.h"
 #include "core/Files.h"
+#include "core/Futures.h"
 #include "core/Log.h"
 #include "core/Memory.h"
 #include "media/ThumbnailService.h"
@@ -152,8 +153,9 @@ void RecordingCoordinator::finishStop(const project::ProjectPtr& project, double
                                       std::optional<QImage> thumbnail, RecorderStopResult screen,
                                       RecorderStopResult camera, RecorderStopResult microphone) {
     QPointer<RecordingCoordinator> self(this);
-    checkRecordedFiles(*project).then(
-        this, [self, project, duration, thumbnail, screen, camera, microphone](RecordedFileChecks f) {
+    core::thenOn(
+        checkRecordedFiles(*project), this,
+        [self, project, duration, thumbnail, screen, camera, microphone](RecordedFileChecks f) {
             if (!self) return;
             clearUnusableFiles(*project, f);
             const auto start = screen.fileTimeZero;
@@ -188,11 +190,11 @@ void RecordingCoordinator::finishStop(const project::ProjectPtr& project, double
                 finish();
                 return;
             }
-            self->deps_.thumbnails->generateThumbnail(project, thumbnail)
-                .then(self, [project, finish](QImage made) {
-                    if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
-                    finish();
-                });
+            core::thenOn(self->deps_.thumbnails->generateThumbnail(project, thumbnail), self,
+                         [project, finish](QImage made) {
+                             if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+                             finish();
+                         });
         });
 }
 
@@ -239,7 +241,7 @@ void RecordingCoordinator::measureRecordedFrameRate(const project::ProjectPtr& p
         project->saveJSONBackup();
         if (store) store->announceChange();
     };
-    deps_.videoAnalysis->measureFrameRate(*video).then(this, measured);
+    core::thenOn(deps_.videoAnalysis->measureFrameRate(*video), this, measured);
 }
 
 void RecordingCoordinator::cancelRecording() {
@@ -273,7 +275,7 @@ void RecordingCoordinator::cancelRecording() {
         };
         // A thumbnail of the first picture may still be on its way into the folder.
         if (self->deps_.thumbnails)
-            self->deps_.thumbnails->afterQueuedWrites().then(self, discard);
+            core::thenOn(self->deps_.thumbnails->afterQueuedWrites(), self, discard);
         else
             discard();
     });
@@ -298,37 +300,43 @@ void RecordingCoordinator::recoverInterruptedRecordings() {
             std::optional<double> duration;
             recorded_media::TrackingFiles tracking;
         };
-        QtConcurrent::run(&recorded_media::checkPool(), [folder] {
-            Found found;
-            found.present = recorded_media::finaliseInterrupted(folder);
-            for (const QString& name : found.present)
-                if (name.startsWith(QLatin1String("main.")) &&
-                    recorded_media::isUsable(QDir(folder).filePath(name))) {
-                    found.main = name;
-                    found.duration = recorded_media::durationSeconds(QDir(folder).filePath(name));
-                }
-            if (!found.main.isEmpty()) found.tracking = recorded_media::restoreTrackingFiles(folder);
-            return found;
-        }).then(this, [self, p](Found found) {
-            if (!self) return;
-            --self->recoveriesRunning_;
-            if (found.main.isEmpty()) return; // nothing playable: the project stays as it is
-            p->setMainVideoPath(found.main);
-            for (const QString& name : found.present) {
-                if (name.startsWith(QLatin1String("camera."))) p->setCameraVideoPath(name);
-                if (name.startsWith(QLatin1String("microphone."))) p->setMicrophoneAudioPath(name);
-            }
-            if (found.tracking.cursor)
-                p->setCursorDataPath(QString::fromLatin1(timeline::cursorRecordingFileName));
-            if (found.tracking.zooms) p->setZoomsDataPath(QString::fromLatin1(project::zoomsDocumentName));
-            if (found.duration) p->setDuration(*found.duration);
-            p->setIsComplete(true);
-            p->setUpdatedAt(QDateTime::currentDateTimeUtc());
-            p->saveJSONBackup();
-            if (self->repository_) self->repository_->announceChange();
-            self->measureRecordedFrameRate(p);
-            emit self->recordingRecovered(p);
-        });
+        core::thenOn(QtConcurrent::run(&recorded_media::checkPool(),
+                                       [folder] {
+                                           Found found;
+                                           found.present = recorded_media::finaliseInterrupted(folder);
+                                           for (const QString& name : found.present)
+                                               if (name.startsWith(QLatin1String("main.")) &&
+                                                   recorded_media::isUsable(QDir(folder).filePath(name))) {
+                                                   found.main = name;
+                                                   found.duration = recorded_media::durationSeconds(
+                                                       QDir(folder).filePath(name));
+                                               }
+                                           if (!found.main.isEmpty())
+                                               found.tracking = recorded_media::restoreTrackingFiles(folder);
+                                           return found;
+                                       }),
+                     this, [self, p](Found found) {
+                         if (!self) return;
+                         --self->recoveriesRunning_;
+                         if (found.main.isEmpty()) return; // nothing playable: the project stays as it is
+                         p->setMainVideoPath(found.main);
+                         for (const QString& name : found.present) {
+                             if (name.startsWith(QLatin1String("camera."))) p->setCameraVideoPath(name);
+                             if (name.startsWith(QLatin1String("microphone.")))
+                                 p->setMicrophoneAudioPath(name);
+                         }
+                         if (found.tracking.cursor)
+                             p->setCursorDataPath(QString::fromLatin1(timeline::cursorRecordingFileName));
+                         if (found.tracking.zooms)
+                             p->setZoomsDataPath(QString::fromLatin1(project::zoomsDocumentName));
+                         if (found.duration) p->setDuration(*found.duration);
+                         p->setIsComplete(true);
+                         p->setUpdatedAt(QDateTime::currentDateTimeUtc());
+                         p->saveJSONBackup();
+                         if (self->repository_) self->repository_->announceChange();
+                         self->measureRecordedFrameRate(p);
+                         emit self->recordingRecovered(p);
+                     });
     }
 }
 

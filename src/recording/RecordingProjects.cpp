@@ -1,5 +1,6 @@
 #include "recording/RecordingProjects.h"
 
+#include "core/Futures.h"
 #include "recording/RecordedMedia.h"
 
 #include "media/ThumbnailService.h"
@@ -47,23 +48,25 @@ void completeRecordedProject(const project::ProjectPtr& project, double duration
                              media::ThumbnailService* thumbnails, QObject* context,
                              std::function<void(bool)> done) {
     QPointer<QObject> guard(context);
-    checkRecordedFiles(*project).then(
-        context, [project, duration, thumbnails, guard, done](RecordedFileChecks f) {
-            clearUnusableFiles(*project, f);
-            recorded_media::setBeingRecorded(project->id(), false);
-            project->setDuration(duration);
-            project->setIsComplete(f.main);
-            project->setUpdatedAt(QDateTime::currentDateTimeUtc());
-            auto save = [project, done, main = f.main] {
-                project->saveJSONBackup();
-                done(main);
-            };
-            if (project->thumbnailPath() || !f.main || !thumbnails || !guard) return save();
-            thumbnails->generateThumbnail(project).then(guard.data(), [project, save](QImage made) {
-                if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
-                save();
-            });
-        });
+    core::thenOn(checkRecordedFiles(*project), context,
+                 [project, duration, thumbnails, guard, done](RecordedFileChecks f) {
+                     clearUnusableFiles(*project, f);
+                     recorded_media::setBeingRecorded(project->id(), false);
+                     project->setDuration(duration);
+                     project->setIsComplete(f.main);
+                     project->setUpdatedAt(QDateTime::currentDateTimeUtc());
+                     auto save = [project, done, main = f.main] {
+                         project->saveJSONBackup();
+                         done(main);
+                     };
+                     if (project->thumbnailPath() || !f.main || !thumbnails || !guard) return save();
+                     core::thenOn(thumbnails->generateThumbnail(project), guard.data(),
+                                  [project, save](QImage made) {
+                                      if (!made.isNull())
+                                          project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+                                      save();
+                                  });
+                 });
 }
 
 void RecordedTime::start(double now) {

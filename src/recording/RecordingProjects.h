@@ -25,7 +25,7 @@ namespace zavoro::recording {
 void discardProject(project::ProjectRepository* repository, const project::ProjectPtr& project);
 
 // Which of the project's recorded files have a decodable stream. Checked off the GUI
-// thread, one check at a time; the future finishes on the GUI thread's side of .then().
+// thread, one check at a time; continued through core::thenOn, the result arrives on the GUI thread.
 struct RecordedFileChecks {
     bool main = false, camera = false, microphone = false;
     std::optional<double> mainDuration; // of a usable main video, when its file states one

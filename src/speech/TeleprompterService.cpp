@@ -1,5 +1,6 @@
 #include "speech/TeleprompterService.h"
 
+#include "core/Futures.h"
 #include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
 #include "speech/ScriptImport.h"
@@ -93,11 +94,11 @@ void TeleprompterService::importScript(
         script.createdAt = QDateTime::currentDateTimeUtc();
         return script;
     };
-    QtConcurrent::run(&files_, work)
-        .then(this, [this, done = std::move(done)](core::Expected<TeleprompterScript, ScriptFailure> r) {
-            if (r) applyImportedScript(*r);
-            done(std::move(r));
-        });
+    core::thenOn(QtConcurrent::run(&files_, work), this,
+                 [this, done = std::move(done)](core::Expected<TeleprompterScript, ScriptFailure> r) {
+                     if (r) applyImportedScript(*r);
+                     done(std::move(r));
+                 });
 }
 
 void TeleprompterService::applyImportedScript(TeleprompterScript script) {
@@ -267,12 +268,12 @@ void TeleprompterService::runMatcher(std::function<SpeechMatchProgress(Telepromp
     const quint64 stamp = ++processingSequence_;
     std::shared_ptr<TeleprompterSpeechMatcher> matcher = matcher_;
     ++pendingMatches_;
-    QtConcurrent::run(&matcherThread_, [matcher, work = std::move(work)] {
-        return work(*matcher);
-    }).then(this, [this, stamp, isRecognitionResult](SpeechMatchProgress progress) {
-        --pendingMatches_;
-        if (processingSequence_ == stamp) applySpeechMatch(progress, isRecognitionResult);
-    });
+    core::thenOn(
+        QtConcurrent::run(&matcherThread_, [matcher, work = std::move(work)] { return work(*matcher); }),
+        this, [this, stamp, isRecognitionResult](SpeechMatchProgress progress) {
+            --pendingMatches_;
+            if (processingSequence_ == stamp) applySpeechMatch(progress, isRecognitionResult);
+        });
 }
 
 void TeleprompterService::applySpeechMatch(const SpeechMatchProgress& result, bool isRecognitionResult) {

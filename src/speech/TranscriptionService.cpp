@@ -2,6 +2,7 @@
 
 #include "core/ChoiceTypes.h"
 #include "core/Files.h"
+#include "core/Futures.h"
 #include "core/JsonCoding.h"
 #include "services/AppSettingsStore.h"
 #include "speech/ModelChoice.h"
@@ -62,14 +63,16 @@ void TranscriptionService::extractAudio(const QString& videoPath,
     if (!folder) return done(core::unexpected(SpeechFailure::of(TranscriptionError::exportFailed)));
     auto made = std::make_shared<QString>();
     undeliveredExtractions_.push_back(made);
-    QtConcurrent::run(&workers_, [videoPath, folder = *folder, made] {
-        auto result = extractAudioFile(videoPath, folder);
-        if (result) *made = *result;
-        return result;
-    }).then(this, [this, made, done = std::move(done)](core::Expected<QString, SpeechFailure> result) {
-        std::erase(undeliveredExtractions_, made);
-        done(std::move(result));
-    });
+    core::thenOn(QtConcurrent::run(&workers_,
+                                   [videoPath, folder = *folder, made] {
+                                       auto result = extractAudioFile(videoPath, folder);
+                                       if (result) *made = *result;
+                                       return result;
+                                   }),
+                 this, [this, made, done = std::move(done)](core::Expected<QString, SpeechFailure> result) {
+                     std::erase(undeliveredExtractions_, made);
+                     done(std::move(result));
+                 });
 }
 
 void TranscriptionService::transcribe(const QString& audioPath, std::function<void(double)> /*progress*/,
@@ -98,9 +101,9 @@ void TranscriptionService::transcribeWithWhisper(const QString& audioPath, const
         }
         return {};
     };
-    QtConcurrent::run(&workers_, decode)
-        .then(this, [this, wav, modelFile, language,
-                     done = std::move(done)](core::Expected<void, SpeechFailure> ready) {
+    core::thenOn(
+        QtConcurrent::run(&workers_, decode), this,
+        [this, wav, modelFile, language, done = std::move(done)](core::Expected<void, SpeechFailure> ready) {
             if (!ready) {
                 QFile::remove(wav);
                 temporaryFiles_.erase(wav);

@@ -2,6 +2,7 @@
 
 #include "capture/AudioLevelMonitor.h"
 #include "capture/DeviceManager.h"
+#include "core/Futures.h"
 #include "core/Log.h"
 #include "core/Scheduler.h"
 #include "editing/SubtitleFiles.h"
@@ -478,7 +479,7 @@ void FloatingBarView::runStartupSequence() {
         };
         if (cameraStatus_ == services::PermissionStatus::granted ||
             microphoneStatus_ == services::PermissionStatus::granted) {
-            s_.devices.refreshDevices().then(this, [this, rest] {
+            core::thenOn(s_.devices.refreshDevices(), this, [this, rest] {
                 updateAudioMonitoring();
                 rest();
             });
@@ -544,7 +545,7 @@ void FloatingBarView::requestCameraAccess() {
         if (!*alive) return;
         setCameraStatus(status);
         if (status == services::PermissionStatus::granted) {
-            s_.devices.refreshDevices().then(this, [this] {
+            core::thenOn(s_.devices.refreshDevices(), this, [this] {
                 s_.settings.setIsCameraDisabled(false);
                 s_.settings.setIsCameraPreviewHidden(false);
                 showCameraBubble();
@@ -616,7 +617,8 @@ void FloatingBarView::updateAudioMeter() {
 void FloatingBarView::startIOSRecording() {
     IOSCaptureResolverSteps steps{
         .devices = [this] { return s_.devices.availableIOSDevices(); },
-        .refresh = [this](std::function<void()> next) { s_.devices.refreshDevices().then(this, next); },
+        .refresh =
+            [this](std::function<void()> next) { core::thenOn(s_.devices.refreshDevices(), this, next); },
         .scheduler = &s_.scheduler,
         .log = [](const QString& line) { core::logLine(line); },
     };

@@ -1,5 +1,6 @@
 #include "ui/settings/GeneralSection.h"
 
+#include "core/Futures.h"
 #include "project/ProjectRepository.h"
 #include "project/ProjectStorage.h"
 #include "services/AppSettingsStore.h"
@@ -399,11 +400,11 @@ void GeneralSection::measureStorage() {
     const int number = ++measuring_;
     const QString folder = s_.repository.projectsDirectory();
     QPointer<GeneralSection> self(this);
-    (void)project::storage::measureFolderOnWorker(folder).then(
-        this, [self, number](project::storage::FolderSize size) {
-            if (!self || number != self->measuring_) return;
-            self->size_->setText(formatByteCount(size.bytes));
-        });
+    (void)core::thenOn(project::storage::measureFolderOnWorker(folder), this,
+                       [self, number](project::storage::FolderSize size) {
+                           if (!self || number != self->measuring_) return;
+                           self->size_->setText(formatByteCount(size.bytes));
+                       });
 }
 
 void GeneralSection::setBusy(bool busy) {
@@ -445,7 +446,7 @@ void GeneralSection::clearAllData() {
     refreshClearButton();
     // The files go on a worker; the button shows the hourglass until they are gone.
     QPointer<GeneralSection> self(this);
-    (void)project::storage::clearAllData(s_.repository).then(this, [self](const QStringList& left) {
+    (void)core::thenOn(project::storage::clearAllData(s_.repository), this, [self](const QStringList& left) {
         if (!self) return;
         self->isClearing_ = false;
         self->refreshClearButton();

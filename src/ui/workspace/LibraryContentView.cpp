@@ -1,5 +1,6 @@
 #include "ui/workspace/LibraryContentView.h"
 
+#include "core/Futures.h"
 #include "ui/workspace/LibraryScrollArea.h"
 #include "ui/workspace/RenameProjectDrawer.h"
 #include "ui/workspace/VideoListView.h"
@@ -376,18 +377,18 @@ void LibraryContentView::importVideo(const QString& path) {
     project::ProjectRepository* repository = &s_.repository;
     services::ToastManager* toasts = &s_.toasts;
     ProjectAction open = onOpen_;
-    media::createImportedProject(path).then(
-        repository, [self, repository, toasts, open](const media::ImportResult& result) {
-            if (result) {
-                repository->addProject(*result);
-                if (open) open(*result);
-            } else {
-                toasts->show(result.error(), services::ToastManager::ToastStyle::error, 5.0);
-            }
-            if (!self) return;
-            if (!result) self->importError_ = result.error();
-            self->setImporting(false);
-        });
+    core::thenOn(media::createImportedProject(path), repository,
+                 [self, repository, toasts, open](const media::ImportResult& result) {
+                     if (result) {
+                         repository->addProject(*result);
+                         if (open) open(*result);
+                     } else {
+                         toasts->show(result.error(), services::ToastManager::ToastStyle::error, 5.0);
+                     }
+                     if (!self) return;
+                     if (!result) self->importError_ = result.error();
+                     self->setImporting(false);
+                 });
 }
 
 void LibraryContentView::presentRename(const project::ProjectPtr& project) {

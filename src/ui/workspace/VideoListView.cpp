@@ -1,5 +1,6 @@
 #include "ui/workspace/VideoListView.h"
 
+#include "core/Futures.h"
 #include "ui/workspace/LibraryRules.h"
 #include "ui/workspace/ProjectCard.h"
 #include "ui/workspace/ProjectListModel.h"
@@ -337,7 +338,7 @@ QImage VideoListView::thumbnailFor(const project::ProjectPtr& project) {
     if (!thumbnails_ || thumbnailLoads_.contains(id)) return {};
     thumbnailLoads_.insert(id);
     QPointer<VideoListView> self(this);
-    thumbnails_->loadThumbnail(project).then(this, [self, id](const QImage& image) {
+    core::thenOn(thumbnails_->loadThumbnail(project), this, [self, id](const QImage& image) {
         if (!self) return;
         self->thumbnailLoads_.remove(id);
         // Kept at the card's size (for a pixel ratio of 2), so a repaint scales nothing.
