@@ -239,7 +239,10 @@ std::optional<RenderedText> PreparedText::draw(const QColor& textColor,
             p.setRenderHint(QPainter::TextAntialiasing);
             p.scale(d.scale, d.scale);
             p.setPen(textColor);
-            layout.draw(&p, d.origin, formats);
+            // The runs' colours are the layout's own formats, so the glyphs are drawn once, as the
+            // shadow's are; given again as selections, every run would be drawn a second time over
+            // itself, its edges blended twice.
+            layout.draw(&p, d.origin);
         },
         0, 48);
     d.last = frame;
