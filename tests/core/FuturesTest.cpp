@@ -10,16 +10,19 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <stdexcept>
 
 using zavoro::core::thenOn;
 
 namespace {
 
-template <typename T> T waitedResult(QFuture<T> future) {
+template <typename T> void waitFinished(const QFuture<T>& future) {
     while (!future.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+template <typename T> T waitedResult(QFuture<T> future) {
+    waitFinished(future);
     return future.result();
 }
 
@@ -28,11 +31,6 @@ volatile int sink = 0;
 void busyFor(int steps) {
     for (int k = 0; k < steps; ++k)
         sink = k;
-}
-
-void waitFinished(const QFuture<void>& future) {
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 } // namespace
@@ -80,15 +78,13 @@ TEST(Futures, ACancelledOrFailedFuturePassesThatOn) {
         ran = true;
         return n;
     });
-    while (!afterFailure.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    waitFinished(afterFailure);
     EXPECT_FALSE(ran);
     EXPECT_THROW(afterFailure.waitForFinished(), std::runtime_error);
 
     QFuture<void> throwing =
         thenOn(QtFuture::makeReadyFuture(7), &context, [](int) { throw std::runtime_error("cannot write"); });
-    while (!throwing.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    waitFinished(throwing);
     EXPECT_THROW(throwing.waitForFinished(), std::runtime_error);
 }
 
