@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,14 +37,18 @@ constexpr std::size_t MB = std::size_t(1) << 20;
 
 TEST(Memory, LargeBlocksStayMappedOnTheirOwnAfterABiggerOneWasFreed) {
     zavoro::core::memory::mapLargeBlocksOnTheirOwn();
+    // The picture is larger than all that the pools hold free (what earlier tests in this process
+    // left there could serve a smaller one), so only a mapping of its own or a grown pool can hold it.
+    const std::size_t pictureBytes = std::max(2 * MB, mallinfo2().fordblks + MB);
     // Left to itself, the C library raises its threshold to the size of a mapped block once it
-    // is freed, and serves the next blocks below that size from its pools.
-    std::free(touched(16 * MB));
+    // is freed (a block of up to 32 MB), and serves the next blocks below that size from its pools.
+    if (2 * pictureBytes > 32 * MB) GTEST_SKIP() << "the pools hold too much free memory to show it";
+    std::free(touched(2 * pictureBytes));
     const std::size_t mappedBefore = mallinfo2().hblkhd;
-    void* picture = touched(2 * MB);
-    EXPECT_GE(mallinfo2().hblkhd, mappedBefore + 2 * MB);
+    void* picture = touched(pictureBytes);
+    EXPECT_GE(mallinfo2().hblkhd, mappedBefore + pictureBytes);
     std::free(picture);
-    EXPECT_LT(mallinfo2().hblkhd, mappedBefore + 2 * MB);
+    EXPECT_LT(mallinfo2().hblkhd, mappedBefore + pictureBytes);
 }
 
 TEST(Memory, WhatARunFreedBetweenLiveBlocksLeavesTheResidentMemory) {
