@@ -8,6 +8,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace zavoro::platform::raster {
 
 std::array<int, 3> boxSizesForSigma(double sigma) {
@@ -80,18 +84,76 @@ ZAVORO_BOX_CLONES void boxes::divideBytes(const std::uint32_t* sum, std::uint8_t
         out[k] = std::uint8_t(int(float(std::int32_t(sum[k] + half)) * recip));
 }
 
-namespace {
-
-template <class T> ZAVORO_BOX_CLONES void slideRow(std::uint32_t* sum, const T* add, const T* sub, int n) {
-    for (int k = 0; k < n; ++k)
-        sum[k] = sum[k] + add[k] - sub[k];
+boxes::ShortBoxDivider::ShortBoxDivider(int len) {
+    if (len < 2 || len > 256) return;
+    const std::uint64_t top = 255 * std::uint64_t(len) + std::uint64_t(len / 2);
+    for (int s = 15; s >= 0; --s) {
+        const std::uint64_t p = std::uint64_t(1) << (16 + s);
+        const std::uint64_t m = (p + std::uint64_t(len) - 1) / std::uint64_t(len);
+        if (m > 0xffff || top * (m * std::uint64_t(len) - p) >= p) continue;
+        valid = true;
+        multiplier = std::uint16_t(m);
+        half = std::uint16_t(len / 2);
+        shift = s;
+        return;
+    }
 }
 
+namespace {
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i shortMeans(const std::uint16_t* s, __m256i half, __m256i m,
+                                                          __m128i shift) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    return _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(v, half), m), shift);
+}
+
+// 32 means a step: the sums' high halves of their products, shifted, packed to bytes.
+__attribute__((target("avx2"))) int divideShortAvx2(const std::uint16_t* sum, std::uint8_t* out, int n,
+                                                    const boxes::ShortBoxDivider& d) {
+    const __m256i half = _mm256_set1_epi16(std::int16_t(d.half));
+    const __m256i m = _mm256_set1_epi16(std::int16_t(d.multiplier));
+    const __m128i shift = _mm_cvtsi32_si128(d.shift);
+    int k = 0;
+    for (; k + 32 <= n; k += 32) {
+        // packing works within 128-bit lanes: put the quarters back in order
+        const __m256i packed = _mm256_packus_epi16(shortMeans(sum + k, half, m, shift),
+                                                   shortMeans(sum + k + 16, half, m, shift));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute4x64_epi64(packed, 0xd8));
+    }
+    return k;
+}
+#endif
+} // namespace
+
+void boxes::divideBytes(const std::uint16_t* sum, std::uint8_t* out, int n, const ShortBoxDivider& d) {
+    int k = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) k = divideShortAvx2(sum, out, n, d);
+#endif
+    for (; k < n; ++k)
+        out[k] =
+            std::uint8_t(((std::uint32_t(std::uint16_t(sum[k] + d.half)) * d.multiplier) >> 16) >> d.shift);
+}
+
+namespace {
+
+template <class S, class T> ZAVORO_BOX_CLONES void slideRow(S* sum, const T* add, const T* sub, int n) {
+    for (int k = 0; k < n; ++k)
+        sum[k] = S(sum[k] + add[k] - sub[k]);
+}
+
+// The running sums of a pass: 16-bit ones where a box of bytes fits them (twice the sums a
+// vector step), 32-bit ones otherwise.
+struct BoxSums {
+    std::vector<std::uint32_t> wide;
+    std::vector<std::uint16_t> narrow;
+};
+
 // One vertical box pass over columns [x0, x1): row after row, so memory is read in order.
-template <int C, class T>
-void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r,
-                std::vector<std::uint32_t>& sum) {
-    const BoxDivider div(2 * r + 1);
+template <int C, class T, class S, class Divide>
+void boxPass(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r, std::vector<S>& sum,
+             const Divide& divide) {
     const int n = (x1 - x0) * C, h = in.h;
     const std::size_t rowLen = std::size_t(in.w) * C;
     auto row = [&](int y) {
@@ -101,21 +163,31 @@ void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r,
     for (int i = -r; i <= r; ++i) {
         const T* p = row(i);
         for (int k = 0; k < n; ++k)
-            sum[std::size_t(k)] += p[k];
+            sum[std::size_t(k)] = S(sum[std::size_t(k)] + p[k]);
     }
-    const auto recip = std::uint32_t(div.recip), half = std::uint32_t(div.half);
     for (int y = 0; y < h; ++y) {
-        T* o = out.data() + std::size_t(y) * rowLen + std::size_t(x0) * C;
-        if constexpr (std::is_same_v<T, std::uint8_t>) {
-            if (2 * r + 1 <= boxes::longestByteBox)
-                boxes::divideBytes(sum.data(), o, n, 2 * r + 1);
-            else
-                divideRow(sum.data(), o, n, recip, half);
-        } else {
-            divideRow(sum.data(), o, n, recip, half);
-        }
+        divide(sum.data(), out.data() + std::size_t(y) * rowLen + std::size_t(x0) * C, n);
         slideRow(sum.data(), row(y + r + 1), row(y - r), n);
     }
+}
+
+template <int C, class T>
+void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r, BoxSums& sums) {
+    const int len = 2 * r + 1;
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        const boxes::ShortBoxDivider d(len);
+        if (d.valid)
+            return boxPass(in, out, x0, x1, r, sums.narrow,
+                           [&](const std::uint16_t* s, T* o, int n) { boxes::divideBytes(s, o, n, d); });
+    }
+    const BoxDivider div(len);
+    const auto recip = std::uint32_t(div.recip), half = std::uint32_t(div.half);
+    boxPass(in, out, x0, x1, r, sums.wide, [&](const std::uint32_t* s, T* o, int n) {
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            if (len <= boxes::longestByteBox) return boxes::divideBytes(s, o, n, len);
+        }
+        divideRow(s, o, n, recip, half);
+    });
 }
 
 template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3>& sizes, BandPool& pool) {
@@ -125,7 +197,7 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
     constexpr int lines = 16;
     pool.run(p.h, [&](int y0, int y1) {
         Plane<C, T> side, other;
-        std::vector<std::uint32_t> sum;
+        BoxSums sum;
         for (int yb = y0; yb < y1; yb += lines) {
             const int n = std::min(lines, y1 - yb);
             side.allocate(n, p.w);
@@ -149,7 +221,7 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
     Plane<C, T> other;
     other.allocate(p.w, p.h);
     pool.run(p.w, [&](int x0, int x1) {
-        std::vector<std::uint32_t> sum;
+        BoxSums sum;
         Plane<C, T>* from = &p;
         Plane<C, T>* to = &other;
         for (int s : sizes) {

@@ -234,7 +234,8 @@ TEST(RasterGaussian, ExactBlurIsBoxPassesAlongRowsThenColumns) {
         QRect roi;
     };
     for (const Case& k : {Case{0.9, {0, 0, w, h}}, Case{4.5, {0, 0, w, h}},
-                          Case{60.0, {0, 0, w, h}}, // boxes wider than the picture
+                          Case{60.0, {0, 0, w, h}},  // boxes wider than the picture
+                          Case{150.0, {0, 0, w, h}}, // boxes too long for 16-bit sums
                           Case{4.5, {30, 20, 40, 25}}, Case{2.0, {0, 40, 30, 21}}}) {
         const Frame8 base = testPicture(w, h);
         std::vector<int> px(std::size_t(w) * h * 4);
