@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 namespace zavoro::ui::recording {
 
@@ -93,6 +94,26 @@ void RecordingFallbackControl::place() {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + area.height() - kBottomOffset - height());
+}
+
+void RecordingFallbackControl::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    placedOnScreen_ = false;
+    if (QWindow* w = windowHandle()) w->installEventFilter(this);
+}
+
+bool RecordingFallbackControl::eventFilter(QObject* watched, QEvent* event) {
+    // Mapping the control can leave the toolkit believing it lies at the screen's corner while
+    // the window manager has it where it was placed (seen under openbox on a loaded machine):
+    // its tooltips and its accessible frame would be off. Asked for its place once more when
+    // it first shows, the window manager confirms where it is; where the toolkit knows the
+    // place already, nothing is asked.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !placedOnScreen_ &&
+        windowHandle()->isExposed()) {
+        placedOnScreen_ = true;
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RecordingFallbackControl::paintEvent(QPaintEvent*) {

@@ -51,6 +51,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void leaveEvent(QEvent*) override;
+    void showEvent(QShowEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Actions actions_;
@@ -61,6 +63,7 @@ private:
     BarButton* pause_;
     BarButton* stop_;
     bool paused_ = false;
+    bool placedOnScreen_ = false;
 };
 
 } // namespace zavoro::ui::recording
