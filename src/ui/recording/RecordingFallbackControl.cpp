@@ -107,7 +107,7 @@ bool RecordingFallbackControl::eventFilter(QObject* watched, QEvent* event) {
     // the window manager has it where it was placed (seen under openbox on a loaded machine):
     // its tooltips and its accessible frame would be off. Asked for its place once more when
     // it first shows, the window manager confirms where it is; where the toolkit knows the
-    // place already, nothing is asked.
+    // place already, the request changes nothing.
     if (watched == windowHandle() && event->type() == QEvent::Expose && !placedOnScreen_ &&
         windowHandle()->isExposed()) {
         placedOnScreen_ = true;
