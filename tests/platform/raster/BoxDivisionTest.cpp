@@ -25,12 +25,12 @@ TEST(RasterBoxDivision, ByteMeansAreTheDividedSumsRoundedHalfUp) {
         sums.resize(top + 1);
         for (std::uint32_t s = 0; s <= top; ++s)
             sums[s] = s;
-        auto check = [&](const char* sums) {
+        auto check = [&](const char* kind) {
             int wrong = 0;
             std::uint32_t first = 0;
             for (std::uint32_t s = 0; s <= top; ++s)
                 if (out[s] != (s + std::uint32_t(len / 2)) / std::uint32_t(len) && !wrong++) first = s;
-            ASSERT_EQ(wrong, 0) << "box of " << len << " from " << sums << " sums, first at the sum "
+            ASSERT_EQ(wrong, 0) << "box of " << len << " from " << kind << " sums, first at the sum "
                                 << first;
         };
         out.assign(sums.size(), 0);
