@@ -57,7 +57,7 @@ int EncoderLevelRule::next(int level, int levels, int waiting, bool aged,
     }
     const bool slow = lastPicture >= 300ms;
     if (lastPicture >= 100ms) lastBusy_ = now;
-    const auto quiet = [&](Clock::time_point since) { return now - since >= 1s; };
+    const auto quiet = [&](Clock::time_point since, int seconds = 1) { return now - since >= seconds * 1s; };
     // A level back that did not hold for a few seconds waits twice as long for the next one.
     const auto faster = [&](int to) {
         if (to <= wanted_) return;
@@ -67,11 +67,19 @@ int EncoderLevelRule::next(int level, int levels, int waiting, bool aged,
     };
     const int top = levels - 1;
     if (top == 2 && slow && (waiting > 0 || aged)) {
+        // Back to the leanest level soon after it was left for the pace: the next try waits twice
+        // as long.
+        if (level == 1 && leftLean_) paceFactor_ = now - leftLeanAt_ < 5s ? std::min(paceFactor_ * 2, 8) : 1;
+        leftLean_ = false;
         faster(2);
         calm_ = 0;
     } else if (waiting >= std::max(2, queueLength_ / 3) || aged) {
         if (level == 0 && wanted_ == 0) faster(1);
-        if (level == 2 && quiet(lastBusy_) && quiet(seenSince_)) wanted_ = 1;
+        if (level == 2 && quiet(lastBusy_, paceFactor_) && quiet(seenSince_, paceFactor_)) {
+            wanted_ = 1;
+            leftLean_ = true;
+            leftLeanAt_ = now;
+        }
         calm_ = 0;
     } else if (waiting == 0 && level > 0) {
         if (++calm_ >= (2 * queueLength_ + 8) * calmFactor_) {

@@ -48,7 +48,9 @@ int picturesGivingWay(const std::deque<std::chrono::steady_clock::time_point>& q
 // that holds at most one picture back whenever a picture held the encoder over 300 ms while
 // others waited (frame threads would keep seconds off the disk), and from there the faster one
 // again when pictures keep waiting although none took over 100 ms for a second (more frame
-// threads for the pace, each picture they hold on disk within a few tenths of a second); a level
+// threads for the pace, each picture they hold on disk within a few tenths of a second; a slow
+// picture there within five seconds sends it back and doubles that second for the next try, up
+// to eight, as it gives up the pictures the faster one holds and costs two key frames); a level
 // back after two queue lengths of pictures in a row that found the queue empty (a calm second or
 // so), so the encoder does not flip at every passing delay. Each level back that gives way to a
 // faster one within five seconds doubles the calm the next one waits for (up to eight times): a
@@ -69,8 +71,10 @@ private:
     int calm_ = 0; // pictures in a row that found the queue empty
     int calmFactor_ = 1;
     bool wentBack_ = false; // the last change was a level back, at `lastBack_`
+    bool leftLean_ = false; // the last change left the leanest level for the pace, at `leftLeanAt_`
+    int paceFactor_ = 1;    // seconds without a slow picture before it does so
     int seen_;              // the encoder's level, and since when it holds
-    std::chrono::steady_clock::time_point seenSince_, lastBusy_, lastBack_;
+    std::chrono::steady_clock::time_point seenSince_, lastBusy_, lastBack_, leftLeanAt_;
 };
 
 class CaptureWriter {

@@ -1,12 +1,16 @@
 #include "platform/av/EncoderThreads.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace zavoro::platform::av::detail {
@@ -92,3 +96,21 @@ void keepEncoderThreadsInPlace() {
 }
 
 } // namespace zavoro::platform::av::detail
+
+// Exported from every program that links this library (see its CMakeLists.txt), so that it
+// stands in for the C library's nice() also where libx265 calls it.
+extern "C" int nice(int increment) noexcept {
+    Dl_info caller{};
+    if (increment > 0 && dladdr(__builtin_return_address(0), &caller) && caller.dli_fname &&
+        std::strstr(caller.dli_fname, "libx265")) {
+        errno = 0;
+        return getpriority(PRIO_PROCESS, 0);
+    }
+    using Nice = int (*)(int);
+    static const auto libraryNice = reinterpret_cast<Nice>(dlsym(RTLD_NEXT, "nice"));
+    if (!libraryNice) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return libraryNice(increment);
+}

@@ -226,6 +226,41 @@ TEST(EncoderLevelRule, ALevelBackThatDoesNotHoldWaitsLongerForTheNextOne) {
     EXPECT_EQ(calmUntilBack(), 2 * calm);
 }
 
+TEST(EncoderLevelRule, TheLeanestLevelLeftForThePaceThatDoesNotHoldWaitsLongerToBeLeftAgain) {
+    // Pictures every 33 ms, a queue of ten, always four waiting: at the leanest level (2) the
+    // rule asks for the faster one's frame threads once no picture took 100 ms for a while; a
+    // picture there that takes 400 ms sends it back to the leanest one.
+    using namespace std::chrono_literals;
+    constexpr int queue = 10;
+    auto now = std::chrono::steady_clock::time_point() + 1h;
+    EncoderLevelRule rule(queue, 2, now);
+    int level = 2;
+    // How long the backlog lasts at the leanest level before the rule leaves it, in seconds.
+    const auto secondsUntilFaster = [&] {
+        const auto from = now;
+        for (int n = 0; n < 1000; ++n) {
+            now += 33ms;
+            level = rule.next(level, 3, 4, false, 20ms, now);
+            if (level == 1) return int(std::chrono::round<std::chrono::seconds>(now - from).count());
+        }
+        return -1;
+    };
+    const auto slowPictureAfter = [&](std::chrono::milliseconds held) {
+        now += held;
+        level = rule.next(level, 3, 4, false, 400ms, now);
+    };
+    EXPECT_EQ(secondsUntilFaster(), 1);
+    for (int expected : {2, 4, 8, 8}) {
+        slowPictureAfter(800ms);
+        ASSERT_EQ(level, 2);
+        EXPECT_EQ(secondsUntilFaster(), expected) << "after a try that lasted 0.8 s";
+    }
+    // A try that held for longer than five seconds starts over.
+    slowPictureAfter(6s);
+    ASSERT_EQ(level, 2);
+    EXPECT_EQ(secondsUntilFaster(), 1);
+}
+
 TEST(CaptureWriter, ABacklogChangesToTheFasterEncoderBeforeAnyPictureIsDropped) {
     QTemporaryDir dir;
     struct Case {

@@ -1,5 +1,6 @@
-// HEVC encoding started on a few CPUs stays on them: x265 moves the threads it starts onto
-// every CPU of the machine's NUMA node unless they are brought back.
+// HEVC encoding started on a few CPUs stays on them, at the niceness of the thread that started
+// it: x265 moves the threads it starts onto every CPU of the machine's NUMA node unless they are
+// brought back, and its pool threads lower themselves by ten steps of niceness.
 
 #include "platform/av/AvFixtures.h"
 #include "platform/av/MediaWriter.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <map>
@@ -23,16 +25,28 @@ using namespace zavoro::platform::av;
 
 namespace {
 
-// Each thread of this process with the CPUs it may run on, as /proc gives them.
-std::map<std::string, std::set<int>> threadCpus() {
-    std::map<std::string, std::set<int>> out;
+struct ThreadPlace {
+    std::set<int> cpus;
+    int niceness = 0;
+};
+
+// Each thread of this process with the CPUs it may run on and its niceness, as /proc gives them.
+std::map<std::string, ThreadPlace> threadPlaces() {
+    std::map<std::string, ThreadPlace> out;
     QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks.filePath(tid) + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly)) continue; // it ended meanwhile
-        for (const QByteArray& line : status.readAll().split('\n')) {
+        QFile status(tasks.filePath(tid) + QStringLiteral("/status")),
+            stat(tasks.filePath(tid) + QStringLiteral("/stat"));
+        if (!status.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray fields = stat.readAll(), lines = status.readAll();
+        // the fields after the name in parentheses, from the state on: the niceness is the 17th
+        const QList<QByteArray> values = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (values.size() < 17 || lines.isEmpty()) continue; // it ended meanwhile
+        ThreadPlace& place = out[tid.toStdString()];
+        place.niceness = values[16].toInt();
+        for (const QByteArray& line : lines.split('\n')) {
             if (!line.startsWith("Cpus_allowed_list:")) continue;
-            std::set<int>& cpus = out[tid.toStdString()];
+            std::set<int>& cpus = place.cpus;
             for (const QByteArray& range : line.mid(18).trimmed().split(',')) {
                 const QList<QByteArray> ends = range.split('-');
                 const int a = ends.value(0).toInt(), b = ends.size() > 1 ? ends[1].toInt() : a;
@@ -55,7 +69,7 @@ std::set<int> callerCpus() {
 
 } // namespace
 
-TEST(EncoderThreads, HevcStaysOnTheCpusItWasStartedOn) {
+TEST(EncoderThreads, HevcStaysOnTheCpusAndAtTheNicenessItWasStartedWith) {
     const std::set<int> all = callerCpus();
     if (all.size() < 3) GTEST_SKIP() << "needs at least three CPUs";
     const std::set<int> given{*all.begin(), *std::next(all.begin())};
@@ -67,7 +81,8 @@ TEST(EncoderThreads, HevcStaysOnTheCpusItWasStartedOn) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         std::string failure;
-        std::map<std::string, std::set<int>> before, during;
+        std::map<std::string, ThreadPlace> before, during;
+        int niceness = 0; // the opener's
         // A thread of its own, so that the restriction ends with it.
         std::thread([&] {
             cpu_set_t set;
@@ -78,7 +93,13 @@ TEST(EncoderThreads, HevcStaysOnTheCpusItWasStartedOn) {
                 failure = "cannot restrict the thread";
                 return;
             }
-            before = threadCpus();
+            // a niceness of its own, which the threads it starts inherit
+            niceness = std::min(getpriority(PRIO_PROCESS, 0) + 2, 19);
+            if (setpriority(PRIO_PROCESS, 0, niceness) != 0) {
+                failure = "cannot lower the thread";
+                return;
+            }
+            before = threadPlaces();
             WriterSettings ws;
             ws.path = dir.filePath(QStringLiteral("out.mov"));
             ws.fragmented = c.fallbacks;
@@ -107,13 +128,13 @@ TEST(EncoderThreads, HevcStaysOnTheCpusItWasStartedOn) {
             // themselves later are brought back at the next picture: the pictures go on until
             // every thread is in place, at most ten seconds of them.
             for (int extra = 0;; ++extra) {
-                during = threadCpus();
+                during = threadPlaces();
                 for (const auto& t : before)
                     during.erase(t.first);
                 if (std::all_of(during.begin(), during.end(),
                                 [&](const auto& t) {
-                                    return std::includes(given.begin(), given.end(), t.second.begin(),
-                                                         t.second.end());
+                                    return std::includes(given.begin(), given.end(), t.second.cpus.begin(),
+                                                         t.second.cpus.end());
                                 }) ||
                     extra == 300)
                     break;
@@ -128,9 +149,11 @@ TEST(EncoderThreads, HevcStaysOnTheCpusItWasStartedOn) {
         ASSERT_EQ(failure, "");
         // every thread the writer started (the encoders' and its own)
         ASSERT_FALSE(during.empty());
-        for (const auto& [tid, cpus] : during)
-            EXPECT_TRUE(std::includes(given.begin(), given.end(), cpus.begin(), cpus.end()))
-                << "thread " << tid << " runs on " << cpus.size() << " CPUs";
+        for (const auto& [tid, place] : during) {
+            EXPECT_TRUE(std::includes(given.begin(), given.end(), place.cpus.begin(), place.cpus.end()))
+                << "thread " << tid << " runs on " << place.cpus.size() << " CPUs";
+            EXPECT_EQ(place.niceness, niceness) << "thread " << tid;
+        }
         // for each encoder open (up to three at a change of level) a pool of one thread per CPU
         // given and a frame thread or two, and the threads that open them: not one per CPU online
         EXPECT_LE(during.size(), (c.fallbacks ? 3u : 1u) * (given.size() + 2) + 4)
