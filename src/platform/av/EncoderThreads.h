@@ -8,11 +8,11 @@
 // encoder opens, its threads run where x265 put them: for that short while they may be off.)
 //
 // Its pool threads also lower themselves by ten steps of niceness as they start. Beside other
-// work at the normal priority such a thread gets a tenth of a core: a recording's encoder on a busy
-// machine lost most of its pictures, and an export's fell below its own decoders. A thread may
-// not raise itself back without privileges, so this process's nice() (EncoderThreads.cpp) leaves a
-// thread as it is when libx265 asks to lower it: x265's threads keep the niceness of the thread
-// that opened the encoder. Every other call is the C library's.
+// work at the normal priority such a thread gets a tenth of a core: a recording's encoder on a
+// busy machine would lose most of its pictures, and an export's would fall below its own
+// decoders. A thread may not raise itself back without privileges, so this process's nice()
+// (EncoderThreads.cpp) leaves a thread as it is when libx265 asks to lower it: x265's threads
+// keep the niceness of the thread that opened the encoder. Every other call is the C library's.
 
 #include <sched.h>
 #include <sys/types.h>
