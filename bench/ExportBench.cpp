@@ -9,7 +9,10 @@
 //      scales it with Lanczos as the export samples it, lays the camera's shadow and the round
 //      camera (Lanczos) over it and writes the title; no cursor, and no background, rounded
 //      corners or video shadow, which lie outside the frame (the program stops if they would
-//      show). All of it in 4:2:0. The PSNR of its pictures against ours says that they match.
+//      show). All of it in 4:2:0. The PSNR of its pictures against ours says how near they
+//      match: the crop starts on whole even pixels of the recording where our zoom samples
+//      between them, so under the pan its picture lies up to two pixels off ours, which on the
+//      recording-like fixture's sharp text alone keeps it near 24 dB.
 //  (r) ffmpeg encoding our own pictures with the same settings: our export's file decoded to
 //      raw 4:2:0 (at its bit rate it differs from the composed pictures by the encoder's loss
 //      only; at most 60 s of it), read from the file — the encoder's own limit on our pictures;
