@@ -598,6 +598,15 @@ public:
         sync();
     }
 
+    // The server clears `area` of the root to its background and tells whoever draws the
+    // desktop (a compositing manager) to draw it again there.
+    void expose(QRect area) {
+        xcb_clear_area(c_, 1, screen_->root, std::int16_t(area.x()), std::int16_t(area.y()),
+                       std::uint16_t(area.width()), std::uint16_t(area.height()));
+        touched_.push_back(area);
+        sync();
+    }
+
     // What the screen shows at `p` now (with a compositing manager, what it drew there).
     QColor pixel(QPoint p) {
         xcb_get_image_reply_t* r =
@@ -665,10 +674,19 @@ TEST_F(ScreenRecorderTest, OurWindowShowsTheDesktopAsTheRecordingLastSawItThere)
         }
         RootWindow root;
         root.paint(QColor(255, 128, 0), area);
-        // A manager draws its desktop over what was painted on the root once it gets the processor:
-        // the recording starts on that desktop, not on the paint it is about to replace.
-        if (composited)
-            waitUntil([&] { return !near(root.pixel(place.center()), QColor(255, 128, 0)); }, 5000);
+        // A manager draws its desktop over the root where the X server tells it the root was
+        // exposed, in turn with the rest of its work (its first drawing of the screen among it):
+        // the recording starts once it has drawn over the paint, not before it is replaced.
+        if (composited) {
+            root.expose(area);
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    const QColor now = root.pixel(place.center());
+                    return !near(now, QColor(255, 128, 0)) && !near(now, Qt::black);
+                },
+                10000))
+                << "the compositing manager did not draw the desktop";
+        }
         zavoro::capture::ScreenRecorderService recorder;
         std::atomic<bool> pictured{false};
         recorder.onThumbnailCaptured = [&](const QImage&) { pictured = true; };
