@@ -236,7 +236,11 @@ TEST(FullDisk, AFinishWithoutRoomKeepsTheFileItHas) {
         SmallDisk disk(folder, 3 << 20);
         if (!disk.problem().isEmpty()) GTEST_SKIP() << disk.problem().toStdString();
         const QString target = folder + QStringLiteral("/main.mov");
-        auto writer = MediaWriter::create(recordingSettings(target, ContainerFormat::mov, true));
+        WriterSettings settings = recordingSettings(target, ContainerFormat::mov, true);
+        // Fragments cut by the pictures' own time only: the last one is still to be written when
+        // the disk fills. (Cut by the clock as well, a slow machine flushes after every picture.)
+        settings.maxFragmentMs = 0;
+        auto writer = MediaWriter::create(settings);
         ASSERT_TRUE(writer);
 
         // Well over a third of the disk, so that no regular copy fits beside it.
