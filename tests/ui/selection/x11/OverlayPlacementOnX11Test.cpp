@@ -115,17 +115,6 @@ private:
 };
 
 struct XProbe : test::XWindowProbe {
-    // The root's child that holds `w` (itself, or the window manager's frame around it).
-    xcb_window_t topLevelOf(xcb_window_t w) {
-        for (;;) {
-            auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
-            if (!tree) return 0;
-            const xcb_window_t parent = tree->parent;
-            std::free(tree);
-            if (parent == root || parent == 0) return w;
-            w = parent;
-        }
-    }
     // The topmost viewable child of the root.
     xcb_window_t topmost() {
         auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);

@@ -36,6 +36,17 @@ struct XWindowProbe {
         std::free(a);
         return viewable ? geometry(w) : QRect();
     }
+    // The root's child that holds `w` (itself, or the window manager's frame around it).
+    xcb_window_t topLevelOf(xcb_window_t w) {
+        for (;;) {
+            auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+            if (!tree) return 0;
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (parent == root || parent == 0) return w;
+            w = parent;
+        }
+    }
     // The innermost window on screen at a point of the root: the one a press there reaches.
     xcb_window_t windowAt(QPoint p) {
         xcb_window_t w = root;

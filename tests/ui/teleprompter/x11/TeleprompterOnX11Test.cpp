@@ -15,6 +15,7 @@
 #include "platform/av/VideoReader.h"
 #include "platform/x11/Screens.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "ui/selection/x11/XWindowProbe.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -27,7 +28,6 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <cstdint>
 #include <cstdlib>
 
 using namespace zavoro;
@@ -70,35 +70,6 @@ QRegion inputShape(WId id) {
     }
     xcb_disconnect(c);
     return region;
-}
-
-// The child of the root (a window manager's frame, say) that a click at `p` on the screen lands
-// in, as the X server decides it from every window's input shape.
-xcb_window_t topLevelAt(QPoint p) {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_window_t child = XCB_NONE;
-    if (auto* r = xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, root, root, std::int16_t(p.x()), std::int16_t(p.y())), nullptr)) {
-        child = r->child;
-        std::free(r);
-    }
-    xcb_disconnect(c);
-    return child;
-}
-
-// The child of the root that holds window `id`: the frame the window manager put it in.
-xcb_window_t topLevelOf(WId id) {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    xcb_window_t w = xcb_window_t(id);
-    while (auto* r = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr)) {
-        const bool top = r->parent == r->root || r->parent == XCB_NONE;
-        if (!top) w = r->parent;
-        std::free(r);
-        if (top) break;
-    }
-    xcb_disconnect(c);
-    return w;
 }
 
 // A plain window under the panel that counts the presses it gets.
@@ -154,8 +125,10 @@ struct TeleprompterOnX11 : TeleprompterFixture, ::testing::TestWithParam<bool> {
                 const QRegion shape = inputShape(panel->winId());
                 // The window manager's frame takes the panel's input shape over on its own
                 // time: until it has, a click there reaches the frame and not the window beneath.
-                const bool onTop =
-                    topLevelAt(panel->mapToGlobal(panel->rect().center())) == topLevelOf(panel->winId());
+                zavoro::test::XWindowProbe probe;
+                const QPoint centre = panel->mapToGlobal(panel->rect().center());
+                const bool onTop = probe.topLevelOf(probe.windowAt(centre)) ==
+                                   probe.topLevelOf(xcb_window_t(panel->winId()));
                 return controller->isClickThrough() ? shape.isEmpty() && !onTop
                                                     : shape.contains(panel->rect().center()) && onTop;
             },
