@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace zavoro::platform::raster {
 
@@ -19,6 +24,23 @@ namespace {
 thread_local bool insideBand = false;
 thread_local int threadIndex = 0;
 thread_local BandPool* usedPool = nullptr; // set by a BandPool::Use
+
+// A frame's kernels follow one another a few microseconds apart, and waking a sleeping thread
+// costs tens of microseconds (more on a virtual machine), so a thread that has just finished
+// a job, or a caller whose bands are still running, looks again for this long before it sleeps.
+constexpr auto spinFor = std::chrono::microseconds(40);
+
+// Spins until `ready()` or `spinFor` has passed; returns ready().
+template <class F> bool spinUntil(F&& ready) {
+    const auto until = std::chrono::steady_clock::now() + spinFor;
+    for (int i = 1;; ++i) {
+        if (ready()) return true;
+#if defined(__x86_64__)
+        _mm_pause();
+#endif
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return ready();
+    }
+}
 } // namespace
 
 struct BandPool::Impl {
@@ -31,9 +53,9 @@ struct BandPool::Impl {
     const std::function<void(int, int)>* work = nullptr; // guarded by lock
     int count = 0, bandCount = 0;                        // guarded by lock
     std::atomic<int> nextBand{0};
-    int running = 0;       // workers inside the current job; guarded by lock
-    std::uint64_t job = 0; // guarded by lock
-    bool stopping = false; // guarded by lock
+    std::atomic<int> running{0};       // workers inside the current job; changed under lock
+    std::atomic<std::uint64_t> job{0}; // changed under lock
+    std::atomic<bool> stopping{false}; // changed under lock
 
     void band(int b) const {
         const int begin = int(std::int64_t(count) * b / bandCount);
@@ -51,6 +73,7 @@ struct BandPool::Impl {
     void loop() {
         std::uint64_t seen = 0;
         for (;;) {
+            spinUntil([&] { return stopping.load() || job.load() != seen; });
             {
                 std::unique_lock g(lock);
                 wake.wait(g, [&] { return stopping || job != seen; });
@@ -124,8 +147,10 @@ void BandPool::run(int count, const std::function<void(int, int)>& work, int ban
     }
     d_->wake.notify_all();
     d_->drain();
+    const auto done = [&] { return d_->running.load() == 0 && d_->nextBand.load() >= d_->bandCount; };
+    spinUntil(done);
     std::unique_lock g(d_->lock);
-    d_->finished.wait(g, [&] { return d_->running == 0 && d_->nextBand.load() >= d_->bandCount; });
+    d_->finished.wait(g, done);
     d_->work = nullptr;
 }
 

@@ -285,9 +285,10 @@ void lerpMasked(Frame<P>& dst, const Frame<P>& src, QPoint at, const Mask& mask,
 
 namespace {
 #if defined(__x86_64__)
-// fillMasked's sum on pixels [x, end) of an 8-bit row, eight at a time: the colour at each
+// fillMasked's sum on the pixels of an 8-bit row from x on, eight at a time: the colour at each
 // coverage and its inverse alpha computed per pixel, with mulChannel's rounding, the bytes of
-// the table's. Returns where it stopped (fewer than eight left).
+// the table's (no coverage leaves a pixel as it is). Returns where it stopped: fewer than eight
+// left, or eight without coverage.
 __attribute__((target("avx2"))) int fillMaskedRow8Avx2(std::uint8_t* d, const std::uint8_t* m, int x, int end,
                                                        const std::array<std::uint8_t, 4>& px, int k) {
     const __m256i zero = _mm256_setzero_si256();
@@ -304,6 +305,7 @@ __attribute__((target("avx2"))) int fillMaskedRow8Avx2(std::uint8_t* d, const st
     for (; x + 8 <= end; x += 8) {
         std::uint64_t cover;
         std::memcpy(&cover, m + x, 8);
+        if (!cover) break;
         const __m256i mb = _mm256_broadcastsi128_si256(_mm_cvtsi64_si128(std::int64_t(cover)));
         std::uint8_t* p = d + 4 * x;
         const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -322,69 +324,84 @@ __attribute__((target("avx2"))) int fillMaskedRow8Avx2(std::uint8_t* d, const st
 #endif
 } // namespace
 
+namespace {
+// fillMasked's sum on rows: the colour at each coverage, premultiplied, with its inverse alpha.
+template <class P> class MaskedFill {
+    using C = typename P::Channel;
+
+public:
+    MaskedFill(Rgba color, double opacity) : px_(premultiplied<P>(color)), k_(unitToChannel<P>(opacity)) {
+        for (int m = 0; m < 256; ++m) {
+            const int f = mulChannel<P>(k_, coverageToChannel<P>(std::uint8_t(m)));
+            Entry& e = lut_[std::size_t(m)];
+            for (int c = 0; c < 4; ++c)
+                e.c[std::size_t(c)] = C(mulChannel<P>(px_[std::size_t(c)], f));
+            e.inv = P::maxValue - e.c[3];
+        }
+    }
+
+    // `n` pixels from `d`, their coverage from `m`.
+    void row(C* d, const std::uint8_t* m, int n) const {
+        for (int x = nextCovered(m, 0, n); x < n; x = nextCovered(m, x, n)) {
+#if defined(__x86_64__)
+            if constexpr (P::maxValue == 255)
+                if (avx2_) x = fillMaskedRow8Avx2(d, m, x, n, px_, k_);
+#endif
+            for (; x < n && m[x]; ++x) {
+                const Entry& e = lut_[m[x]];
+                auto* dp = d + x * 4;
+                for (int c = 0; c < 4; ++c)
+                    dp[c] = C(e.c[std::size_t(c)] + mulChannel<P>(dp[c], e.inv));
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        std::array<C, 4> c;
+        int inv;
+    };
+    std::array<C, 4> px_;
+    int k_;
+    std::array<Entry, 256> lut_;
+#if defined(__x86_64__)
+    const bool avx2_ = hasAvx2();
+#endif
+};
+} // namespace
+
 template <class P>
 void fillMasked(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double opacity, QRect clip,
                 BandPool& pool) {
     const QRect r = placed(dst, mask.width, mask.height, at, clip);
     if (r.isEmpty()) return;
-    using C = typename P::Channel;
-    const auto px = premultiplied<P>(color);
-    const int k = unitToChannel<P>(opacity);
-    // The colour at each coverage, premultiplied, with its inverse alpha.
-    struct Entry {
-        std::array<C, 4> c;
-        int inv;
-    };
-    std::array<Entry, 256> lut;
-    for (int m = 0; m < 256; ++m) {
-        const int f = mulChannel<P>(k, coverageToChannel<P>(std::uint8_t(m)));
-        Entry& e = lut[std::size_t(m)];
-        for (int c = 0; c < 4; ++c)
-            e.c[std::size_t(c)] = C(mulChannel<P>(px[std::size_t(c)], f));
-        e.inv = P::maxValue - e.c[3];
-    }
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-#endif
+    const MaskedFill<P> fill(color, opacity);
     pool.run(r.height(), [&](int y0, int y1) {
-        for (int y = r.top() + y0; y < r.top() + y1; ++y) {
-            auto* d = dst.row(y) + r.left() * 4;
-            const std::uint8_t* m = mask.row(y - at.y()) + (r.left() - at.x());
-            const int n = r.width();
-            for (int x = nextCovered(m, 0, n); x < n; x = nextCovered(m, x, n)) {
-#if defined(__x86_64__)
-                if constexpr (P::maxValue == 255) {
-                    if (avx2) {
-                        int end = x;
-                        while (end < n && m[end])
-                            ++end;
-                        x = fillMaskedRow8Avx2(d, m, x, end, px, k);
-                    }
-                }
-#endif
-                for (; x < n && m[x]; ++x) {
-                    const Entry& e = lut[m[x]];
-                    auto* dp = d + x * 4;
-                    for (int c = 0; c < 4; ++c)
-                        dp[c] = C(e.c[std::size_t(c)] + mulChannel<P>(dp[c], e.inv));
-                }
-            }
-        }
+        for (int y = r.top() + y0; y < r.top() + y1; ++y)
+            fill.row(dst.row(y) + r.left() * 4, mask.row(y - at.y()) + (r.left() - at.x()), r.width());
     });
 }
 
 template <class P>
 void fillMaskedAround(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double opacity, QRect hole,
                       BandPool& pool) {
-    const QRect all(at, QSize(mask.width, mask.height));
-    hole &= all;
-    if (hole.isEmpty()) return fillMasked(dst, mask, at, color, opacity, QRect(), pool);
-    const QRect strips[] = {QRect(QPoint(all.left(), all.top()), QPoint(all.right(), hole.top() - 1)),
-                            QRect(QPoint(all.left(), hole.bottom() + 1), QPoint(all.right(), all.bottom())),
-                            QRect(QPoint(all.left(), hole.top()), QPoint(hole.left() - 1, hole.bottom())),
-                            QRect(QPoint(hole.right() + 1, hole.top()), QPoint(all.right(), hole.bottom()))};
-    for (const QRect& s : strips)
-        if (!s.isEmpty()) fillMasked(dst, mask, at, color, opacity, s, pool);
+    const QRect r = placed(dst, mask.width, mask.height, at, QRect());
+    if (r.isEmpty()) return;
+    hole &= r;
+    const MaskedFill<P> fill(color, opacity);
+    // one run over every row: beside the hole only its left and right parts
+    pool.run(r.height(), [&](int y0, int y1) {
+        for (int y = r.top() + y0; y < r.top() + y1; ++y) {
+            auto* d = dst.row(y);
+            const std::uint8_t* m = mask.row(y - at.y()) - at.x();
+            if (hole.isEmpty() || y < hole.top() || y > hole.bottom()) {
+                fill.row(d + r.left() * 4, m + r.left(), r.width());
+                continue;
+            }
+            fill.row(d + r.left() * 4, m + r.left(), hole.left() - r.left());
+            fill.row(d + (hole.right() + 1) * 4, m + hole.right() + 1, r.right() - hole.right());
+        }
+    });
 }
 
 #define ZAVORO_BLEND_INSTANCES(P)                                                                            \

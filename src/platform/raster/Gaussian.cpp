@@ -36,19 +36,22 @@ namespace {
 // left as they are until written (every pass writes all it later reads).
 template <int C, class T = std::uint8_t> struct Plane {
     int w = 0, h = 0;
-    std::unique_ptr<T[]> px;
+    std::shared_ptr<std::uint8_t[]> px;
     std::size_t capacity = 0;
-    void allocate(int width, int height) {
+    // `pooled`: from the frame pool, for a plane of a whole region (the same size frame after
+    // frame, and large enough that fresh memory would cost page faults each time)
+    void allocate(int width, int height, bool pooled = false) {
         w = width;
         h = height;
         const std::size_t n = std::size_t(w) * std::size_t(h) * C;
         if (n > capacity) {
-            px = std::make_unique_for_overwrite<T[]>(n);
+            px = pooled ? FramePool::shared().scratch(n * sizeof(T))
+                        : std::make_shared_for_overwrite<std::uint8_t[]>(n * sizeof(T));
             capacity = n;
         }
     }
-    T* data() const { return px.get(); }
-    T* at(int x, int y) { return px.get() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * C; }
+    T* data() const { return reinterpret_cast<T*>(px.get()); }
+    T* at(int x, int y) { return data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * C; }
 };
 
 // (sum + len / 2) / len by a multiplication: exact for every box shorter than 256 samples.
@@ -219,7 +222,7 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
     });
     // columns: three passes, ping-ponging between the plane and a second one
     Plane<C, T> other;
-    other.allocate(p.w, p.h);
+    other.allocate(p.w, p.h, true);
     pool.run(p.w, [&](int x0, int x1) {
         BoxSums sum;
         Plane<C, T>* from = &p;
@@ -250,7 +253,7 @@ void blurRegion(QRect bounds, QRect roi, double sigma, Row row, BandPool& pool) 
     const int pad = reach(sizes);
     const QRect work = roi.adjusted(-pad, -pad, pad, pad) & bounds;
     Plane<C, T> p;
-    p.allocate(work.width(), work.height());
+    p.allocate(work.width(), work.height(), true);
     pool.run(p.h, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y)
             std::copy_n(row(work.top() + y) + work.left() * C, p.w * C, p.at(0, y));
@@ -274,7 +277,7 @@ void blurDownscaled(Frame8& frame, QRect roi, double sigma, BandPool& pool) {
     const int pad = (reach(sizes) + 2) * f;
     const QRect work = roi.adjusted(-pad, -pad, pad, pad) & frame.rect();
     Plane<4> p;
-    p.allocate((work.width() + f - 1) / f, (work.height() + f - 1) / f);
+    p.allocate((work.width() + f - 1) / f, (work.height() + f - 1) / f, true);
     pool.run(p.h, [&](int y0, int y1) {
         // each block's rows summed per column first, then its columns: the same sums
         std::vector<int> columns(std::size_t(work.width()) * 4);

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,6 +76,17 @@ std::shared_ptr<std::uint8_t[]> FramePool::take(std::size_t size, std::uint8_t*&
         }
         std::free(p);
     });
+}
+
+std::shared_ptr<std::uint8_t[]> FramePool::scratch(std::size_t bytes) {
+    // sizes rounded up to a sixteenth of their power of two (at most 1/16 more), so that a
+    // region that grows or shrinks a little from frame to frame takes the same few buffers
+    // back instead of filling the pool with sizes never asked for again
+    std::size_t step = alignment;
+    while (step * 16 < bytes)
+        step *= 2;
+    std::uint8_t* data = nullptr;
+    return take(std::max<std::size_t>(1, (bytes + step - 1) / step) * step, data);
 }
 
 template <class P> Frame<P> FramePool::make(int width, int height, bool clear) {

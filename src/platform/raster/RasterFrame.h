@@ -74,6 +74,12 @@ public:
     Frame16 frame16(int width, int height, bool clear = true);
     static FramePool& shared(); // the process-wide pool
 
+    // Uninitialised working memory of at least `bytes` (a little more: sizes go in steps),
+    // 64-byte aligned, reused as frames are:
+    // a kernel that needs the same planes every frame gets the same memory back instead of
+    // fresh pages from the system.
+    std::shared_ptr<std::uint8_t[]> scratch(std::size_t bytes);
+
     // A transparent frame of its own (not from a pool) whose memory the system supplies page by
     // page as it is first written: a large layer drawn on only here and there holds only the
     // memory under what is drawn on it.

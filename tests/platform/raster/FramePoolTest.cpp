@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,22 @@ TEST(FramePool, KeepsReleasedPicturesForReuseUntilToldToLetThemGo) {
     EXPECT_EQ(pool.idleBytes(), 0u);
     Frame8 fresh = pool.frame8(320, 180);
     EXPECT_FALSE(fresh.isNull());
+    // a kernel's working memory comes back the same way, aligned for vector loads
+    const std::uint8_t* planes = nullptr;
+    {
+        auto scratch = pool.scratch(1000);
+        ASSERT_TRUE(scratch);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scratch.get()) % 64, 0u);
+        planes = scratch.get();
+    }
+    EXPECT_EQ(pool.scratch(1000).get(), planes);
+    // a region a little smaller or larger than the last gets the same memory back
+    {
+        auto last = pool.scratch(700'000);
+        planes = last.get();
+    }
+    EXPECT_EQ(pool.scratch(699'000).get(), planes);
+    EXPECT_EQ(pool.scratch(701'000).get(), planes);
 }
 
 // A sparse frame reads transparent everywhere and takes memory only under what is drawn on it.

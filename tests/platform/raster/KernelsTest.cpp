@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <thread>
 
@@ -323,6 +326,25 @@ TEST(RasterBandPool, CallersOnSeveralThreadsEachCoverTheirWholeSpan) {
         for (const auto& h : hits)
             EXPECT_EQ(std::count(h.begin(), h.end(), 50), 5000);
     }
+}
+
+TEST(RasterBandPool, ItsThreadsSleepOnceTheJobsStop) {
+    // between a frame's jobs the threads look for the next one for a moment; with none coming
+    // they must sleep, not keep three cores busy
+    BandPool pool(4);
+    std::atomic<int> rows{0};
+    for (int job = 0; job < 20; ++job)
+        pool.run(400, [&](int b, int e) { rows += e - b; });
+    EXPECT_EQ(rows.load(), 20 * 400);
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double from = cpuMs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(cpuMs() - from, 30.0);
 }
 
 TEST(RasterGaussian, BoxSizesMatchSigmaAndOnlyTheRegionChanges) {
