@@ -27,7 +27,9 @@ thread_local BandPool* usedPool = nullptr; // set by a BandPool::Use
 
 // A frame's kernels follow one another a few microseconds apart, and waking a sleeping thread
 // costs tens of microseconds (more on a virtual machine), so a thread that has just finished
-// a job, or a caller whose bands are still running, looks again for this long before it sleeps.
+// a job, or a caller whose bands are still running, looks again for this long before it sleeps
+// (not in a pool whose threads run in the idle class: they give way to an encoder, which sets
+// the pace there, and their caller would spin on bands that wait for an idle core).
 constexpr auto spinFor = std::chrono::microseconds(40);
 
 // Spins until `ready()` or `spinFor` has passed; returns ready().
@@ -56,6 +58,7 @@ struct BandPool::Impl {
     std::atomic<int> running{0};       // workers inside the current job; changed under lock
     std::atomic<std::uint64_t> job{0}; // changed under lock
     std::atomic<bool> stopping{false}; // changed under lock
+    bool spin = true;                  // look for work a moment before sleeping
 
     void band(int b) const {
         const int begin = int(std::int64_t(count) * b / bandCount);
@@ -73,7 +76,7 @@ struct BandPool::Impl {
     void loop() {
         std::uint64_t seen = 0;
         for (;;) {
-            spinUntil([&] { return stopping.load() || job.load() != seen; });
+            if (spin) spinUntil([&] { return stopping.load() || job.load() != seen; });
             {
                 std::unique_lock g(lock);
                 wake.wait(g, [&] { return stopping || job != seen; });
@@ -90,6 +93,7 @@ struct BandPool::Impl {
 
 BandPool::BandPool(int threads, int niceness, const char* name, bool idle) : d_(std::make_unique<Impl>()) {
     d_->threads = std::max(threads, 1);
+    d_->spin = !idle;
     for (int i = 1; i < d_->threads; ++i)
         d_->workers.emplace_back([this, i, niceness, name, idle] {
             core::threads::nameCurrentThread(name);
@@ -148,7 +152,7 @@ void BandPool::run(int count, const std::function<void(int, int)>& work, int ban
     d_->wake.notify_all();
     d_->drain();
     const auto done = [&] { return d_->running.load() == 0 && d_->nextBand.load() >= d_->bandCount; };
-    spinUntil(done);
+    if (d_->spin) spinUntil(done);
     std::unique_lock g(d_->lock);
     d_->finished.wait(g, done);
     d_->work = nullptr;

@@ -14,6 +14,8 @@ class BandPool {
 public:
     // `threads`: total threads including the caller, at least 1; the pool's own ones run at
     // `niceness` (0: normal threads), in the idle class when `idle` says so, under `name`.
+    // Between jobs a thread looks for the next one for a moment before it sleeps, unless the
+    // pool is in the idle class.
     explicit BandPool(int threads, int niceness = 0, const char* name = "Bands", bool idle = false);
     ~BandPool();
     BandPool(const BandPool&) = delete;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -47,6 +48,7 @@ template <int C, class T = std::uint8_t> struct Plane {
         if (n > capacity) {
             px = pooled ? FramePool::shared().scratch(n * sizeof(T))
                         : std::make_shared_for_overwrite<std::uint8_t[]>(n * sizeof(T));
+            if (!px) throw std::bad_alloc(); // as the plain allocation does
             capacity = n;
         }
     }
