@@ -5,16 +5,17 @@
 #include "platform/raster/PainterBridge.h"
 #include "platform/raster/Resample.h"
 #include "support/GoldenImages.h"
+#include "support/TempDir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <thread>
 
@@ -331,20 +332,27 @@ TEST(RasterBandPool, CallersOnSeveralThreadsEachCoverTheirWholeSpan) {
 TEST(RasterBandPool, ItsThreadsSleepOnceTheJobsStop) {
     // between a frame's jobs the threads look for the next one for a moment; with none coming
     // they must sleep, not keep three cores busy
-    BandPool pool(4);
+    BandPool pool(4, 0, "Sleepy bands");
     std::atomic<int> rows{0};
     for (int job = 0; job < 20; ++job)
         pool.run(400, [&](int b, int e) { rows += e - b; });
     EXPECT_EQ(rows.load(), 20 * 400);
-    auto cpuMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    // the state of each of the pool's threads, as /proc shows it ('S': asleep, 'R': running)
+    auto states = [] {
+        QByteArray out;
+        QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(tid) + QStringLiteral("/comm")),
+                stat(tasks.filePath(tid) + QStringLiteral("/stat"));
+            if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "Sleepy bands" ||
+                !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray fields = stat.readAll();
+            out += fields.mid(fields.lastIndexOf(')') + 2, 1);
+        }
+        return out;
     };
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const double from = cpuMs();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LT(cpuMs() - from, 30.0);
+    EXPECT_TRUE(zavoro::test::waitUntil([&] { return states() == "SSS"; }, 10000)) << states().constData();
 }
 
 TEST(RasterGaussian, BoxSizesMatchSigmaAndOnlyTheRegionChanges) {
