@@ -46,8 +46,12 @@ template <int C, class T = std::uint8_t> struct Plane {
         h = height;
         const std::size_t n = std::size_t(w) * std::size_t(h) * C;
         if (n > capacity) {
-            px = pooled ? FramePool::shared().scratch(n * sizeof(T))
-                        : std::make_shared_for_overwrite<std::uint8_t[]>(n * sizeof(T));
+            if (pooled) {
+                px = FramePool::shared().scratch(n * sizeof(T));
+            } else { // aligned for T, held as bytes
+                const auto own = std::make_shared_for_overwrite<T[]>(n);
+                px = std::shared_ptr<std::uint8_t[]>(own, reinterpret_cast<std::uint8_t*>(own.get()));
+            }
             if (!px) throw std::bad_alloc(); // as the plain allocation does
             capacity = n;
         }
