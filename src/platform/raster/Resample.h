@@ -11,6 +11,7 @@
 #include <QRectF>
 
 #include <cstdint>
+#include <memory>
 
 namespace zavoro::platform::raster {
 
@@ -42,8 +43,25 @@ struct MutablePlane8 {
 // resampleLanczosOpaque's filter on one plane: `srcRect` (sample coordinates; it may reach
 // past the plane, whose edge samples then stand for what lies beyond) onto `dstRect` of `dst`.
 // The same weights and fixed-point passes, so a plane gives the bytes the same filter gives
-// one channel of a picture.
+// one channel of a picture. The taps read the samples under `srcRect`, its edge samples standing
+// for what lies beyond, or with `reach` the samples of that rectangle of the plane (a view into
+// a larger picture filtered with its real neighbours).
 void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect,
-                          BandPool& pool = BandPool::shared());
+                          BandPool& pool = BandPool::shared(), QRect reach = {});
+
+// That filter prepared once (its tables) and run band by band, for a caller that works several
+// planes, and what it does with their rows, on the same bands.
+class PlaneLanczos {
+public:
+    PlaneLanczos(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect, QRect reach = {});
+    // The rows of the destination it writes (dstRect within the plane), 0 when there are none.
+    int rows() const;
+    // Rows [y0, y1) of those, counted from the first.
+    void band(int y0, int y1) const;
+
+private:
+    struct Prepared;
+    std::shared_ptr<const Prepared> d_;
+};
 
 } // namespace zavoro::platform::raster

@@ -325,57 +325,87 @@ void splitChannels(const std::int16_t* in, std::size_t count, std::int16_t* out)
 }
 } // namespace
 
-void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect, BandPool& pool) {
+struct PlaneLanczos::Prepared {
+    Plane8 src;
+    MutablePlane8 dst;
+    QRect clipped;
+    std::shared_ptr<const FixedTable> cols, rows;
+    int spanLo = 0, spanHi = 0, spanEnd = 0, group = 1, ringGroups = 0;
+};
+
+PlaneLanczos::PlaneLanczos(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect, QRect reach) {
     const QRect clipped = dstRect & QRect(0, 0, dst.width, dst.height);
     if (clipped.isEmpty() || !src.data || !dst.data || src.width <= 0 || src.height <= 0 ||
         !(srcRect.width() > 0) || !(srcRect.height() > 0))
         return;
     const double sx = srcRect.width() / dstRect.width(), sy = srcRect.height() / dstRect.height();
-    // the taps reach the samples under the rectangle, at most the plane's edges
-    const int minX = std::clamp(int(std::floor(srcRect.left())), 0, src.width - 1);
-    const int maxX = std::clamp(int(std::ceil(srcRect.right())) - 1, minX, src.width - 1);
-    const int minY = std::clamp(int(std::floor(srcRect.top())), 0, src.height - 1);
-    const int maxY = std::clamp(int(std::ceil(srcRect.bottom())) - 1, minY, src.height - 1);
-    const auto colTable = fixedLanczosTable(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx,
-                                            clipped.width(), minX, maxX, 4);
-    const auto rowTable = fixedLanczosTable(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy,
-                                            clipped.height(), minY, maxY, 1);
-    const FixedTable &cols = *colTable, &rows = *rowTable;
-    const int w = clipped.width(), wPadded = int(cols.first.size());
-    const int spanLo = *std::min_element(cols.first.begin(), cols.first.end());
-    const int spanHi = *std::max_element(cols.first.begin(), cols.first.end()) + cols.count - 1;
-    const int spanEnd = std::min(spanHi, src.width - 1);
+    // the taps reach the samples under the rectangle (or those of `reach`), at most the plane's edges
+    const bool under = reach.isEmpty();
+    const int minX = std::clamp(under ? int(std::floor(srcRect.left())) : reach.left(), 0, src.width - 1);
+    const int maxX =
+        std::clamp(under ? int(std::ceil(srcRect.right())) - 1 : reach.right(), minX, src.width - 1);
+    const int minY = std::clamp(under ? int(std::floor(srcRect.top())) : reach.top(), 0, src.height - 1);
+    const int maxY =
+        std::clamp(under ? int(std::ceil(srcRect.bottom())) - 1 : reach.bottom(), minY, src.height - 1);
+    auto d = std::make_shared<Prepared>();
+    d->src = src;
+    d->dst = dst;
+    d->clipped = clipped;
+    d->cols = fixedLanczosTable(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx, clipped.width(),
+                                minX, maxX, 4);
+    d->rows = fixedLanczosTable(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy, clipped.height(),
+                                minY, maxY, 1);
+    const FixedTable& cols = *d->cols;
+    d->spanLo = *std::min_element(cols.first.begin(), cols.first.end());
+    d->spanHi = *std::max_element(cols.first.begin(), cols.first.end()) + cols.count - 1;
+    d->spanEnd = std::min(d->spanHi, src.width - 1);
     // As in resampleLanczosOpaque, with source rows filtered four at a time (as the channels
     // of one row of pixels) into a ring of whole groups.
-    const int group = std::max(1, int(8 / std::max(1.0, sy)));
-    const int ringGroups = (rows.count + int(std::ceil(group * sy)) + 2) / 4 + 3;
-    const std::size_t rowValues = std::size_t(wPadded);
+    d->group = std::max(1, int(8 / std::max(1.0, sy)));
+    d->ringGroups = (d->rows->count + int(std::ceil(d->group * sy)) + 2) / 4 + 3;
+    d_ = std::move(d);
+}
+
+int PlaneLanczos::rows() const {
+    return d_ ? d_->clipped.height() : 0;
+}
+
+void PlaneLanczos::band(int y0, int y1) const {
+    if (!d_) return;
+    const Prepared& d = *d_;
+    const FixedTable &cols = *d.cols, &rows = *d.rows;
+    const Plane8 src = d.src;
+    const int spanLo = d.spanLo, spanHi = d.spanHi, spanEnd = d.spanEnd, ringGroups = d.ringGroups;
+    const std::size_t rowValues = cols.first.size();
     constexpr std::size_t strip = 512;
-    pool.run(clipped.height(), [&](int y0, int y1) {
-        std::vector<std::int16_t> ring(std::size_t(ringGroups) * 4 * rowValues);
-        std::vector<std::int16_t> four(rowValues * 4);
-        std::vector<std::uint8_t> line(std::size_t(spanHi - spanLo + 1) * 4 + 64);
-        std::vector<int> held(std::size_t(ringGroups), -1); // the group of source rows in each slot
-        auto filtered = [&](int r) -> const std::int16_t* {
-            const int g = r / 4;
-            const std::size_t slot = std::size_t(g % ringGroups);
-            std::int16_t* out = ring.data() + slot * 4 * rowValues;
-            if (held[slot] != g) {
-                held[slot] = g;
-                const std::uint8_t* in[4];
-                for (int c = 0; c < 4; ++c)
-                    in[c] =
-                        src.data + std::ptrdiff_t(std::min(4 * g + c, src.height - 1)) * src.stride + spanLo;
-                interleaveRows(in, spanEnd - spanLo + 1, spanHi - spanEnd, line.data());
-                fixedRow(line.data(), cols, spanLo, wPadded, four.data());
-                splitChannels(four.data(), rowValues, out);
-            }
-            return out + std::size_t(r % 4) * rowValues;
-        };
-        verticalPass<false>(rows, y0, y1, group, std::size_t(w), strip, filtered, [&](int y) {
-            return dst.data + std::ptrdiff_t(clipped.top() + y) * dst.stride + clipped.left();
-        });
+    std::vector<std::int16_t> ring(std::size_t(ringGroups) * 4 * rowValues);
+    std::vector<std::int16_t> four(rowValues * 4);
+    std::vector<std::uint8_t> line(std::size_t(spanHi - spanLo + 1) * 4 + 64);
+    std::vector<int> held(std::size_t(ringGroups), -1); // the group of source rows in each slot
+    auto filtered = [&](int r) -> const std::int16_t* {
+        const int g = r / 4;
+        const std::size_t slot = std::size_t(g % ringGroups);
+        std::int16_t* out = ring.data() + slot * 4 * rowValues;
+        if (held[slot] != g) {
+            held[slot] = g;
+            const std::uint8_t* in[4];
+            for (int c = 0; c < 4; ++c)
+                in[c] = src.data + std::ptrdiff_t(std::min(4 * g + c, src.height - 1)) * src.stride + spanLo;
+            interleaveRows(in, spanEnd - spanLo + 1, spanHi - spanEnd, line.data());
+            fixedRow(line.data(), cols, spanLo, int(rowValues), four.data());
+            splitChannels(four.data(), rowValues, out);
+        }
+        return out + std::size_t(r % 4) * rowValues;
+    };
+    verticalPass<false>(rows, y0, y1, d.group, std::size_t(d.clipped.width()), strip, filtered, [&](int y) {
+        return d.dst.data + std::ptrdiff_t(d.clipped.top() + y) * d.dst.stride + d.clipped.left();
     });
+}
+
+void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect, BandPool& pool,
+                          QRect reach) {
+    const PlaneLanczos filter(src, srcRect, dst, dstRect, reach);
+    pool.run(filter.rows(), [&](int y0, int y1) { filter.band(y0, y1); });
 }
 
 } // namespace zavoro::platform::raster

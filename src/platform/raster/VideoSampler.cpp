@@ -137,6 +137,9 @@ inline void yuvPixel(const YuvMatrix& m, int y, int u, int v, std::uint8_t* out)
     out[3] = 255;
 }
 
+// One row of pixels from its luma and chroma rows: with `Pairs` each chroma sample serves two
+// pixels (4:2:0), else one (chroma already at the row's size).
+template <bool Pairs = true>
 void yuvRow(const YuvMatrix& m, const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v,
             std::uint8_t* out, int width) {
     int x = 0;
@@ -148,9 +151,15 @@ void yuvRow(const YuvMatrix& m, const std::uint8_t* y, const std::uint8_t* u, co
                   floor = _mm_set1_epi16(320), alpha = _mm_set1_epi8(-1), zero = _mm_setzero_si128();
     for (; x + 16 <= width; x += 16) {
         const __m128i ys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
-        const __m128i uu = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2));
-        const __m128i vv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2));
-        const __m128i u2 = _mm_unpacklo_epi8(uu, uu), v2 = _mm_unpacklo_epi8(vv, vv); // each sample twice
+        __m128i u2, v2; // a chroma sample per pixel
+        if constexpr (Pairs) {
+            const __m128i uu = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2));
+            const __m128i vv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2));
+            u2 = _mm_unpacklo_epi8(uu, uu), v2 = _mm_unpacklo_epi8(vv, vv); // each sample twice
+        } else {
+            u2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + x));
+            v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x));
+        }
         __m128i px[4];
         for (int half = 0; half < 2; ++half) {
             const __m128i y16 = half ? _mm_unpackhi_epi8(ys, ys) : _mm_unpacklo_epi8(ys, ys);
@@ -178,7 +187,7 @@ void yuvRow(const YuvMatrix& m, const std::uint8_t* y, const std::uint8_t* u, co
     }
 #endif
     for (; x < width; ++x)
-        yuvPixel(m, y[x], u[x >> 1], v[x >> 1], out + 4 * x);
+        yuvPixel(m, y[x], u[Pairs ? x >> 1 : x], v[Pairs ? x >> 1 : x], out + 4 * x);
 }
 
 // Planar 8-bit R, G, B to opaque B, G, R, A pixels, 16 at a time; returns how many it did.
@@ -546,6 +555,12 @@ struct VideoSampler::Impl {
     bool run(const platform::av::VideoFrame& frame, QRectF sourceRect, Frame<P>& dst, QRect dstRect);
     // The preview's matrix for this frame when it may convert it on the quick path.
     const YuvMatrix* quickMatrix(const platform::av::VideoFrame& frame) const;
+    // The matrix of an 8-bit 4:2:0 SDR frame that our own kernels convert; null for the others.
+    static const YuvMatrix* ourMatrix(const platform::av::VideoFrame& frame);
+    // The export's sampling of such a frame: each plane filtered at the destination's size
+    // (chroma from its own sites), then converted.
+    bool planeLanczos(const platform::av::VideoFrame& frame, const YuvMatrix& m, QRectF sourceRect,
+                      Frame8& dst, QRect dstRect);
     void quickConvert(const platform::av::VideoFrame& frame, const YuvMatrix& m, QRect region, Frame8& dst,
                       QPoint at);
 };
@@ -561,7 +576,10 @@ void VideoSampler::setBands(int bands) {
 }
 
 const YuvMatrix* VideoSampler::Impl::quickMatrix(const platform::av::VideoFrame& frame) const {
-    if (filter != SampleFilter::bilinear) return nullptr; // the export converts with zimg
+    return filter == SampleFilter::bilinear ? ourMatrix(frame) : nullptr;
+}
+
+const YuvMatrix* VideoSampler::Impl::ourMatrix(const platform::av::VideoFrame& frame) {
     if (frame.pixelFormat() != QStringLiteral("yuv420p") && frame.pixelFormat() != QStringLiteral("yuvj420p"))
         return nullptr;
     const platform::av::ColorTags c = frame.colors();
@@ -593,6 +611,44 @@ void VideoSampler::Impl::quickConvert(const platform::av::VideoFrame& frame, con
                   }
               },
               bands, 8);
+}
+
+bool VideoSampler::Impl::planeLanczos(const platform::av::VideoFrame& frame, const YuvMatrix& m,
+                                      QRectF sourceRect, Frame8& dst, QRect dstRect) {
+    const int w = dstRect.width(), h = dstRect.height();
+    const std::ptrdiff_t stride = std::ptrdiff_t((std::size_t(w) + 63) / 64 * 64);
+    const std::size_t planeBytes = std::size_t(stride) * std::size_t(h);
+    const std::shared_ptr<std::uint8_t[]> planes = FramePool::shared().scratch(3 * planeBytes);
+    if (!planes) return false;
+    std::vector<PlaneLanczos> filters;
+    for (int p = 0; p < 3; ++p) {
+        const int shift = p == 0 ? 0 : 1;
+        const int pw = (frame.width() + shift) >> shift, ph = (frame.height() + shift) >> shift;
+        const Plane8 from{frame.planeData(p), frame.lineSize(p), pw, ph};
+        const MutablePlane8 to{planes.get() + std::size_t(p) * planeBytes, int(stride), w, h};
+        // Chroma samples sit with their left luma sample and midway between their two rows.
+        const QRectF r = p == 0 ? sourceRect
+                                : QRectF(sourceRect.left() / 2 + 0.25, sourceRect.top() / 2,
+                                         sourceRect.width() / 2, sourceRect.height() / 2);
+        // the view's edges are filtered with the picture's own pixels beyond them
+        filters.emplace_back(from, r, to, QRect(0, 0, w, h), QRect(0, 0, pw, ph));
+    }
+    const std::uint8_t* y = planes.get();
+    const std::uint8_t* u = y + planeBytes;
+    const std::uint8_t* v = u + planeBytes;
+    // each band filters its rows of the three planes and converts them while they are at hand
+    pool->run(
+        h,
+        [&](int r0, int r1) {
+            for (const PlaneLanczos& f : filters)
+                f.band(r0, r1);
+            for (int r = r0; r < r1; ++r) {
+                const std::ptrdiff_t o = std::ptrdiff_t(r) * stride;
+                yuvRow<false>(m, y + o, u + o, v + o, dst.row(dstRect.top() + r) + dstRect.left() * 4, w);
+            }
+        },
+        bands, 8);
+    return true;
 }
 
 template <class P>
@@ -629,6 +685,12 @@ bool VideoSampler::Impl::run(const platform::av::VideoFrame& frame, QRectF sourc
             sampleQuickBilinear(frame, *m, area, dst, dstRect, *pool, bands);
             return true;
         }
+    }
+
+    if constexpr (!deep) {
+        // the export's Lanczos on an 8-bit 4:2:0 SDR frame: in its planes, converted after
+        if (filter == SampleFilter::lanczos)
+            if (const auto* m = ourMatrix(frame)) return planeLanczos(frame, *m, sourceRect, dst, dstRect);
     }
 
     const SourceLayout layout = layoutOf(frame.pixelFormat());

@@ -4,10 +4,10 @@
 // converted and resampled, straight into the destination rectangle. Conversion uses the
 // frame's own tags with explicit matrices and transfers (BT.709, BT.2020, HLG; an untagged
 // frame counts as BT.709, never BT.601): 8-bit frames get BT.709 RGB, 16-bit frames
-// BT.2020 HLG RGB. The export converts with zimg and resamples with Lanczos; the preview
-// converts 8-bit 4:2:0 SDR BT.709 / BT.2020 frames with its own SIMD kernel (zimg's matrix,
-// range and rounding: flat colours within a level of the export's), sampling a scaled view
-// bilinearly from the planes at the destination's size before converting it. Otherwise only
+// BT.2020 HLG RGB. 8-bit 4:2:0 SDR BT.709 / BT.2020 frames are converted by our own SIMD kernel
+// (zimg's matrix, range and rounding) after sampling in their planes at the destination's size:
+// bilinearly in one pass for the preview, with Lanczos plane by plane (chroma from its own
+// sites) for the export. Otherwise the export converts with zimg and resamples with Lanczos: only
 // the source pixels the filter reaches are converted (crops rounded up to 64 pixels, so a
 // moving view reuses its conversion graphs), then resampled.
 // Conversion and resampling run in bands on the band pool.

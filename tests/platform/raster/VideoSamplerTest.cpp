@@ -244,4 +244,108 @@ TEST(VideoSampler, ScaledPreviewViewsMatchConvertingFirstThenScaling) {
     }
 }
 
+// The export filters an 8-bit 4:2:0 picture in its planes, chroma from its own sites, and
+// converts after. At the picture's own size that is zimg's conversion (its chroma filtered up
+// with the same Lanczos), which the sampler still gives a 10-bit frame of the same samples.
+// The chroma sites are checked by edges in a flat grey: a colour step between chroma columns
+// 7 and 8 lands on luma column 16 (co-sited with chroma column 8) as the colour right of it
+// and on column 15 halfway; one between chroma rows 4 and 5, sited midway between their luma
+// rows, falls symmetrically about luma rows 9 and 10. Scaled views against converting the
+// whole picture first and then scaling it: the same within rounding in smooth and flat areas,
+// bounded at sharp colour edges, where a colour outside RGB is clamped after filtering
+// instead of before.
+TEST(VideoSampler, TheExportFiltersThePlanesAndConvertsAfter) {
+    constexpr int W = 48, H = 32;
+    platform::av::VideoFramePool eight(W, H, QStringLiteral("yuv420p"), platform::av::ColorTags::sdr()),
+        ten(W, H, QStringLiteral("yuv420p10le"), platform::av::ColorTags::sdr());
+    platform::av::VideoFramePool::Picture a = eight.acquire(), b = ten.acquire();
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    for (int p = 0; p < 3; ++p) {
+        const int pw = p ? W / 2 : W, ph = p ? H / 2 : H;
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x) {
+                // luma flat; U steps at chroma column 8, V at chroma row 5
+                const int v = p == 0 ? 126 : p == 1 ? (x < 8 ? 96 : 164) : (y < 5 ? 150 : 104);
+                a.plane(p)[y * a.lineSize(p) + x] = std::uint8_t(v);
+                reinterpret_cast<std::uint16_t*>(b.plane(p) + y * b.lineSize(p))[x] = std::uint16_t(v * 4);
+            }
+    }
+    const platform::av::VideoFrame f8 = a.share(), f10 = b.share();
+    FramePool pool;
+    VideoSampler sampler(SampleFilter::lanczos);
+    Frame8 planes = pool.frame8(W, H), zimg = pool.frame8(W, H);
+    ASSERT_TRUE(sampler.sample(f8, QRectF(0, 0, W, H), planes, planes.rect()));
+    ASSERT_TRUE(sampler.sample(f10, QRectF(0, 0, W, H), zimg, zimg.rect()));
+    EXPECT_LE(maxDiff(planes, planes.rect(), zimg, zimg.rect()), 2);
+    const int row = 2, column = 40; // away from the other step
+    for (int ch = 0; ch < 3; ++ch) {
+        auto at = [&](int x, int y) { return int(planes.row(y)[4 * x + ch]); };
+        EXPECT_NEAR(at(14, row), at(0, row), 1) << ch;
+        EXPECT_NEAR(at(16, row), at(W - 1, row), 1) << ch;
+        EXPECT_NEAR(2 * at(15, row), at(0, row) + at(W - 1, row), 2) << ch;
+        EXPECT_NEAR(at(column, 9) + at(column, 10), at(column, 0) + at(column, H - 1), 2) << ch;
+    }
+
+    QTemporaryDir dir;
+    struct Picture {
+        const char* name;
+        QString source;
+        int maxDifference;     // any channel of any pixel
+        double meanDifference; // per channel
+    };
+    const std::vector<Picture> pictures{
+        {"pattern", "testsrc2=s=320x180", 56, 0.9},
+        {"smooth", "mandelbrot=s=320x180", 56, 0.6},
+        {"bars", "smptehdbars=s=320x180", 40, 0.6},
+        {"flat", "color=c=0x4080C0:s=320x180", 0, 0.0},
+    };
+    struct View {
+        QRectF source;
+        QSize size;
+    };
+    const std::vector<View> views{
+        {{80.37, 45.21, 160, 90}, {256, 144}}, // zoomed in, between pixels
+        {{0, 0, 320, 180}, {144, 81}},         // the whole picture shrunk
+        {{3, 7, 200, 120}, {201, 121}},        // almost its own size
+    };
+    for (const Picture& pic : pictures) {
+        const platform::av::VideoFrame f =
+            firstFrame(dir, QString::fromLatin1(pic.name) + ".mp4", pic.source + bt709, sdr8);
+        ASSERT_FALSE(f.isNull()) << pic.name;
+        Frame8 whole = pool.frame8(f.width(), f.height());
+        ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, f.width(), f.height()), whole, whole.rect()));
+        for (const View& v : views) {
+            Frame8 direct = pool.frame8(v.size.width(), v.size.height());
+            Frame8 before = pool.frame8(v.size.width(), v.size.height());
+            ASSERT_TRUE(sampler.sample(f, v.source, direct, direct.rect()));
+            resampleLanczosOpaque(whole, v.source, before, before.rect());
+            int worst = 0, far = 0;
+            double sum = 0;
+            // the outermost pixels: the whole picture's copy clamps at the view's edges, the
+            // planes read the picture beyond them
+            const int margin = 4;
+            for (int y = margin; y < v.size.height() - margin; ++y)
+                for (int x = 4 * margin; x < (v.size.width() - margin) * 4; ++x) {
+                    const int d = std::abs(int(direct.row(y)[x]) - int(before.row(y)[x]));
+                    worst = std::max(worst, d);
+                    sum += d;
+                    far += d > 2;
+                }
+            const int values = (v.size.width() - 2 * margin) * (v.size.height() - 2 * margin) * 4;
+            const double mean = sum / values;
+            const std::string where = std::string(pic.name) + " at " + std::to_string(v.size.width());
+            EXPECT_LE(worst, pic.maxDifference) << where;
+            EXPECT_LE(mean, pic.meanDifference) << where;
+            EXPECT_LE(far, values / 10) << where; // at edges only (a shrunk pattern is mostly edges)
+            // the band split does not change the picture
+            Frame8 oneBand = pool.frame8(v.size.width(), v.size.height());
+            sampler.setBands(1);
+            ASSERT_TRUE(sampler.sample(f, v.source, oneBand, oneBand.rect()));
+            sampler.setBands(0);
+            EXPECT_EQ(maxDiff(oneBand, oneBand.rect(), direct, direct.rect()), 0) << where;
+        }
+    }
+}
+
 } // namespace
