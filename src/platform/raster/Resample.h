@@ -53,6 +53,7 @@ void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect d
 // planes, and what it does with their rows, on the same bands.
 class PlaneLanczos {
 public:
+    PlaneLanczos() = default; // writes nothing
     PlaneLanczos(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect, QRect reach = {});
     // The rows of the destination it writes (dstRect within the plane), 0 when there are none.
     int rows() const;

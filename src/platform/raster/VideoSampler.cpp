@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -620,8 +621,8 @@ bool VideoSampler::Impl::planeLanczos(const platform::av::VideoFrame& frame, con
     const std::size_t planeBytes = std::size_t(stride) * std::size_t(h);
     const std::shared_ptr<std::uint8_t[]> planes = FramePool::shared().scratch(3 * planeBytes);
     if (!planes) return false;
-    std::vector<PlaneLanczos> filters;
-    for (int p = 0; p < 3; ++p) {
+    std::array<PlaneLanczos, 3> filters;
+    auto prepare = [&](int p) {
         const int shift = p == 0 ? 0 : 1;
         const int pw = (frame.width() + shift) >> shift, ph = (frame.height() + shift) >> shift;
         const Plane8 from{frame.planeData(p), frame.lineSize(p), pw, ph};
@@ -631,8 +632,18 @@ bool VideoSampler::Impl::planeLanczos(const platform::av::VideoFrame& frame, con
                                 : QRectF(sourceRect.left() / 2 + 0.25, sourceRect.top() / 2,
                                          sourceRect.width() / 2, sourceRect.height() / 2);
         // the view's edges are filtered with the picture's own pixels beyond them
-        filters.emplace_back(from, r, to, QRect(0, 0, w, h), QRect(0, 0, pw, ph));
-    }
+        filters[std::size_t(p)] = PlaneLanczos(from, r, to, QRect(0, 0, w, h), QRect(0, 0, pw, ph));
+    };
+    // a moving view takes new tap tables every frame: the luma's and the chroma's are worked out
+    // side by side, and the second chroma plane takes the first one's
+    pool->run(
+        2,
+        [&](int p0, int p1) {
+            for (int p = p0; p < p1; ++p)
+                prepare(p);
+        },
+        2, 1);
+    prepare(2);
     const std::uint8_t* y = planes.get();
     const std::uint8_t* u = y + planeBytes;
     const std::uint8_t* v = u + planeBytes;
