@@ -199,11 +199,15 @@ void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r, 
     });
 }
 
-template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3>& sizes, BandPool& pool) {
+// The columns [first, end) are the ones whose blurred values are read afterwards (by default all):
+// the passes down the columns run over those alone.
+template <int C, class T>
+void blurPlane(Plane<C, T>& p, const std::array<int, 3>& sizes, BandPool& pool, int first = 0, int end = -1) {
     // rows: a few lines at a time turned on their side, so that the passes along them run as
     // the vertical ones do, their sums side by side (vectorised), with the same sums,
     // clamping and rounding as a pass along each line
     constexpr int lines = 16;
+    if (end < 0) end = p.w;
     pool.run(p.h, [&](int y0, int y1) {
         Plane<C, T> side, other;
         BoxSums sum;
@@ -221,7 +225,7 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
                 boxColumns<C, T>(*from, *to, 0, n, s / 2, sum);
                 std::swap(from, to);
             }
-            for (int x = 0; x < p.w; ++x)
+            for (int x = first; x < end; ++x)
                 for (int k = 0; k < n; ++k)
                     std::copy_n(from->at(k, x), C, p.at(x, yb + k));
         }
@@ -229,7 +233,8 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
     // columns: three passes, ping-ponging between the plane and a second one
     Plane<C, T> other;
     other.allocate(p.w, p.h, true);
-    pool.run(p.w, [&](int x0, int x1) {
+    pool.run(end - first, [&](int a, int b) {
+        const int x0 = first + a, x1 = first + b;
         BoxSums sum;
         Plane<C, T>* from = &p;
         Plane<C, T>* to = &other;
@@ -264,7 +269,7 @@ void blurRegion(QRect bounds, QRect roi, double sigma, Row row, BandPool& pool) 
         for (int y = y0; y < y1; ++y)
             std::copy_n(row(work.top() + y) + work.left() * C, p.w * C, p.at(0, y));
     });
-    blurPlane<C, T>(p, sizes, pool);
+    blurPlane<C, T>(p, sizes, pool, roi.left() - work.left(), roi.right() + 1 - work.left());
     pool.run(roi.height(), [&](int y0, int y1) {
         for (int y = roi.top() + y0; y < roi.top() + y1; ++y)
             std::copy_n(p.at(roi.left() - work.left(), y - work.top()), roi.width() * C,
