@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 using namespace zavoro;
@@ -177,64 +179,62 @@ TEST(VideoSampler, SubRectanglesBandsAndHdr) {
     EXPECT_GE(sdr.row(16)[16 * 4 + 1], 250);
 }
 
-// The preview samples scaled views straight from the planes: against converting the whole
-// picture first and then scaling it bilinearly (what it did before), the same taps give the
-// same picture within rounding in smooth and flat areas, and within a bounded difference at
-// sharp colour edges, where a subsampled colour lies outside RGB and is clamped after
-// weighting instead of before.
-TEST(VideoSampler, ScaledPreviewViewsMatchConvertingFirstThenScaling) {
-    QTemporaryDir dir;
+// How far a sampled view may lie from the reference: any channel of any pixel, and per channel.
+struct Bounds {
+    int maxDifference;
+    double meanDifference;
+};
+struct View {
+    QRectF source;
+    QSize size;
+};
+
+// Each view of a sharp pattern, a smooth picture, colour bars and a flat colour sampled straight
+// from the frame, against the whole picture converted first and then scaled by
+// `scale(whole, source, out)`: every channel within that picture's bounds, at most `farShare` of
+// the values more than 2 apart, the pixels within `margin` of the edges left out; and one band
+// gives the bytes many do.
+template <class Scale>
+void expectViewsMatchConvertingFirst(SampleFilter filter, const std::array<Bounds, 4>& bounds,
+                                     const std::vector<View>& views, Scale scale, int margin,
+                                     double farShare) {
     struct Picture {
         const char* name;
         QString source;
-        int maxDifference;     // any channel of any pixel
-        double meanDifference; // per channel
     };
-    const std::vector<Picture> pictures{
-        {"pattern", "testsrc2=s=320x180", 32, 0.1},
-        {"smooth", "mandelbrot=s=320x180", 48, 0.3},
-        {"bars", "smptehdbars=s=320x180", 16, 0.05},
-        {"flat", "color=c=0x4080C0:s=320x180", 0, 0.0},
-    };
-    struct View {
-        QRectF source;
-        QSize size;
-    };
-    const std::vector<View> views{
-        {{80.37, 45.21, 160, 90}, {113, 64}}, // zoomed 2× and shrunk, between pixels
-        {{0, 0, 320, 180}, {144, 81}},        // the whole picture shrunk
-        {{101.5, 33.25, 40, 30}, {107, 80}},  // grown
-        {{3, 7, 200, 120}, {201, 121}},       // almost its own size
-        {{0, 0, 320, 180}, {37, 21}},         // a thumbnail: its columns far apart
-    };
+    const std::array<Picture, 4> pictures{{{"pattern", "testsrc2=s=320x180"},
+                                           {"smooth", "mandelbrot=s=320x180"},
+                                           {"bars", "smptehdbars=s=320x180"},
+                                           {"flat", "color=c=0x4080C0:s=320x180"}}};
+    QTemporaryDir dir;
     FramePool pool;
-    for (const Picture& pic : pictures) {
+    VideoSampler sampler(filter);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const Picture& pic = pictures[i];
         const platform::av::VideoFrame f =
             firstFrame(dir, QString::fromLatin1(pic.name) + ".mp4", pic.source + bt709, sdr8);
         ASSERT_FALSE(f.isNull()) << pic.name;
-        VideoSampler sampler(SampleFilter::bilinear);
         Frame8 whole = pool.frame8(f.width(), f.height());
         ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, f.width(), f.height()), whole, whole.rect()));
         for (const View& v : views) {
             Frame8 direct = pool.frame8(v.size.width(), v.size.height());
             Frame8 before = pool.frame8(v.size.width(), v.size.height());
             ASSERT_TRUE(sampler.sample(f, v.source, direct, direct.rect()));
-            resampleBilinear(whole, v.source, before, before.rect());
+            scale(whole, v.source, before);
             int worst = 0, far = 0;
             double sum = 0;
-            for (int y = 0; y < v.size.height(); ++y)
-                for (int x = 0; x < v.size.width() * 4; ++x) {
+            for (int y = margin; y < v.size.height() - margin; ++y)
+                for (int x = 4 * margin; x < (v.size.width() - margin) * 4; ++x) {
                     const int d = std::abs(int(direct.row(y)[x]) - int(before.row(y)[x]));
                     worst = std::max(worst, d);
                     sum += d;
                     far += d > 2;
                 }
-            const double mean = sum / (v.size.width() * v.size.height() * 4.0);
+            const int values = (v.size.width() - 2 * margin) * (v.size.height() - 2 * margin) * 4;
             const std::string where = std::string(pic.name) + " at " + std::to_string(v.size.width());
-            EXPECT_LE(worst, pic.maxDifference) << where;
-            EXPECT_LE(mean, pic.meanDifference) << where;
-            EXPECT_LE(far, v.size.width() * v.size.height() * 4 / 50) << where; // edges only: under 2 %
-            // the band split does not change the picture
+            EXPECT_LE(worst, bounds[i].maxDifference) << where;
+            EXPECT_LE(sum / values, bounds[i].meanDifference) << where;
+            EXPECT_LE(far, values * farShare) << where;
             Frame8 oneBand = pool.frame8(v.size.width(), v.size.height());
             sampler.setBands(1);
             ASSERT_TRUE(sampler.sample(f, v.source, oneBand, oneBand.rect()));
@@ -242,6 +242,27 @@ TEST(VideoSampler, ScaledPreviewViewsMatchConvertingFirstThenScaling) {
             EXPECT_EQ(maxDiff(oneBand, oneBand.rect(), direct, direct.rect()), 0) << where;
         }
     }
+}
+
+// The preview samples scaled views straight from the planes: against converting the whole
+// picture first and then scaling it bilinearly (what it did before), the same taps give the
+// same picture within rounding in smooth and flat areas, and within a bounded difference at
+// sharp colour edges (under 2 % of the values), where a subsampled colour lies outside RGB and
+// is clamped after weighting instead of before.
+TEST(VideoSampler, ScaledPreviewViewsMatchConvertingFirstThenScaling) {
+    expectViewsMatchConvertingFirst(
+        SampleFilter::bilinear, {{{32, 0.1}, {48, 0.3}, {16, 0.05}, {0, 0.0}}},
+        {
+            {{80.37, 45.21, 160, 90}, {113, 64}}, // zoomed 2× and shrunk, between pixels
+            {{0, 0, 320, 180}, {144, 81}},        // the whole picture shrunk
+            {{101.5, 33.25, 40, 30}, {107, 80}},  // grown
+            {{3, 7, 200, 120}, {201, 121}},       // almost its own size
+            {{0, 0, 320, 180}, {37, 21}},         // a thumbnail: its columns far apart
+        },
+        [](const Frame8& whole, QRectF source, Frame8& out) {
+            resampleBilinear(whole, source, out, out.rect());
+        },
+        0, 1.0 / 50);
 }
 
 // The export filters an 8-bit 4:2:0 picture in its planes, chroma from its own sites, and
@@ -287,65 +308,20 @@ TEST(VideoSampler, TheExportFiltersThePlanesAndConvertsAfter) {
         EXPECT_NEAR(at(column, 9) + at(column, 10), at(column, 0) + at(column, H - 1), 2) << ch;
     }
 
-    QTemporaryDir dir;
-    struct Picture {
-        const char* name;
-        QString source;
-        int maxDifference;     // any channel of any pixel
-        double meanDifference; // per channel
-    };
-    const std::vector<Picture> pictures{
-        {"pattern", "testsrc2=s=320x180", 56, 0.9},
-        {"smooth", "mandelbrot=s=320x180", 56, 0.6},
-        {"bars", "smptehdbars=s=320x180", 40, 0.6},
-        {"flat", "color=c=0x4080C0:s=320x180", 0, 0.0},
-    };
-    struct View {
-        QRectF source;
-        QSize size;
-    };
-    const std::vector<View> views{
-        {{80.37, 45.21, 160, 90}, {256, 144}}, // zoomed in, between pixels
-        {{0, 0, 320, 180}, {144, 81}},         // the whole picture shrunk
-        {{3, 7, 200, 120}, {201, 121}},        // almost its own size
-    };
-    for (const Picture& pic : pictures) {
-        const platform::av::VideoFrame f =
-            firstFrame(dir, QString::fromLatin1(pic.name) + ".mp4", pic.source + bt709, sdr8);
-        ASSERT_FALSE(f.isNull()) << pic.name;
-        Frame8 whole = pool.frame8(f.width(), f.height());
-        ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, f.width(), f.height()), whole, whole.rect()));
-        for (const View& v : views) {
-            Frame8 direct = pool.frame8(v.size.width(), v.size.height());
-            Frame8 before = pool.frame8(v.size.width(), v.size.height());
-            ASSERT_TRUE(sampler.sample(f, v.source, direct, direct.rect()));
-            resampleLanczosOpaque(whole, v.source, before, before.rect());
-            int worst = 0, far = 0;
-            double sum = 0;
-            // the outermost pixels: the whole picture's copy clamps at the view's edges, the
-            // planes read the picture beyond them
-            const int margin = 4;
-            for (int y = margin; y < v.size.height() - margin; ++y)
-                for (int x = 4 * margin; x < (v.size.width() - margin) * 4; ++x) {
-                    const int d = std::abs(int(direct.row(y)[x]) - int(before.row(y)[x]));
-                    worst = std::max(worst, d);
-                    sum += d;
-                    far += d > 2;
-                }
-            const int values = (v.size.width() - 2 * margin) * (v.size.height() - 2 * margin) * 4;
-            const double mean = sum / values;
-            const std::string where = std::string(pic.name) + " at " + std::to_string(v.size.width());
-            EXPECT_LE(worst, pic.maxDifference) << where;
-            EXPECT_LE(mean, pic.meanDifference) << where;
-            EXPECT_LE(far, values / 10) << where; // at edges only (a shrunk pattern is mostly edges)
-            // the band split does not change the picture
-            Frame8 oneBand = pool.frame8(v.size.width(), v.size.height());
-            sampler.setBands(1);
-            ASSERT_TRUE(sampler.sample(f, v.source, oneBand, oneBand.rect()));
-            sampler.setBands(0);
-            EXPECT_EQ(maxDiff(oneBand, oneBand.rect(), direct, direct.rect()), 0) << where;
-        }
-    }
+    // Scaled views (under 10 % of the values apart, at edges: a shrunk pattern is mostly edges).
+    // The outermost pixels are left out: the whole picture's copy clamps at the view's edges,
+    // the planes read the picture beyond them.
+    expectViewsMatchConvertingFirst(
+        SampleFilter::lanczos, {{{56, 0.9}, {56, 0.6}, {40, 0.6}, {0, 0.0}}},
+        {
+            {{80.37, 45.21, 160, 90}, {256, 144}}, // zoomed in, between pixels
+            {{0, 0, 320, 180}, {144, 81}},         // the whole picture shrunk
+            {{3, 7, 200, 120}, {201, 121}},        // almost its own size
+        },
+        [](const Frame8& whole, QRectF source, Frame8& out) {
+            resampleLanczosOpaque(whole, source, out, out.rect());
+        },
+        4, 1.0 / 10);
 }
 
 } // namespace
