@@ -44,13 +44,14 @@ struct MutablePlane8 {
 // past the plane, whose edge samples then stand for what lies beyond) onto `dstRect` of `dst`.
 // The same weights and fixed-point passes, so a plane gives the bytes the same filter gives
 // one channel of a picture. The taps read the samples under `srcRect`, its edge samples standing
-// for what lies beyond, or with `reach` the samples of that rectangle of the plane (a view into
-// a larger picture filtered with its real neighbours).
+// for what lies beyond.
 void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect,
-                          BandPool& pool = BandPool::shared(), QRect reach = {});
+                          BandPool& pool = BandPool::shared());
 
 // That filter prepared once (its tables) and run band by band, for a caller that works several
-// planes, and what it does with their rows, on the same bands.
+// planes, and what it does with their rows, on the same bands. With `reach` the taps read the
+// samples of that rectangle of the plane instead (a view into a larger picture filtered with its
+// real neighbours).
 class PlaneLanczos {
 public:
     PlaneLanczos() = default; // writes nothing

@@ -402,9 +402,8 @@ void PlaneLanczos::band(int y0, int y1) const {
     });
 }
 
-void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect, BandPool& pool,
-                          QRect reach) {
-    const PlaneLanczos filter(src, srcRect, dst, dstRect, reach);
+void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect, BandPool& pool) {
+    const PlaneLanczos filter(src, srcRect, dst, dstRect);
     pool.run(filter.rows(), [&](int y0, int y1) { filter.band(y0, y1); });
 }
 
