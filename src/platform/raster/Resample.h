@@ -43,8 +43,7 @@ struct MutablePlane8 {
 // resampleLanczosOpaque's filter on one plane: `srcRect` (sample coordinates; it may reach
 // past the plane, whose edge samples then stand for what lies beyond) onto `dstRect` of `dst`.
 // The same weights and fixed-point passes, so a plane gives the bytes the same filter gives
-// one channel of a picture. The taps read the samples under `srcRect`, its edge samples standing
-// for what lies beyond.
+// one channel of a picture. The taps read only the samples under `srcRect`.
 void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect,
                           BandPool& pool = BandPool::shared());
 
