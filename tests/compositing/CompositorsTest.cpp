@@ -4,6 +4,8 @@
 #include "compositing/ExportVideoCompositor.h"
 #include "compositing/PreviewVideoCompositor.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -543,3 +545,15 @@ TEST(Compositors, CompositorsSharingTheirPicturesDrawOnlyTheirOwn) {
 }
 
 } // namespace
+
+// A program that composed frames with both compositors exits cleanly when it returns from
+// main: the band threads that drew its title are stopped before the statics they used go.
+TEST(Compositors, AProgramThatComposedReturnsFromMainAndExitsCleanly) {
+    for (int run = 0; run < 3; ++run) {
+        QProcess p;
+        p.start(QString::fromUtf8(ZAVORO_COMPOSE_AND_RETURN), {});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+}

@@ -3,6 +3,7 @@
 #include "core/Threads.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <atomic>
@@ -46,7 +47,7 @@ template <class F> bool spinUntil(F&& ready) {
 } // namespace
 
 struct BandPool::Impl {
-    int threads = 1;
+    std::atomic<int> threads{1}; // 1 once the workers are stopped
     std::vector<std::thread> workers;
     std::mutex callLock; // one run() at a time
 
@@ -105,6 +106,12 @@ BandPool::BandPool(int threads, int niceness, const char* name, bool idle) : d_(
 }
 
 BandPool::~BandPool() {
+    stopThreads();
+}
+
+void BandPool::stopThreads() {
+    // No job is running once the call lock is held; a run() after this works on its caller.
+    std::lock_guard call(d_->callLock);
     {
         std::lock_guard g(d_->lock);
         d_->stopping = true;
@@ -112,6 +119,8 @@ BandPool::~BandPool() {
     d_->wake.notify_all();
     for (auto& t : d_->workers)
         t.join();
+    d_->workers.clear();
+    d_->threads = 1;
 }
 
 int BandPool::currentThreadIndex() {
@@ -173,6 +182,13 @@ BandPool& BandPool::shared() {
         const int n = qEnvironmentVariableIntValue("ZAVORO_RASTER_THREADS", &ok);
         return ok && n > 0 ? n : 4;
     }());
+    // The threads leave with the application object, before the statics go that the kernels
+    // they ran keep data in (the text layouts' thread storage among them).
+    static const bool stopsWithTheApplication = [] {
+        qAddPostRoutine([] { pool.stopThreads(); });
+        return true;
+    }();
+    (void)stopsWithTheApplication;
     return pool;
 }
 

@@ -50,6 +50,10 @@ public:
         BandPool* previous_;
     };
 
+    // Stops and joins the pool's own threads; run() then works every band on its caller. The
+    // shared pool's threads stop so when the application object goes.
+    void stopThreads();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;

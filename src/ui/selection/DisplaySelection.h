@@ -25,14 +25,14 @@ namespace zavoro::ui::selection {
 class SelectionCard;
 
 // "2560 × 1440": the resolution's whole numbers.
-QString resolutionText(const recording::DisplayInfo& display);
+QString resolutionText(const zavoro::recording::DisplayInfo& display);
 
 // The overlay over one display.
 class DisplayOverlayView : public QWidget {
     Q_OBJECT
 public:
     struct Parts {
-        recording::DisplayInfo display;
+        zavoro::recording::DisplayInfo display;
         bool magicZoomEnabled = false;
         int fps = 60;
         std::function<void(bool)> onMagicZoomChanged;
@@ -53,7 +53,7 @@ public:
     // Ends the hover change at its target.
     void finishAnimations();
     SelectionCard* card() const { return card_; }
-    const recording::DisplayInfo& display() const { return display_; }
+    const zavoro::recording::DisplayInfo& display() const { return display_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,7 +67,7 @@ private:
     bool hoverMoved();
 
     kit::ThemeManager& theme_;
-    recording::DisplayInfo display_;
+    zavoro::recording::DisplayInfo display_;
     QPixmap background_;
     SelectionCard* card_;
     bool hovered_ = false;
@@ -83,7 +83,7 @@ public:
     ~DisplaySelectionManager() override;
 
     bool isShowing() const { return isShowing_; }
-    const std::vector<recording::DisplayInfo>& displays() const { return displays_; }
+    const std::vector<zavoro::recording::DisplayInfo>& displays() const { return displays_; }
     std::optional<std::uint32_t> selectedDisplayId() const { return selectedDisplayId_; }
     std::optional<std::uint32_t> hoveredDisplayId() const { return hoveredDisplayId_; }
     void setSelectedDisplayId(std::optional<std::uint32_t> id) { selectedDisplayId_ = id; }
@@ -105,7 +105,7 @@ private:
 
     SelectionServices s_;
     bool isShowing_ = false;
-    std::vector<recording::DisplayInfo> displays_;
+    std::vector<zavoro::recording::DisplayInfo> displays_;
     std::vector<QRect> widgetRects_; // where each display's overlay goes
     std::optional<std::uint32_t> hoveredDisplayId_;
     std::optional<std::uint32_t> selectedDisplayId_;

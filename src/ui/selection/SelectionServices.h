@@ -38,7 +38,7 @@ public:
 struct SelectionServices {
     kit::ThemeManager& theme;
     SelectionSettingsProvider& settings;
-    recording::RecordingCoordinator& coordinator;
+    zavoro::recording::RecordingCoordinator& coordinator;
     platform::WindowSystem& windowSystem;
     SelectionTeleprompter* teleprompter = nullptr;
     // Makes a global key source (for Escape while another program has the keyboard); none

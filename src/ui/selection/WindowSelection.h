@@ -35,14 +35,14 @@ namespace zavoro::ui::selection {
 class SelectionCard;
 
 // "1440 × 900": the frame's whole numbers.
-QString sizeDescription(const recording::WindowInfo& window);
+QString sizeDescription(const zavoro::recording::WindowInfo& window);
 
 // The panel's content over the hovered window.
 class WindowOverlayView : public QWidget {
     Q_OBJECT
 public:
     struct Parts {
-        recording::WindowInfo window;
+        zavoro::recording::WindowInfo window;
         bool magicZoomEnabled = false;
         int fps = 60;
         std::function<void(bool)> onMagicZoomChanged;
@@ -51,7 +51,7 @@ public:
     };
     WindowOverlayView(kit::ThemeManager& theme, Parts parts, QWidget* parent = nullptr);
     SelectionCard* card() const { return card_; }
-    const recording::WindowInfo& window() const { return window_; }
+    const zavoro::recording::WindowInfo& window() const { return window_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,7 +60,7 @@ protected:
 
 private:
     kit::ThemeManager& theme_;
-    recording::WindowInfo window_;
+    zavoro::recording::WindowInfo window_;
     SelectionCard* card_;
 };
 
@@ -71,8 +71,8 @@ public:
     ~WindowSelectionManager() override;
 
     bool isShowing() const { return isShowing_; }
-    const std::vector<recording::WindowInfo>& windows() const { return windows_; }
-    const std::optional<recording::WindowInfo>& hoveredWindow() const { return hovered_; }
+    const std::vector<zavoro::recording::WindowInfo>& windows() const { return windows_; }
+    const std::optional<zavoro::recording::WindowInfo>& hoveredWindow() const { return hovered_; }
     QWidget* overlayPanel() const { return panel_; }
     // Whether pointer moves and the global Escape are followed now.
     bool isTracking() const { return monitor_ != nullptr; }
@@ -83,7 +83,7 @@ public:
     // One hover look-up: the window under the pointer and what follows from a change.
     void updateHoveredWindow();
     // Brings the window to the front: the program's window that matches its title and size.
-    void focusWindow(const recording::WindowInfo& window);
+    void focusWindow(const zavoro::recording::WindowInfo& window);
 
 signals:
     void isShowingChanged(bool showing);
@@ -95,13 +95,13 @@ private:
     void loadWindows();
     void installMonitors();
     void removeMonitors();
-    void makeOverlayPanel(const recording::WindowInfo& window);
+    void makeOverlayPanel(const zavoro::recording::WindowInfo& window);
     void closeOverlayPanel();
 
     SelectionServices s_;
     bool isShowing_ = false;
-    std::vector<recording::WindowInfo> windows_;
-    std::optional<recording::WindowInfo> hovered_;
+    std::vector<zavoro::recording::WindowInfo> windows_;
+    std::optional<zavoro::recording::WindowInfo> hovered_;
     std::optional<std::uint32_t> selectedWindowId_;
     std::optional<std::uint32_t> lastHoveredWindowId_;
     std::unordered_map<std::uint32_t, QRect> rootGeometry_; // the candidates' areas in root pixels
