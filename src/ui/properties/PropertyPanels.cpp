@@ -35,9 +35,18 @@ std::optional<PropertyPanel> makePropertyPanel(zavoro::editor::ActivePanel panel
         return make<EditorFaceBlurPropertiesPanel>(viewModel, theme);
     case ActivePanel::cameraPositionProperties:
         return make<EditorCameraPositionPropertiesPanel>(viewModel, theme);
-    default:
+    // The project-wide panels are the side panels' (ui/panels), not a clip's.
+    case ActivePanel::none:
+    case ActivePanel::layout:
+    case ActivePanel::videoSettings:
+    case ActivePanel::cameraSettings:
+    case ActivePanel::audioSettings:
+    case ActivePanel::magicZoom:
+    case ActivePanel::enhancements:
+    case ActivePanel::exportPanel:
         return std::nullopt;
     }
+    return std::nullopt;
 }
 
 } // namespace zavoro::ui::properties

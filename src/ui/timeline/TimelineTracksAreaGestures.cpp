@@ -367,7 +367,6 @@ void TimelineTracksArea::endTrim(const Hit& hit) {
     }
     hoveredHandle_.reset();
     followCursor();
-    vm_.saveProjectInBackground();
     rebuildItems();
 }
 
