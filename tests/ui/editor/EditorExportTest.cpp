@@ -409,6 +409,8 @@ TEST_F(EditorExportTest, RefusalsKeepThePanelOpenWithTheirMessage) {
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return run.exportError().has_value(); }, 20, &scheduler));
     EXPECT_FALSE(run.isExporting());
+    EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel) << "nothing rendered";
+    panel = panelOf(view);
     EXPECT_EQ(
         panel->errorLine()->text(),
         QStringLiteral("\u201c%1\u201d was moved or deleted: %2").arg(QFileInfo(main).fileName(), main));
