@@ -47,9 +47,9 @@ platform::raster::Frame8 makeGradientImage(const std::vector<timeline::Color>& c
     return f;
 }
 
-double previewOverExport(double canvasWidth, double canvasHeight) {
+double overReference(double canvasWidth, double canvasHeight) {
     const double shortSide = std::min(canvasWidth, canvasHeight);
-    return std::isfinite(shortSide) && shortSide > 0 ? shortSide / defaultExportShortSide : 1.0;
+    return std::isfinite(shortSide) && shortSide > 0 ? shortSide / referenceShortSide : 1.0;
 }
 
 std::optional<platform::raster::Frame8> renderShapeImage(const timeline::ShapeClipData& shape,

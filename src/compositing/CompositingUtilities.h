@@ -40,11 +40,11 @@ platform::raster::Frame8 makeSolidColorImage(const timeline::Color& color, doubl
 // ignored; one colour gives a solid canvas, none opaque black.
 platform::raster::Frame8 makeGradientImage(const std::vector<timeline::Color>& colors, double width,
                                            double height);
-// The short side of an export at the quality the export panel opens with (1080p, whatever the
-// ratio), and a preview canvas's size over that export's: how much smaller the preview draws
-// what is given in the export's pixels.
-inline constexpr double defaultExportShortSide = 1080;
-double previewOverExport(double canvasWidth, double canvasHeight);
+// Lengths stored in the edit are given for an output whose short side has 1080 pixels (a
+// 1080p export, whatever the ratio); a canvas draws them scaled by its short side over that
+// one's, so that every export size and the preview show them at the same share of the frame.
+inline constexpr double referenceShortSide = 1080;
+double overReference(double canvasWidth, double canvasHeight);
 
 // The shape drawn on a transparent canvas of the canvas size; none when it cannot be made. Its
 // size, line width and corner radius are in the pixels of a canvas `scale` times smaller (1: of

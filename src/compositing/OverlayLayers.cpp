@@ -132,9 +132,9 @@ template <class P> void drawOverlays(LayerContext<P>& cx) {
             ++j;
         }
     }
-    // A shape's size is in the export's pixels; the preview draws it as the export will, scaled
-    // by its own size over the export's (as it scales text and subtitles).
-    const double shapeScale = cx.state.profile.isPreview() ? previewOverExport(cx.width(), cx.height()) : 1.0;
+    // A shape's size, line and corners are given for a 1080-line output: every canvas scales
+    // them by its own size, as it scales text and subtitles.
+    const double shapeScale = overReference(cx.width(), cx.height());
     for (const auto* shape : ins.template activeClips<ClipType::shape>(t))
         if (auto img = renderShapeImage(shape->data, cx.width(), cx.height(), shapeScale))
             drawFrame8(cx, *img, {0, 0});

@@ -151,6 +151,7 @@ void EditorExport::endWhole(std::optional<QString> error,
     project_.reset();
     if (delivered) {
         exportOmissions.set(delivered->omissions);
+        exportedPlace.set(delivered->place);
         exportedFilePath.set(delivered->path);
         emit exportDelivered(delivered->path, delivered->bytes);
     } else {
@@ -166,6 +167,7 @@ void EditorExport::refuse(const QString& error) {
 void EditorExport::reset() {
     exportError.set(std::nullopt);
     exportedFilePath.set(std::nullopt);
+    exportedPlace.set({});
     exportOmissions.set({});
 }
 

@@ -48,11 +48,13 @@ public:
     // A whole export's files are being prepared (before the render) or delivered (after
     // it): no new export starts meanwhile.
     P<bool> isDeliveryWorking{this, "isDeliveryWorking", false};
-    // What the last whole export left: its error, or the delivered file and the sentences
-    // of what it left out.
+    // What the last whole export left: its error, or the delivered file, where it went and
+    // the sentences of what it left out.
     P<std::optional<QString>> exportError{this, "exportError"};
     P<std::optional<QString>> exportedFilePath{this, "exportedFilePath"};
     P<QStringList> exportOmissions{this, "exportOmissions"};
+    // Where the delivered file went, as a sentence ("Saved in ~/Desktop").
+    P<QString> exportedPlace{this, "exportedPlace"};
     bool exportSuccess() const { return exportedFilePath().has_value(); }
     // Where the whole export's render writes (empty before one).
     const QString& temporaryOutput() const { return temporary_; }

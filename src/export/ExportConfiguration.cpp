@@ -53,10 +53,15 @@ std::int64_t ExportConfiguration::exportBitrate(double width, double height) con
     return candidate;
 }
 
-double ExportConfiguration::expectedBytes(double seconds) const {
+double ExportConfiguration::expectedBytes(double seconds, std::optional<double> contentBitsPerPixel) const {
     if (!std::isfinite(seconds) || seconds <= 0) return 0;
     const QSize size = outputSize();
     double bitsPerSecond = double(exportBitrate(size.width(), size.height()));
+    // The encoder aims at its rate but spends only what the pictures need.
+    constexpr double editMargin = 2;
+    if (contentBitsPerPixel && std::isfinite(*contentBitsPerPixel) && *contentBitsPerPixel > 0)
+        bitsPerSecond =
+            std::min(bitsPerSecond, editMargin * *contentBitsPerPixel * double(size.width()) * size.height());
     if (includeAudio) {
         const platform::av::AudioEncoderSettings sound = audioEncoderSettings();
         bitsPerSecond +=

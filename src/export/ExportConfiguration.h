@@ -54,11 +54,13 @@ struct ExportConfiguration {
     // The recording rule for the output size, scaled by the level's and the codec's factor,
     // at least 4,000,000; an override that is positive and higher replaces it.
     std::int64_t exportBitrate(double width, double height) const;
-    // The file's size at its rates for `seconds` of edit, in bytes: the video's bit rate at the
-    // output size, and the sound's when it is included (24-bit PCM at 48 kHz stereo when that is
-    // what it writes), over 8. The encoder's own files come out near it, or well below for still
-    // pictures.
-    double expectedBytes(double seconds) const;
+    // The file's size for `seconds` of edit, in bytes: the video's bit rate, and the sound's
+    // when it is included (24-bit PCM at 48 kHz stereo when that is what it writes), over 8. The
+    // video's is the encoder's rate at the output size; given what the sources' content costs
+    // (their bits per second for each pixel), the encoder spends no more than that content at
+    // the output size takes, twice over for what the edit adds (zooms, overlays), and a still
+    // screen comes out small.
+    double expectedBytes(double seconds, std::optional<double> contentBitsPerPixel = std::nullopt) const;
     // HDR only with HEVC: H.264 always renders and tags SDR.
     core::VideoColorMode effectiveColorMode() const;
     // From the quality's base height and the aspect alone.

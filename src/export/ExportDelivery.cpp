@@ -21,6 +21,14 @@ bool isWritableFolder(const QString& path) {
     const QFileInfo info(path);
     return info.isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
 }
+
+// A folder as the user knows it: under the home folder from "~".
+QString shownFolder(const QString& path) {
+    const QString home = QDir::homePath();
+    const QString clean = QDir::cleanPath(path);
+    if (clean.startsWith(home + QLatin1Char('/'))) return QStringLiteral("~") + clean.mid(home.size());
+    return clean;
+}
 } // namespace
 
 QString sanitizedFileName(const QString& name) {
@@ -59,13 +67,26 @@ std::optional<core::files::WorkingFolder> newRunFolder() {
     return core::files::WorkingFolder::make(QStringLiteral("output"));
 }
 
-QString destinationFolder() {
+Destination destination() {
+    QString desktopProblem;
     for (auto location : {QStandardPaths::DesktopLocation, QStandardPaths::MoviesLocation}) {
         const QString path = QStandardPaths::writableLocation(location);
         // Some desktops name the home folder itself when a folder is not set up: not that one.
-        if (QDir(path) != QDir::home() && isWritableFolder(path)) return path;
+        const bool set = !path.isEmpty() && QDir(path) != QDir::home();
+        if (set && isWritableFolder(path)) {
+            if (desktopProblem.isEmpty()) return {path, QStringLiteral("Saved in ") + shownFolder(path)};
+            return {path, desktopProblem + QStringLiteral(": saved in ") + shownFolder(path)};
+        }
+        if (location == QStandardPaths::DesktopLocation)
+            desktopProblem = set && QFileInfo(path).isDir()
+                                 ? QStringLiteral("The Desktop folder cannot be written to")
+                                 : QStringLiteral("There is no Desktop folder");
     }
-    return QDir::homePath();
+    return {QDir::homePath(), desktopProblem + QStringLiteral(": saved in your home folder")};
+}
+
+QString destinationFolder() {
+    return destination().folder;
 }
 
 QString uniqueDestination(const QString& folder, const QString& fileName) {
@@ -145,32 +166,45 @@ ExportConfiguration withSourceRates(const ExportRequest& request, const SourceMe
     return c;
 }
 
+std::optional<QString> missingSource(const timeline::EditorTimeline& timeline, const QString& mainVideo) {
+    QStringList files{mainVideo};
+    for (const QString& file : sourceVideoFiles(timeline, mainVideo))
+        if (!files.contains(file)) files << file;
+    for (const QString& file : files)
+        if (!QFileInfo::exists(file)) return movedOrDeleted(file);
+    return std::nullopt;
+}
+
 core::Expected<PreparedExport, QString> prepareDelivery(const ExportRequest& request,
                                                         const timeline::EditorTimeline& timeline,
                                                         const QString& mainVideo) {
+    if (auto missing = missingSource(timeline, mainVideo)) return core::unexpected(*missing);
     std::optional<core::files::WorkingFolder> folder = newRunFolder();
     if (!folder) return core::unexpected(QStringLiteral("Failed to save: no private folder for the export"));
     PreparedExport prepared;
     prepared.folder = std::make_shared<core::files::WorkingFolder>(std::move(*folder));
-    prepared.configuration = withSourceRates(request, probeSourceVideos(timeline, mainVideo));
+    const SourceMeasure sources = probeSourceVideos(timeline, mainVideo);
+    prepared.configuration = withSourceRates(request, sources);
     prepared.configuration.outputURL =
         QDir(prepared.folder->path())
             .filePath(temporaryOutputName(request.projectName, request.extension, request.secondsSince1970));
     // A disk that clearly cannot hold the video is named now, not after the render (the move
     // at the end still finds any that fills up meanwhile).
-    if (const auto problem = roomProblem(prepared.folder->path(), destinationFolder(),
-                                         prepared.configuration.expectedBytes(request.duration)))
+    if (const auto problem =
+            roomProblem(prepared.folder->path(), destinationFolder(),
+                        prepared.configuration.expectedBytes(request.duration, sources.bitsPerPixel)))
         return core::unexpected(QStringLiteral("Failed to save: ") + *problem);
     return prepared;
 }
 
 core::Expected<DeliveredExport, QString> deliver(const ExportOutcome& rendered,
                                                  const std::optional<QString>& projectName) {
-    const QString destination = uniqueDestination(
-        destinationFolder(), deliveredFileName(projectName, QFileInfo(rendered.url).suffix()));
+    const Destination place = delivery::destination();
+    const QString destination =
+        uniqueDestination(place.folder, deliveredFileName(projectName, QFileInfo(rendered.url).suffix()));
     const auto moved = core::files::moveFile(rendered.url, destination);
     if (!moved) return core::unexpected(QStringLiteral("Failed to save: ") + moved.error());
-    return DeliveredExport{destination, omissions(rendered), QFileInfo(destination).size()};
+    return DeliveredExport{destination, omissions(rendered), QFileInfo(destination).size(), place.saying};
 }
 
 } // namespace zavoro::exporting::delivery

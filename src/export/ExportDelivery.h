@@ -29,13 +29,20 @@ QString deliveredFileName(const std::optional<QString>& projectName, const QStri
 // A new private folder (0700) of its own for one run's output, on disk, removed when the
 // object goes; none when it cannot be made.
 std::optional<core::files::WorkingFolder> newRunFolder();
-// The Desktop when writable, else the Videos folder when writable, else home.
+// Where a delivered video goes: the Desktop when writable, else the Videos folder when
+// writable, else home; and the sentence that tells the user so ("Saved in ~/Desktop", "The
+// Desktop folder cannot be written to: saved in ~/Videos").
+struct Destination {
+    QString folder;
+    QString saying;
+};
+Destination destination();
 QString destinationFolder();
 // `folder`/`fileName`, or the first free "<base> (<n>).<ext>" beside it.
 QString uniqueDestination(const QString& folder, const QString& fileName);
 // An export's files clearly do not fit where they go when a folder has less than this share of
-// their expected size free: the encoder's files come out near that size, and well below it
-// for still pictures, so a folder with more may still hold them (the delivery says so then).
+// their expected size free: the encoder's files come out near that size or below it, so a
+// folder with more may still hold them (the delivery says so then).
 inline constexpr double clearlyTooLittleShare = 0.25;
 // Before a run: whether the render of about `expectedBytes` clearly cannot fit in the run's
 // private folder, or its copy in the destination folder on another disk ("There is not enough
@@ -69,8 +76,11 @@ struct PreparedExport {
     std::shared_ptr<core::files::WorkingFolder> folder;
     ExportConfiguration configuration;
 };
-// Makes the run's folder, measures the timeline's source videos and checks that the video
-// can fit ("Failed to save: …" when not). Blocking.
+// Which of the files the video is drawn from is not there (the main recording first, then
+// those of the visible video tracks): "“talk.mp4” was moved or deleted: …/talk.mp4".
+std::optional<QString> missingSource(const timeline::EditorTimeline& timeline, const QString& mainVideo);
+// Checks that the source videos are there, makes the run's folder, measures the sources and
+// checks that the video can fit ("Failed to save: …" when not). Blocking.
 core::Expected<PreparedExport, QString> prepareDelivery(const ExportRequest& request,
                                                         const timeline::EditorTimeline& timeline,
                                                         const QString& mainVideo);
@@ -80,6 +90,7 @@ struct DeliveredExport {
     QString path;
     QStringList omissions;
     qint64 bytes = 0;
+    QString place; // where it went, as Destination says it
 };
 // Moves the rendered file to the destination folder under a free name made of the project's
 // name ("Failed to save: …" when the move fails). Blocking.

@@ -1,5 +1,7 @@
 #include "export/ExportError.h"
 
+#include <QFileInfo>
+
 namespace zavoro::exporting {
 
 QString ExportError::description() const {
@@ -11,7 +13,7 @@ QString ExportError::description() const {
     case Case::exportFailed:
         return QStringLiteral("Export failed: ") + message;
     case Case::invalidVideoURL:
-        return QStringLiteral("Invalid video URL");
+        return message.isEmpty() ? QStringLiteral("Invalid video URL") : message;
     case Case::cancelled:
         return QStringLiteral("Export was cancelled");
     case Case::media:
@@ -24,6 +26,10 @@ bool ExportError::operator==(const ExportError& o) const {
     if (kind != o.kind) return false;
     if (kind == Case::media) return description() == o.description();
     return message == o.message;
+}
+
+QString movedOrDeleted(const QString& path) {
+    return QStringLiteral("“%1” was moved or deleted: %2").arg(QFileInfo(path).fileName(), path);
 }
 
 } // namespace zavoro::exporting

@@ -20,15 +20,22 @@ struct ExportError {
     static ExportError writerFailed(QString m) { return {Case::writerFailed, std::move(m), {}}; }
     static ExportError readerFailed(QString m) { return {Case::readerFailed, std::move(m), {}}; }
     static ExportError exportFailed(QString m) { return {Case::exportFailed, std::move(m), {}}; }
-    static ExportError invalidVideoURL() { return {Case::invalidVideoURL, {}, {}}; }
+    // With a sentence of what is wrong with it (movedOrDeleted), else "Invalid video URL".
+    static ExportError invalidVideoURL(QString why = {}) {
+        return {Case::invalidVideoURL, std::move(why), {}};
+    }
     static ExportError cancelled() { return {Case::cancelled, {}, {}}; }
     static ExportError media(platform::av::AvError e) { return {Case::media, {}, std::move(e)}; }
 
     bool isCancelled() const { return kind == Case::cancelled; }
-    // "Writer failed: …", "Reader failed: …", "Export failed: …", "Invalid video URL",
-    // "Export was cancelled", or the media layer's own sentence.
+    // "Writer failed: …", "Reader failed: …", "Export failed: …", "Invalid video URL" (or what
+    // is wrong with it), "Export was cancelled", or the media layer's own sentence.
     QString description() const;
     bool operator==(const ExportError& o) const;
 };
+
+// "“talk.mp4” was moved or deleted: /home/me/Videos/talk.mp4": a file the export reads is not
+// where the edit has it.
+QString movedOrDeleted(const QString& path);
 
 } // namespace zavoro::exporting

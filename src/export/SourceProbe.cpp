@@ -1,5 +1,6 @@
 #include "export/SourceProbe.h"
 
+#include "media/VideoAnalysisActor.h"
 #include "platform/av/MediaSource.h"
 
 #include <QFileInfo>
@@ -25,13 +26,11 @@ QStringList sourceVideoFiles(const timeline::EditorTimeline& timeline, const QSt
 }
 
 std::optional<int> sourceFrameRate(const QString& file) {
-    const auto info = platform::av::probeMedia(file);
-    if (!info) return std::nullopt;
-    const platform::av::StreamInfo* video = info->firstVideo();
-    if (!video || !video->video) return std::nullopt;
-    const double rate = video->video->nominalFrameRate.toDouble();
-    if (!(rate > 0)) return std::nullopt;
-    return int(std::lround(rate));
+    // The pictures the file holds over the time they cover, as a recording's own rate is
+    // measured: the rate its container states may be the one it was asked for.
+    const std::optional<double> rate = media::VideoAnalysisActor::measureFrameRateNow(file);
+    if (!rate || !(*rate > 0)) return std::nullopt;
+    return int(std::max(1L, std::lround(*rate)));
 }
 
 SourceMeasure probeSourceVideos(const timeline::EditorTimeline& timeline, const QString& mainVideo) {
@@ -39,8 +38,12 @@ SourceMeasure probeSourceVideos(const timeline::EditorTimeline& timeline, const 
     for (const QString& file : sourceVideoFiles(timeline, mainVideo)) {
         const auto info = platform::av::probeMedia(file);
         if (!info || !info->firstVideo()) continue;
-        if (const auto rate = platform::av::videoBitRate(file); rate && *rate > 0)
+        if (const auto rate = platform::av::videoBitRate(file); rate && *rate > 0) {
             out.bitRate = std::max(out.bitRate.value_or(0), *rate);
+            if (const auto& v = info->firstVideo()->video; v && v->width > 0 && v->height > 0)
+                out.bitsPerPixel =
+                    std::max(out.bitsPerPixel.value_or(0), double(*rate) / (double(v->width) * v->height));
+        }
         if (const auto fps = sourceFrameRate(file)) out.frameRate = std::max(out.frameRate.value_or(0), *fps);
     }
     return out;

@@ -195,7 +195,9 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
         return std::nullopt;
     };
     if (!core::files::isRegularFile(context.mainVideoURL))
-        return core::unexpected(ExportError::invalidVideoURL());
+        return core::unexpected(QFileInfo::exists(context.mainVideoURL) || context.mainVideoURL.isEmpty()
+                                    ? ExportError::invalidVideoURL()
+                                    : ExportError::invalidVideoURL(movedOrDeleted(context.mainVideoURL)));
     bool gpu = useGraphicsAcceleration_;
 
     // The destination is checked first; the finished file is joined beside it under a hidden

@@ -21,7 +21,7 @@ struct ShapeClipData {
 
     ShapeType shapeType = ShapeType::rectangle;
     Point position{0.5, 0.5}; // centre, normalised, y from the top
-    Size size{200.0, 100.0};  // bounding box in the exported frame's pixels (the preview scales it)
+    Size size{200.0, 100.0};  // bounding box in pixels of a 1080-line output (others scale it)
     double rotation = 0.0;    // degrees about the centre
     Color fillColor = defaultFillColor;
     Color strokeColor = defaultStrokeColor;

@@ -30,8 +30,7 @@ struct Edit {
     const char* name;
     std::function<void(CompositionInstructionInputs&)> apply;
     // Below 1080 lines the export scales the video's corners, shadow and border by H / 1080
-    // and the preview never below their 1080-line size, so the two differ there; and the
-    // preview scales shapes, which the export draws in its own pixels.
+    // and the preview never below their 1080-line size, so the two differ there.
     bool previewAgrees = true;
 };
 
@@ -88,13 +87,12 @@ TEST(GoldenFrames, EveryLayerKindInBothProfiles) {
          [](auto& in) {
              timeline::ShapeClipData s;
              s.shapeType = timeline::ShapeClipData::ShapeType::circle;
-             s.size = {60, 30};
+             // given for 1080 lines: 60 × 30 with a line of 2 on these 108
+             s.size = {600, 300};
+             s.strokeWidth = 20;
              s.position = {0.3, 0.6};
              in.clips.template of<ClipType::shape>() = {{wholeClip(), s}};
-         },
-         // a shape's size is in the export's pixels: the preview draws it as a 1080-line
-         // export would look at its own size (Layers.AShapeCovers… compares the two)
-         false},
+         }},
         {"frame_text_glow",
          [](auto& in) {
              auto t = timeline::TextClipData::forText("Hi");

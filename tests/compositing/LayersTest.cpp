@@ -379,10 +379,9 @@ TEST(Layers, TextBoxCoversTheSameShareOfTheWidthAtEveryOutputSize) {
         EXPECT_NEAR(value / reference, 1.0, 0.025) << name << ": " << value;
 }
 
-// A shape's size is in the export's pixels: the export draws it so at every quality, and the
-// preview (whatever its size and ratio) shows it covering the share of the width it will
-// have in the export that the export panel opens with (1080p).
-TEST(Layers, AShapeCoversInThePreviewTheShareOfTheWidthItHasInTheExport) {
+// A shape's size is given for a 1080-line output: every export size and the preview (whatever
+// its size and ratio) show it covering the same share of the width.
+TEST(Layers, AShapeCoversInThePreviewTheShareOfTheWidthItHasInEveryExport) {
     QTemporaryDir dir;
     const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
     ASSERT_FALSE(main.isNull());
@@ -409,7 +408,8 @@ TEST(Layers, AShapeCoversInThePreviewTheShareOfTheWidthItHasInTheExport) {
     };
     const Case cases[] = {
         {"1080p export", {1920, 1080}, false, 400.0 / 1920},
-        {"720p export", {1280, 720}, false, 400.0 / 1280},
+        {"720p export", {1280, 720}, false, 400.0 / 1920},
+        {"2160p export", {3840, 2160}, false, 400.0 / 1920},
         {"480p preview", {854, 480}, true, 400.0 / 1920},
         {"360p preview", {640, 360}, true, 400.0 / 1920},
         {"9:16 preview", {270, 480}, true, 400.0 / 1080},

@@ -5,14 +5,18 @@
 
 #include "export/SourceProbe.h"
 #include "services/ExportActivity.h"
+#include "support/SmallDisk.h"
 #include "support/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 
 using namespace zavoro;
@@ -56,6 +60,34 @@ protected:
     }
     bool finished() {
         return test::waitUntil([this] { return result.has_value(); }, 60000);
+    }
+
+    // A whole export of the edit as the panel asks for it, until it has been refused or has
+    // ended with an error or a delivered file.
+    bool exportWhole(const exporting::delivery::ExportRequest& request) {
+        run->reset();
+        if (!run->exportVideo(context, request, edit, folder + QStringLiteral("/main.mp4"), project))
+            return false;
+        return test::waitUntil(
+            [&] {
+                return !run->isDeliveryWorking() && !run->isExporting() &&
+                       (run->exportError() || run->exportedFilePath());
+            },
+            120000);
+    }
+    exporting::delivery::ExportRequest request(const QString& name) const {
+        exporting::delivery::ExportRequest r;
+        r.configuration = config(QString());
+        r.projectName = name;
+        r.duration = 2.0;
+        r.secondsSince1970 = 1;
+        return r;
+    }
+    // The main recording made again from `source` (2 s, with its sound).
+    bool remakeMainVideo(const QString& source, const QStringList& codec = {"-c:v", "libx264"}) {
+        return test::makeLavfi(folder + QStringLiteral("/main.mp4"),
+                               source + QStringLiteral("[out0];sine=f=440:d=2[out1]"),
+                               codec + QStringList{"-pix_fmt", "yuv420p", "-c:a", "aac"});
     }
 
     std::unique_ptr<EditorViewModel> vm;
@@ -206,6 +238,128 @@ TEST_F(EditorExportRun, ACancelWhileTheFilesArePreparedDropsThatRun) {
     EXPECT_EQ(QDir(folders.desktop).entryList(QDir::Files), QStringList{QStringLiteral("Demo.mp4")});
     EXPECT_TRUE(test::waitUntil([this] { return zavoro::test::workingFolders(home).isEmpty(); }))
         << "the dropped run's folder goes too";
+}
+
+// A shape given at 400 × 200 covers the same share of the frame's width in a 1080p and in a
+// 2160p export: 400 of 1920, what the preview shows at any size.
+TEST_F(EditorExportRun, AShapeCoversTheShareOfTheWidthThePreviewShowsInEveryExportSize) {
+    timeline::ShapeClipData shape;
+    shape.size = {400, 200};
+    shape.fillColor = shape.strokeColor = timeline::Color{1, 0, 1, 1};
+    timeline::EditorClip clip;
+    clip.duration = 2;
+    clip.clipData = timeline::ClipData::shape(shape);
+    ASSERT_TRUE(remakeMainVideo(QStringLiteral("color=c=0x202020:size=64x48:rate=25:duration=2")));
+    vm = open();
+    timeline::EditorTimeline doc = vm->timeline();
+    doc.tracks.push_back(test::trackOf(timeline::TrackType::shape, {clip}));
+    vm->timeline.set(doc);
+    context = vm->exportContext();
+    for (const auto quality : {exporting::ExportQuality::hd1080p, exporting::ExportQuality::uhd4k}) {
+        const QString name = QStringLiteral("shape-%1.mp4").arg(int(quality));
+        result.reset();
+        exporting::ExportConfiguration c = config(name);
+        c.quality = quality;
+        c.aspectRatio = exporting::AspectRatio::landscape16x9;
+        c.frameRate = 10;
+        ASSERT_TRUE(run->start(context, c, [this](const exporting::ExportResult& r) { result = r; }));
+        ASSERT_TRUE(finished());
+        ASSERT_TRUE(*result) << result->error().description().toStdString();
+        const QString still = home.path() + QStringLiteral("/") + name + QStringLiteral(".png");
+        ASSERT_TRUE(test::runFfmpeg({"-ss", "1", "-i", result->value().url, "-frames:v", "1", still}));
+        const QImage frame(still);
+        ASSERT_EQ(frame.size(), c.outputSize());
+        // the magenta run across the middle row, out from the centre
+        const int y = frame.height() / 2;
+        const auto magenta = [&](int x) {
+            const QColor p = frame.pixelColor(x, y);
+            return p.red() > 190 && p.blue() > 190 && p.green() < 70;
+        };
+        int left = frame.width() / 2, right = frame.width() / 2;
+        while (left > 0 && magenta(left - 1))
+            --left;
+        while (right + 1 < frame.width() && magenta(right + 1))
+            ++right;
+        EXPECT_NEAR((right - left + 1) / double(frame.width()), 400.0 / 1920, 0.004)
+            << frame.width() << " wide";
+    }
+}
+
+// "Same as source" takes the rate of the pictures the recording holds: one asked for at 60 per
+// second that got about 10 exports at 10, its pictures once each.
+TEST_F(EditorExportRun, SameAsSourceExportsAtTheRateTheRecordingHolds) {
+    zavoro::test::UserFolders folders(home);
+    // 30 pictures in 3 s on a 1/60 s grid, 5 and 7 ticks apart: the file states 60 per second
+    ASSERT_TRUE(remakeMainVideo(QStringLiteral("testsrc=size=64x48:rate=60:duration=3,"
+                                               "select='eq(mod(n\\,12)\\,0)+eq(mod(n\\,12)\\,5)'"),
+                                {"-fps_mode", "vfr", "-c:v", "libx264"}));
+    ASSERT_EQ(test::ffprobe(folder + QStringLiteral("/main.mp4"))[QStringLiteral("streams")]
+                  .toArray()[0]
+                  .toObject()[QStringLiteral("r_frame_rate")]
+                  .toString(),
+              QStringLiteral("60/1"));
+    exporting::delivery::ExportRequest asked = request(QStringLiteral("Ten"));
+    asked.configuration.frameRate = 60;
+    asked.frameRateFromSource = true;
+    ASSERT_TRUE(exportWhole(asked));
+    ASSERT_TRUE(run->exportedFilePath()) << run->exportError().value_or("").toStdString();
+    const QJsonObject video =
+        test::ffprobe(*run->exportedFilePath())[QStringLiteral("streams")].toArray()[0].toObject();
+    EXPECT_EQ(video[QStringLiteral("r_frame_rate")].toString(), QStringLiteral("10/1"));
+    EXPECT_NEAR(video[QStringLiteral("nb_read_packets")].toString().toInt(), 20, 1);
+}
+
+// The room check before the render estimates from what the sources cost the encoder: a still
+// picture that fits a small Desktop is exported there; moving pictures that cannot fit are
+// refused at once, saying how much they need.
+TEST_F(EditorExportRun, TheRoomCheckRefusesOnlyWhatClearlyCannotFit) {
+    zavoro::test::UserFolders folders(home);
+    zavoro::test::SmallDisk small(folders.desktop, 192 << 10);
+    if (!small.problem().isEmpty()) GTEST_SKIP() << small.problem().toStdString();
+    struct Case {
+        const char* what;
+        QString source;
+        QStringList codec;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a still screen",
+         QStringLiteral("smptebars=size=640x360:rate=25:duration=2"),
+         {"-c:v", "libx264"},
+         false},
+        {"moving pictures",
+         QStringLiteral("testsrc2=size=640x360:rate=25:duration=2"),
+         {"-c:v", "libx264", "-qp", "0"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(remakeMainVideo(c.source, c.codec));
+        ASSERT_TRUE(exportWhole(request(QString::fromLatin1(c.what))));
+        const QString error = run->exportError().value_or(QString());
+        EXPECT_EQ(!error.isEmpty(), c.refused) << error.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral(
+                "Failed to save: There is not enough space in Desktop for this video: about ")))
+                << error.toStdString();
+        } else {
+            ASSERT_TRUE(run->exportedFilePath());
+            EXPECT_TRUE(run->exportedFilePath()->startsWith(folders.desktop));
+            std::printf("%s: %lld bytes delivered\n", c.what,
+                        static_cast<long long>(QFileInfo(*run->exportedFilePath()).size()));
+        }
+    }
+}
+
+// A source gone while the project is open is named with where it was, before anything renders.
+TEST_F(EditorExportRun, AMissingSourceIsNamedWithWhereItWas) {
+    zavoro::test::UserFolders folders(home);
+    const QString main = folder + QStringLiteral("/main.mp4");
+    ASSERT_TRUE(QFile::remove(main));
+    ASSERT_TRUE(exportWhole(request(QStringLiteral("Gone"))));
+    EXPECT_EQ(renders, 0);
+    EXPECT_EQ(run->exportError(), QStringLiteral("\u201cmain.mp4\u201d was moved or deleted: ") + main);
+    EXPECT_EQ(zavoro::test::workingFolders(home), QStringList());
 }
 
 } // namespace

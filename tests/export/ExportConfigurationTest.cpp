@@ -101,6 +101,8 @@ TEST(ExportConfigurationTest, HdrOnlyWithHevc) {
 TEST(ExportErrorTest, DescriptionsAndEquality) {
     EXPECT_EQ(ExportError::readerFailed("No video track").description(), "Reader failed: No video track");
     EXPECT_EQ(ExportError::invalidVideoURL().description(), "Invalid video URL");
+    EXPECT_EQ(ExportError::invalidVideoURL(movedOrDeleted("/home/me/talk2.mp4")).description(),
+              "“talk2.mp4” was moved or deleted: /home/me/talk2.mp4");
     EXPECT_EQ(ExportError::cancelled().description(), "Export was cancelled");
     EXPECT_EQ(ExportError::exportFailed("a"), ExportError::exportFailed("a"));
     EXPECT_FALSE(ExportError::exportFailed("a") == ExportError::exportFailed("b"));

@@ -81,15 +81,21 @@ TEST(ExportDelivery, TheDesktopElseTheVideosFolderElseHomeNeverATemporaryFolder)
         QDir(folders.desktop).removeRecursively();
         QFile(folders.desktop).open(QIODevice::WriteOnly);
         EXPECT_EQ(D::destinationFolder(), folders.videos);
+        EXPECT_EQ(D::destination().saying, QStringLiteral("There is no Desktop folder: saved in ~/Videos"));
         QDir(folders.videos).removeRecursively();
         EXPECT_EQ(D::destinationFolder(), QDir::homePath());
+        EXPECT_EQ(D::destination().saying,
+                  QStringLiteral("There is no Desktop folder: saved in your home folder"));
         QFile::remove(folders.desktop);
     }
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     UserFolders folders(home);
     EXPECT_EQ(D::destinationFolder(), folders.desktop);
+    EXPECT_EQ(D::destination().saying, QStringLiteral("Saved in ~/Desktop"));
     ::chmod(QFile::encodeName(folders.desktop).constData(), 0500);
     EXPECT_EQ(D::destinationFolder(), folders.videos);
+    EXPECT_EQ(D::destination().saying,
+              QStringLiteral("The Desktop folder cannot be written to: saved in ~/Videos"));
     ::chmod(QFile::encodeName(folders.videos).constData(), 0500);
     EXPECT_EQ(D::destinationFolder(), QDir::homePath());
 }
@@ -152,11 +158,24 @@ TEST(SourceProbe, DistinctVisibleVideoFilesAndTheirRates) {
     zavoro::test::ScopedXdgHome home;
     const QString ntsc = home.path() + QStringLiteral("/ntsc.mp4");
     const QString other = home.path() + QStringLiteral("/other.mp4");
+    const QString stalled = home.path() + QStringLiteral("/stalled.mp4");
     ASSERT_TRUE(zavoro::test::makeLavfi(ntsc,
                                         QStringLiteral("testsrc=size=160x90:rate=30000/1001:duration=1"),
                                         {"-c:v", "libx264", "-b:v", "400k"}));
     ASSERT_TRUE(zavoro::test::makeLavfi(other, QStringLiteral("testsrc=size=160x90:rate=24:duration=1"),
                                         {"-c:v", "libx264"}));
+    // asked for at 60 per second, about 10 reached the file: 5 and 7 ticks of 1/60 s apart
+    ASSERT_TRUE(zavoro::test::makeLavfi(
+        stalled,
+        QStringLiteral(
+            "testsrc=size=160x90:rate=60:duration=3,select='eq(mod(n\\,12)\\,0)+eq(mod(n\\,12)\\,5)'"),
+        {"-fps_mode", "vfr", "-c:v", "libx264"}));
+    struct Rate {
+        const QString& file;
+        int rate;
+    };
+    for (const Rate r : {Rate{ntsc, 30}, Rate{other, 24}, Rate{stalled, 10}})
+        EXPECT_EQ(sourceFrameRate(r.file), r.rate) << r.file.toStdString();
     timeline::EditorTimeline doc;
     auto videoClip = [](const QString& file) {
         timeline::EditorClip clip;
@@ -172,7 +191,6 @@ TEST(SourceProbe, DistinctVisibleVideoFilesAndTheirRates) {
     doc.tracks = {a, hidden};
     EXPECT_EQ(sourceVideoFiles(doc, QStringLiteral("/main.mp4")), QStringList{ntsc});
     EXPECT_EQ(sourceVideoFiles({}, QStringLiteral("/main.mp4")), QStringList{"/main.mp4"});
-    EXPECT_EQ(sourceFrameRate(ntsc), 30);
     const auto measure = probeSourceVideos(doc, QString());
     EXPECT_EQ(measure.frameRate, 30);
     ASSERT_TRUE(measure.bitRate);

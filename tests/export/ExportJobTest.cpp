@@ -222,7 +222,8 @@ TEST_F(ExportJobTest, EndStates) {
     const ExportResult r =
         service.run(missing, test::smallConfig(dir.filePath("x.mp4")), [&](double) { reported = true; });
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), ExportError::invalidVideoURL());
+    EXPECT_EQ(r.error().description(),
+              QStringLiteral("“gone.mp4” was moved or deleted: ") + dir.filePath("gone.mp4"));
     EXPECT_FALSE(reported);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.mp4")));
 

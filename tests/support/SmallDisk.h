@@ -35,8 +35,9 @@ inline void fillDisk(const QString& path) {
 
 class SmallDisk {
 public:
-    // A tmpfs of `bytes` on `folder` (made when missing).
-    SmallDisk(const QString& folder, qint64 bytes) : folder_(folder) {
+    // A tmpfs of `bytes` on `folder` (made when missing); a read-only one (which nobody, root
+    // included, can write to) when `readOnly`.
+    SmallDisk(const QString& folder, qint64 bytes, bool readOnly = false) : folder_(folder) {
         if (::geteuid() != 0) {
             problem_ = QStringLiteral("mounting a small disk needs root");
             return;
@@ -45,8 +46,8 @@ public:
         const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    options.constData()) != 0) {
+            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
+                    MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0), options.constData()) != 0) {
             problem_ =
                 QStringLiteral("no tmpfs could be mounted: ") + QString::fromLocal8Bit(std::strerror(errno));
             return;

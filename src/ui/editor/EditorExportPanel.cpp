@@ -300,12 +300,16 @@ void EditorExportPanel::buildSuccess() {
     successFile_ = text({}, ui::kit::font(ui::kit::TextStyle::caption), success_);
     successFile_->setObjectName(QStringLiteral("successFile"));
     successFile_->setAlignment(Qt::AlignHCenter);
+    successPlace_ = text({}, ui::kit::font(ui::kit::TextStyle::caption), success_);
+    successPlace_->setObjectName(QStringLiteral("successPlace"));
+    successPlace_->setAlignment(Qt::AlignHCenter);
     successNotes_ = text({}, ui::kit::font(ui::kit::TextStyle::caption), success_);
     successNotes_->setObjectName(QStringLiteral("successNotes"));
     successNotes_->setAlignment(Qt::AlignHCenter);
     texts->addWidget(title);
     texts->addWidget(sub);
     texts->addWidget(successFile_);
+    texts->addWidget(successPlace_);
     texts->addWidget(successNotes_);
     v->addLayout(texts);
     auto* buttons = new QVBoxLayout;
@@ -412,6 +416,9 @@ void EditorExportPanel::refresh() {
     reveal_->setVisible(file.has_value());
     successFile_->setText(file ? QFileInfo(*file).fileName() : QString());
     color(successFile_, c.textSecondary);
+    successPlace_->setText(export_.exportedPlace());
+    successPlace_->setVisible(!export_.exportedPlace().isEmpty());
+    color(successPlace_, c.textSecondary);
     successNotes_->setText(export_.exportOmissions().join(QLatin1Char('\n')));
     successNotes_->setVisible(!export_.exportOmissions().isEmpty());
     color(successNotes_, kit::design::accentOrange());

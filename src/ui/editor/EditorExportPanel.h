@@ -83,6 +83,7 @@ private:
     ui::kit::Switch* fill_ = nullptr;
     QWidget* aspect_ = nullptr;
     QLabel* successFile_ = nullptr;
+    QLabel* successPlace_ = nullptr;
     QLabel* successNotes_ = nullptr;
     ui::kit::AppButton* reveal_ = nullptr;
 };

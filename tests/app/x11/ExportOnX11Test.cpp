@@ -1,8 +1,9 @@
 // The program's exports and their working folders, driven from outside: at start-up the folders
 // that killed runs left in the cache go while one that a live export of another process holds
 // stays, and an export whose Desktop (a small file system of its own) has no room for the video
-// shows the panel's red error line, leaves nothing on the Desktop and no working folder behind.
-// Needs root for the small file system; run through with-openbox.
+// shows the panel's red error line, leaves nothing on the Desktop and no working folder behind;
+// with a read-only Desktop the video goes to the home folder and the success view says so.
+// Needs root for the small file systems; run through with-openbox.
 
 #include "support/ProgramOnX11.h"
 #include "support/SmallDisk.h"
@@ -101,4 +102,31 @@ TEST(ExportOnX11, KilledRunsFoldersGoAtStartAndAFullDesktopGetsNoPartOfTheVideo)
     EXPECT_EQ(app.process.state(), QProcess::Running);
     app.stop();
     ::close(lock);
+}
+
+TEST(ExportOnX11, WithAReadOnlyDesktopTheSuccessViewSaysWhereTheVideoWent) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
+    ScopedXdgHome home;
+    const QString desktop = home.path() + QStringLiteral("/Desktop");
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    SmallDisk readOnly(desktop, 1 << 20, true);
+    if (!readOnly.problem().isEmpty()) GTEST_SKIP() << readOnly.problem().toStdString();
+    ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/clips")));
+
+    Program app;
+    app.home = home.path();
+    const QString document =
+        app.startWithImportedVideo(home.path() + QStringLiteral("/clips/Talk.mp4"), 2, home.dataHome());
+    ASSERT_FALSE(document.isEmpty()) << "the program did not open the imported video";
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Export video")}));
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Export Video")}));
+    // No Videos folder either: the home folder, and the view says so.
+    const QString said = QStringLiteral("The Desktop folder cannot be written to: saved in your home folder");
+    EXPECT_TRUE(app.control({QStringLiteral("Zavoro Workspace"), said}, {}, 6 * kPatience).has_value())
+        << "the success view does not say where the video went";
+    EXPECT_TRUE(QFileInfo(home.path() + QStringLiteral("/Talk.mov")).isFile())
+        << QDir(home.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    settled(app.workspace);
+    shot(QStringLiteral("program-export-desktop-read-only"));
+    app.stop();
 }

@@ -261,6 +261,10 @@ TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
     panel = qobject_cast<ui::editor::EditorExportPanel*>(view->sidePanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->successView()->isVisible());
+    const auto* place = panel->findChild<QLabel*>(QStringLiteral("successPlace"));
+    ASSERT_NE(place, nullptr);
+    EXPECT_TRUE(place->isVisible());
+    EXPECT_EQ(place->text(), QStringLiteral("Saved in ~/Desktop"));
     keepShot(*panel, QStringLiteral("export-success"));
 
     ASSERT_TRUE(
@@ -398,8 +402,23 @@ TEST_F(EditorExportTest, RefusalsKeepThePanelOpenWithTheirMessage) {
     editor::EditorView* view = open(QStringLiteral("NoVideo"));
     zavoro::editor::EditorViewModel& vm = view->viewModel();
     zavoro::editor::EditorExport& run = vm.videoExport();
-    vm.project()->setMainVideoPath(std::nullopt);
     editor::EditorExportPanel* panel = panelOf(view);
+    // The recording deleted while its project is open: named, with where it was.
+    const QString main = *vm.project()->mainVideoURL();
+    ASSERT_TRUE(QFile::remove(main));
+    QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return run.exportError().has_value(); }, 20, &scheduler));
+    EXPECT_FALSE(run.isExporting());
+    EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel) << "nothing rendered";
+    panel = panelOf(view);
+    EXPECT_EQ(
+        panel->errorLine()->text(),
+        QStringLiteral("\u201c%1\u201d was moved or deleted: %2").arg(QFileInfo(main).fileName(), main));
+    EXPECT_TRUE(panel->errorLine()->isVisible());
+    settle();
+    keepShot(*panel, QStringLiteral("export-source-missing"));
+
+    vm.project()->setMainVideoPath(std::nullopt);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     EXPECT_FALSE(run.isExporting());
     EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel);
