@@ -208,4 +208,27 @@ TEST_F(EditorExportRun, ACancelWhileTheFilesArePreparedDropsThatRun) {
         << "the dropped run's folder goes too";
 }
 
+// An edit whose picture and sound were all deleted is refused with a clear message: nothing is
+// prepared, rendered or written, and the recording it was cut from is not exported in its place.
+TEST_F(EditorExportRun, AnEmptiedTimelineIsRefusedAndNothingIsWritten) {
+    zavoro::test::UserFolders folders(home);
+    const std::unique_ptr<EditorViewModel> editor = open();
+    std::vector<timeline::EditorClip> all;
+    for (const auto& track : editor->timeline().tracks)
+        all.insert(all.end(), track.clips.begin(), track.clips.end());
+    ASSERT_FALSE(all.empty());
+    editor->selectClips(all);
+    ASSERT_TRUE(editor->deleteSelectedClips());
+    exporting::delivery::ExportRequest request;
+    request.configuration = config(QString());
+    request.projectName = QStringLiteral("Demo");
+    EXPECT_FALSE(run->exportVideo(editor->exportContext(), request, editor->timeline(),
+                                  folder + QStringLiteral("/main.mp4"), project));
+    EXPECT_EQ(run->exportError(), QStringLiteral("Nothing to export: the timeline is empty"));
+    EXPECT_FALSE(run->isDeliveryWorking());
+    EXPECT_FALSE(run->isExporting());
+    EXPECT_EQ(renders, 0);
+    EXPECT_EQ(QDir(folders.desktop).entryList(QDir::Files), QStringList());
+}
+
 } // namespace
