@@ -306,9 +306,11 @@ TEST_F(EditorExportRun, ACutTakesItsZoomsAlongAndTheExportEndsWithThePicture) {
     ASSERT_TRUE(editor->deleteSelectedClips());
     editor->closeGap(clipStartingAt(tracks()[0], 0.0)->id, clipStartingAt(tracks()[0], 4.0)->id);
 
-    ASSERT_EQ(editor->magicZoomSegments().size(), 1u);
-    EXPECT_NEAR(editor->magicZoomSegments()[0].startTime, 2.9, 1e-6);
-    EXPECT_NEAR(editor->magicZoomSegments()[0].endTime, 3.7, 1e-6);
+    EXPECT_EQ(editor->magicZoomSegments().size(), 1u) << "the zoom inside the cut stayed";
+    if (!editor->magicZoomSegments().empty()) {
+        EXPECT_NEAR(editor->magicZoomSegments().back().startTime, 2.9, 1e-6);
+        EXPECT_NEAR(editor->magicZoomSegments().back().endTime, 3.7, 1e-6);
+    }
     for (std::size_t row : {0u, 1u}) {
         ASSERT_EQ(tracks()[row].clips.size(), 2u) << row;
         EXPECT_TRUE(clipStartingAt(tracks()[row], 2.0)) << "the row closed up with the picture: " << row;
