@@ -33,8 +33,8 @@ std::string_view message(Refusal refusal) {
     case Refusal::invalidValue:
         return "The value is not a number";
     case Refusal::linkedClipsInTheWay:
-        return "The linked clips on the other track would overlap other clips there; lock that track to "
-               "close the gap on this one alone";
+        return "Linked clips on the other track would overlap other clips: lock that track to close "
+               "this gap alone";
     }
     return "The edit was refused";
 }
