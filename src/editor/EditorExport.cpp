@@ -84,6 +84,11 @@ bool EditorExport::exportVideo(exporting::ExportContext context, delivery::Expor
                                const timeline::EditorTimeline& timeline, const QString& mainVideo,
                                project::ProjectPtr project) {
     if (phase_ != Phase::idle || isExportStopping() || service_->isRunning()) return false;
+    if (context.holdsNothing()) {
+        // An edit whose clips were all deleted is never filled from the recording it came from.
+        refuse(exporting::ExportContext::nothingToExport());
+        return false;
+    }
     const std::uint64_t run = ++wholeRun_;
     phase_ = Phase::preparing;
     project_ = std::move(project);
