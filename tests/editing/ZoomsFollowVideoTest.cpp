@@ -155,7 +155,9 @@ TEST(ZoomsFollowVideo, CutsMovesAndTrimsTakeTheZoomsAlong) {
         // Each zoom's clip and keyframes moved with it; the events of the zooms that went, went.
         const auto zoomTrack = firstTrackOfType(after.timeline, TrackType::magicZoom);
         ASSERT_EQ(zoomTrack.has_value(), !c.zooms.empty());
-        if (zoomTrack) EXPECT_EQ(near(spansOf(after.timeline.tracks[*zoomTrack])), c.zooms);
+        if (zoomTrack) {
+            EXPECT_EQ(near(spansOf(after.timeline.tracks[*zoomTrack])), c.zooms);
+        }
         EXPECT_EQ(after.magicZoomEvents.size(), c.zooms.size());
         for (const auto& segment : after.magicZoomSegments) {
             EXPECT_NEAR(segment.keyframes.front().time, segment.startTime, 1e-9);

@@ -363,6 +363,7 @@ TEST_F(EditorExportRun, AMissingSourceIsNamedWithWhereItWas) {
     EXPECT_EQ(renders, 0);
     EXPECT_EQ(run->exportError(), QStringLiteral("\u201cmain.mp4\u201d was moved or deleted: ") + main);
     EXPECT_EQ(zavoro::test::workingFolders(home), QStringList());
+}
 
 // An edit whose picture and sound were all deleted is refused with a clear message: nothing is
 // prepared, rendered or written, and the recording it was cut from is not exported in its place.
