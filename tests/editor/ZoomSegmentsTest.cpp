@@ -108,7 +108,7 @@ TEST_F(ZoomSegments, ANewZoomTakesTheFreeStretchAtThePlayheadAndTheOthersKeepThe
         std::optional<std::pair<double, double>> place;
     };
     for (const Case& c : {Case{2, {{2, 3}}}, Case{4, {{4, 1}}}, Case{6, {{9, 3}}}, Case{7.9, {{9, 3}}},
-                         Case{11.9, {{15, 3}}}, Case{19.9, {{19.8, 0.2}}}}) {
+                          Case{11.9, {{15, 3}}}, Case{19.9, {{19.8, 0.2}}}}) {
         const auto place = EditorZoomSegments::freePlaceForZoom(taken, c.start, 3.0, 20.0);
         ASSERT_EQ(place.has_value(), c.place.has_value()) << c.start;
         EXPECT_NEAR(place->first, c.place->first, 1e-9) << c.start;
