@@ -344,6 +344,7 @@ TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgai
     run.exportSecondsLeft.set(90);
     EXPECT_TRUE(panel->timeLeftLine()->isVisible());
     EXPECT_EQ(panel->timeLeftLine()->text(), QStringLiteral("About 2 min left"));
+    keepShot(*panel, QStringLiteral("export-panel-time-left"));
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton); // cancel
     EXPECT_FALSE(run.isExporting());
     if (run.isExportStopping()) {
