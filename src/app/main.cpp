@@ -66,9 +66,7 @@ int main(int argc, char** argv) {
     (void)QtConcurrent::run([] { core::files::removeAbandonedWorkingFolders(); });
 
     zavoro::app::AppServices appServices(zavoro::core::UserDefaults::standard());
-    ui::kit::followThemeInMenus(appServices.theme);
-    ui::kit::followThemeInToolTips(appServices.theme);
-    ui::kit::followThemeInDialogs(appServices.theme);
+    ui::kit::followThemeInPopups(appServices.theme);
 
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     std::unique_ptr<platform::WindowSystem> windowSystem;

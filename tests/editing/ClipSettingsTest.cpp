@@ -151,6 +151,31 @@ TEST(OverlayText, TextSettersChangeOnlyTextClips) {
               Refusal::wrongKind);
 }
 
+// A text clip's label follows its words while it shows them (a new clip's "New Text" does):
+// their first line that holds anything; a label of the user's own, or words with nothing in
+// them, leave it as it is.
+TEST(OverlayText, TheLabelFollowsTheWordsWhileItIsTheirs) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* typed;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"New Text", "New Text", "Welcome", "Welcome"},
+        {"Welcome", "Welcome", "  \n Chapter two \nmore", "Chapter two"},
+        {"Intro", "Welcome", "Hello", "Intro"},
+        {"Welcome", "Welcome", "   ", "Welcome"},
+        {"Welcome", "", "Bye", "Bye"},
+    };
+    for (const Case& c : cases) {
+        Added text{addTextClip(documentOf({trackOf(TrackType::video, {{0, 10}})}), c.before, 1, 3)};
+        text.edit.document.timeline.tracks[1].clips[0].name = c.name;
+        const auto edit = setSelectedTextContent(text.edit.document, text.selection(), c.typed);
+        EXPECT_EQ(edit.document.timeline.tracks[1].clips[0].name, c.label) << c.name << " / " << c.typed;
+    }
+}
+
 TEST(OverlayText, SubtitleWordTimingsSurvive) {
     SubtitleClipData data = SubtitleClipData::forText("one two three four");
     const double times[][2] = {{0.1, 0.4}, {0.5, 0.9}, {1.0, 1.3}, {1.4, 1.8}};
