@@ -101,6 +101,10 @@ struct MediaInfo {
 
     const StreamInfo* firstVideo() const;
     const StreamInfo* firstAudio() const;
+    // Where the first video stream's last picture ends on the file's clock (its start, which
+    // may lie after the sound's, plus its length); the file's duration when the stream states
+    // no length.
+    MediaTime pictureEnd() const;
 };
 
 } // namespace zavoro::platform::av
