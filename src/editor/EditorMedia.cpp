@@ -14,6 +14,7 @@
 #include "editing/RecordingReplacement.h"
 #include "editing/StillVideo.h"
 #include "media/ImportCheck.h"
+#include "media/StillPicture.h"
 #include "platform/av/MediaSource.h"
 #include "services/AppSettingsStore.h"
 #include "services/ToastManager.h"
@@ -21,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtConcurrent>
 
 namespace zavoro::editor {
@@ -93,6 +95,19 @@ void EditorMedia::importAudioFile(const QString& pickedFile) {
 }
 
 void EditorMedia::importImageFile(const QString& pickedImage, double duration) {
+    // A photo larger than any export is made at the largest size it can be shown at, which
+    // takes a moment: the user is told what happens meanwhile.
+    const QSize shown = media::shownStillSize(pickedImage);
+    const QSize bound = editing::stillVideoBound(shown);
+    if (shown.width() > bound.width() || shown.height() > bound.height()) {
+        const QSize made = editing::stillVideoSize(shown);
+        state_.toast(
+            QStringLiteral("Preparing \u201C%1\u201D at %2 \u00D7 %3, the largest size it can be shown at")
+                .arg(QFileInfo(pickedImage).fileName())
+                .arg(made.width())
+                .arg(made.height()),
+            static_cast<int>(services::ToastManager::ToastStyle::info));
+    }
     runImport(
         [pickedImage, folder = folderOf(state_.project()), duration,
          settings = stillVideoSettings(state_.services_.settings)] {

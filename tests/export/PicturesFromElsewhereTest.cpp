@@ -1,0 +1,113 @@
+// Pictures from elsewhere imported as the program imports them (a photo as its still video, a
+// video as a project) and exported: upright and in the aspect they are shown in, whole.
+
+#include "ExportFixtures.h"
+#include "compositing/BackgroundPicture.h"
+#include "editing/StillVideo.h"
+#include "platform/av/VideoReader.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace zavoro::exporting {
+namespace {
+
+// The first frame of a file as an RGB picture.
+QImage firstPicture(const QString& path) {
+    auto reader = platform::av::VideoReader::open(path);
+    if (!reader) return {};
+    auto f = reader->next();
+    return f && *f ? (*f)->toImage() : QImage();
+}
+
+// The width over the height of the quarters' pattern in `picture`: the run of quarter colours
+// along its middle row over the run down its middle column.
+double patternAspect(const QImage& picture) {
+    int across = 0, down = 0;
+    for (int x = 0; x < picture.width(); ++x)
+        across += test::quarterOf(picture.pixelColor(x, picture.height() / 2)) != test::Quarter::none;
+    for (int y = 0; y < picture.height(); ++y)
+        down += test::quarterOf(picture.pixelColor(picture.width() / 2, y)) != test::Quarter::none;
+    return down > 0 ? double(across) / down : 0;
+}
+
+// The part of `picture` the pattern covers.
+QImage patternPart(const QImage& picture) {
+    QRect r;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            if (test::quarterOf(picture.pixelColor(x, y)) != test::Quarter::none) r |= QRect(x, y, 1, 1);
+    return picture.copy(r);
+}
+
+class PicturesFromElsewhereTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        service.setUseGraphicsAcceleration(false);
+        settings.codec = platform::av::VideoCodec::h264;
+    }
+
+    // The picture imported as the editor does it: its still video.
+    QString stillOf(const QString& picture) {
+        const auto made = editing::makeStillVideoForImport(picture, dir.path(), 0.5, settings);
+        EXPECT_TRUE(made) << (made ? "" : made.error().toStdString());
+        return made ? made->path : QString();
+    }
+
+    // The export of `video` alone, without sound (square unless told), as a file.
+    QString exportedFile(const QString& video, const QString& name, double seconds,
+                         AspectRatio shape = AspectRatio::square1x1) {
+        ExportContextInputs in;
+        in.mainVideoURL = video;
+        in.duration = seconds;
+        ExportConfiguration config = test::smallConfig(dir.filePath(name));
+        config.aspectRatio = shape;
+        config.includeAudio = false;
+        const ExportResult r = service.run(ExportContext::make(in), config);
+        EXPECT_TRUE(r) << (r ? "" : r.error().description().toStdString());
+        return r ? r->url : QString();
+    }
+    QImage exported(const QString& video, const QString& name) {
+        const QString file = exportedFile(video, name, 0.5);
+        return file.isEmpty() ? QImage() : firstPicture(file);
+    }
+
+    test::ScopedXdgHome home;
+    QTemporaryDir dir;
+    VideoExportService service;
+    editing::StillVideoSettings settings;
+};
+
+// A portrait photo (0.8) stored as a camera stores it under each of the eight EXIF
+// orientations: its still video, its export and a background of it all show it upright,
+// every corner in its place, in its own aspect.
+TEST_F(PicturesFromElsewhereTest, APhotoShowsAsItsOrientationTagSays) {
+    const QImage upright = test::quarters(160, 200);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QString photo = dir.filePath(QStringLiteral("photo%1.jpg").arg(orientation));
+        ASSERT_TRUE(test::writeOrientedJpeg(photo, upright, orientation));
+        const QString still = stillOf(photo);
+        ASSERT_FALSE(still.isEmpty());
+        const QImage frame = firstPicture(still);
+        EXPECT_EQ(frame.size(), QSize(160, 200));
+        EXPECT_EQ(test::cornersOf(frame), test::storedAsShown.corners);
+
+        const QImage out = exported(still, QStringLiteral("out%1.mp4").arg(orientation));
+        ASSERT_FALSE(out.isNull());
+        EXPECT_NEAR(patternAspect(out), 0.8, 0.02);
+        EXPECT_EQ(test::cornersOf(patternPart(out)), test::storedAsShown.corners);
+
+        timeline::BackgroundSettings background;
+        background.customImageURL = photo;
+        const auto picture = compositing::loadBackgroundPicture(background);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->size(), QSize(160, 200));
+        EXPECT_EQ(test::cornersOf(*picture), test::storedAsShown.corners);
+    }
+}
+
+} // namespace
+} // namespace zavoro::exporting
