@@ -45,7 +45,7 @@ core::Expected<Measured, ExportError> measure(const QString& path) {
     const platform::av::StreamInfo* v = info->firstVideo();
     if (!v || !v->video) return core::unexpected(ExportError::readerFailed(QStringLiteral("No video track")));
     const double d = info->pictureEnd().seconds();
-    return Measured{d, displaySize(*v->video)};
+    return Measured{d, v->video->displaySize()};
 }
 
 bool hasAudio(const QString& path) {

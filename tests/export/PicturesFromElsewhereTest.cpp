@@ -4,6 +4,8 @@
 #include "ExportFixtures.h"
 #include "compositing/BackgroundPicture.h"
 #include "editing/StillVideo.h"
+#include "media/FrameGrabber.h"
+#include "media/ImportedProject.h"
 #include "platform/av/VideoReader.h"
 
 #include "support/TempDir.h"
@@ -74,6 +76,15 @@ protected:
         return file.isEmpty() ? QImage() : firstPicture(file);
     }
 
+    // The video imported as a project; its size, or an invalid one.
+    QSize importedSize(const QString& video) {
+        QFuture<media::ImportResult> f = media::createImportedProject(video, std::nullopt);
+        EXPECT_TRUE(test::waitUntil([&] { return f.isFinished(); }, 30000));
+        const media::ImportResult r = f.result();
+        EXPECT_TRUE(r) << (r ? "" : r.error().toStdString());
+        return r ? QSize(int((*r)->resolutionWidth()), int((*r)->resolutionHeight())) : QSize();
+    }
+
     test::ScopedXdgHome home;
     QTemporaryDir dir;
     VideoExportService service;
@@ -107,6 +118,29 @@ TEST_F(PicturesFromElsewhereTest, APhotoShowsAsItsOrientationTagSays) {
         EXPECT_EQ(picture->size(), QSize(160, 200));
         EXPECT_EQ(test::cornersOf(*picture), test::storedAsShown.corners);
     }
+}
+
+// A 16:9 picture stored as DV, DVD and broadcast recordings store it (360 × 288, pixels 64:45
+// wide): the project is 512 × 288, and the export, the frames the thumbnails are taken from and
+// the preview's frames show it in 16:9, every corner in its place.
+TEST_F(PicturesFromElsewhereTest, AnAnamorphicVideoShowsInItsWidth) {
+    const QString pattern = dir.filePath("wide.png");
+    ASSERT_TRUE(test::quarters(512, 288).save(pattern));
+    const QString video = dir.filePath("broadcast.mp4");
+    ASSERT_TRUE(test::runFfmpeg({"-loop", "1", "-framerate", "25", "-i", pattern, "-frames:v", "12", "-vf",
+                                 "scale=360:288,setsar=64/45", "-pix_fmt", "yuv420p", "-c:v", "libx264",
+                                 "-preset", "ultrafast", video}));
+    ASSERT_EQ(test::probeStream(test::ffprobe(video), "video").value("sample_aspect_ratio").toString(),
+              "64:45");
+    EXPECT_EQ(importedSize(video), QSize(512, 288));
+    const auto grabbed = media::grabFrame(video, 0.2, true, QSize());
+    ASSERT_TRUE(grabbed);
+    EXPECT_EQ(grabbed->image.size(), QSize(512, 288));
+    const QString out = exportedFile(video, "broadcast-out.mp4", 0.4, AspectRatio::landscape16x9);
+    ASSERT_FALSE(out.isEmpty());
+    const QImage picture = firstPicture(out);
+    EXPECT_NEAR(patternAspect(picture), 16.0 / 9, 0.02);
+    EXPECT_EQ(test::cornersOf(patternPart(picture)), test::storedAsShown.corners);
 }
 
 } // namespace

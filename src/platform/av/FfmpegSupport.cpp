@@ -244,6 +244,8 @@ MediaInfo describe(const AVFormatContext* ctx, const QString& path) {
             v.height = par->height;
             v.nominalFrameRate = rationalOf(st->r_frame_rate);
             v.averageFrameRate = rationalOf(st->avg_frame_rate);
+            v.sampleAspect = rationalOf(st->sample_aspect_ratio.num > 0 ? st->sample_aspect_ratio
+                                                                        : par->sample_aspect_ratio);
             readDisplayMatrix(st, v);
             v.codecName = QString::fromLatin1(codec);
             v.codecTag = fourcc(par->codec_tag);

@@ -22,7 +22,9 @@ struct VideoReader::Impl {
     bool seeking = false;
     detail::Turn turn; // of the stream, to show it upright
     bool upright = true;
-    detail::CachedScaler scaler; // for pictures that are converted before the turn
+    std::optional<Rational> widen;  // the sample aspect ratio of a stream of non-square pixels
+    detail::CachedScaler scaler;    // for pictures that are converted before the turn
+    detail::CachedScaler stretcher; // for pictures of non-square pixels
 
     core::Expected<std::optional<VideoFrame>, AvError> nextStored();
     core::Expected<std::optional<VideoFrame>, AvError> shown(std::optional<VideoFrame> frame);
@@ -46,7 +48,10 @@ core::Expected<VideoReader, AvError> VideoReader::open(const QString& path, Vide
     const AVStream* st = d->dec.avStream();
     const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) d->frameTicks = av_rescale_q(1, av_inv_q(rate), st->time_base);
-    if (d->dec.stream().video) d->turn = detail::turnOf(*d->dec.stream().video);
+    if (const auto& v = d->dec.stream().video) {
+        d->turn = detail::turnOf(*v);
+        if (!v->hasSquarePixels()) d->widen = v->sampleAspect;
+    }
     d->upright = options.upright;
     return VideoReader(std::move(d));
 }
@@ -62,7 +67,7 @@ const StreamInfo& VideoReader::stream() const {
 QSize VideoReader::pictureSize() const {
     const auto& v = d_->dec.stream().video;
     if (!v) return {};
-    return d_->upright ? v->uprightSize() : QSize(v->width, v->height);
+    return d_->upright ? v->uprightSize() : v->shownStoredSize();
 }
 
 void VideoReader::setUpright(bool upright) {
@@ -81,9 +86,23 @@ core::Expected<std::optional<VideoFrame>, AvError> VideoReader::nextFrame() {
     return d_->shown(std::move(*frame));
 }
 
-// Turned only as it is given: frames passed over while seeking are never turned.
+// Widened and turned only as it is given: frames passed over while seeking never are.
 core::Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::shown(std::optional<VideoFrame> frame) {
-    if (!frame || !upright || turn.isIdentity()) return frame;
+    if (!frame) return frame;
+    const AVFrame* stored = detail::FrameAccess::frame(*frame);
+    if (widen) {
+        VideoStreamInfo size;
+        size.width = stored->width;
+        size.height = stored->height;
+        size.sampleAspect = *widen;
+        const QSize shown = size.shownStoredSize();
+        detail::FramePtr wide = detail::stretchFrame(stored, shown.width(), shown.height(), stretcher);
+        if (!wide)
+            return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, dec.path,
+                                                      QStringLiteral("the picture could not be widened")));
+        frame = detail::FrameAccess::wrap(std::move(wide), frame->time(), frame->duration());
+    }
+    if (!upright || turn.isIdentity()) return frame;
     detail::FramePtr turned = detail::turnFrame(detail::FrameAccess::frame(*frame), turn, scaler);
     if (!turned)
         return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, dec.path,
