@@ -143,5 +143,53 @@ TEST_F(PicturesFromElsewhereTest, AnAnamorphicVideoShowsInItsWidth) {
     EXPECT_EQ(test::cornersOf(patternPart(picture)), test::storedAsShown.corners);
 }
 
+// How many pixels of `picture`'s middle rows stand out from both rows next to them the same
+// way (lighter or darker than both by more than 40 levels): the teeth of two fields woven
+// together where something moves.
+int combedPixels(const QImage& picture) {
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    int combed = 0;
+    for (int y = grey.height() / 4; y < grey.height() * 3 / 4; ++y) {
+        const uchar* above = grey.constScanLine(y - 1);
+        const uchar* row = grey.constScanLine(y);
+        const uchar* below = grey.constScanLine(y + 1);
+        for (int x = 0; x < grey.width(); ++x) {
+            const int a = row[x] - above[x], b = row[x] - below[x];
+            combed += (a > 40 && b > 40) || (a < -40 && b < -40);
+        }
+    }
+    return combed;
+}
+
+// A camcorder's interlaced transport stream (fields top first, tagged so) of a white bar moving
+// 4 px a field: no exported frame shows the fields woven, and the picture keeps its rate.
+TEST_F(PicturesFromElsewhereTest, AnInterlacedVideoExportsWithoutCombing) {
+    const QString video = dir.filePath("camcorder.ts");
+    ASSERT_TRUE(test::runFfmpeg(
+        {"-f", "lavfi", "-i",
+         "color=c=black:s=960x720:r=50:d=1,format=yuv420p,"
+         "geq=lum='if(between(X,100+4*N,180+4*N),235,16)':cb=128:cr=128,interlace=scan=tff,setfield=tff",
+         "-c:v", "libx264", "-preset", "ultrafast", "-flags", "+ildct+ilme", "-x264-params", "tff=1",
+         "-field_order", "tt", "-f", "mpegts", video}));
+    ASSERT_EQ(test::probeStream(test::ffprobe(video), "video").value("field_order").toString(), "tt");
+    const QString woven = dir.filePath("woven.png");
+    ASSERT_TRUE(test::runFfmpeg({"-i", video, "-vf", "select=eq(n\\,10)", "-frames:v", "1", woven}));
+    ASSERT_GT(combedPixels(QImage(woven)), 1000); // the source's own frames are combed
+    const QString out = exportedFile(video, "camcorder-out.mp4", 1.0, AspectRatio::classic4x3);
+    ASSERT_FALSE(out.isEmpty());
+    auto reader = platform::av::VideoReader::open(out);
+    ASSERT_TRUE(reader);
+    int frames = 0, worst = 0;
+    for (;;) {
+        auto f = reader->next();
+        ASSERT_TRUE(f);
+        if (!*f) break;
+        ++frames;
+        if (frames % 5 == 0) worst = std::max(worst, combedPixels((*f)->toImage()));
+    }
+    EXPECT_EQ(frames, 30); // the export's rate over the second
+    EXPECT_LT(worst, 50);
+}
+
 } // namespace
 } // namespace zavoro::exporting

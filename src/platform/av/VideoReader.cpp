@@ -1,5 +1,6 @@
 #include "platform/av/VideoReader.h"
 
+#include "platform/av/Deinterlace.h"
 #include "platform/av/FfmpegSupport.h"
 #include "platform/av/FrameTurn.h"
 
@@ -26,6 +27,12 @@ struct VideoReader::Impl {
     detail::CachedScaler scaler;    // for pictures that are converted before the turn
     detail::CachedScaler stretcher; // for pictures of non-square pixels
 
+    std::optional<detail::Deinterlacer> deinterlacer; // for a stream that says it is interlaced
+
+    // The decoder's next picture (made whole when interlaced): 0, AVERROR(EAGAIN) when the
+    // decoder needs the next packet, AVERROR_EOF, or FFmpeg's error.
+    int receive(AVFrame* frame);
+    void flush();
     core::Expected<std::optional<VideoFrame>, AvError> nextStored();
     core::Expected<std::optional<VideoFrame>, AvError> shown(std::optional<VideoFrame> frame);
     core::Expected<void, AvError> enter(MediaTime at);
@@ -52,6 +59,7 @@ core::Expected<VideoReader, AvError> VideoReader::open(const QString& path, Vide
         d->turn = detail::turnOf(*v);
         if (!v->hasSquarePixels()) d->widen = v->sampleAspect;
     }
+    if (detail::isInterlaced(st)) d->deinterlacer.emplace(st->time_base);
     d->upright = options.upright;
     return VideoReader(std::move(d));
 }
@@ -111,6 +119,33 @@ core::Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::shown(std:
         detail::FrameAccess::wrap(std::move(turned), frame->time(), frame->duration()));
 }
 
+int VideoReader::Impl::receive(AVFrame* frame) {
+    if (!deinterlacer) return avcodec_receive_frame(dec.codec.get(), frame);
+    for (;;) {
+        int rc = deinterlacer->pull(frame);
+        if (rc >= 0) {
+            frame->best_effort_timestamp = frame->pts;
+            return 0;
+        }
+        if (rc != AVERROR(EAGAIN)) return rc;
+        detail::FramePtr decoded = detail::makeFrame();
+        rc = avcodec_receive_frame(dec.codec.get(), decoded.get());
+        if (rc == AVERROR_EOF) {
+            if ((rc = deinterlacer->push(nullptr)) < 0) return rc;
+            continue;
+        }
+        if (rc < 0) return rc;
+        decoded->pts = decoded->best_effort_timestamp;
+        if ((rc = deinterlacer->push(decoded.get())) < 0) return rc;
+    }
+}
+
+void VideoReader::Impl::flush() {
+    avcodec_flush_buffers(dec.codec.get());
+    if (deinterlacer) deinterlacer->reset();
+    dec.draining = false;
+}
+
 core::Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
     Impl& d = *this;
     if (d.pending) {
@@ -121,7 +156,7 @@ core::Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored
     if (d.finished) return std::optional<VideoFrame>{};
     for (;;) {
         detail::FramePtr frame = detail::makeFrame();
-        const int rc = avcodec_receive_frame(d.dec.codec.get(), frame.get());
+        const int rc = d.receive(frame.get());
         if (rc == AVERROR(EAGAIN)) {
             auto fed = d.dec.feed();
             if (!fed) return core::unexpected(fed.error());
@@ -195,8 +230,7 @@ core::Expected<bool, AvError> VideoReader::Impl::enterEarlier() {
         return true;
     }
     if (av_seek_frame(dec.input.get(), dec.streamIndex, 0, AVSEEK_FLAG_BYTE) < 0) return false;
-    avcodec_flush_buffers(dec.codec.get());
-    dec.draining = false;
+    flush();
     finished = false;
     lastSkipped.reset();
     pending.reset();
@@ -214,8 +248,7 @@ core::Expected<void, AvError> VideoReader::Impl::enter(MediaTime at) {
     if (rc < 0)
         rc = av_seek_frame(dec.input.get(), dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::seekFailed, dec.path, rc));
-    avcodec_flush_buffers(dec.codec.get());
-    dec.draining = false;
+    flush();
     finished = false;
     lastSkipped.reset();
     pending.reset();
