@@ -163,7 +163,7 @@ TEST_F(EditorMediaRuns, APictureBecomesAStillVideoOfHalfASecondAtLeast) {
 }
 
 // A photo larger than any export (4800 × 3600, portrait too) is made at the largest size it can
-// be shown at in a 4K export, and the user is told so while it is made.
+// be shown at in a 4K export, and the user is told so until it is made.
 TEST_F(EditorMediaRuns, ALargePhotoIsMadeAtTheSizeItCanBeShownAndSaysSo) {
     struct Case {
         const char* name;
@@ -186,8 +186,10 @@ TEST_F(EditorMediaRuns, ALargePhotoIsMadeAtTheSizeItCanBeShownAndSaysSo) {
                 .arg(QLatin1String(c.name))
                 .arg(c.made.width())
                 .arg(c.made.height()));
+        EXPECT_FALSE(toasts.hasPendingDismiss()); // it stays while the still video is made
         ++tracks;
         ASSERT_TRUE(test::waitUntil([&] { return vm->timeline().tracks.size() == tracks; }, 60000));
+        EXPECT_FALSE(toasts.currentToast()); // and goes when it is done
         const QString still =
             vm->timeline().tracks[tracks - 2].clips.at(0).clipData.get<VideoClipData>()->url.toLocalFile();
         const auto video = test::probeStream(test::ffprobe(still), "video");
