@@ -1,5 +1,8 @@
 #pragma once
-// Internal to platform/x11: the mapped children of the root window in stacking order.
+// Internal to platform/x11: the mapped children of the root window in stacking order, and the
+// displays as a connection of our own reads them.
+
+#include "platform/x11/Screens.h"
 
 #include <QRect>
 
@@ -21,6 +24,10 @@ struct TopLevel {
 std::vector<TopLevel> readTopLevels(xcb_connection_t* c, xcb_window_t root);
 // The client window inside a frame (the one with WM_STATE), the frame itself when none.
 xcb_window_t clientOf(xcb_connection_t* c, xcb_window_t frame, xcb_atom_t wmState);
+// The displays, the primary first (with RandR's monitors; else the whole screen).
+std::vector<DisplayDescription> readDisplays(xcb_connection_t* c, xcb_screen_t* screen);
+// The root window now (RandR may have changed its size since the connection began).
+QRect rootGeometry(xcb_connection_t* c, xcb_screen_t* screen);
 // A window's area in root coordinates.
 QRect clientGeometry(xcb_connection_t* c, xcb_window_t root, xcb_window_t window);
 

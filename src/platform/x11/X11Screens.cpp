@@ -13,7 +13,12 @@ namespace zavoro::platform::x11 {
 
 using namespace detail;
 
-namespace {
+QRect rootGeometry(xcb_connection_t* c, xcb_screen_t* screen) {
+    // The screen's size as the connection began is stale once RandR has changed it.
+    Reply<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr)};
+    if (!g) return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    return QRect(0, 0, g->width, g->height);
+}
 
 std::vector<DisplayDescription> readDisplays(xcb_connection_t* c, xcb_screen_t* screen) {
     std::vector<DisplayDescription> out;
@@ -41,17 +46,12 @@ std::vector<DisplayDescription> readDisplays(xcb_connection_t* c, xcb_screen_t* 
             }
         }
     }
-    if (out.empty()) {
-        out.push_back({0, QStringLiteral("Screen"),
-                       QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels), true, scale});
-    }
+    if (out.empty()) out.push_back({0, QStringLiteral("Screen"), rootGeometry(c, screen), true, scale});
     if (std::none_of(out.begin(), out.end(), [](const auto& d) { return d.primary; }))
         out.front().primary = true;
     std::stable_partition(out.begin(), out.end(), [](const auto& d) { return d.primary; });
     return out;
 }
-
-} // namespace
 
 std::vector<TopLevel> readTopLevels(xcb_connection_t* c, xcb_window_t root) {
     std::vector<TopLevel> out;
@@ -98,7 +98,7 @@ core::Expected<Desktop, QString> readDesktop(const QString& displayName) {
     xcb_screen_t* screen = screenOf(c.get(), screenNumber);
     if (!screen) return core::unexpected(QStringLiteral("The X display has no screen %1").arg(screenNumber));
     Desktop desktop;
-    desktop.bounds = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    desktop.bounds = rootGeometry(c.get(), screen);
     desktop.displays = readDisplays(c.get(), screen);
     const xcb_atom_t wmState = atom(c.get(), "WM_STATE");
     const xcb_atom_t pidAtom = atom(c.get(), "_NET_WM_PID");
