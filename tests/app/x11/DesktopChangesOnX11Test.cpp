@@ -27,20 +27,6 @@ QJsonObject quietRecording() {
             {"micEnabled", false}};
 }
 
-// The seconds a file holds, as ffprobe reads them; 0 when it reads none.
-double secondsIn(const QString& path) {
-    return run(QStringLiteral("ffprobe"),
-               {"-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1", path})
-        .toDouble();
-}
-
-// The seconds of video the unfinished main video in `folder` holds so far.
-double recordedSoFar(const QString& folder) {
-    const QStringList names =
-        QDir(folder).entryList({QStringLiteral(".main.mov.partial-*")}, QDir::Files | QDir::Hidden);
-    return names.size() == 1 ? secondsIn(folder + QLatin1Char('/') + names.front()) : 0;
-}
-
 std::string where(const QRect& r) {
     return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
@@ -175,7 +161,8 @@ TEST(DesktopChangesOnX11, ClosingTheRecordedWindowEndsTheRecordingAndSaysWhenWit
     ASSERT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro Recording")) != 0; }, kPatience))
         << "no recording control";
     const QString folder = recordingFolder(home.dataHome());
-    ASSERT_TRUE(poll([&] { return recordedSoFar(folder) >= 1.5; }, kPatience, 200)) << "nothing was recorded";
+    ASSERT_TRUE(poll([&] { return unfinishedMainVideo(folder) >= 1.5; }, kPatience, 200))
+        << "nothing was recorded";
 
     window.reset(); // closed, as its program quits
     EXPECT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro Recording")) == 0; }, kPatience))
@@ -211,7 +198,8 @@ TEST(DesktopChangesOnX11,
     ASSERT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro Recording")) != 0; }, kPatience))
         << "no recording control";
     const QString folder = recordingFolder(home.dataHome());
-    ASSERT_TRUE(poll([&] { return recordedSoFar(folder) >= 1.5; }, kPatience, 200)) << "nothing was recorded";
+    ASSERT_TRUE(poll([&] { return unfinishedMainVideo(folder) >= 1.5; }, kPatience, 200))
+        << "nothing was recorded";
 
     ASSERT_TRUE(lock.lock(folder)) << std::strerror(errno);
     const QString told =
@@ -264,7 +252,8 @@ TEST(DesktopChangesOnX11, AScreenThatChangesSizeIsRecordedOnAndTheControlStaysWh
         << "no recording control";
     ASSERT_FALSE(controlPlacedOn(control, full.width(), full.height()).isEmpty());
     const QString folder = recordingFolder(home.dataHome());
-    ASSERT_TRUE(poll([&] { return recordedSoFar(folder) >= 1.5; }, kPatience, 200)) << "nothing was recorded";
+    ASSERT_TRUE(poll([&] { return unfinishedMainVideo(folder) >= 1.5; }, kPatience, 200))
+        << "nothing was recorded";
 
     const QSize small(full.width() * 2 / 3, full.height() * 2 / 3);
     ASSERT_TRUE(screen.change(small.width(), small.height())) << "the screen did not change size";
