@@ -138,6 +138,29 @@ private:
     bool mounted_ = false;
 };
 
+// The window picker on the window at `at`, and its Start Recording: whether the recording runs.
+bool recordWindowAt(Program& app, QPoint at) {
+    if (!app.clickControl({QStringLiteral("Recording bar"), QStringLiteral("Window")},
+                          QStringLiteral("push button")))
+        return false;
+    moveTo(0, at);
+    if (!app.clickControl({QStringLiteral("Choose the window to record"), QStringLiteral("Start Recording")},
+                          QStringLiteral("push button")))
+        return false;
+    return waitUntil([&] { return findWindow(QStringLiteral("Zavoro Recording")) != 0; }, kPatience);
+}
+
+// The frame that holds `window`, as xwininfo tells; empty while no window manager frames it.
+QString frameOf(WId window) {
+    const QString tree = run(QStringLiteral("xwininfo"),
+                             {QStringLiteral("-id"), QString::number(window), QStringLiteral("-tree")});
+    for (const QString& line : tree.split(QLatin1Char('\n')))
+        if (line.trimmed().startsWith(QLatin1String("Parent window id:")) &&
+            !line.contains(QLatin1String("(the root window)")))
+            return line.section(QLatin1Char(':'), 1).trimmed().section(QLatin1Char(' '), 0, 0);
+    return {};
+}
+
 } // namespace
 
 TEST(DesktopChangesOnX11, ClosingTheRecordedWindowEndsTheRecordingAndSaysWhenWithTheVideosLength) {
@@ -152,14 +175,7 @@ TEST(DesktopChangesOnX11, ClosingTheRecordedWindowEndsTheRecordingAndSaysWhenWit
     app.home = home.path();
     ASSERT_TRUE(app.start());
 
-    ASSERT_TRUE(app.clickControl({QStringLiteral("Recording bar"), QStringLiteral("Window")},
-                                 QStringLiteral("push button")));
-    moveTo(0, QPoint(440, 320));
-    ASSERT_TRUE(
-        app.clickControl({QStringLiteral("Choose the window to record"), QStringLiteral("Start Recording")},
-                         QStringLiteral("push button")));
-    ASSERT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro Recording")) != 0; }, kPatience))
-        << "no recording control";
+    ASSERT_TRUE(recordWindowAt(app, window->geometry().center()));
     const QString folder = recordingFolder(home.dataHome());
     ASSERT_TRUE(poll([&] { return unfinishedMainVideo(folder) >= 1.5; }, kPatience, 200))
         << "nothing was recorded";
@@ -179,6 +195,42 @@ TEST(DesktopChangesOnX11, ClosingTheRecordedWindowEndsTheRecordingAndSaysWhenWit
                              .arg(whole % 60, 2, 10, QLatin1Char('0'));
     EXPECT_TRUE(app.control({told}).has_value()) << "not told: " << told.toStdString();
     shot(QStringLiteral("window-closed-told"));
+    app.stop();
+}
+
+// The window manager starts anew and frames every window anew: the recording follows its window.
+TEST(DesktopChangesOnX11, AWindowFramedAnewByTheWindowManagerIsRecordedOn) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
+    ScopedXdgHome home;
+    ASSERT_TRUE(writePreferences(home.configHome(), quietRecording()));
+    Painted window(QStringLiteral("Recorded window"), QRect(120, 120, 640, 400), QColor(40, 60, 160));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Program app;
+    app.home = home.path();
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(recordWindowAt(app, window.geometry().center()));
+    const QString folder = recordingFolder(home.dataHome());
+    ASSERT_TRUE(poll([&] { return unfinishedMainVideo(folder) >= 1.0; }, kPatience, 200))
+        << "nothing was recorded";
+
+    // Another window manager takes over (the first goes, and the window is framed anew); it stays for
+    // the tests after this one.
+    const QString before = frameOf(window.winId());
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("openbox"),
+                                        {QStringLiteral("--replace"), QStringLiteral("--sm-disable")}));
+    ASSERT_TRUE(poll([&] {
+        const QString now = frameOf(window.winId());
+        return !now.isEmpty() && now != before;
+    })) << "the window was not framed anew";
+    const int framed = recordedFragmentsUnder(folder);
+    EXPECT_TRUE(poll([&] { return recordedFragmentsUnder(folder) > framed + 2; }))
+        << "the recording lost its window in its new frame";
+    EXPECT_NE(findWindow(QStringLiteral("Zavoro Recording")), 0u) << "the recording stopped";
+
+    key(QStringLiteral("ctrl+shift+r"));
+    ASSERT_TRUE(becomesComplete(folder));
     app.stop();
 }
 
