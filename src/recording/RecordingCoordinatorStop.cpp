@@ -96,7 +96,12 @@ void RecordingCoordinator::completeOnceWritable(const project::ProjectPtr& proje
             wait->deleteLater();
             return;
         }
-        if (recorded_media::takesWrites(folder)) recoverInterruptedRecordings();
+        // One recovery once it does (another one under way is waited for): what it cannot
+        // complete then stays for the next start.
+        if (!recorded_media::takesWrites(folder) || recoveriesRunning_ > 0) return;
+        wait->stop();
+        wait->deleteLater();
+        recoverInterruptedRecordings();
     });
     wait->start();
 }
