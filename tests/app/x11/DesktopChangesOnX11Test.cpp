@@ -333,3 +333,42 @@ TEST(DesktopChangesOnX11, AScreenThatChangesSizeIsRecordedOnAndTheControlStaysWh
     EXPECT_EQ(exitCode, 0);
     app.stop();
 }
+
+// A screen of its own on the left half becomes the primary one during a recording, and goes: the
+// control moves to its bottom, and back to the bottom of the screen that remains.
+TEST(DesktopChangesOnX11, TheControlFollowsThePrimaryScreenAsOneComesAndGoes) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
+    const QSize full = QGuiApplication::primaryScreen()->geometry().size();
+    ScopedXdgHome home;
+    ASSERT_TRUE(writePreferences(home.configHome(), quietRecording()));
+    Program app;
+    app.home = home.path();
+    app.accessible = false;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(startDisplayRecording()) << "the display picker and its card";
+    WId control = 0;
+    ASSERT_TRUE(
+        waitUntil([&] { return (control = findWindow(QStringLiteral("Zavoro Recording"))) != 0; }, kPatience))
+        << "no recording control";
+    ASSERT_FALSE(controlPlacedOn(control, full.width(), full.height()).isEmpty());
+
+    const QSize half(full.width() / 2, full.height() * 3 / 4);
+    const QString name = QStringLiteral("zavoro-left");
+    int status = -1;
+    run(QStringLiteral("xrandr"),
+        {QStringLiteral("--setmonitor"), QLatin1Char('*') + name,
+         QStringLiteral("%1/100x%2/100+0+0").arg(half.width()).arg(half.height()), QStringLiteral("none")},
+        &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(controlPlacedOn(control, half.width(), half.height()).isEmpty())
+        << "the control is at " << where(frameOnScreen(control)) << " with a primary screen of "
+        << half.width() << " × " << half.height();
+    shot(QStringLiteral("control-on-added-screen"));
+    run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), name}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(controlPlacedOn(control, full.width(), full.height()).isEmpty())
+        << "the control is at " << where(frameOnScreen(control)) << " once that screen went";
+    key(QStringLiteral("ctrl+shift+r"));
+    EXPECT_TRUE(becomesComplete(recordingFolder(home.dataHome())));
+    app.stop();
+}
