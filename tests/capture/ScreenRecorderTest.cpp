@@ -238,10 +238,13 @@ TEST_F(ScreenRecorderTest, ADisplayRemovedWhileRecordedIsToldAndItsRecordingKept
                QFileInfo(QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden).front()).size() > 4096;
     }));
     ASSERT_EQ(xrandr({QStringLiteral("--delmonitor"), name}), 0);
-    EXPECT_TRUE(waitUntil([&] {
-        std::lock_guard lock(told);
-        return !losses.empty();
-    })) << "the recorder went on without its display";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            std::lock_guard lock(told);
+            return !losses.empty();
+        },
+        20000))
+        << "the recorder went on without its display";
     ASSERT_TRUE(recorder.stopRecording().recorded());
     std::lock_guard lock(told);
     ASSERT_EQ(losses.size(), 1u);

@@ -116,6 +116,8 @@ private:
     bool followSource();
     // Finds the recorded window's frame again: whether another one holds it now, or it is gone.
     bool followWindow();
+    // The source looks gone: after a while of that, it is (`loss`).
+    void goneFor(SourceLoss loss);
     void dropPool();
     Segment* freeSegment();
     core::Expected<void, QString> shmGrab(xcb_drawable_t drawable, int x, int y, Segment* s);
@@ -158,6 +160,7 @@ private:
     QSize grabSize_;  // rect_'s
     SourceLoss loss_ = SourceLoss::none;
     std::int64_t nextSourceCheckNs_ = 0;
+    std::int64_t goneSinceNs_ = 0; // when the source was first found missing, 0: it stands
     std::vector<Segment*> pool_;
     // window recording
     xcb_window_t client_ = 0;
@@ -262,6 +265,7 @@ core::Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest&
     }
     startRect_ = rect_;
     size_ = grabSize_ = rect_.size();
+    nextSourceCheckNs_ = monotonicNs() + 500'000'000;
     if (size_.width() < 2 || size_.height() < 2)
         return core::unexpected(QStringLiteral("The picture is too small"));
     if (request.source != ScreenCaptureRequest::Source::window && request.ownProcessId != 0) {
@@ -384,18 +388,16 @@ bool X11ScreenCapture::followSource() {
     const QRect root = rootGeometry(c, screen_);
     QRect now;
     if (request_.source == ScreenCaptureRequest::Source::display) {
-        const std::vector<DisplayDescription> displays = readDisplays(c, screen_);
-        const auto it = std::find_if(displays.begin(), displays.end(),
-                                     [&](const auto& d) { return d.id == request_.id; });
-        if (it != displays.end()) now = it->geometry.intersected(root);
+        if (const auto shown = displayGeometry(c, screen_, request_.id)) now = shown->intersected(root);
     } else {
         now = request_.area.intersected(root);
     }
     if (now.width() < 2 || now.height() < 2) {
-        loss_ = request_.source == ScreenCaptureRequest::Source::display ? SourceLoss::displayRemoved
-                                                                         : SourceLoss::areaOffScreen;
+        goneFor(request_.source == ScreenCaptureRequest::Source::display ? SourceLoss::displayRemoved
+                                                                         : SourceLoss::areaOffScreen);
         return false;
     }
+    goneSinceNs_ = 0;
     if (now == rect_) return false;
     rect_ = now;
     if (now.size() != grabSize_) {
@@ -423,9 +425,10 @@ bool X11ScreenCapture::followWindow() {
         // Withdrawn by its program (closed, though the window itself stays) rather than
         // minimised or on another desktop.
         const std::vector<std::uint32_t> state = cardinals(c, client_, wmState_, wmState_);
-        if (state.empty() || state.front() == kWithdrawn) loss_ = SourceLoss::windowClosed;
+        if (state.empty() || state.front() == kWithdrawn) goneFor(SourceLoss::windowClosed);
         return false;
     }
+    goneSinceNs_ = 0;
     xcb_window_t w = client_;
     for (;;) {
         Reply<xcb_query_tree_reply_t> t{xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr)};
@@ -441,6 +444,14 @@ bool X11ScreenCapture::followWindow() {
     const int border = g ? g->border_width : 0;
     offsetInFrame_ = inner.topLeft() - outer.topLeft() + QPoint(border, border);
     return true;
+}
+
+void X11ScreenCapture::goneFor(SourceLoss loss) {
+    // A display switched off and on again, a window its window manager lets go of for a moment:
+    // gone only once it stays so.
+    const std::int64_t now = monotonicNs();
+    if (goneSinceNs_ == 0) goneSinceNs_ = now;
+    if (now - goneSinceNs_ >= 2'000'000'000) loss_ = loss;
 }
 
 void X11ScreenCapture::dropPool() {

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <optional>
 
 namespace zavoro::platform::x11 {
 
@@ -19,6 +20,8 @@ QRect rootGeometry(xcb_connection_t* c, xcb_screen_t* screen) {
     if (!g) return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
     return QRect(0, 0, g->width, g->height);
 }
+
+namespace {
 
 std::vector<DisplayDescription> readDisplays(xcb_connection_t* c, xcb_screen_t* screen) {
     std::vector<DisplayDescription> out;
@@ -51,6 +54,29 @@ std::vector<DisplayDescription> readDisplays(xcb_connection_t* c, xcb_screen_t* 
         out.front().primary = true;
     std::stable_partition(out.begin(), out.end(), [](const auto& d) { return d.primary; });
     return out;
+}
+
+} // namespace
+
+std::optional<QRect> displayGeometry(xcb_connection_t* c, xcb_screen_t* screen, std::uint32_t id) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
+    if (ext && ext->present) {
+        Reply<xcb_randr_get_monitors_reply_t> r{
+            xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr)};
+        if (r && xcb_randr_get_monitors_monitors_length(r.p) > 0) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(r.p); it.rem;
+                 xcb_randr_monitor_info_next(&it)) {
+                const xcb_randr_monitor_info_t* m = it.data;
+                const int outputs = xcb_randr_monitor_info_outputs_length(m);
+                if ((outputs > 0 ? xcb_randr_monitor_info_outputs(m)[0] : m->name) == id)
+                    return QRect(m->x, m->y, m->width, m->height);
+            }
+            return std::nullopt;
+        }
+    }
+    // Without monitors the one display is the whole screen.
+    if (id == 0) return rootGeometry(c, screen);
+    return std::nullopt;
 }
 
 std::vector<TopLevel> readTopLevels(xcb_connection_t* c, xcb_window_t root) {
