@@ -55,7 +55,9 @@ public:
     // picture (black beside it); an area the screen shrank from keeps the part still on it,
     // black where the rest was. A window that the window manager frames anew is followed.
     virtual core::Expected<QImage, QString> grab(std::int64_t* takenNs = nullptr) = 0;
-    // Set once a grab has found the source gone for good; no picture comes after it.
+    // Set once a grab has found the source gone for good (a window destroyed at once; a window
+    // withdrawn or a display missing once it has stayed so for two seconds); no picture comes
+    // after it.
     virtual SourceLoss sourceLoss() const = 0;
 };
 
