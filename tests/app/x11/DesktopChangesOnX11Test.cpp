@@ -150,6 +150,19 @@ bool recordWindowAt(Program& app, QPoint at) {
     return waitUntil([&] { return findWindow(QStringLiteral("Zavoro Recording")) != 0; }, kPatience);
 }
 
+// The program on `home`, recording the display without sound or a countdown: its recording
+// control once it holds still at the bottom of the `screen`-sized screen, 0 when it does not.
+WId recordDisplay(Program& app, const ScopedXdgHome& home, QSize screen) {
+    app.home = home.path();
+    app.accessible = false;
+    WId control = 0;
+    if (!writePreferences(home.configHome(), quietRecording()) || !app.start() || !startDisplayRecording() ||
+        !waitUntil([&] { return (control = findWindow(QStringLiteral("Zavoro Recording"))) != 0; },
+                   kPatience))
+        return 0;
+    return controlPlacedOn(control, screen.width(), screen.height()).isEmpty() ? 0 : control;
+}
+
 // The frame that holds `window`, as xwininfo tells; empty while no window manager frames it.
 QString frameOf(WId window) {
     const QString tree = run(QStringLiteral("xwininfo"),
@@ -291,18 +304,9 @@ TEST(DesktopChangesOnX11, AScreenThatChangesSizeIsRecordedOnAndTheControlStaysWh
     ASSERT_FALSE(screen.output().isEmpty()) << "xrandr names no output";
     const QSize full = QGuiApplication::primaryScreen()->geometry().size();
     ScopedXdgHome home;
-    ASSERT_TRUE(writePreferences(home.configHome(), quietRecording()));
     Program app;
-    app.home = home.path();
-    app.accessible = false;
-    ASSERT_TRUE(app.start());
-
-    ASSERT_TRUE(startDisplayRecording()) << "the display picker and its card";
-    WId control = 0;
-    ASSERT_TRUE(
-        waitUntil([&] { return (control = findWindow(QStringLiteral("Zavoro Recording"))) != 0; }, kPatience))
-        << "no recording control";
-    ASSERT_FALSE(controlPlacedOn(control, full.width(), full.height()).isEmpty());
+    const WId control = recordDisplay(app, home, full);
+    ASSERT_NE(control, 0u);
     const QString folder = recordingFolder(home.dataHome());
     ASSERT_TRUE(poll([&] { return unfinishedMainVideo(folder) >= 1.5; }, kPatience, 200))
         << "nothing was recorded";
@@ -340,17 +344,9 @@ TEST(DesktopChangesOnX11, TheControlFollowsThePrimaryScreenAsOneComesAndGoes) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
     const QSize full = QGuiApplication::primaryScreen()->geometry().size();
     ScopedXdgHome home;
-    ASSERT_TRUE(writePreferences(home.configHome(), quietRecording()));
     Program app;
-    app.home = home.path();
-    app.accessible = false;
-    ASSERT_TRUE(app.start());
-    ASSERT_TRUE(startDisplayRecording()) << "the display picker and its card";
-    WId control = 0;
-    ASSERT_TRUE(
-        waitUntil([&] { return (control = findWindow(QStringLiteral("Zavoro Recording"))) != 0; }, kPatience))
-        << "no recording control";
-    ASSERT_FALSE(controlPlacedOn(control, full.width(), full.height()).isEmpty());
+    const WId control = recordDisplay(app, home, full);
+    ASSERT_NE(control, 0u);
 
     const QSize half(full.width() / 2, full.height() * 3 / 4);
     const QString name = QStringLiteral("zavoro-left");
