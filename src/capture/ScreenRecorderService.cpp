@@ -26,6 +26,20 @@ int even(double v) {
     return int(v) & ~1;
 }
 
+QString lossMessage(x11::SourceLoss loss) {
+    switch (loss) {
+    case x11::SourceLoss::windowClosed:
+        return QStringLiteral("The window was closed");
+    case x11::SourceLoss::displayRemoved:
+        return QStringLiteral("The display was disconnected");
+    case x11::SourceLoss::areaOffScreen:
+        return QStringLiteral("The recorded area left the screen");
+    case x11::SourceLoss::none:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 struct ScreenRecorderService::Source {
@@ -165,9 +179,12 @@ core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& so
         if (captured.width() - size_.width() <= 1 && captured.height() - size_.height() <= 1)
             pictures = std::make_unique<platform::av::VideoFramePool>(size_.width(), size_.height(),
                                                                       pictureFormat, pictureColors);
-        stream_ = std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_,
-                                                 output.colorMode == core::VideoColorMode::hdr,
-                                                 std::move(pictures));
+        stream_ =
+            std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_,
+                                           output.colorMode == core::VideoColorMode::hdr, std::move(pictures),
+                                           [lost = onSourceLost](x11::SourceLoss loss) {
+                                               if (lost) lost(recorderError(4, lossMessage(loss)));
+                                           });
         stream_->start();
     } catch (const std::system_error& e) {
         rollBack();

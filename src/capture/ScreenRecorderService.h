@@ -79,6 +79,11 @@ public:
     // written further (the disk is full): it keeps what was written up to then and takes
     // nothing more, so the recording is to be stopped. Read at each start.
     std::function<void(const CaptureError&)> onWriteFailed;
+    // Called at most once per recording, on the capture thread, when what is recorded is gone
+    // for good (the window was closed, the display removed): the message says which ("The
+    // window was closed"). No picture comes after it, so the recording is to be stopped. Read
+    // at each start.
+    std::function<void(const CaptureError&)> onSourceLost;
 
     // The encoded size of the current or last recording, and the pictures lost (ticks missed,
     // grabs failed, pictures the encoder could not take in time).

@@ -11,9 +11,10 @@ namespace zavoro::capture {
 ScreenStream::ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
                            std::unique_ptr<platform::pulse::AudioCapture> audio, int fps,
                            RecorderState& state, bool convertToHlg,
-                           std::unique_ptr<platform::av::VideoFramePool> pictures)
+                           std::unique_ptr<platform::av::VideoFramePool> pictures,
+                           std::function<void(platform::x11::SourceLoss)> onSourceLost)
     : screen_(std::move(screen)), fps_(fps > 0 ? fps : 30), state_(state), hlg_(convertToHlg),
-      pictures_(std::move(pictures)) {
+      pictures_(std::move(pictures)), onSourceLost_(std::move(onSourceLost)) {
     if (pictures_)
         matrix_ = convertToHlg ? platform::av::ColorMatrix::bt2020 : platform::av::ColorMatrix::bt709;
     if (audio)
@@ -63,6 +64,10 @@ void ScreenStream::runVideo() {
         std::int64_t takenNs = 0;
         auto image = screen_->grab(&takenNs);
         if (!image) {
+            if (const auto loss = screen_->sourceLoss(); loss != platform::x11::SourceLoss::none) {
+                if (onSourceLost_) onSourceLost_(loss);
+                return;
+            }
             ++failedGrabs_;
             continue;
         }

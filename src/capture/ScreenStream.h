@@ -4,7 +4,8 @@
 // so the encoder's threads only encode) and hands it to the writer state; another reads the
 // system audio in 10 ms buffers. Both stamp what they capture on the capture clock: a
 // picture with the time the server had taken it. A picture whose time has passed by a whole
-// frame interval is not taken late: it counts as missed.
+// frame interval is not taken late: it counts as missed. A source that is gone for good (the
+// window closed) ends the pictures, and is told once.
 
 #include "capture/AudioStream.h"
 #include "capture/RecorderState.h"
@@ -13,6 +14,7 @@
 #include "platform/x11/ScreenCapture.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -22,9 +24,11 @@ class ScreenStream {
 public:
     // `pictures`: the encoder's picture format, size and colours (the writer's), for pictures
     // of that size; none: pictures go to the writer as they are.
+    // `onSourceLost`: called on the picture thread when the source is gone.
     ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
                  std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state,
-                 bool convertToHlg = false, std::unique_ptr<platform::av::VideoFramePool> pictures = {});
+                 bool convertToHlg = false, std::unique_ptr<platform::av::VideoFramePool> pictures = {},
+                 std::function<void(platform::x11::SourceLoss)> onSourceLost = {});
     ~ScreenStream(); // stops
     ScreenStream(const ScreenStream&) = delete;
     ScreenStream& operator=(const ScreenStream&) = delete;
@@ -46,6 +50,7 @@ private:
     RecorderState& state_;
     bool hlg_;
     std::unique_ptr<platform::av::VideoFramePool> pictures_;
+    std::function<void(platform::x11::SourceLoss)> onSourceLost_;
     platform::av::ColorMatrix matrix_ = platform::av::ColorMatrix::unspecified;
     std::atomic<bool> stopping_{false};
     std::atomic<std::int64_t> missed_{0}, failedGrabs_{0};

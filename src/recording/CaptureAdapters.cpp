@@ -41,7 +41,7 @@ capture::ScreenRecorderService::Output output(const ScreenCaptureSettings& s,
     return o;
 }
 
-// A recorder's write failure, answered on the GUI thread.
+// A recorder's write failure (or a screen recorder's lost source), answered on the GUI thread.
 std::function<void(const capture::CaptureError&)> onGuiThread(WriteFailure failed) {
     if (!failed) return {};
     return [failed](const capture::CaptureError& e) {
@@ -123,6 +123,7 @@ void ScreenRecorderAdapter::startDisplayRecording(std::uint32_t displayID, const
                                                   StartCompletion done) {
     origin_ = s.origin;
     service_.onWriteFailed = onGuiThread(s.onWriteFailure);
+    service_.onSourceLost = onGuiThread(s.onSourceLost);
     auto error = recordingError(service_.startDisplayRecording(displayID, output(s, settings_)));
     later([done, error] { done(error); });
 }
@@ -131,6 +132,7 @@ void ScreenRecorderAdapter::startWindowRecording(std::uint32_t windowID, const S
                                                  StartCompletion done) {
     origin_ = s.origin;
     service_.onWriteFailed = onGuiThread(s.onWriteFailure);
+    service_.onSourceLost = onGuiThread(s.onSourceLost);
     auto error = recordingError(service_.startWindowRecording(windowID, output(s, settings_)));
     later([done, error] { done(error); });
 }
@@ -140,6 +142,7 @@ void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenC
                                                StartCompletion done) {
     origin_ = s.origin;
     service_.onWriteFailed = onGuiThread(s.onWriteFailure);
+    service_.onSourceLost = onGuiThread(s.onSourceLost);
     auto error = recordingError(service_.startAreaRecording(rect, output(s, settings_), exceptingWindowIDs));
     later([done, error] { done(error); });
 }

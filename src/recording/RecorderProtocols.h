@@ -52,6 +52,10 @@ using StopCompletion = std::function<void(RecorderStopResult)>;
 // disk is full): the file keeps what was written up to then and the recorder takes nothing
 // more, so the recording is to be stopped. The error's message is what the user is told.
 using WriteFailure = std::function<void(RecordingError)>;
+// Called at most once per screen recording when what it records is gone for good (the window
+// was closed, the display removed): no picture comes after it, so the recording is to be
+// stopped. The error's message says what went ("The window was closed").
+using SourceLost = std::function<void(RecordingError)>;
 
 // The settings of one screen capture.
 struct ScreenCaptureSettings {
@@ -64,6 +68,7 @@ struct ScreenCaptureSettings {
     core::VideoColorMode colorMode = core::VideoColorMode::sdr;
     std::optional<double> origin; // the recording's start instant (recordingClockNow())
     WriteFailure onWriteFailure;
+    SourceLost onSourceLost;
 };
 
 class ScreenRecorderProtocol {

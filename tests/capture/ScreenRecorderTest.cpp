@@ -11,6 +11,7 @@
 #include "platform/x11/Screens.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -203,6 +205,51 @@ TEST_F(ScreenRecorderTest, UnknownSourcesAreNamed) {
     ASSERT_FALSE(window);
     EXPECT_EQ(window.error(), (zavoro::capture::CaptureError{"Recorder", 1, "Window not found"}));
     EXPECT_FALSE(recorder.isRecording());
+}
+
+// A display of its own (a monitor of part of the test screen) that goes away while recorded: the
+// recorder says so once and keeps what it recorded.
+TEST_F(ScreenRecorderTest, ADisplayRemovedWhileRecordedIsToldAndItsRecordingKept) {
+    const QString name = QStringLiteral("zavoro-test-%1").arg(QCoreApplication::applicationPid());
+    const auto xrandr = [](const QStringList& args) {
+        return QProcess::execute(QStringLiteral("xrandr"), args);
+    };
+    ASSERT_EQ(xrandr({QStringLiteral("--setmonitor"), name, QStringLiteral("400/100x300/100+1500+700"),
+                      QStringLiteral("none")}),
+              0);
+    std::optional<std::uint32_t> id;
+    ASSERT_TRUE(waitUntil([&] {
+        if (auto desktop = platform::x11::readDesktop())
+            for (const auto& d : desktop->displays)
+                if (d.name == name) id = d.id;
+        return id.has_value();
+    }));
+    zavoro::capture::ScreenRecorderService recorder;
+    std::mutex told;
+    std::vector<zavoro::capture::CaptureError> losses;
+    recorder.onSourceLost = [&](const zavoro::capture::CaptureError& e) {
+        std::lock_guard lock(told);
+        losses.push_back(e);
+    };
+    const QString file = path("display.mov");
+    ASSERT_TRUE(recorder.startDisplayRecording(*id, movOutput(file)));
+    ASSERT_TRUE(waitUntil([&] {
+        return !QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() &&
+               QFileInfo(QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden).front()).size() > 4096;
+    }));
+    ASSERT_EQ(xrandr({QStringLiteral("--delmonitor"), name}), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            std::lock_guard lock(told);
+            return !losses.empty();
+        },
+        20000))
+        << "the recorder went on without its display";
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+    std::lock_guard lock(told);
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_EQ(losses.front().description, QStringLiteral("The display was disconnected"));
+    EXPECT_EQ(probeStream(ffprobe(file), QStringLiteral("video")).value("width").toInt(), 400);
 }
 
 TEST_F(ScreenRecorderTest, AWindowRecordingShowsThatWindowAloneAtAnEvenSize) {

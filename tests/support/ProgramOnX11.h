@@ -136,6 +136,20 @@ inline QString jq(const QString& filter, const QString& document) {
     return run(QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral("-r"), filter, document});
 }
 
+// The seconds a file holds, as ffprobe reads them; 0 when it reads none.
+inline double secondsIn(const QString& path) {
+    return run(QStringLiteral("ffprobe"),
+               {"-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1", path})
+        .toDouble();
+}
+
+// The seconds of video the unfinished main video in `folder` holds so far.
+inline double unfinishedMainVideo(const QString& folder) {
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral(".main.mov.partial-*")}, QDir::Files | QDir::Hidden);
+    return names.size() == 1 ? secondsIn(folder + QLatin1Char('/') + names.front()) : 0;
+}
+
 // Waits until the project in `folder` says it is complete (its recording ended and was finished).
 inline bool becomesComplete(const QString& folder, int patience = 60000) {
     const QString document = folder + QStringLiteral("/project.json");
