@@ -90,6 +90,10 @@ signals:
     // (the disk is full), sent once its stop has ended: `message` is what the user is told
     // ("Recording stopped: the disk is full"). What was written is kept in its project.
     void recordingCutShort(const QString& message);
+    // The machine cannot record the screen at the rate asked: the recording takes every
+    // second picture (or third, ...) instead; `message` is what the user is told ("This
+    // computer cannot record 60 frames a second: recording at 30").
+    void recordingWarned(const QString& message);
 
 private:
     void beginStart(const RecordingStartRequest& request);
