@@ -105,8 +105,14 @@ std::optional<double> measureEncoderPace(VideoEncoderSettings settings, const QS
     const int rate = settings.frameRate.isValid() && settings.frameRate.num > 0
                          ? std::max(1, settings.frameRate.num / std::max(1, settings.frameRate.den))
                          : 30;
+    // A machine so busy that the run would take long is measured on what a second and a half
+    // gives (the start waits for it).
+    constexpr auto longest = std::chrono::milliseconds(1500);
+    int given = 0;
     for (int i = 0; i < pictures + warmUp; ++i) {
         if (i == warmUp) begun = Clock::now();
+        if (i >= warmUp + painted && Clock::now() - begun > longest) break;
+        ++given;
         // Each picture differs from the one before (the run repeats the painted ones, moved).
         if (!writer->writeVideo(frames[std::size_t(i % painted)], MediaTime(i, rate))) {
             writer->cancel();
@@ -117,7 +123,7 @@ std::optional<double> measureEncoderPace(VideoEncoderSettings settings, const QS
     const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
     QFile::remove(ws.path);
     if (!finished || !(seconds > 0)) return std::nullopt;
-    return double(pictures) / seconds;
+    return double(given - warmUp) / seconds;
 }
 
 } // namespace zavoro::platform::av

@@ -2,7 +2,8 @@
 // How many pictures a second an encoder makes on this machine, on the CPUs this process may
 // use: a short run of screen-like pictures (lines of text scrolling, a moving picture in a
 // corner, a pointer) given to it as fast as it takes them. A recording chooses from it, before
-// its first picture, the rate it can keep. Blocking: about a second on an ordinary machine.
+// its first picture, the rate it can keep. Blocking: about a second on an ordinary machine, at
+// most about two on a busy one.
 
 #include "platform/av/MediaWriter.h"
 
