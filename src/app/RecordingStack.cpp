@@ -75,7 +75,8 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
         services.defaults, *teleprompter_);
     if (theme_) teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
     // A recording that stopped by itself (the disk is full, the window was closed), whose folder
-    // takes no files, or whose sound stopped early, says so.
+    // takes no files, whose sound stopped early, or that records fewer pictures a second than
+    // asked, says so.
     const auto tellUser = [this](const QString& message) {
         if (tell_) tell_(message);
     };

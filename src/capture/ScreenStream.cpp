@@ -1,9 +1,11 @@
 #include "capture/ScreenStream.h"
 
 #include "capture/CaptureClock.h"
+#include "capture/FramePacing.h"
 #include "capture/HlgConversion.h"
 #include "platform/raster/YuvConversion.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace zavoro::capture {
@@ -30,6 +32,11 @@ ScreenStream::~ScreenStream() {
     stop();
 }
 
+void ScreenStream::setPace(int step, std::function<void(int fps)> onSlowed) {
+    step_ = std::clamp(step, 1, fps_);
+    onSlowed_ = std::move(onSlowed);
+}
+
 void ScreenStream::start() {
     stopping_ = false;
     video_ = std::thread([this] { runVideo(); });
@@ -44,9 +51,13 @@ void ScreenStream::stop() {
 
 void ScreenStream::runVideo() {
     nameThisThread("recorder");
+    // Ticks of the asked rate's grid; a picture is taken on every `step`-th.
     const std::int64_t interval = 1000000000 / fps_;
     const std::int64_t first = clockNowNs();
     std::int64_t tick = 0;
+    int step = step_;
+    PaceWatch pace(fps_, step);
+    std::int64_t watchedAt = first, watchedTicks = 0, watchedLost = state_.droppedFrames() + missed_;
     while (!stopping_) {
         const std::int64_t due = first + tick * interval;
         std::int64_t now = clockNowNs();
@@ -55,12 +66,28 @@ void ScreenStream::runVideo() {
             now = clockNowNs();
         }
         // Ticks that passed while the last picture was taken are skipped, not caught up.
-        const std::int64_t late = (now - due) / interval;
+        const std::int64_t late = (now - due) / (interval * step);
         if (late > 0) {
             missed_ += late;
-            tick += late;
+            tick += late * step;
+            watchedTicks += late;
         }
-        ++tick;
+        tick += step;
+        ++watchedTicks;
+        // About once a second: what the writer gave up decides whether the step goes up.
+        if (now - watchedAt >= 1000000000) {
+            const std::int64_t lost = state_.droppedFrames() + missed_;
+            const int next = pace.next(watchedTicks, lost - watchedLost, nsToSeconds(now - watchedAt));
+            watchedAt = now;
+            watchedTicks = 0;
+            watchedLost = lost;
+            if (next != step) {
+                step = next;
+                step_ = next;
+                tick = nextKeptTick(tick, step);
+                if (onSlowed_) onSlowed_(fps_ / step);
+            }
+        }
         std::int64_t takenNs = 0;
         auto image = screen_->grab(&takenNs);
         if (!image) {

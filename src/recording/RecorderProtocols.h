@@ -69,6 +69,9 @@ struct ScreenCaptureSettings {
     std::optional<double> origin; // the recording's start instant (recordingClockNow())
     WriteFailure onWriteFailure;
     SourceLost onSourceLost;
+    // On the GUI thread, when the machine cannot record `fps` pictures a second and the
+    // recording takes fewer, evenly (at its start, or later while it runs).
+    std::function<void(int askedFps, int recordedFps)> onFrameRateLowered;
 };
 
 class ScreenRecorderProtocol {
@@ -90,6 +93,13 @@ public:
                                       StartCompletion done) = 0;
     virtual void startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& settings,
                                     std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) = 0;
+    // What a start of `settings` needs before its start instant is taken (the encoder measured
+    // at the first recording): `finish` false begins it off the GUI thread (as the countdown
+    // runs), true returns once it is there. Nothing by default.
+    virtual void prepareRecording(const ScreenCaptureSettings& settings, bool finish) {
+        (void)settings;
+        (void)finish;
+    }
     // Never fails; a recorder that never started completes with noMedia.
     virtual void stopRecording(StopCompletion done) = 0;
     virtual void pauseRecording() = 0;

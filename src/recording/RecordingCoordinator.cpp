@@ -224,6 +224,13 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
     r.screen.onSourceLost = [guard, id = project->id()](RecordingError error) {
         if (guard) guard->stopForSourceLoss(id, error);
     };
+    r.screen.onFrameRateLowered = [guard](int asked, int recorded) {
+        if (guard)
+            emit guard->recordingWarned(QStringLiteral("This computer cannot record %1 frames a second: "
+                                                       "recording at %2")
+                                            .arg(asked)
+                                            .arg(recorded));
+    };
 
     // The trackers keep journals beside the video, so a recording cut off keeps its clicks.
     recordedBounds_ = r.bounds;
@@ -239,6 +246,7 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
         cursorTracking_ = true;
     }
 
+    deps_.screenRecorder->prepareRecording(r.screen, false);
     const int seconds = int(settings.recordingCountdown());
     if (!deps_.countdown || seconds < 1) {
         afterCountdown(r, true);
@@ -277,6 +285,7 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
     if (request.camera) project->setCameraRecordedFPS(request.cameraFrameRate);
     // One start instant for the screen, the camera and the microphone, so their files line up.
     RecordingStartRequest r = request;
+    deps_.screenRecorder->prepareRecording(r.screen, true);
     r.screen.origin = recordingClockNow();
     // The clicks are timed as the pictures are; those of the countdown are dropped.
     if (mouseTracking_ && deps_.mouseTracker) deps_.mouseTracker->setTimeOrigin(*r.screen.origin);

@@ -95,7 +95,9 @@ signals:
     void recordingCutShort(const QString& message);
     // What the user is told at once of a recording under way or just stopped: its project
     // folder stopped taking files (what was recorded is kept there, and completed as soon as
-    // the folder takes files again).
+    // the folder takes files again), or the machine cannot record the screen at the rate asked
+    // and the recording takes every second picture (or third, ...) instead ("This computer
+    // cannot record 60 frames a second: recording at 30").
     void recordingWarned(const QString& message);
 
 private:

@@ -801,3 +801,58 @@ TEST_F(ScreenRecorderTest, UnderACompositingManagerWithoutABackgroundOurWindowSh
                         << " on a desktop of "
                         << frames.front().picture.pixelColor(20, 20).name().toStdString();
 }
+
+TEST_F(ScreenRecorderTest, AnEncoderTooSlowForTheRateAskedRecordsEveryFewPicturesEvenlyAndSaysSo) {
+    auto desktop = platform::x11::readDesktop();
+    ASSERT_TRUE(desktop);
+    const QRect screen = desktop->displays.front().geometry;
+    // The encoder's pace is given for 1920×1080: `planned` is what a recording of the whole
+    // screen may ask of it a second.
+    const auto paceFor = [&](double planned) {
+        return planned / 0.8 * double(screen.width()) * double(screen.height()) / (1920.0 * 1080.0);
+    };
+    struct Case {
+        const char* name;
+        int asked;
+        std::optional<double> pace;
+        int fps;
+    };
+    const Case cases[] = {
+        {"fast enough", 60, paceFor(70), 60},    {"not measured", 60, std::nullopt, 60},
+        {"two thirds", 60, paceFor(40), 30},     {"below half", 60, paceFor(25), 20},
+        {"at 30, a third", 30, paceFor(10), 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zavoro::capture::ScreenRecorderService recorder;
+        std::vector<std::pair<int, int>> told;
+        recorder.onFrameRateLowered = [&](int asked, int recorded) { told.emplace_back(asked, recorded); };
+        auto output = movOutput(path("paced.mov"), c.asked);
+        output.encoderPace = c.pace;
+        ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), output));
+        EXPECT_EQ(recorder.recordedFps(), c.fps);
+        recorder.stopRecording(); // maybe before any picture: the choice is made at the start
+        if (c.fps < c.asked)
+            EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{c.asked, c.fps}})) << "told at the start";
+        else
+            EXPECT_TRUE(told.empty());
+    }
+
+    // The pictures of the slowed recording come on the grid of the rate kept, every missing one
+    // counted: none is taken between two of its ticks.
+    XTimeCodeWindow timeCode(QPoint(100, 980), zavoro::capture::clockNowNs());
+    zavoro::capture::ScreenRecorderService recorder;
+    const QString file = path("every-third.mov");
+    auto output = movOutput(file, 60);
+    output.encoderPace = paceFor(25);
+    ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), output));
+    sleepMs(3000);
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+    const std::vector<DecodedFrame> frames = decodeAll(file, timeCode.rect());
+    ASSERT_GT(frames.size(), 20u);
+    const double span = frames.back().time - frames.front().time;
+    EXPECT_NEAR(double(frames.size()) - 1 + double(recorder.droppedFrames()), std::round(span * 20), 2.0)
+        << frames.size() << " frames, " << recorder.droppedFrames() << " reported dropped, over " << span
+        << " s";
+    EXPECT_LE(double(frames.size()) - 1, span * 20 + 1) << "no more pictures than 20 a second";
+}
