@@ -17,7 +17,6 @@
 
 #include <QGuiApplication>
 #include <QMenu>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
