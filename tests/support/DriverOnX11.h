@@ -178,8 +178,9 @@ inline void type(const QString& text) {
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
 }
 
-inline void key(const QString& keys) {
-    xdotool({QStringLiteral("key"), keys});
+// Presses the keys ("ctrl+shift+r"); whether xdotool could send them.
+inline bool key(const QString& keys) {
+    return succeeds(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
 inline QImage grab(WId window, QRect part = {}) {

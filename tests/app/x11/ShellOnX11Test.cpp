@@ -181,15 +181,13 @@ TEST_F(ShellOnX11, StartStopWorksFromOtherProgramsAndSaysWhenTheKeysAreTaken) {
     EXPECT_EQ(taken.error(), QStringLiteral("Ctrl+Shift+R is already used by another program"));
 
     QSignalSpy activated(shortcut.get(), &platform::GlobalShortcut::activated);
-    ASSERT_TRUE(test::onx11::succeeds(QStringLiteral("xdotool"),
-                                      {QStringLiteral("key"), QStringLiteral("ctrl+shift+r")}));
+    ASSERT_TRUE(test::onx11::key(QStringLiteral("ctrl+shift+r")));
     ASSERT_TRUE(waitUntil([&] { return activated.count() == 1; }, kPatience));
     ASSERT_TRUE(waitUntil([&] { return f.pickerCalls.size() == 1; }, kPatience))
         << "idle: the display picker opens";
 
     f.recording.enter({recording::RecordingState::Kind::recording}, true);
-    ASSERT_TRUE(test::onx11::succeeds(QStringLiteral("xdotool"),
-                                      {QStringLiteral("key"), QStringLiteral("ctrl+shift+r")}));
+    ASSERT_TRUE(test::onx11::key(QStringLiteral("ctrl+shift+r")));
     ASSERT_TRUE(
         waitUntil([&] { return f.recording.calls == QStringList{QStringLiteral("stop")}; }, kPatience));
 
