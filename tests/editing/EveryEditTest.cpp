@@ -3,10 +3,15 @@
 // against the timeline rules of support/TimelineInvariants.h without each test asking for it.
 
 #include "EditingFixture.h"
+#include "editing/DeleteClips.h"
 #include "editing/MoveClips.h"
+#include "editing/SplitClips.h"
+#include "editing/TrimClips.h"
 #include "support/TimelineInvariants.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace zavoro::editing;
 using namespace zavoro::editing::testing;
@@ -30,6 +35,24 @@ const char* ruleName(TimelineRule rule) {
         return "each zoom clip has its zoom segment";
     }
     return "?";
+}
+
+// A document that keeps every rule: two video clips, the audio clip lined up with the first,
+// and a zoom clip over 1 … 3 s with its segment.
+EditDocument soundDocument() {
+    auto document =
+        documentOf({trackOf(TrackType::video, {{0, 4}, {4, 4}}), trackOf(TrackType::audio, {{0, 4}})});
+    document.timeline.tracks[1].clips[0].clipData =
+        zavoro::timeline::ClipData::audio(zavoro::timeline::AudioClipData{});
+    auto zoom = clipAt(1, 2, "zoom");
+    zoom.clipData = zavoro::timeline::ClipData::magicZoom(zavoro::timeline::MagicZoomClipData{});
+    document.timeline.tracks.push_back(EditorTrack{.type = TrackType::magicZoom, .clips = {zoom}});
+    zavoro::timeline::MagicZoomSegment segment;
+    segment.startTime = 1;
+    segment.endTime = 3;
+    document.magicZoomSegments = {segment};
+    updateTimelineDuration(document.timeline);
+    return document;
 }
 
 } // namespace
@@ -58,21 +81,7 @@ TEST(EveryEdit, IsCheckedAgainstTheTimelineRules) {
 }
 
 TEST(EveryEdit, EachRuleNamesTheDocumentThatBreaksIt) {
-    const auto sound = [] {
-        auto document =
-            documentOf({trackOf(TrackType::video, {{0, 4}, {4, 4}}), trackOf(TrackType::audio, {{0, 4}})});
-        document.timeline.tracks[1].clips[0].clipData =
-            zavoro::timeline::ClipData::audio(zavoro::timeline::AudioClipData{});
-        auto zoom = clipAt(1, 2, "zoom");
-        zoom.clipData = zavoro::timeline::ClipData::magicZoom(zavoro::timeline::MagicZoomClipData{});
-        document.timeline.tracks.push_back(EditorTrack{.type = TrackType::magicZoom, .clips = {zoom}});
-        zavoro::timeline::MagicZoomSegment segment;
-        segment.startTime = 1;
-        segment.endTime = 3;
-        document.magicZoomSegments = {segment};
-        updateTimelineDuration(document.timeline);
-        return document;
-    }();
+    const auto sound = soundDocument();
     ASSERT_TRUE(zavoro::test::timelineFaults(sound).empty());
 
     struct Case {
@@ -113,5 +122,32 @@ TEST(EveryEdit, EachRuleNamesTheDocumentThatBreaksIt) {
             EXPECT_EQ(fault.rule, c.broken) << fault.what;
         EXPECT_TRUE(zavoro::test::faultsAddedBy(planted, planted).empty())
             << "a fault held before is not added";
+    }
+}
+
+// The moves, trims, cuts and deletions of the zoom clip and of the linked video clip: each
+// result is checked as it is committed, so a segment or a partner left behind fails here.
+TEST(EveryEdit, MovesTrimsCutsAndDeletionsOfZoomAndLinkedClipsKeepTheRules) {
+    const auto sound = soundDocument();
+    const QUuid video = sound.timeline.tracks[0].clips[0].id;
+    const QUuid zoom = sound.timeline.tracks[2].clips[0].id;
+    const QUuid videoTrack = sound.timeline.tracks[0].id;
+    struct Case {
+        const char* name;
+        std::function<Edit(const EditDocument&)> edit;
+    };
+    const Case cases[] = {
+        {"move the zoom clip", [&](const EditDocument& d) { return moveClip(d, zoom, 5.0, false); }},
+        {"trim the zoom clip's start", [&](const EditDocument& d) { return trimClipStart(d, zoom, 1.5); }},
+        {"trim the zoom clip's end", [&](const EditDocument& d) { return trimClipEnd(d, zoom, 1.0); }},
+        {"delete the zoom clip", [&](const EditDocument& d) { return deleteSelectedClips(d, {zoom}); }},
+        {"trim the linked video's start",
+         [&](const EditDocument& d) { return trimClipStart(d, video, 1.0); }},
+        {"trim the linked video's end", [&](const EditDocument& d) { return trimClipEnd(d, video, 3.0); }},
+        {"cut the linked video", [&](const EditDocument& d) { return splitClip(d, videoTrack, 2.0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.edit(sound).changed);
     }
 }
