@@ -297,7 +297,12 @@ TEST_F(LibraryPage, LooksInBothThemesAndScales) {
         saveShot(render(*view, Qt::transparent, 1.0), QStringLiteral("library-empty-") + theme);
         view->setSearchText({});
         view->presentRename(store.projects().first());
-        QTest::qWait(300);
+        ASSERT_TRUE(zavoro::test::waitUntil([&] {
+            const auto* drawer = view->renameDrawer();
+            return drawer &&
+                   drawer->x() == view->width() - zavoro::ui::workspace::RenameProjectDrawer::kWidth &&
+                   !drawer->graphicsEffect();
+        })) << "the drawer comes to rest";
         saveShot(render(*view, Qt::transparent, 1.0), QStringLiteral("library-rename-") + theme);
     }
 }

@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
@@ -34,32 +33,18 @@ namespace {
 
 constexpr int kPatience = 10000;
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString xprop(WId id, const QString& property) {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), property});
-}
+using zavoro::test::onx11::composited;
+using zavoro::test::onx11::run;
+using zavoro::test::onx11::xdotool;
+using zavoro::test::onx11::xprop;
 
 QString xwininfo(WId id, const QStringList& extra = {}) {
     return run(QStringLiteral("xwininfo"), QStringList{QStringLiteral("-id"), QString::number(id)} + extra);
 }
 
-void xdotool(const QStringList& args) {
-    run(QStringLiteral("xdotool"), args);
-}
-
 // The window's frame on the screen, as the window manager placed it.
 QRect frameOf(QWidget& w) {
     return QRect(w.mapToGlobal(QPoint(0, 0)), w.size());
-}
-
-bool composited() {
-    return qEnvironmentVariableIsSet("ZAVORO_TEST_COMPOSITOR");
 }
 
 // The windows the window manager manages, from the bottom of the stack up.

@@ -12,6 +12,7 @@
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "services/PermissionService.h"
+#include "support/DriverOnX11.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DesktopStill.h"
 #include "ui/kit/ThemeManager.h"
@@ -44,12 +45,8 @@ namespace {
 using test::waitUntil;
 constexpr int kPatience = 15000;
 
-bool run(const QString& program, const QStringList& args) {
-    return QProcess::execute(program, args) == 0;
-}
-bool xdotool(const QStringList& args) {
-    return run(QStringLiteral("xdotool"), args);
-}
+using zavoro::test::onx11::xdotool;
+constexpr auto run = zavoro::test::onx11::succeeds;
 void pointerTo(QPoint p) {
     xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
 }
