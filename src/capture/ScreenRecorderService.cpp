@@ -209,11 +209,12 @@ core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& so
         if (captured.width() - size_.width() <= 1 && captured.height() - size_.height() <= 1)
             pictures = std::make_unique<platform::av::VideoFramePool>(size_.width(), size_.height(),
                                                                       pictureFormat, pictureColors);
-        stream_ = std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), asked, state_,
-                                                 output.colorMode == core::VideoColorMode::hdr,
-                                                 std::move(pictures), [lost = onSourceLost](x11::SourceLoss loss) {
-                                                     if (lost) lost(recorderError(4, lossMessage(loss)));
-                                                 });
+        stream_ =
+            std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), asked, state_,
+                                           output.colorMode == core::VideoColorMode::hdr, std::move(pictures),
+                                           [lost = onSourceLost](x11::SourceLoss loss) {
+                                               if (lost) lost(recorderError(4, lossMessage(loss)));
+                                           });
         stream_->setPace(step, [lowered = onFrameRateLowered, asked](int now) {
             if (lowered) lowered(asked, now);
         });
