@@ -485,25 +485,36 @@ TEST_F(SelectionOnX11, ARecordingShowsNeitherTheAreaOverlayNorTheBorderWithOrWit
     }
 }
 
+// A plain window of ours in one colour.
+struct OurWindow : QWidget {
+    explicit OurWindow(QColor colour) {
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, colour);
+        setPalette(p);
+    }
+};
+
+// The colour of a picture of the screen at `screenRect` at one of the root's pixels.
+QColor colourAt(const QPixmap& picture, const QRect& screenRect, QPoint rootPixel) {
+    const QImage image = picture.toImage();
+    const double toImage = double(image.width()) / rootPixelsFromWidgetRect(QRectF(screenRect)).width();
+    return image.pixelColor((QPointF(rootPixel) * toImage).toPoint());
+}
+
 TEST_F(SelectionOnX11, ThePickersPictureOfTheScreenHoldsNoWindowOfOurs) {
     // A window of ours over another program's: the picture the overlays draw behind them shows
     // that program's window where ours stands.
     const QColor helperColour(0x33, 0x66, 0xcc), ourColour(255, 0, 255);
     HelperWindow beneath(QRect(200, 200, 600, 400), "Beneath", otherPid);
-    QWidget ours;
-    ours.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    ours.setAutoFillBackground(true);
-    QPalette palette = ours.palette();
-    palette.setColor(QPalette::Window, ourColour);
-    ours.setPalette(palette);
+    OurWindow ours(ourColour);
     const QRect ourPlace(350, 300, 200, 150); // root pixels
     ours.setGeometry(widgetRectFromRootPixels(QRectF(ourPlace)).toAlignedRect());
     ours.show();
     const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
     const auto at = [&](const QPixmap& picture, QPoint rootPixel) {
-        const QImage image = picture.toImage();
-        const double toImage = double(image.width()) / rootPixelsFromWidgetRect(QRectF(screenRect)).width();
-        return image.pixelColor((QPointF(rootPixel) * toImage).toPoint());
+        return colourAt(picture, screenRect, rootPixel);
     };
     const QPoint centre = ourPlace.center();
     ASSERT_TRUE(waitUntil(
@@ -530,9 +541,7 @@ TEST_F(SelectionOnX11, WhereAWindowOfOursStandsOverAnEdgeThePictureShowsWhatLies
     HelperWindow beneath(QRect(200, 200, 600, 400), "Beneath", otherPid);
     const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
     const auto at = [&](const QPixmap& picture, QPoint rootPixel) {
-        const QImage image = picture.toImage();
-        const double toImage = double(image.width()) / rootPixelsFromWidgetRect(QRectF(screenRect)).width();
-        return image.pixelColor((QPointF(rootPixel) * toImage).toPoint());
+        return colourAt(picture, screenRect, rootPixel);
     };
     const QColor helperColour(0x33, 0x66, 0xcc), ourColour(255, 0, 255);
     // Inside the other window, just beyond its edge, and far out on the desktop under ours.
@@ -545,12 +554,7 @@ TEST_F(SelectionOnX11, WhereAWindowOfOursStandsOverAnEdgeThePictureShowsWhatLies
         },
         kPatience))
         << "the other window never showed";
-    QWidget ours;
-    ours.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    ours.setAutoFillBackground(true);
-    QPalette palette = ours.palette();
-    palette.setColor(QPalette::Window, ourColour);
-    ours.setPalette(palette);
+    OurWindow ours(ourColour);
     const QRect ourPlace(700, 300, 500, 200); // root pixels
     ours.setGeometry(widgetRectFromRootPixels(QRectF(ourPlace)).toAlignedRect());
     ours.show();
