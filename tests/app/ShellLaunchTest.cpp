@@ -223,6 +223,8 @@ TEST_F(ShellLaunch, BesideTheBarTheToastShowsInAWindowOfItsOwn) {
     f.toasts.show(warning, services::ToastManager::ToastStyle::warning, 10);
     EXPECT_EQ(main->toastWindow()->shownMessage(), warning);
     EXPECT_EQ(main->toastOverlay()->shownMessage(), QString()) << "not over the bar";
+    EXPECT_EQ(main->toastOverlay()->bubble()->accessibleName(), QString())
+        << "listed a second time, from the bar's window";
     EXPECT_FALSE(main->toastWindow()->frameGeometry().intersects(main->frameGeometry()));
     f.toasts.dismiss();
     EXPECT_FALSE(main->toastWindow()->isVisible());
