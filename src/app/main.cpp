@@ -84,11 +84,11 @@ int main(int argc, char** argv) {
     zavoro::app::RecordingStack recording(recordingServices, [&toasts](const QString& message) {
         toasts.show(message, zavoro::services::ToastManager::ToastStyle::error, 6.0);
     });
-    recording.enableSelection(appServices.theme, *windowSystem,
-                              [onX11]() -> std::unique_ptr<platform::GlobalShortcut> {
-                                  if (!onX11) return nullptr;
-                                  return platform::x11::X11GlobalShortcut::connect();
-                              });
+    const auto globalKeys = [onX11]() -> std::unique_ptr<platform::GlobalShortcut> {
+        if (!onX11) return nullptr;
+        return platform::x11::X11GlobalShortcut::connect();
+    };
+    recording.enableSelection(appServices.theme, *windowSystem, globalKeys);
 
     // The editors' subtitles: transcription with the speech models the settings offer, and
     // translation through the web API with the signed-in user's token.
@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
         [&shell]() -> zavoro::services::MenuBarItemControl& { return *shell.menuBar(); });
 
     const QString shortcutProblem = shell.commands().setGlobalShortcut(globalShortcut.get());
+    shell.commands().setGlobalCancel(globalKeys);
     if (!shortcutProblem.isEmpty()) {
         zavoro::core::logLine(QStringLiteral("[Shortcuts] ") + shortcutProblem);
         if (globalShortcut)

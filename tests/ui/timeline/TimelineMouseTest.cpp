@@ -414,7 +414,8 @@ TEST_F(TimelineMouse, ToolbarToolsZoomAndUndo) {
     EXPECT_TRUE(clip(ids[4]));
     EXPECT_TRUE(bar.button(QStringLiteral("redo"))->isEnabled());
     vm->seek(1.5);
-    EXPECT_EQ(bar.timeText(), QStringLiteral("00:01:15 / 00:05:00"));
+    // Minutes and seconds, and the frame marked as one: never read as hours.
+    EXPECT_EQ(bar.timeText(), QStringLiteral("00:01+15f / 00:05+00f"));
 }
 
 TEST_F(TimelineMouse, PlaybackTurnsThePageAndAReturnToTheStartScrollsBack) {
