@@ -1,0 +1,31 @@
+#pragma once
+// A library for the library benchmarks: `count` projects in the projects folder of the current
+// data home, each with a timeline of `timelineBytes` random bytes (its project.json holds them in
+// Base64), made one after another ten minutes apart, the newest first.
+
+#include "project/Project.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QRandomGenerator>
+
+namespace zavoro::bench {
+
+inline void makeLibrary(int count, int timelineBytes) {
+    QRandomGenerator random(7);
+    QByteArray timeline(timelineBytes, Qt::Uninitialized);
+    for (int i = 0; i < count; ++i) {
+        auto p = project::Project::make(QStringLiteral("Recording %1").arg(i, 4, 10, QLatin1Char('0')), 1,
+                                        QStringLiteral("Display"), 2560, 1440, 60, true,
+                                        QStringLiteral("Vuzev Adaz"));
+        p->setCreatedAt(QDateTime::currentDateTimeUtc().addSecs(-600 * i));
+        p->setDuration(900);
+        p->setMainVideoPath(QStringLiteral("main.mov"));
+        random.fillRange(reinterpret_cast<quint32*>(timeline.data()), qsizetype(timelineBytes / 4));
+        p->setTimelineData(timeline);
+        (void)p->createProjectFolder();
+        (void)p->saveJSONBackup();
+    }
+}
+
+} // namespace zavoro::bench
