@@ -1,17 +1,20 @@
 #pragma once
-// A library for the library benchmarks: `count` projects in the projects folder of the current
-// data home, each with a timeline of `timelineBytes` random bytes (its project.json holds them in
-// Base64), made one after another ten minutes apart, the newest first.
+// A library for the library benchmarks: `count` projects in the projects folder of a data home
+// in `home`, each with a timeline of `timelineBytes` random bytes (its project.json holds them in
+// Base64), made one after another ten minutes apart, the newest first. Gives the projects folder.
 
 #include "project/Project.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QString>
+#include <QTemporaryDir>
 
 namespace zavoro::bench {
 
-inline void makeLibrary(int count, int timelineBytes) {
+inline QString makeLibrary(const QTemporaryDir& home, int count, int timelineBytes) {
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     QRandomGenerator random(7);
     QByteArray timeline(timelineBytes, Qt::Uninitialized);
     for (int i = 0; i < count; ++i) {
@@ -26,6 +29,7 @@ inline void makeLibrary(int count, int timelineBytes) {
         (void)p->createProjectFolder();
         (void)p->saveJSONBackup();
     }
+    return project::Project::projectsDirectory();
 }
 
 } // namespace zavoro::bench

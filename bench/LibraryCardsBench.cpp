@@ -95,9 +95,7 @@ Figures measure(int count) {
     Figures f;
     f.projects = count;
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    bench::makeLibrary(count, kTimelineBytes);
-    const QString projectsDir = project::Project::projectsDirectory();
+    const QString projectsDir = bench::makeLibrary(home, count, kTimelineBytes);
     const QStringList documents = documentsIn(projectsDir);
     f.documentKB = QFileInfo(documents.value(0)).size() / 1024.0;
 

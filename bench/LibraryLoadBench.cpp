@@ -108,9 +108,7 @@ Figures measure(int count) {
     Figures f;
     f.projects = count;
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    bench::makeLibrary(count, kTimelineBytes);
-    const QString projectsDir = project::Project::projectsDirectory();
+    const QString projectsDir = bench::makeLibrary(home, count, kTimelineBytes);
     const QString sample =
         QDir(projectsDir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot).value(0).filePath();
     f.documentKB = QFileInfo(sample + QStringLiteral("/project.json")).size() / 1024.0;
