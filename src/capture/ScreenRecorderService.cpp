@@ -95,11 +95,6 @@ core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& so
 
     QSize size = (*screen)->size();
     if (source.evenSize) size = QSize(size.width() & ~1, size.height() & ~1);
-    if (output.quality) {
-        const int h = ExportConfiguration::lineCount(*output.quality);
-        const int w = int(double(h) * (double(size.width()) / double(size.height())));
-        size = QSize(source.evenSize ? w & ~1 : w, h);
-    }
     std::int64_t bitrate = output.bitrate;
     if (output.bitrateLevel)
         bitrate = bitsPerSecond(*output.bitrateLevel, size.width(), size.height(), output.fps);
