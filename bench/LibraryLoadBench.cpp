@@ -15,6 +15,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_library_load [PROJECTS...]     (default 200 2000)
 
+#include "BenchLibrary.h"
 #include "BenchSupport.h"
 #include "core/UserDefaults.h"
 #include "media/ThumbnailGeneratorActor.h"
@@ -32,7 +33,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -56,23 +56,6 @@ struct Figures {
     double filledMs = 0; // start to the whole list
     double showStallMs = 0, returnStallMs = 0;
 };
-
-void makeLibrary(int count) {
-    QRandomGenerator random(7);
-    QByteArray timeline(kTimelineBytes, Qt::Uninitialized);
-    for (int i = 0; i < count; ++i) {
-        auto p = project::Project::make(QStringLiteral("Recording %1").arg(i, 4, 10, QLatin1Char('0')), 1,
-                                        QStringLiteral("Display"), 2560, 1440, 60, true,
-                                        QStringLiteral("Vuzev Adaz"));
-        p->setCreatedAt(QDateTime::currentDateTimeUtc().addSecs(-600 * i));
-        p->setDuration(900);
-        p->setMainVideoPath(QStringLiteral("main.mov"));
-        random.fillRange(reinterpret_cast<quint32*>(timeline.data()), kTimelineBytes / 4);
-        p->setTimelineData(timeline);
-        (void)p->createProjectFolder();
-        (void)p->saveJSONBackup();
-    }
-}
 
 // `cat` of every project.json, its output thrown away.
 double catEveryDocument(const QString& projectsDir) {
@@ -125,9 +108,7 @@ Figures measure(int count) {
     Figures f;
     f.projects = count;
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    makeLibrary(count);
-    const QString projectsDir = project::Project::projectsDirectory();
+    const QString projectsDir = bench::makeLibrary(home, count, kTimelineBytes);
     const QString sample =
         QDir(projectsDir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot).value(0).filePath();
     f.documentKB = QFileInfo(sample + QStringLiteral("/project.json")).size() / 1024.0;

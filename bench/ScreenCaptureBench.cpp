@@ -1,10 +1,10 @@
 // Screen recording at 1080p: records the primary display of $DISPLAY (run it under
 // scripts/with-test-services, whose Xvfb screen is 1920×1080) while a separate process
 // animates a full-screen window with a time code in its corner, with our recorder and with
-// `ffmpeg -f x11grab` at the same encoder settings (libx264 or libx265 veryfast, zerolatency,
-// the same average and peak bit rate, key frames every two seconds, no B-frames; HEVC in
-// 10 bits as our default records it). Each case runs on an idle machine and again while one
-// busy process per core runs beside it (nice 0). Prints, for both sides and their ratio: the
+// `ffmpeg -f x11grab` at the same encoder settings (a live recording's: libx264 veryfast or
+// libx265 ultrafast, zerolatency, the same average and peak bit rate, key frames every two
+// seconds, no B-frames; HEVC in 10 bits as our default records it). Each case runs on an idle machine and
+// again while one busy process per core runs beside it (nice 0). Prints, for both sides and their ratio: the
 // frames per second that reached the file, the frames dropped (ffmpeg fills a missed frame
 // with a duplicate: its duplicates count as drops), CPU seconds per recorded second, and the
 // seconds lost when the recording process is killed (SIGKILL at a random moment 1.5 to 6 s
@@ -24,7 +24,11 @@
 // screen-recording coordinator, the project store and the thumbnails) is started and stopped
 // as the display picker and the stop do, and the CPU of this whole process is counted (and
 // printed by thread), also its finishing of the project after the stop (printed apart); the
-// anchor is the defaults'.
+// anchor is the defaults', and beside it a second one encoding with libx264 veryfast. These
+// cases record at the "ultra" bit rate, also at 60 frames a second ("hevc-60-program": the
+// program's defaults), and print what a viewer sees, from the time codes: the longest a picture
+// stood (ms) and the pictures a second, with what the program told the user (a lower rate).
+// The encoder's pace the program measures at its first recording is measured once first.
 //
 // CASES picks the cases whose names hold it ("loaded", "hevc", "idle-h264-60", "defaults",
 // "program", ...); `--busy` before the arguments picks the loaded cases only (a busy process
@@ -40,6 +44,7 @@
 #include "capture/ScreenRecorderService.h"
 #include "core/ChoiceTypes.h"
 #include "core/Memory.h"
+#include "core/Threads.h"
 #include "platform/av/VideoReader.h"
 #include "platform/x11/Screens.h"
 #include "recording/CaptureSources.h"
@@ -156,10 +161,38 @@ std::int64_t countFrames(const QString& path) {
     return p.readAllStandardOutput().trimmed().toLongLong();
 }
 
-// The pictures in `path` whose time code differs from the one before them: those a recorder
-// took, without the copies ffmpeg writes in place of the frames it missed. The animation
-// paints a new code more often than 30 times a second.
-std::int64_t newPictures(const QString& path) {
+// The longest step between two pictures' times in `path` (ms): where a recorder that writes no
+// duplicates left out pictures, apart from how the animation kept its own pace.
+double largestTimeGapMs(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    p.waitForFinished(120000);
+    std::vector<double> times;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (bool ok = false; !line.trimmed().isEmpty()) {
+            const double t = line.trimmed().toDouble(&ok);
+            if (ok) times.push_back(t);
+        }
+    std::sort(times.begin(), times.end());
+    double gap = 0;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        gap = std::max(gap, (times[i] - times[i - 1]) * 1000.0);
+    return gap;
+}
+
+// What a viewer sees of `path`: the pictures whose time code differs from the one before them
+// (those a recorder took, without the copies ffmpeg writes in place of the frames it missed:
+// the animation paints a new code more often than 30 times a second), the longest step between
+// two of them in the codes' milliseconds, and how many there are a second of the codes' span.
+struct Seen {
+    std::int64_t pictures = 0;
+    double largestGapMs = 0;
+    double rate = 0;
+};
+Seen seenPictures(const QString& path) {
     const int width = codeBits * codeBlock;
     QProcess p;
     p.start(QStringLiteral("ffmpeg"),
@@ -170,16 +203,24 @@ std::int64_t newPictures(const QString& path) {
     p.waitForFinished(600000);
     const QByteArray grey = p.readAllStandardOutput();
     const qsizetype frameBytes = qsizetype(width) * codeBlock;
-    std::int64_t count = 0, last = -1;
+    std::int64_t count = 0, last = -1, first = -1;
+    Seen seen;
     for (qsizetype at = 0; at + frameBytes <= grey.size(); at += frameBytes) {
         std::int64_t code = 0;
         for (int b = 0; b < codeBits; ++b)
             if (std::uint8_t(grey[at + (codeBlock / 2) * width + b * codeBlock + codeBlock / 2]) >= 128)
                 code |= std::int64_t(1) << b;
-        if (code != last) ++count;
+        if (code != last) {
+            ++count;
+            if (last >= 0 && code > last)
+                seen.largestGapMs = std::max(seen.largestGapMs, double(code - last));
+            if (first < 0) first = code;
+        }
         last = code;
     }
-    return count;
+    seen.pictures = count;
+    if (last > first && first >= 0) seen.rate = double(count - 1) * 1000.0 / double(last - first);
+    return seen;
 }
 
 struct Case {
@@ -188,8 +229,9 @@ struct Case {
     std::int64_t bitrate = 0;
     QRect area;
     int seconds = 20;
-    bool defaults = false; // system sound, microphone, a window of ours on screen
-    bool program = false;  // through the program's recording stack (at the defaults)
+    bool defaults = false;   // system sound, microphone, a window of ours on screen
+    bool program = false;    // through the program's recording stack (at the defaults)
+    bool anchorH264 = false; // the anchor encodes with libx264 veryfast (8 bits) instead
 };
 
 constexpr std::int64_t soundBitrate = 256000;
@@ -238,6 +280,10 @@ struct Figures {
     double finishingCpu = 0;        // the program's: CPU seconds from its stop to the complete project
     std::string threads;            // the program's: CPU seconds of its threads while it recorded
     std::vector<double> lostAtKill; // each kill's loss, −1 where no picture could be read
+    std::string announced;          // the program's: what it told the user while recording
+    double largestGapMs = 0;        // the longest a picture stood, by the time codes
+    double largestTimeGapMs = 0;    // the program's: the longest step between its pictures' times
+    double fileRate = 0;            // new pictures a second of the file's length
 };
 
 zavoro::capture::ScreenRecorderService::Output ourOutput(const QString& path, const Case& c) {
@@ -298,11 +344,12 @@ struct ProgramStack {
     recording::RecordingCoordinator coordinator{sources.container(nullptr, nullptr)};
     recording::RecordingState::Kind state = recording::RecordingState::Kind::idle;
     project::ProjectPtr project;
+    std::string announced;
 
     ProgramStack(const QString& preferences, const Case& c) : defaults(preferences) {
         settings.setRecordingCountdown(0);
         settings.setRecordingCodec(c.hevc ? QStringLiteral("h265") : QStringLiteral("h264"));
-        settings.setRecordingBitrate(QStringLiteral("normal"));
+        settings.setRecordingBitrate(QStringLiteral("ultra"));
         settings.setFrameRate(c.fps);
         settings.setRecordSystemAudio(true);
         settings.setMicEnabled(true);
@@ -313,6 +360,10 @@ struct ProgramStack {
                          [this](const recording::RecordingState& s) {
                              state = s.kind;
                              if (s.kind == recording::RecordingState::Kind::completed) project = s.project;
+                         });
+        QObject::connect(&coordinator, &recording::RecordingCoordinator::recordingWarned, &coordinator,
+                         [this](const QString& message) {
+                             announced += (announced.empty() ? "" : "; ") + message.toStdString();
                          });
     }
     // Runs the event loop until the state is `kind` (or failed), at most `ms`.
@@ -428,8 +479,14 @@ Figures runProgram(const platform::x11::DisplayDescription& display, const QTemp
     }
     const QString folder = stack.project->folder();
     const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
-    const std::int64_t written = countFrames(QDir(folder).filePath(QStringLiteral("main.mov")));
+    const QString main = QDir(folder).filePath(QStringLiteral("main.mov"));
+    const std::int64_t written = countFrames(main);
     Figures f{double(written) / c.seconds, std::max<std::int64_t>(0, expected - written), written, 0};
+    const Seen seen = seenPictures(main);
+    f.largestGapMs = seen.largestGapMs;
+    f.fileRate = seen.rate;
+    f.largestTimeGapMs = largestTimeGapMs(main);
+    f.announced = stack.announced;
     f.cpuPerSecond = (stopped - before) / c.seconds;
     f.finishingCpu = cpuSeconds(RUSAGE_SELF) - stopped;
     f.threads = threadShares(threadsAtStart, threadsAtStop, stopped - before);
@@ -455,19 +512,20 @@ QStringList ffmpegArgs(const Case& c, const QString& path, int seconds) {
         "-i",
         QStringLiteral("%1+%2,%3").arg(qEnvironmentVariable("DISPLAY")).arg(c.area.x()).arg(c.area.y())};
     if (seconds > 0) args << "-t" << QString::number(seconds);
-    args << "-c:v" << (c.hevc ? "libx265" : "libx264") << "-preset"
-         << "veryfast"
+    const bool hevc = c.hevc && !c.anchorH264;
+    // Our live recipe: HEVC at x265's fastest preset, H.264 at x264's fast one.
+    args << "-c:v" << (hevc ? "libx265" : "libx264") << "-preset" << (hevc ? "ultrafast" : "veryfast")
          << "-tune"
          << "zerolatency"
          << "-b:v" << rate << "-maxrate" << peak << "-bufsize" << peak << "-g" << QString::number(c.fps * 2);
     args += bench::bt709WithoutBFrames();
-    if (c.hevc)
+    // x265's pool as ours has it: a thread per CPU given.
+    if (hevc)
         args << "-pix_fmt"
              << "yuv420p10le"
              << "-profile:v"
              << "main10"
-             << "-x265-params"
-             << "log-level=error"
+             << "-x265-params" << QStringLiteral("log-level=error:pools=%1").arg(QThread::idealThreadCount())
              << "-tag:v"
              << "hvc1";
     args << "-movflags"
@@ -523,10 +581,13 @@ Figures runFfmpeg(const QString& path, const Case& c) {
     // too); else what it wrote less the duplicates. Every other frame of the grid is lost.
     const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
     const std::int64_t written = countFrames(path);
+    const Seen seen = seenPictures(path);
     const std::int64_t grabbed =
-        c.fps <= 30 ? newPictures(path) : std::max<std::int64_t>(0, written - duplicates);
+        c.fps <= 30 ? seen.pictures : std::max<std::int64_t>(0, written - duplicates);
     Figures f{double(grabbed) / c.seconds, std::max<std::int64_t>(0, expected - grabbed), written,
               duplicates};
+    f.largestGapMs = seen.largestGapMs;
+    f.fileRate = seen.rate;
     f.cpuPerSecond = cpu / c.seconds;
     return f;
 }
@@ -654,9 +715,9 @@ int main(int argc, char** argv) {
         bool defaults;
         bool program = false;
     };
-    const Kind kinds[] = {{false, 30, false},    {false, 60, false}, {true, 30, false},
-                          {false, 30, true},     {true, 30, true},   {false, 30, true, true},
-                          {true, 30, true, true}};
+    const Kind kinds[] = {{false, 30, false},     {false, 60, false},    {true, 30, false},
+                          {false, 30, true},      {true, 30, true},      {false, 30, true, true},
+                          {true, 30, true, true}, {true, 60, true, true}};
     const auto name = [](bool loaded, const Kind& k) {
         return QByteArray(loaded ? "loaded" : "idle") + (k.hevc ? "-hevc-" : "-h264-") +
                QByteArray::number(k.fps) +
@@ -666,8 +727,9 @@ int main(int argc, char** argv) {
     };
     const auto wanted = [&](bool loaded, const Kind& k) {
         if (busyOnly && !loaded) return false;
-        if (k.fps == 60 && (k.hevc || loaded)) return false; // 60 fps: H.264 on the idle machine
-        if (k.defaults && cases.isEmpty()) return false;     // asked for by name
+        // 60 fps: H.264 on the idle machine, and the program at its defaults
+        if (k.fps == 60 && (k.hevc || loaded) && !k.program) return false;
+        if (k.defaults && cases.isEmpty()) return false; // asked for by name
         return name(loaded, k).contains(cases);
     };
     // The program maps large blocks on their own from its start: so does this process when it
@@ -676,6 +738,30 @@ int main(int argc, char** argv) {
                     [&](const Kind& k) { return k.program && (wanted(false, k) || wanted(true, k)); })) {
         core::memory::mapLargeBlocksOnTheirOwn();
         std::printf("large blocks mapped on their own, as the program does (every case of this run)\n");
+    }
+    // The program measures its encoder at its first recording and keeps the figure in its
+    // preferences: measured here once, before the cases, so no case's figures hold it.
+    for (const Kind& k : kinds) {
+        if (!k.program || !(wanted(false, k) || wanted(true, k))) continue;
+        core::UserDefaults defaults(dir.filePath(QStringLiteral("preferences.json")));
+        services::AppSettingsStore settings(defaults);
+        zavoro::capture::ScreenRecorderService::Output o;
+        o.fps = k.fps;
+        o.codec = k.hevc ? zavoro::capture::VideoCodecType::hevc() : zavoro::capture::VideoCodecType::h264();
+        o.bitrateLevel = zavoro::core::VideoBitrate::ultra;
+        const QString paceName = zavoro::capture::ScreenRecorderService::encoderPaceName(o);
+        const int cores = core::threads::allowedCpuCount();
+        if (settings.recordingEncoderPace(paceName, cores)) continue;
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        const auto wallBefore = std::chrono::steady_clock::now();
+        const auto pace = zavoro::capture::ScreenRecorderService::measureEncoderPace(o);
+        if (!pace) continue;
+        settings.setRecordingEncoderPace(paceName, cores, *pace);
+        std::printf("the program's encoder (%s, %d fps) measured: %.1f pictures/s of 1920x1080, in %.2f s "
+                    "(%.2f CPU s)\n",
+                    qPrintable(paceName), k.fps, *pace,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count(),
+                    cpuSeconds(RUSAGE_SELF) - cpuBefore);
     }
     for (const bool loaded : {false, true}) {
         if (std::none_of(std::begin(kinds), std::end(kinds),
@@ -693,8 +779,10 @@ int main(int argc, char** argv) {
             c.program = k.program;
             c.seconds = seconds;
             c.area = display.geometry;
-            c.bitrate =
-                bitsPerSecond(zavoro::core::VideoBitrate::normal, c.area.width(), c.area.height(), k.fps);
+            // The program records at its defaults' "ultra"; the recorder's cases at "normal".
+            c.bitrate = bitsPerSecond(k.program ? zavoro::core::VideoBitrate::ultra
+                                                : zavoro::core::VideoBitrate::normal,
+                                      c.area.width(), c.area.height(), k.fps);
             std::printf("%s, %s %d fps%s:\n", loaded ? "loaded" : "idle", k.hevc ? "HEVC 10-bit" : "H.264",
                         k.fps,
                         k.program    ? ", the program's recording stack (sound, microphone, trackers)"
@@ -703,16 +791,25 @@ int main(int argc, char** argv) {
             std::vector<double> ratios;
             for (int run = 0; run < runs; ++run) {
                 const double loadBefore = bench::loadAverage();
-                Figures ours, anchor;
+                Figures ours, anchor, anchorH264;
                 const auto runZavoro = [&] {
                     return c.program ? runProgram(display, dir, c)
                                      : runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), c);
                 };
                 // Turns at going first: neither side always meets a machine the other warmed.
+                // The program's cases also run the anchor with libx264 veryfast.
+                Case h264 = c;
+                h264.anchorH264 = true;
+                const auto runH264 = [&] {
+                    if (c.program && c.hevc)
+                        anchorH264 = runFfmpeg(dir.filePath(QStringLiteral("ffmpeg-h264.mov")), h264);
+                };
                 if (run % 2 == 0) {
                     ours = runZavoro();
                     anchor = runFfmpeg(dir.filePath(QStringLiteral("ffmpeg.mov")), c);
+                    runH264();
                 } else {
+                    runH264();
                     anchor = runFfmpeg(dir.filePath(QStringLiteral("ffmpeg.mov")), c);
                     ours = runZavoro();
                 }
@@ -753,6 +850,23 @@ int main(int argc, char** argv) {
                     "  CPU ms/frame zavoro %6.1f | ffmpeg %6.1f | ratio %.2f (per frame in the file)\n",
                     perFrame(ours), perFrame(anchor), ratio(perFrame(ours), perFrame(anchor)));
                 if (c.program) {
+                    std::printf(
+                        "  largest gap  zavoro %6.0f | ffmpeg %6.0f ms (the longest a picture stood)\n",
+                        ours.largestGapMs, anchor.largestGapMs);
+                    std::printf("  file's rate  zavoro %6.2f | ffmpeg %6.2f pictures/s a viewer sees\n",
+                                ours.fileRate, anchor.fileRate);
+                    std::printf(
+                        "  time gap     zavoro %6.0f ms (the longest step between its pictures' times)\n",
+                        ours.largestTimeGapMs);
+                    std::printf("  told         zavoro: %s\n",
+                                ours.announced.empty() ? "(nothing)" : ours.announced.c_str());
+                    if (c.hevc)
+                        std::printf(
+                            "  x264 anchor  frames/s %6.2f, dropped %lld, CPU s per s %6.3f (ratio zavoro / "
+                            "it %.2f), largest gap %.0f ms, file's rate %.2f\n",
+                            anchorH264.fps, static_cast<long long>(anchorH264.dropped),
+                            anchorH264.cpuPerSecond, ratio(ours.cpuPerSecond, anchorH264.cpuPerSecond),
+                            anchorH264.largestGapMs, anchorH264.fileRate);
                     std::printf("  finishing    zavoro %6.2f CPU s after the stop (the project made whole)\n",
                                 ours.finishingCpu);
                     std::printf("  by thread    zavoro CPU s: %s\n", ours.threads.c_str());

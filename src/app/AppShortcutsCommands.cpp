@@ -2,6 +2,7 @@
 
 #include "app/RecordingControl.h"
 #include "app/ShellWindows.h"
+#include "core/Log.h"
 #include "platform/GlobalShortcut.h"
 #include "services/EditorCommands.h"
 #include "services/WorkspaceRouter.h"
@@ -38,6 +39,7 @@ AppShortcutsCommands::AppShortcutsCommands(RecordingControl& recording, services
         [this] { postEditorCommand(QString::fromLatin1(services::EditorCommands::undoName)); });
     add(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
         [this] { postEditorCommand(QString::fromLatin1(services::EditorCommands::redoName)); });
+    connect(&recording_, &RecordingControl::stateChanged, this, &AppShortcutsCommands::followRecordingState);
 }
 
 AppShortcutsCommands::~AppShortcutsCommands() = default;
@@ -62,6 +64,40 @@ QString AppShortcutsCommands::setGlobalShortcut(::zavoro::platform::GlobalShortc
             &AppShortcutsCommands::toggleRecording, Qt::UniqueConnection);
     globalProblem_.clear();
     return {};
+}
+
+void AppShortcutsCommands::setGlobalCancel(
+    std::function<std::unique_ptr<::zavoro::platform::GlobalShortcut>()> globalKeys) {
+    globalKeys_ = std::move(globalKeys);
+    followRecordingState(recording_.state());
+}
+
+void AppShortcutsCommands::followRecordingState(const recording::RecordingState& state) {
+    using Kind = recording::RecordingState::Kind;
+    const bool starting = state.kind == Kind::preparing;
+    const bool cancellable = starting || state.kind == Kind::recording || state.kind == Kind::paused;
+    if (cancellable)
+        holdGlobal(cancelKeys_, QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_C));
+    else
+        cancelKeys_.reset();
+    if (starting)
+        holdGlobal(escapeKeys_, QKeyCombination(Qt::Key_Escape));
+    else
+        escapeKeys_.reset();
+}
+
+void AppShortcutsCommands::holdGlobal(std::unique_ptr<::zavoro::platform::GlobalShortcut>& held,
+                                      QKeyCombination keys) {
+    if (held || !globalKeys_) return;
+    std::unique_ptr<::zavoro::platform::GlobalShortcut> shortcut = globalKeys_();
+    if (!shortcut) return;
+    if (auto grabbed = shortcut->grab(keys); !grabbed) {
+        core::logLine(QStringLiteral("[Shortcuts] ") + grabbed.error());
+        return;
+    }
+    connect(shortcut.get(), &::zavoro::platform::GlobalShortcut::activated, this,
+            &AppShortcutsCommands::cancelRecording);
+    held = std::move(shortcut);
 }
 
 void AppShortcutsCommands::toggleRecording() {

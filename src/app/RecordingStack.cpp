@@ -74,11 +74,15 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
     teleprompterPanel_ = std::make_unique<ui::teleprompter::RecordingTeleprompterWindowController>(
         services.defaults, *teleprompter_);
     if (theme_) teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
-    // A recording that stopped by itself (the disk is full), or whose sound stopped early, says so.
+    // A recording that stopped by itself (the disk is full, the window was closed), whose folder
+    // takes no files, whose sound stopped early, or that records fewer pictures a second than
+    // asked, says so.
     const auto tellUser = [this](const QString& message) {
         if (tell_) tell_(message);
     };
     QObject::connect(&coordinator_, &recording::RecordingCoordinator::recordingCutShort, &coordinator_,
+                     tellUser);
+    QObject::connect(&coordinator_, &recording::RecordingCoordinator::recordingWarned, &coordinator_,
                      tellUser);
     for (recording::SimpleRecordingCoordinator* other :
          {static_cast<recording::SimpleRecordingCoordinator*>(&selfie_),

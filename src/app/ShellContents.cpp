@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,7 +67,8 @@ MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows&
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize); // the window takes its content's size
     toast_ = new ui::kit::ToastOverlay(toasts, theme, this);
-    // The bar's window is too small for a toast: it shows in a window of its own above the bar.
+    // The bar's window is too small for a toast, and over the onboarding's narrow one a toast would
+    // cover the heading: beside those pages it shows in a window of its own.
     toastWindow_ = new ui::kit::ToastWindow(toasts, theme, windows_.windowSystem(), this);
     connect(&workspace, &WorkspaceVisibility::workspaceVisibilityChanged, this, [this](bool visible) {
         if (view_) view_->setWorkspaceVisible(visible);
@@ -192,8 +194,9 @@ QWidget* MainWindowContent::makeFloatingBar(std::function<void()> openLibrary,
 
 void MainWindowContent::pageShown(Page page, QWidget*) {
     toast_->raise();
-    toast_->setSuspended(page == Page::floatingBar);
-    toastWindow_->setActive(page == Page::floatingBar);
+    const bool beside = page == Page::floatingBar || page == Page::onboarding;
+    toast_->setSuspended(beside);
+    toastWindow_->setActive(beside);
     // With nothing to show after the gate (the bar hidden), the window goes too.
     QWidget* top = window();
     if (page == Page::nothing && view_ && view_->hasCheckedPermissions()) {
@@ -239,6 +242,12 @@ WorkspaceWindowContent::WorkspaceWindowContent(Services services, QWidget* paren
     setMinimumSize(ui::workspace::MainWorkspaceView::kMinimumWidth,
                    ui::workspace::MainWorkspaceView::kMinimumHeight);
     resize(1280, 800);
+    // In the middle of its screen, rather than wherever the window manager finds room beside
+    // the windows already there.
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        move(free.center() - QPoint(width() / 2, height() / 2));
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (services.repository) {

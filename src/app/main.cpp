@@ -66,9 +66,7 @@ int main(int argc, char** argv) {
     (void)QtConcurrent::run([] { core::files::removeAbandonedWorkingFolders(); });
 
     zavoro::app::AppServices appServices(zavoro::core::UserDefaults::standard());
-    ui::kit::followThemeInMenus(appServices.theme);
-    ui::kit::followThemeInToolTips(appServices.theme);
-    ui::kit::followThemeInDialogs(appServices.theme);
+    ui::kit::followThemeInPopups(appServices.theme);
 
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     std::unique_ptr<platform::WindowSystem> windowSystem;
@@ -86,11 +84,11 @@ int main(int argc, char** argv) {
     zavoro::app::RecordingStack recording(recordingServices, [&toasts](const QString& message) {
         toasts.show(message, zavoro::services::ToastManager::ToastStyle::error, 6.0);
     });
-    recording.enableSelection(appServices.theme, *windowSystem,
-                              [onX11]() -> std::unique_ptr<platform::GlobalShortcut> {
-                                  if (!onX11) return nullptr;
-                                  return platform::x11::X11GlobalShortcut::connect();
-                              });
+    const auto globalKeys = [onX11]() -> std::unique_ptr<platform::GlobalShortcut> {
+        if (!onX11) return nullptr;
+        return platform::x11::X11GlobalShortcut::connect();
+    };
+    recording.enableSelection(appServices.theme, *windowSystem, globalKeys);
 
     // The editors' subtitles: transcription with the speech models the settings offer, and
     // translation through the web API with the signed-in user's token.
@@ -152,6 +150,7 @@ int main(int argc, char** argv) {
         [&shell]() -> zavoro::services::MenuBarItemControl& { return *shell.menuBar(); });
 
     const QString shortcutProblem = shell.commands().setGlobalShortcut(globalShortcut.get());
+    shell.commands().setGlobalCancel(globalKeys);
     if (!shortcutProblem.isEmpty()) {
         zavoro::core::logLine(QStringLiteral("[Shortcuts] ") + shortcutProblem);
         if (globalShortcut)

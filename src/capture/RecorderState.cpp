@@ -62,8 +62,18 @@ void RecorderState::appendAudioSample(const QByteArray& samples, platform::av::A
                                       std::int64_t firstFrameNs) {
     std::lock_guard guard(lock_);
     if (!recording_ || !writer_) return;
+    const bool first = !sound_.started();
     auto piece = sound_.take(samples, format, firstFrameNs, timeline_);
-    if (piece) writer_->pushAudio(std::move(piece->pcm), format, fileTime(piece->fileNs));
+    if (!piece) return;
+    // The track begins with the picture: silence where nothing sounded before its first sound.
+    const std::int64_t before = first ? piece->fileNs * format.sampleRate / 1000000000 : 0;
+    for (std::int64_t done = 0; done < before;) {
+        const std::int64_t n = std::min<std::int64_t>(before - done, format.sampleRate);
+        writer_->pushAudio(QByteArray(qsizetype(n * format.bytesPerFrame()), '\0'), format,
+                           fileTime(done * 1000000000 / format.sampleRate));
+        done += n;
+    }
+    writer_->pushAudio(std::move(piece->pcm), format, fileTime(piece->fileNs));
 }
 
 void RecorderState::endSound() {

@@ -1,12 +1,16 @@
 #include "capture/ScreenRecorderService.h"
 
 #include "capture/CaptureClock.h"
+#include "capture/FramePacing.h"
 #include "capture/RecordingWriter.h"
 #include "capture/ScreenStream.h"
 #include "core/Memory.h"
+#include "platform/av/EncoderPace.h"
+#include "platform/av/EncoderRecipes.h"
 #include "platform/x11/Screens.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -25,6 +29,52 @@ CaptureError recorderError(int code, const QString& message) {
 int even(double v) {
     return int(v) & ~1;
 }
+
+QString lossMessage(x11::SourceLoss loss) {
+    switch (loss) {
+    case x11::SourceLoss::windowClosed:
+        return QStringLiteral("The window was closed");
+    case x11::SourceLoss::displayRemoved:
+        return QStringLiteral("The display was disconnected");
+    case x11::SourceLoss::areaOffScreen:
+        return QStringLiteral("The recorded area left the screen");
+    case x11::SourceLoss::none:
+        break;
+    }
+    return {};
+}
+
+// Codec: a QuickTime movie in high dynamic range is HEVC; in standard range H.264 stays
+// H.264 and any other codec becomes HEVC with alpha.
+VideoCodecType recordedCodec(const ScreenRecorderService::Output& output) {
+    VideoCodecType codec = output.codec;
+    if (output.fileType == platform::av::ContainerFormat::mov) {
+        if (output.colorMode == core::VideoColorMode::hdr)
+            codec = VideoCodecType::hevc();
+        else if (!(codec == VideoCodecType::h264()))
+            codec = VideoCodecType::hevcWithAlpha();
+    }
+    return codec;
+}
+
+std::int64_t recordedBitrate(const ScreenRecorderService::Output& output, QSize size) {
+    if (output.bitrateLevel)
+        return bitsPerSecond(*output.bitrateLevel, size.width(), size.height(), output.fps);
+    return output.bitrate;
+}
+
+// The encoder's settings for a recording of `size` at `fps` (pictures a second it is given).
+core::Expected<platform::av::VideoEncoderSettings, QString>
+recordedVideo(const ScreenRecorderService::Output& output, QSize size, int fps) {
+    const VideoWriterConfiguration config{
+        size.width(), size.height(),   fps, recordedCodec(output), recordedBitrate(output, size),
+        true,         output.colorMode};
+    auto video = encoderSettings(config.videoSettings(false));
+    if (!video) return core::unexpected(video.error().detail);
+    return *video;
+}
+
+constexpr int paceWidth = 1920, paceHeight = 1080;
 
 } // namespace
 
@@ -95,25 +145,19 @@ core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& so
 
     QSize size = (*screen)->size();
     if (source.evenSize) size = QSize(size.width() & ~1, size.height() & ~1);
-    std::int64_t bitrate = output.bitrate;
-    if (output.bitrateLevel)
-        bitrate = bitsPerSecond(*output.bitrateLevel, size.width(), size.height(), output.fps);
-
-    // Codec: a QuickTime movie in high dynamic range is HEVC; in standard range H.264 stays
-    // H.264 and any other codec becomes HEVC with alpha.
-    VideoCodecType codec = output.codec;
-    if (output.fileType == platform::av::ContainerFormat::mov) {
-        if (output.colorMode == core::VideoColorMode::hdr)
-            codec = VideoCodecType::hevc();
-        else if (!(codec == VideoCodecType::h264()))
-            codec = VideoCodecType::hevcWithAlpha();
+    // The rate kept: every picture of the rate asked where the encoder measured here makes
+    // them in time at this size, else every second, third, ... of them, evenly.
+    const int asked = output.fps > 0 ? output.fps : 30;
+    int step = 1;
+    if (output.encoderPace) {
+        const double pixels = std::max(1.0, double(size.width()) * double(size.height()));
+        step = keptFrameStep(asked, *output.encoderPace * (paceWidth * paceHeight / pixels) * kEncoderShare);
     }
-    const VideoWriterConfiguration config{size.width(), size.height(), output.fps,      codec,
-                                          bitrate,      true,          output.colorMode};
-    auto video = encoderSettings(config.videoSettings(false));
+    const int fps = asked / step;
+    auto video = recordedVideo(output, size, fps);
     if (!video)
         return core::unexpected(
-            recorderError(2, QStringLiteral("Failed to start writing: ") + video.error().detail));
+            recorderError(2, QStringLiteral("Failed to start writing: ") + video.error()));
     std::optional<platform::av::AudioEncoderSettings> audioSettings;
     if (systemAudio)
         audioSettings = encoderSettings(VideoWriterConfiguration::audioSettings(2, 256000, 24, false, 48000));
@@ -123,7 +167,7 @@ core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& so
     // soon as a picture is encoded, a kill loses less than a second. An encoder far behind
     // goes on with the newest pictures: a full queue gives up its oldest one.
     platform::av::CaptureWriterLimits limits;
-    limits.videoFrames = std::clamp(output.fps / 3, 8, 20);
+    limits.videoFrames = std::clamp(fps / 3, 8, 20);
     limits.videoWaitMs = 200;
     limits.keepNewestVideo = true;
     auto writer = startRecordingWriter(output.path, output.fileType, *video, audioSettings, limits,
@@ -160,16 +204,47 @@ core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& so
         if (captured.width() - size_.width() <= 1 && captured.height() - size_.height() <= 1)
             pictures = std::make_unique<platform::av::VideoFramePool>(size_.width(), size_.height(),
                                                                       pictureFormat, pictureColors);
-        stream_ = std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_,
-                                                 output.colorMode == core::VideoColorMode::hdr,
-                                                 std::move(pictures));
+        stream_ =
+            std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), asked, state_,
+                                           output.colorMode == core::VideoColorMode::hdr, std::move(pictures),
+                                           [lost = onSourceLost](x11::SourceLoss loss) {
+                                               if (lost) lost(recorderError(4, lossMessage(loss)));
+                                           });
+        stream_->setPace(step, [lowered = onFrameRateLowered, asked](int now) {
+            if (lowered) lowered(asked, now);
+        });
         stream_->start();
     } catch (const std::system_error& e) {
         rollBack();
         return core::unexpected(CaptureError{QStringLiteral("Recorder"), 3, QString::fromUtf8(e.what())});
     }
     startTimeNs_ = clockNowNs();
+    lastFps_ = fps;
+    if (step > 1 && onFrameRateLowered) onFrameRateLowered(asked, fps);
     return {};
+}
+
+std::optional<double> ScreenRecorderService::measureEncoderPace(const Output& output) {
+    Output o = output;
+    o.fps = o.fps > 0 ? o.fps : 30;
+    auto video = recordedVideo(o, QSize(paceWidth, paceHeight), o.fps);
+    if (!video) return std::nullopt;
+    platform::av::makeLiveRecording(*video);
+    return platform::av::measureEncoderPace(*video, QDir::tempPath());
+}
+
+QString ScreenRecorderService::encoderPaceName(const Output& output) {
+    auto video = recordedVideo(output, QSize(paceWidth, paceHeight), output.fps > 0 ? output.fps : 30);
+    if (!video) return {};
+    platform::av::makeLiveRecording(*video);
+    return QStringLiteral("%1-%2bit-%3")
+        .arg(video->codec == platform::av::VideoCodec::hevc ? QStringLiteral("hevc") : QStringLiteral("h264"))
+        .arg(video->bitDepth)
+        .arg(video->preset);
+}
+
+int ScreenRecorderService::recordedFps() const {
+    return stream_ ? stream_->keptFps() : lastFps_;
 }
 
 void ScreenRecorderService::rollBack() {
@@ -190,6 +265,7 @@ RecordingResult ScreenRecorderService::stopRecording() {
     if (!soundLost) state_.endSound();
     auto writer = state_.disarm();
     const std::int64_t missed = stream_ ? stream_->missedFrames() + stream_->failedGrabs() : 0;
+    if (stream_) lastFps_ = stream_->keptFps();
     stream_.reset();
     startTimeNs_ = 0;
     std::int64_t writerDropped = 0;

@@ -48,7 +48,18 @@ public:
         // The recording's start instant on the capture clock, shared with the camera and
         // microphone recorders; none: the moment of the start.
         std::optional<std::int64_t> originNs;
+        // What the live encoder of this codec makes here: pictures a second of 1920×1080
+        // (measureEncoderPace()). A recording whose size and rate ask more of it takes every
+        // second picture of the rate's grid, or every third, ... (see FramePacing); none: the
+        // rate asked, lowered while recording if the writer cannot keep it.
+        std::optional<double> encoderPace;
     };
+
+    // The encoder a recording of `output` writes with, measured on 1920×1080 pictures at its
+    // rate on the CPUs this process may use (about a second), and the name under which such a
+    // measurement is kept: it changes with the codec, the colour mode and the encoder's recipe.
+    static std::optional<double> measureEncoderPace(const Output& output);
+    static QString encoderPaceName(const Output& output);
 
     // A start while a recording runs returns at once and changes nothing. A start that fails
     // leaves nothing behind: no file, no running capture, not recording.
@@ -77,10 +88,21 @@ public:
     // written further (the disk is full): it keeps what was written up to then and takes
     // nothing more, so the recording is to be stopped. Read at each start.
     std::function<void(const CaptureError&)> onWriteFailed;
+    // Called at most once per recording, on the capture thread, when what is recorded is gone
+    // for good (the window was closed, the display removed): the message says which ("The
+    // window was closed"). No picture comes after it, so the recording is to be stopped. Read
+    // at each start.
+    std::function<void(const CaptureError&)> onSourceLost;
+    // Called with the rate asked and the lower one recorded: at the start when the measured
+    // encoder cannot keep the rate asked, and on the capture thread whenever the recording
+    // lowers its rate because the writer keeps giving pictures up. Read at each start.
+    std::function<void(int askedFps, int recordedFps)> onFrameRateLowered;
 
     // The encoded size of the current or last recording, and the pictures lost (ticks missed,
     // grabs failed, pictures the encoder could not take in time).
     QSize recordedSize() const { return size_; }
+    // The rate pictures are taken at now (the last one of the last recording).
+    int recordedFps() const;
     std::int64_t droppedFrames() const;
     std::optional<QString> outputPath() const { return outputPath_; }
 
@@ -95,6 +117,7 @@ private:
     std::atomic<std::int64_t> startTimeNs_{0}; // 0: none; read by the elapsed time while a stop runs
     QSize size_;
     std::int64_t lastDropped_ = 0;
+    int lastFps_ = 0;
 };
 
 } // namespace zavoro::capture

@@ -1,7 +1,8 @@
 #include "compositing/BackgroundPicture.h"
 
+#include "media/StillPicture.h"
+
 #include <QFileInfo>
-#include <QImageReader>
 #include <QUrl>
 
 #include <array>
@@ -14,11 +15,9 @@ constexpr std::array<const char*, 8> presetNames{"bg-1", "bg-2", "bg-3", "bg-4",
                                                  "bg-5", "bg-6", "bg-7", "bg-8"};
 
 std::optional<QImage> readWithLimit(const QString& path) {
-    QImageReader reader(path);
-    reader.setAllocationLimit(backgroundPictureAllocationLimitMB);
-    QImage image = reader.read();
+    QImage image = media::readStill(path, {}, backgroundPictureAllocationLimitMB);
     if (image.isNull()) return std::nullopt;
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
 }
 } // namespace
 

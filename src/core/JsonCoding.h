@@ -43,7 +43,10 @@ std::optional<std::size_t> tooDeepAt(std::string_view text, int maxDepth = kMaxN
 // Every stored document is parsed here. Like J::parse: malformed text throws J's parse_error,
 // or gives a discarded value when `allowExceptions` is false; text nested deeper than
 // kMaxNestingDepth counts as malformed.
-template <class J> J parseDocument(const QByteArray& text, bool allowExceptions = true) {
+// `keep`, when given, is J::parse's callback: what it declines is left out of the result.
+template <class J>
+J parseDocument(const QByteArray& text, bool allowExceptions = true,
+                typename J::parser_callback_t keep = nullptr) {
     const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
     if (const auto at = tooDeepAt(view)) {
         if (!allowExceptions) return J(J::value_t::discarded);
@@ -52,7 +55,7 @@ template <class J> J parseDocument(const QByteArray& text, bool allowExceptions 
                                          std::to_string(kMaxNestingDepth) + " levels deep",
                                      nullptr);
     }
-    return J::parse(view.begin(), view.end(), nullptr, allowExceptions);
+    return J::parse(view.begin(), view.end(), std::move(keep), allowExceptions);
 }
 
 // --- members of an object -------------------------------------------------------------

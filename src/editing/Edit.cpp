@@ -1,6 +1,7 @@
 #include "editing/Edit.h"
 
 #include "editing/ClipPictures.h"
+#include "editing/ZoomsFollowVideo.h"
 
 #include <algorithm>
 #include <limits>
@@ -31,6 +32,9 @@ std::string_view message(Refusal refusal) {
         return "Nothing to paste";
     case Refusal::invalidValue:
         return "The value is not a number";
+    case Refusal::linkedClipsInTheWay:
+        return "Linked clips on the other track would overlap other clips: lock that track to close "
+               "this gap alone";
     }
     return "The edit was refused";
 }
@@ -43,6 +47,8 @@ Edit refuse(const EditDocument& document, Refusal refusal) {
 }
 
 Edit commit(const EditDocument& before, EditDocument after) {
+    // The zooms stay on the picture they were made for, wherever the edit put it.
+    carryZoomsWithVideo(before, after);
     Edit edit;
     edit.changed = !(after == before);
     if (edit.changed) {

@@ -47,7 +47,8 @@ enum class Refusal {
     videoTrack,  // video tracks are never deleted
     noCameraRecording,
     emptyClipboard,
-    invalidValue, // a number that is not finite
+    invalidValue,        // a number that is not finite
+    linkedClipsInTheWay, // the linked picture or sound would be laid over other clips
 };
 
 // The message the user may be shown for a refusal.
@@ -78,7 +79,8 @@ struct Edit {
 
 // A refused edit: the document as it was.
 Edit refuse(const EditDocument& document, Refusal refusal);
-// The end of every operation: `changed` when `after` differs from `before`; a changed
+// The end of every operation: the zooms carried along with the video the edit moved or cut
+// (carryZoomsWithVideo), then `changed` when `after` differs from `before`; a changed
 // document gets its duration recomputed and its audio clips' levels fitted to the source
 // ranges they play (fitLevelsToClips).
 Edit commit(const EditDocument& before, EditDocument after);

@@ -21,10 +21,27 @@ Edit updateText(const EditDocument& d, const Selection& s, const char* group, Ch
     return edit;
 }
 
+// What a text names its clip by: its first line that holds anything, trimmed.
+std::string labelOf(const std::string& text) {
+    for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty()) return trimmed.toStdString();
+    }
+    return {};
+}
+
 } // namespace
 
+// The clip's label follows its words while it is theirs (a new clip's "New Text" is), so the
+// timeline shows what the clip says; words with nothing in them leave the label as it was.
 Edit setSelectedTextContent(const EditDocument& document, const Selection& selection, std::string text) {
-    return updateText(document, selection, "textContent", [&](TextClipData& d) { d.text = std::move(text); });
+    return updateSelectedClip<TextClipData>(
+        document, selection, "textContent", [&](EditorClip& clip, TextClipData& d, TrackType) {
+            const std::string before = labelOf(d.text), after = labelOf(text);
+            if (!after.empty() && (clip.name == before || before.empty())) clip.name = after;
+            d.text = std::move(text);
+            return std::optional<Refusal>();
+        });
 }
 Edit setSelectedTextFontSize(const EditDocument& document, const Selection& selection, double value) {
     return updateText(document, selection, "textFontSize", [&](TextClipData& d) { d.fontSize = value; });

@@ -1,13 +1,14 @@
 #include "editing/StillVideo.h"
 
+#include "media/StillPicture.h"
 #include "platform/av/EncoderRecipes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zavoro::editing {
@@ -23,15 +24,26 @@ int evenSide(int side) {
 
 } // namespace
 
+QSize stillVideoBound(QSize shown) {
+    const QSize largest = largestStillVideoSize;
+    return shown.height() > shown.width() ? largest.transposed() : largest;
+}
+
+QSize stillVideoSize(QSize shown) {
+    const QSize bound = stillVideoBound(shown);
+    const double k = std::min({1.0, double(bound.width()) / std::max(shown.width(), 1),
+                               double(bound.height()) / std::max(shown.height(), 1)});
+    return {evenSide(int(std::lround(shown.width() * k))), evenSide(int(std::lround(shown.height() * k)))};
+}
+
 core::Expected<void, QString> generateStillVideo(const QString& image, const QString& destination,
                                                  double duration, const StillVideoSettings& settings) {
-    QImageReader reader(image);
-    const QImage picture = reader.read();
+    const QImage picture = media::readStill(image, stillVideoBound(media::shownStillSize(image)));
     if (picture.isNull()) return core::unexpected(QString(loadFailure));
     const int width = evenSide(picture.width());
     const int height = evenSide(picture.height());
     const QImage frame = picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_ARGB32);
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 
     const platform::av::VideoEncoderSettings video =
         platform::av::stillVideoEncoder(settings.codec, width, height, stillFrameRate,

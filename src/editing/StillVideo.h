@@ -6,6 +6,8 @@
 #include "editing/MediaImport.h"
 #include "platform/av/MediaWriter.h"
 
+#include <QSize>
+
 #include <functional>
 
 namespace zavoro::editing {
@@ -17,8 +19,19 @@ struct StillVideoSettings {
     std::function<std::int64_t(int width, int height)> bitRateFor;
 };
 
-// Writes ceiling(duration × 30) identical frames (at least one) of the picture, its sides
-// raised to at least 2 and to even numbers. Written whole or not at all. Pictures with a side
+// The largest frame an export makes (4K); a still is never made larger than it can be shown
+// in it.
+inline constexpr QSize largestStillVideoSize{3840, 2160};
+// The box a still shown at `shown` is fitted into: the largest export frame, turned upright
+// for a portrait picture.
+QSize stillVideoBound(QSize shown);
+// The size of the still video of a picture shown at `shown`: fitted into stillVideoBound,
+// its sides raised to at least 2 and to even numbers.
+QSize stillVideoSize(QSize shown);
+
+// Writes ceiling(duration × 30) identical frames (at least one) of the picture, read as it is
+// shown (turned by its orientation tag) and fitted into stillVideoBound, its sides raised to
+// at least 2 and to even numbers. Written whole or not at all. Pictures with a side
 // under 64 are written as H.264 whatever the codec asked for.
 core::Expected<void, QString> generateStillVideo(const QString& image, const QString& destination,
                                                  double duration, const StillVideoSettings& settings);

@@ -90,11 +90,22 @@ SubtitleImport importSubtitles(const EditDocument& document, const QUuid& trackI
     const auto chosen = chooser.chooseOpenFile(QStringLiteral("Import Subtitles"),
                                                {QStringLiteral("srt"), QStringLiteral("vtt")});
     if (!chosen || chosen->isEmpty()) return {commit(document, document), std::nullopt};
-    return importSubtitlesFromFile(document, trackId, *chosen);
+    FileChooser::Keep keep = FileChooser::Keep::replace;
+    if (const auto held = track.clips.size(); held > 0) {
+        const QString what =
+            held == 1 ? QStringLiteral("1 subtitle") : QStringLiteral("%1 subtitles").arg(held);
+        keep = chooser.askBeforeImporting(
+            QStringLiteral("Import Subtitles"),
+            QStringLiteral("This track already holds %1. Replace them with the subtitles of “%2”, or keep "
+                           "both?")
+                .arg(what, QFileInfo(*chosen).fileName()));
+        if (keep == FileChooser::Keep::cancel) return {commit(document, document), std::nullopt};
+    }
+    return importSubtitlesFromFile(document, trackId, *chosen, keep);
 }
 
 SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid& trackId,
-                                       const QString& path) {
+                                       const QString& path, FileChooser::Keep keep) {
     const auto index = findTrack(document.timeline, trackId);
     if (!index) return {refuse(document, Refusal::trackNotFound), std::nullopt};
     const auto& track = document.timeline.tracks[*index];
@@ -121,10 +132,14 @@ SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid
         }
     EditDocument after = document;
     auto& clips = after.timeline.tracks[*index].clips;
-    clips.clear();
+    if (keep != FileChooser::Keep::keepBoth) clips.clear();
+    std::vector<EditorClip> imported;
     for (const auto& cue : cues)
-        clips.push_back(makeImportedSubtitleClip(style, cue.text, cue.startTime, cue.endTime));
-    const QUuid firstId = clips.front().id;
+        imported.push_back(makeImportedSubtitleClip(style, cue.text, cue.startTime, cue.endTime));
+    const QUuid firstId = imported.front().id;
+    clips.insert(clips.end(), imported.begin(), imported.end());
+    std::stable_sort(clips.begin(), clips.end(),
+                     [](const EditorClip& a, const EditorClip& b) { return a.startTime < b.startTime; });
     SubtitleImport result{commit(document, std::move(after)),
                           Notice{unread.isEmpty() ? Notice::Style::success : Notice::Style::warning,
                                  QStringLiteral("Subtitles imported") + unread}};

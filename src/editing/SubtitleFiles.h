@@ -17,6 +17,14 @@ public:
     virtual std::optional<QString> chooseSaveFile(const QString& title, const QString& proposedName,
                                                   const QStringList& fileTypes) = 0;
     virtual std::optional<QString> chooseOpenFile(const QString& title, const QStringList& fileTypes) = 0;
+    // What to do with what a track holds before an import puts more on it.
+    enum class Keep { replace, keepBoth, cancel };
+    // Asks the user `question` under `title`; without a way to ask, the import replaces.
+    virtual Keep askBeforeImporting(const QString& title, const QString& question) {
+        (void)title;
+        (void)question;
+        return Keep::replace;
+    }
 };
 
 // What the user is told afterwards (a toast of 3 s).
@@ -44,16 +52,18 @@ EditorClip makeImportedSubtitleClip(const std::optional<timeline::SubtitleClipDa
                                     const QString& text, double start, double end);
 
 struct SubtitleImport {
-    Edit edit;                    // the track's clips replaced by the file's cues
+    Edit edit;                    // the track's clips replaced by (or joined with) the file's cues
     std::optional<Notice> notice; // none when cancelled or refused silently
 };
-// Replaces the clips of the subtitle track with the chosen file's cues (one undo step). The
-// file must be at most `maximumSubtitleFileBytes` and valid UTF-8. Cues whose times cannot be
-// read are left out, and the notice says how many ("Subtitles imported; 2 cues could not be
-// read", a warning).
+// Puts the chosen file's cues on the subtitle track (one undo step). The file must be at most
+// `maximumSubtitleFileBytes` and valid UTF-8. Cues whose times cannot be read are left out,
+// and the notice says how many ("Subtitles imported; 2 cues could not be read", a warning).
+// A track that holds clips already is not emptied without a word: the chooser asks whether the
+// cues replace them, join them (in time order) or the import stops.
 SubtitleImport importSubtitles(const EditDocument& document, const QUuid& trackId, FileChooser& chooser);
-// The same from a file already chosen.
+// The same from a file already chosen; `keep` says what becomes of the clips the track holds.
 SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid& trackId,
-                                       const QString& path);
+                                       const QString& path,
+                                       FileChooser::Keep keep = FileChooser::Keep::replace);
 
 } // namespace zavoro::editing

@@ -1,6 +1,7 @@
 #include "editing/TrackOperations.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zavoro::editing {
 namespace {
@@ -18,6 +19,46 @@ Edit flipTrackFlag(const EditDocument& document, const QUuid& trackId, bool Edit
     Edit edit = commit(document, std::move(after));
     edit.takesUndoSnapshot = false;
     return edit;
+}
+
+bool overlap(const EditorClip& a, const EditorClip& b) {
+    return a.startTime < endOf(b) - 0.001 && b.startTime < endOf(a) - 0.001;
+}
+
+// The clips of the other first track (video ↔ audio) lined up with the clips that closing the
+// gaps moved on the track at `moved` take the same moves, so picture and sound stay together.
+// Refused when that would lay one of them over a clip it did not overlap before; a locked
+// other track keeps its clips where they are.
+std::optional<Refusal> moveLinkedClips(const EditDocument& before, EditDocument& after, std::size_t moved) {
+    const TrackType type = before.timeline.tracks[moved].type;
+    if (type != TrackType::video && type != TrackType::audio) return std::nullopt;
+    if (firstTrackOfType(before.timeline, type) != moved) return std::nullopt;
+    const auto other =
+        firstTrackOfType(before.timeline, type == TrackType::video ? TrackType::audio : TrackType::video);
+    if (!other || before.timeline.tracks[*other].isLocked) return std::nullopt;
+    const auto& was = before.timeline.tracks[*other].clips;
+    auto& clips = after.timeline.tracks[*other].clips;
+    std::vector<bool> taken(clips.size(), false);
+    bool any = false;
+    for (const auto& clip : after.timeline.tracks[moved].clips) {
+        const auto old = findClip(before.timeline, clip.id);
+        const double oldStart = before.timeline.tracks[old->track].clips[old->clip].startTime;
+        if (clip.startTime == oldStart) continue;
+        // The partner: the first clip of the other track starting with it (within 0.01 s).
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            if (taken[i] || std::abs(was[i].startTime - oldStart) >= 0.01) continue;
+            taken[i] = true;
+            any = true;
+            clips[i].startTime = std::max(was[i].startTime + (clip.startTime - oldStart), 0.0);
+            break;
+        }
+    }
+    if (!any) return std::nullopt;
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        for (std::size_t j = i + 1; j < clips.size(); ++j)
+            if ((taken[i] || taken[j]) && overlap(clips[i], clips[j]) && !overlap(was[i], was[j]))
+                return Refusal::linkedClipsInTheWay;
+    return std::nullopt;
 }
 
 } // namespace
@@ -69,6 +110,8 @@ Edit closeGap(const EditDocument& document, std::optional<QUuid> clipBeforeId, c
                 clip.startTime -= shift;
                 break;
             }
+    if (const auto refusal = moveLinkedClips(document, after, place->track))
+        return refuse(document, *refusal);
     return commit(document, std::move(after));
 }
 
@@ -87,6 +130,8 @@ Edit closeTrackGaps(const EditDocument& document, std::ptrdiff_t trackIndex) {
         clip.startTime = cursor;
         cursor = endOf(clip);
     }
+    if (const auto refusal = moveLinkedClips(document, after, static_cast<std::size_t>(trackIndex)))
+        return refuse(document, *refusal);
     return commit(document, std::move(after));
 }
 

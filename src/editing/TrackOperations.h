@@ -20,6 +20,10 @@ struct GapInfo {
 // The gaps of the track in time order; changes nothing.
 std::vector<GapInfo> findTrackGaps(const EditorTrack& track);
 
+// Closing gaps on the first video track moves the clips of the first audio track that start
+// with the moved ones by as much (and the reverse), unless that track is locked; refused when
+// that would lay one of them over another clip.
+//
 // Moves the clip after the gap and every later clip of its track earlier so that the gap closes.
 Edit closeGap(const EditDocument& document, std::optional<QUuid> clipBeforeId, const QUuid& clipAfterId);
 // Packs the track's clips from 0 in time order; a clip that overlapped the one before it is

@@ -8,7 +8,10 @@
 #include "core/Futures.h"
 #include "services/ExportActivity.h"
 
+#include <QElapsedTimer>
 #include <QtConcurrent>
+
+#include <cmath>
 
 #include <utility>
 
@@ -21,6 +24,21 @@ EditorExport::EditorExport(media::AudioCleanupService* cleanup, services::Export
     : PropertyOwner(parent), activity_(activity) {
     service_->setCleanupService(cleanup);
     files_.setMaxThreadCount(1);
+    auto steady = std::make_shared<QElapsedTimer>();
+    steady->start();
+    clock_ = [steady] { return double(steady->nsecsElapsed()) / 1e9; };
+}
+
+std::optional<double> EditorExport::estimatedSecondsLeft(double elapsed, double progress) {
+    if (!std::isfinite(elapsed) || !std::isfinite(progress) || elapsed < 3.0 || progress < 0.01)
+        return std::nullopt;
+    if (progress >= 1.0) return 0.0;
+    return elapsed * (1.0 - progress) / progress;
+}
+
+void EditorExport::followProgress(double progress) {
+    exportProgress.set(progress);
+    exportSecondsLeft.set(estimatedSecondsLeft(clock_() - startedAt_, progress));
 }
 
 EditorExport::~EditorExport() {
@@ -36,7 +54,7 @@ bool EditorExport::start(const exporting::ExportContext& context,
     if (!connected_) {
         connected_ = true;
         connect(service_.get(), &exporting::VideoExportService::progressChanged, this, [this](double p) {
-            if (following_) exportProgress.set(p);
+            if (following_) followProgress(p);
         });
         connect(service_.get(), &exporting::VideoExportService::finished, this,
                 [this](const exporting::ExportResult& result) { finishRender(result); });
@@ -48,7 +66,9 @@ bool EditorExport::start(const exporting::ExportContext& context,
         activity_->exportStarted();
     }
     following_ = true;
+    startedAt_ = clock_();
     exportProgress.set(0.0);
+    exportSecondsLeft.set(std::nullopt);
     isExporting.set(true);
     return true;
 }
@@ -59,6 +79,7 @@ void EditorExport::finishRender(const exporting::ExportResult& result) {
     if (following_) {
         following_ = false;
         if (!result) exportProgress.set(0.0);
+        exportSecondsLeft.set(std::nullopt);
         isExporting.set(false);
     }
     const auto done = std::exchange(done_, {});
@@ -71,6 +92,7 @@ void EditorExport::cancel() {
     following_ = false;
     isExporting.set(false);
     exportProgress.set(0.0);
+    exportSecondsLeft.set(std::nullopt);
     if (phase_ == Phase::preparing) {
         // Still being prepared: its answer is dropped.
         ++wholeRun_;
@@ -84,6 +106,11 @@ bool EditorExport::exportVideo(exporting::ExportContext context, delivery::Expor
                                const timeline::EditorTimeline& timeline, const QString& mainVideo,
                                project::ProjectPtr project) {
     if (phase_ != Phase::idle || isExportStopping() || service_->isRunning()) return false;
+    if (context.holdsNothing()) {
+        // An edit whose clips were all deleted is never filled from the recording it came from.
+        refuse(exporting::ExportContext::nothingToExport());
+        return false;
+    }
     const std::uint64_t run = ++wholeRun_;
     phase_ = Phase::preparing;
     project_ = std::move(project);

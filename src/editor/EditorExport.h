@@ -43,6 +43,13 @@ public:
 
     P<bool> isExporting{this, "isExporting", false};
     P<double> exportProgress{this, "exportProgress", 0.0};
+    // How long the running render should still take, in seconds, from its pace so far: none
+    // before a run has shown its pace (1 % done and 3 s run) and while none runs.
+    P<std::optional<double>> exportSecondsLeft{this, "exportSecondsLeft"};
+    // The time left of a run `elapsed` seconds in that is `progress` (0 … 1) done.
+    static std::optional<double> estimatedSecondsLeft(double elapsed, double progress);
+    // The clock the pace is read from, in seconds (a steady clock unless a test gives one).
+    void setClock(std::function<double()> seconds) { clock_ = std::move(seconds); }
     // A cancelled run that has not stopped yet: no new export starts until it has.
     P<bool> isExportStopping{this, "isExportStopping", false};
     // A whole export's files are being prepared (before the render) or delivered (after
@@ -101,7 +108,11 @@ private:
     services::ExportActivity* activity_ = nullptr;
     std::unique_ptr<exporting::VideoExportService> service_ =
         std::make_unique<exporting::VideoExportService>();
+    void followProgress(double progress);
+
     bool following_ = false; // isExporting and exportProgress follow the service's run
+    std::function<double()> clock_;
+    double startedAt_ = 0; // on clock_, when the followed run started
     bool connected_ = false;
     bool counted_ = false; // the run is counted in activity_
     std::function<void(const exporting::ExportResult&)> done_;

@@ -9,11 +9,13 @@
 #include "project/ProjectLook.h"
 #include "services/AnalyticsService.h"
 #include "services/AppSettingsStore.h"
+#include "services/ToastManager.h"
 
 #include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace zavoro::editor {
 
@@ -49,6 +51,34 @@ std::optional<QString> missingMainVideo(const project::Project& p) {
     return QStringLiteral("The recording's video file is missing: ") + QFileInfo(*stored).fileName();
 }
 
+// Points the clips at the project's own files where its folder lies now (a moved or copied
+// project keeps the paths of its earlier place in its stored timeline).
+void followMovedFolder(timeline::EditorTimeline& doc, const project::Project& p) {
+    for (EditorTrack& track : doc.tracks)
+        for (EditorClip& clip : track.clips) {
+            const QUrl* url = nullptr;
+            if (const auto* video = std::as_const(clip.clipData).get<timeline::VideoClipData>())
+                url = &video->url;
+            else if (const auto* audio = std::as_const(clip.clipData).get<timeline::AudioClipData>())
+                url = &audio->url;
+            if (!url || !url->isLocalFile()) continue;
+            auto now = p.ownFileMovedWithFolder(url->toLocalFile());
+            if (!now) continue;
+            if (auto* video = clip.clipData.get<timeline::VideoClipData>())
+                video->url = QUrl::fromLocalFile(*now);
+            else if (auto* audio = clip.clipData.get<timeline::AudioClipData>())
+                audio->url = QUrl::fromLocalFile(*now);
+        }
+}
+
+QString leftOutMessage(int clips) {
+    return clips == 1
+               ? QStringLiteral("1 clip with an impossible start or length was left out of the timeline")
+               : QStringLiteral("%1 clips with an impossible start or length were left out of the "
+                                "timeline")
+                     .arg(clips);
+}
+
 EditorTrack emptyTrack(TrackType type) {
     EditorTrack track;
     track.type = type;
@@ -68,6 +98,13 @@ void EditorViewModel::loadProject(const project::ProjectPtr& opened, project::Pr
     if (!opened) {
         isLoadingProject.set(false);
         return;
+    }
+    // The library reads only what its cards show; the editor works on the whole project.
+    if (auto whole = opened->readWhole(); !whole) {
+        core::logLine(QStringLiteral("[Editor] The project could not be read in full: ") + whole.error());
+        toast(QStringLiteral("“%1” could not be read in full (%2): changes to it are not saved")
+                  .arg(opened->name(), whole.error()),
+              int(services::ToastManager::ToastStyle::error));
     }
     const project::Project& p = *opened;
     stabilizationEnabled.set(p.stabilizationEnabled());
@@ -150,6 +187,11 @@ void EditorViewModel::buildTracksFromProject() {
     if (project() && project()->timelineData()) {
         if (auto decoded = timeline::EditorTimeline::decode(*project()->timelineData())) {
             doc = std::move(*decoded);
+            if (const int leftOut = timeline::leaveOutImpossibleClips(doc); leftOut > 0) {
+                core::logLine(QStringLiteral("[Editor] ") + leftOutMessage(leftOut));
+                toast(leftOutMessage(leftOut), int(services::ToastManager::ToastStyle::warning));
+            }
+            followMovedFolder(doc, *project());
             // Older versions left every piece cut from a clip with the levels of the whole clip;
             // the document is stored again without them with the first save.
             storedFormOutdated_ = editing::fitLevelsToClips(doc);

@@ -14,6 +14,7 @@
 #include "editing/RecordingReplacement.h"
 #include "editing/StillVideo.h"
 #include "media/ImportCheck.h"
+#include "media/StillPicture.h"
 #include "platform/av/MediaSource.h"
 #include "services/AppSettingsStore.h"
 #include "services/ToastManager.h"
@@ -21,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtConcurrent>
 
 namespace zavoro::editor {
@@ -93,41 +95,62 @@ void EditorMedia::importAudioFile(const QString& pickedFile) {
 }
 
 void EditorMedia::importImageFile(const QString& pickedImage, double duration) {
+    // A photo larger than any export is made at the largest size it can be shown at, which
+    // takes a moment: the user is told what happens until it is done.
+    std::optional<QUuid> working;
+    const QSize shown = media::shownStillSize(pickedImage);
+    const QSize bound = editing::stillVideoBound(shown);
+    if (services::ToastManager* toasts = state_.services_.toasts;
+        toasts && (shown.width() > bound.width() || shown.height() > bound.height())) {
+        const QSize made = editing::stillVideoSize(shown);
+        toasts->show(
+            QStringLiteral("Preparing \u201C%1\u201D at %2 \u00D7 %3, the largest size it can be shown at")
+                .arg(QFileInfo(pickedImage).fileName())
+                .arg(made.width())
+                .arg(made.height()),
+            services::ToastManager::ToastStyle::info);
+        toasts->cancelPendingDismiss();
+        working = toasts->currentToast()->id;
+    }
     runImport(
         [pickedImage, folder = folderOf(state_.project()), duration,
          settings = stillVideoSettings(state_.services_.settings)] {
             return editing::makeStillVideoForImport(pickedImage, folder, duration, settings);
         },
-        ImportKind::image);
+        ImportKind::image, working);
 }
 
-void EditorMedia::runImport(std::function<core::Expected<ImportedCopy, QString>()> work, ImportKind kind) {
+void EditorMedia::runImport(std::function<core::Expected<ImportedCopy, QString>()> work, ImportKind kind,
+                            std::optional<QUuid> working) {
     const EditorRun run = EditorRun::of(state_);
-    core::thenOn(QtConcurrent::run([work = std::move(work),
-                                    cancelled = run.cancelled]() -> core::Expected<ImportedCopy, QString> {
-                     if (cancelled->load()) return core::unexpected(QStringLiteral("The editor was closed"));
-                     return work();
-                 }),
-                 &state_, [run, kind](core::Expected<ImportedCopy, QString> copied) {
-                     EditorViewModel* editor = run.live();
-                     if (!editor) return;
-                     if (!copied) {
-                         editor->toast(copied.error(), errorStyle);
-                         return;
-                     }
-                     const QUrl file = QUrl::fromLocalFile(copied->path);
-                     const editing::EditDocument document = editor->editDocument();
-                     const double playhead = editor->currentTime();
-                     const editing::Edit edit =
-                         kind == ImportKind::audio
-                             ? editing::addImportedAudio(document, file, copied->baseName, copied->length,
-                                                         playhead)
-                             : editing::addImportedVideo(document, file, copied->baseName, copied->length,
-                                                         copied->hasAudio, playhead);
-                     if (editor->commitEdit(edit))
-                         editor->openPanel(kind == ImportKind::audio ? ActivePanel::audioSettings
-                                                                     : ActivePanel::videoSettings);
-                 });
+    core::thenOn(
+        QtConcurrent::run(
+            [work = std::move(work), cancelled = run.cancelled]() -> core::Expected<ImportedCopy, QString> {
+                if (cancelled->load()) return core::unexpected(QStringLiteral("The editor was closed"));
+                return work();
+            }),
+        &state_, [run, kind, working](core::Expected<ImportedCopy, QString> copied) {
+            EditorViewModel* editor = run.live();
+            if (!editor) return;
+            if (services::ToastManager* toasts = editor->services_.toasts;
+                toasts && working && toasts->currentToast() && toasts->currentToast()->id == *working)
+                toasts->dismiss();
+            if (!copied) {
+                editor->toast(copied.error(), errorStyle);
+                return;
+            }
+            const QUrl file = QUrl::fromLocalFile(copied->path);
+            const editing::EditDocument document = editor->editDocument();
+            const double playhead = editor->currentTime();
+            const editing::Edit edit =
+                kind == ImportKind::audio
+                    ? editing::addImportedAudio(document, file, copied->baseName, copied->length, playhead)
+                    : editing::addImportedVideo(document, file, copied->baseName, copied->length,
+                                                copied->hasAudio, playhead);
+            if (editor->commitEdit(edit))
+                editor->openPanel(kind == ImportKind::audio ? ActivePanel::audioSettings
+                                                            : ActivePanel::videoSettings);
+        });
 }
 
 // --- replacing the camera and microphone recordings -------------------------------------------

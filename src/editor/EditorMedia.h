@@ -45,7 +45,9 @@ public:
     void replaceCameraRecording(const QString& pickedVideo, ReplacementDone done = {});
 
 private:
-    void runImport(std::function<core::Expected<editing::ImportedCopy, QString>()> work, ImportKind kind);
+    // `working`: the toast that says what happens meanwhile, taken away when the import ends.
+    void runImport(std::function<core::Expected<editing::ImportedCopy, QString>()> work, ImportKind kind,
+                   std::optional<QUuid> working = std::nullopt);
 
     EditorViewModel& state_;
 };

@@ -95,6 +95,13 @@ void EditorViewModel::writeStoredZooms(const QString& path, QByteArray document)
 
 core::Expected<void, QString> EditorViewModel::submitSave(bool wait) {
     const project::ProjectPtr p = project();
+    // Without its data (a document that could not be read whole) the record would lose it.
+    if (p->isCardOnly()) {
+        const QString why =
+            QStringLiteral("Could not save the project: its stored timeline could not be read");
+        projectSaveError.set(why);
+        return core::unexpected(why);
+    }
     const QString folder = p->folder() + QLatin1Char('/');
     if (!stored_) stored_ = std::make_shared<StoredDocuments>(); // a project set without opening it
     auto outcome = std::make_shared<SaveOutcome>();

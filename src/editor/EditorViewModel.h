@@ -39,6 +39,7 @@
 #include "editor/PreviewPlayback.h"
 #include "export/VideoExportService.h"
 #include "media/AudioCleanupService.h"
+#include "platform/av/MediaSource.h"
 #include "platform/av/MediaTime.h"
 #include "project/Project.h"
 #include "project/ZoomData.h"
@@ -396,6 +397,9 @@ private:
     void toast(const QString& message, int style);
 
     EditorServices services_;
+    // Every preview build looks at the timeline's files again: while the editor is open, a
+    // file unchanged since it was last looked at is answered from memory.
+    platform::av::ProbeMemo probes_;
     std::unique_ptr<Scheduler> ownScheduler_;
     std::unique_ptr<ProjectSaver> ownSaver_;
     Scheduler& scheduler_;

@@ -7,9 +7,13 @@
 #include "editor/EditorViewModel.h"
 
 #include "editing/DeleteClips.h"
+#include "services/ToastManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <tuple>
 
 namespace zavoro::editor {
 
@@ -34,9 +38,19 @@ std::vector<Keyframe> sortedKeyframes(const MagicZoomSegment& segment) {
     return keys;
 }
 
+// The number of a clip named "Zoom <n>", else 0.
+int zoomNumber(const std::string& name) {
+    bool ok = false;
+    const QString text = QString::fromStdString(name);
+    if (!text.startsWith(QLatin1String("Zoom "))) return 0;
+    const int n = text.mid(5).toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
 // Rebuilds the Vuzev Adaz track from the segments, one clip per segment carrying the
-// segment's id, at the place of the first old one; no segments leave no track. Gives the
-// track's id.
+// segment's id, at the place of the first old one; no segments leave no track. A segment
+// whose clip was there keeps that clip's name; a new one takes the next free number. Gives
+// the track's id.
 std::optional<QUuid> placeZoomTrack(timeline::EditorTimeline& doc,
                                     const std::vector<MagicZoomSegment>& segments) {
     const auto first = std::find_if(doc.tracks.begin(), doc.tracks.end(),
@@ -44,16 +58,26 @@ std::optional<QUuid> placeZoomTrack(timeline::EditorTimeline& doc,
     const auto index = first - doc.tracks.begin();
     std::optional<QUuid> trackId;
     if (first != doc.tracks.end()) trackId = first->id;
+    std::map<QUuid, std::string> names;
+    int n = 0;
+    for (const auto& old : doc.tracks)
+        if (old.type == TrackType::magicZoom)
+            for (const auto& clip : old.clips)
+                if (std::any_of(segments.begin(), segments.end(),
+                                [&](const MagicZoomSegment& s) { return s.id == clip.id; })) {
+                    names.emplace(clip.id, clip.name);
+                    n = std::max(n, zoomNumber(clip.name));
+                }
     std::erase_if(doc.tracks, [](const EditorTrack& t) { return t.type == TrackType::magicZoom; });
     if (segments.empty()) return std::nullopt;
     EditorTrack track;
     if (trackId) track.id = *trackId;
     track.type = TrackType::magicZoom;
-    int n = 0;
     for (const auto& segment : segments) {
         EditorClip clip;
         clip.id = segment.id; // the clip's link to its segment
-        clip.name = "Zoom " + std::to_string(++n);
+        const auto named = names.find(segment.id);
+        clip.name = named != names.end() ? named->second : "Zoom " + std::to_string(++n);
         clip.startTime = segment.startTime;
         clip.duration = std::max(segment.endTime - segment.startTime, 0.1);
         clip.color = timeline::trackColor(TrackType::magicZoom);
@@ -156,13 +180,52 @@ std::optional<int> EditorZoomSegments::selectedMagicZoomSegmentIndex() const {
     return std::nullopt;
 }
 
+std::optional<std::pair<double, double>>
+EditorZoomSegments::freePlaceForZoom(const std::vector<MagicZoomSegment>& segments, double start,
+                                     double length, double duration) {
+    constexpr double shortest = 0.2;
+    const double end = duration > 0.0 ? duration : std::numeric_limits<double>::infinity();
+    // The free stretches between the segments, in time order.
+    std::vector<std::pair<double, double>> taken;
+    for (const auto& s : segments)
+        taken.emplace_back(s.startTime, s.endTime);
+    std::sort(taken.begin(), taken.end());
+    std::vector<std::pair<double, double>> free;
+    double from = 0.0;
+    for (const auto& [a, b] : taken) {
+        if (a > from) free.emplace_back(from, std::min(a, end));
+        from = std::max(from, b);
+    }
+    if (from < end) free.emplace_back(from, end);
+    std::erase_if(free, [&](const auto& f) { return f.second - f.first < shortest - 1e-9; });
+    start = std::clamp(start, 0.0, std::max(0.0, end - shortest));
+    // The stretch at the start, else the next one after it, else the last one before it.
+    for (const auto& [a, b] : free) {
+        const double at = std::max(start, a);
+        if (b - at >= shortest - 1e-9) return std::pair(at, std::min(length, b - at));
+    }
+    if (free.empty()) return std::nullopt;
+    const auto [a, b] = free.back();
+    const double l = std::min(length, b - a);
+    return std::pair(b - l, l);
+}
+
 void EditorZoomSegments::addMagicZoomSegment(std::optional<timeline::MagicZoomEffect> effect, double start,
                                              double scale, double length) {
     const double d = state_.duration();
-    // Start first (inside the edit, room for the shortest segment), then the length.
+    // Start first (inside the edit, room for the shortest segment), then the length; a new
+    // zoom never lies over another: it takes the free stretch at the start (shortened to it),
+    // else the nearest one that holds the shortest zoom.
     start = std::clamp(start, 0.0, std::max(0.0, d - 0.2));
     double l = std::clamp(length, 0.2, magicZoomLengthLimit());
     if (d > 0.0) l = std::max(std::min(l, d - start), std::min(0.2, d - start));
+    const auto place = freePlaceForZoom(state_.magicZoomSegments(), start, l, d);
+    if (!place) {
+        state_.toast(QStringLiteral("No room for another zoom: zooms cover the whole video"),
+                     static_cast<int>(services::ToastManager::ToastStyle::warning));
+        return;
+    }
+    std::tie(start, l) = *place;
     const double r = std::min(0.5 * l, 1.0);
     MagicZoomSegment segment;
     segment.startTime = start;

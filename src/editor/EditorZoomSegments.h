@@ -30,8 +30,17 @@ public:
     // Rebuilds the Vuzev Adaz track from the segments (saved in the background when any).
     void syncMagicZoomTrackClips();
     std::optional<int> selectedMagicZoomSegmentIndex() const;
+    // Adds a zoom of `length` at `start` where no other zoom lies (see freePlaceForZoom); a
+    // toast, and nothing added, when zooms leave no room.
     void addMagicZoomSegment(std::optional<timeline::MagicZoomEffect> effect, double start, double scale,
                              double length);
+    // Where a new zoom asked for at `start` with `length` goes among `segments` in an edit of
+    // `duration` (0: no end): its start and length in the free stretch at `start`, shortened to
+    // it; when that holds less than 0.2 s, the next free stretch after it, else the last one
+    // before it. None when no free stretch holds 0.2 s.
+    static std::optional<std::pair<double, double>>
+    freePlaceForZoom(const std::vector<timeline::MagicZoomSegment>& segments, double start, double length,
+                     double duration);
     void setSelectedMagicZoomScale(double scale);
     void deleteSelectedMagicZoomSegment();
     void setSelectedMagicZoomDuration(double length);

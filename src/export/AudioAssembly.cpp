@@ -47,7 +47,7 @@ std::optional<double> videoLength(const QString& path) {
     if (!info) return std::nullopt;
     const platform::av::StreamInfo* v = info->firstVideo();
     if (!v) return std::nullopt;
-    return v->duration.isValid() ? v->duration.seconds() : info->duration.seconds();
+    return info->pictureEnd().seconds();
 }
 
 VolumeRamp ramp(double from, double to, float a, float b) {

@@ -135,6 +135,18 @@ double ExportContext::contentDuration() const {
     return end;
 }
 
+bool ExportContext::holdsNothing() const {
+    if (!audioClips.empty()) return false;
+    for (const auto& t : allVideoTracks)
+        if (!t.empty()) return false;
+    bool drawn = false;
+    compositing::forEachDrawnKind(clips, [&]<ClipType K>(const auto& list) {
+        if constexpr (K == ClipType::shape || std::ranges::find(contentKinds, K) != contentKinds.end())
+            drawn = drawn || !list.empty();
+    });
+    return !drawn;
+}
+
 std::optional<int> ExportContext::resolvedMainVideoTrackIndex() const {
     if (allVideoTracks.empty()) return std::nullopt;
     int m = mainVideoTrackIndex.value_or(0);

@@ -68,6 +68,12 @@ struct ExportContext {
 
     // The latest end of the duration and of every clip that shows something over time.
     double contentDuration() const;
+    // Whether the edit shows nothing: no clip on a shown video track, no sound and no overlay.
+    // The editor exports no such edit: the recording its clips were deleted from is not what
+    // it holds (a context made without a timeline stands for the whole recording).
+    bool holdsNothing() const;
+    // What the user is told when an edit that holds nothing is to be exported.
+    static QString nothingToExport() { return QStringLiteral("Nothing to export: the timeline is empty"); }
     // A usable index into allVideoTracks, none without video tracks.
     std::optional<int> resolvedMainVideoTrackIndex() const;
 

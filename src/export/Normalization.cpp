@@ -11,13 +11,6 @@
 
 namespace zavoro::exporting {
 
-QSizeF displaySize(const platform::av::VideoStreamInfo& v) {
-    const platform::av::DisplayTransform& m = v.transform;
-    const double w = v.width, h = v.height;
-    // the size through the matrix, as a size: the translation plays no part
-    return {std::abs(m.a * w + m.c * h), std::abs(m.b * w + m.d * h)};
-}
-
 namespace {
 
 bool notEven(double x) {
@@ -29,13 +22,15 @@ bool notEven(double x) {
 } // namespace
 
 bool needsNormalization(const platform::av::VideoStreamInfo& v) {
-    const QSizeF shown = displaySize(v);
+    const QSizeF shown = v.displaySize();
     if (notEven(shown.width()) || notEven(shown.height())) return true;
     if (!v.hasPictureSize()) return false;
     if (v.width % 2 != 0 || v.height % 2 != 0) return true;
+    // non-square pixels are widened by the reader itself
+    const QSize stored = v.shownStoredSize();
     const auto w = static_cast<std::int64_t>(shown.width());
     const auto h = static_cast<std::int64_t>(shown.height());
-    return std::abs(h - v.height) > 8 || std::abs(w - v.width) > 8;
+    return std::abs(h - stored.height()) > 8 || std::abs(w - stored.width()) > 8;
 }
 
 core::Expected<QString, ExportError> normalizeAsset(const QString& path, const QString& folder) {

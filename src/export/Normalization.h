@@ -11,8 +11,6 @@
 
 namespace zavoro::exporting {
 
-// The picture as shown: the stored size through the display matrix, components made positive.
-QSizeF displaySize(const platform::av::VideoStreamInfo& video);
 bool needsNormalization(const platform::av::VideoStreamInfo& video);
 // "normalized_<uuid>.mp4" in `folder`; the path of the new copy.
 core::Expected<QString, ExportError> normalizeAsset(const QString& path, const QString& folder);

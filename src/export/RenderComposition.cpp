@@ -31,9 +31,7 @@ public:
         if (auto it = known_.find(path); it != known_.end()) return it->second;
         auto info = platform::av::probeMedia(path);
         if (!info || !info->firstVideo()) return std::nullopt; // not cached: a file without picture
-        const platform::av::StreamInfo* v = info->firstVideo();
-        const double d = v->duration.isValid() ? v->duration.seconds() : info->duration.seconds();
-        return known_[path] = Source{path, d};
+        return known_[path] = Source{path, info->pictureEnd().seconds()};
     }
 
 private:

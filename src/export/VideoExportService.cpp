@@ -44,8 +44,8 @@ core::Expected<Measured, ExportError> measure(const QString& path) {
     if (!info) return core::unexpected(ExportError::media(info.error()));
     const platform::av::StreamInfo* v = info->firstVideo();
     if (!v || !v->video) return core::unexpected(ExportError::readerFailed(QStringLiteral("No video track")));
-    const double d = v->duration.isValid() ? v->duration.seconds() : info->duration.seconds();
-    return Measured{d, displaySize(*v->video)};
+    const double d = info->pictureEnd().seconds();
+    return Measured{d, v->video->displaySize()};
 }
 
 bool hasAudio(const QString& path) {

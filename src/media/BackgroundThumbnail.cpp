@@ -2,10 +2,10 @@
 
 #include "core/Files.h"
 #include "core/JsonCoding.h"
+#include "media/StillPicture.h"
 #include "media/ThumbnailService.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,9 +20,7 @@ constexpr int kJpegQuality = 80;
 
 std::optional<QString> makeCustomImageThumbnail(const QString& picturePath, int maxWidth) {
     if (!core::files::isRegularFile(picturePath) || maxWidth <= 0) return std::nullopt;
-    QImageReader reader(picturePath);
-    reader.setAutoTransform(true);
-    const QImage source = reader.read();
+    const QImage source = readStill(picturePath);
     if (source.isNull() || source.width() <= 0 || source.height() <= 0) return std::nullopt;
 
     const double factor = std::min(static_cast<double>(maxWidth) / source.width(), 1.0);

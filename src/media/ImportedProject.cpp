@@ -57,10 +57,11 @@ core::Expected<ImportFacts, QString> readFacts(const QString& path) {
                 QStringLiteral(
                     "The file \u201C%1\u201D cannot be imported: its picture size is not supported")
                     .arg(QFileInfo(path).fileName()));
-        const platform::av::DisplayTransform& t = v.transform;
-        // The stored size turned by the display transform: a quarter turn gives portrait.
-        f.width = std::fabs(t.a * v.width + t.c * v.height);
-        f.height = std::fabs(t.b * v.width + t.d * v.height);
+        // The stored size as shown (non-square pixels widened), turned by the display
+        // transform: a quarter turn gives portrait.
+        const QSizeF shown = v.displaySize();
+        f.width = shown.width();
+        f.height = shown.height();
         const platform::av::Rational rate =
             v.averageFrameRate.isValid() ? v.averageFrameRate : v.nominalFrameRate;
         f.fps = static_cast<std::int64_t>(std::round(rate.toDouble()));

@@ -20,9 +20,7 @@ core::Expected<BuildMedia, BuildError> probeBuildMedia(const QUrl& url) {
     m.hasVideo = v && v->video && v->video->hasPictureSize();
     m.hasAudio = info->firstAudio() != nullptr;
     if (m.hasVideo) {
-        const double w = v->video->width, h = v->video->height;
-        const platform::av::DisplayTransform& t = v->video->transform;
-        m.displaySize = QSizeF(std::abs(t.a * w + t.c * h), std::abs(t.b * w + t.d * h));
+        m.displaySize = v->video->displaySize();
     }
     MediaTime d = info->duration;
     if (!d.isValid())

@@ -65,8 +65,24 @@ public:
 #undef ZAVORO_PROJECT_ACCESSORS
 
     // Takes every stored value and the folder of `other` (a fresh read of the same
-    // project), so that the one shared object stays the one everybody holds.
+    // project), so that the one shared object stays the one everybody holds. From a card's
+    // read of it, a whole project takes every value but its data, which it keeps.
     void takeValuesOf(const Project& other);
+
+    // Whether the project holds only what its library card shows: its Base64 data (the
+    // timeline, the zoom data, the colour adjustments) was left unread (see
+    // ProjectBackup::Members::withoutData). Such a project is read whole before it is opened
+    // or written.
+    bool isCardOnly() const {
+        return cardOnly_;
+    }
+    void setCardOnly(bool cardOnly) {
+        cardOnly_ = cardOnly;
+    }
+    // Reads the data a card-only project left out from project.json in its folder; nothing to
+    // do for a whole project. Fails, and the project stays card-only, when the document cannot
+    // be read now or holds another project.
+    core::Expected<void, QString> readWhole();
 
     // "m:ss" for the library: whole minutes (no hour field) and seconds, truncated.
     QString formattedDuration() const;
@@ -98,6 +114,9 @@ public:
     // paths (an imported video stays where it is); every other stored name resolves inside
     // the project folder only, as one entry directly in it: a name that would lead out of it
     // or into a subfolder gives no location.
+    // A stored absolute name of one of the project's own files, kept from an earlier place of
+    // its folder (a moved or copied project), resolves to the entry of that name in the folder
+    // as it is now (see ownFileMovedWithFolder).
     std::optional<QString> mainVideoURL() const;
     std::optional<QString> cameraVideoURL() const;
     std::optional<QString> microphoneAudioURL() const;
@@ -106,9 +125,16 @@ public:
     std::optional<QString> cursorDataURL() const;
     std::optional<QString> cursorImagesDirectoryURL() const;
 
-    // Writes project.json (pretty-printed, sorted keys) by replacing the file whole. A
-    // failure prints "Failed to save JSON backup: ..." and leaves the old file as it was.
-    bool saveJSONBackup() const;
+    // Where a file of this project lies now that its folder was moved or copied: `path` is an
+    // absolute path into a folder that is not this project's folder but bears its name or the
+    // project's id (the folder as it was), and this folder holds an entry of that file's name.
+    // None otherwise: the file is not the project's own, or it is where it was.
+    std::optional<QString> ownFileMovedWithFolder(const QString& path) const;
+
+    // Writes project.json (pretty-printed, sorted keys) by replacing the file whole; a
+    // card-only project is read whole first. A failure prints "Failed to save JSON backup:
+    // ..." and leaves the old file as it was.
+    bool saveJSONBackup();
 
     // The recorded cursor events: those of zooms.json when it reads, else the older events
     // kept in magicZoomEventsData, else none. Never fails.
@@ -137,6 +163,7 @@ private:
 #undef ZAVORO_PROJECT_MEMBER
 
     QString loadedFolder_;
+    bool cardOnly_ = false;
 };
 
 // Projects are equal when their ids are; nothing else is compared.

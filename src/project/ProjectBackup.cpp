@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace zavoro::project {
 
@@ -109,12 +112,161 @@ const std::array<MemberReader, project_fields::kFieldCount>& readersInDocumentOr
     return readers;
 }
 
+// Whether `key` names a member of Base64 data.
+bool isDataMember(std::string_view key) {
+#define ZAVORO_DATA_KEY(name, setter, kind, presence, signal, initial, docIndex)                             \
+    if (FieldKind::kind == FieldKind::Blob && key == #name) return true;
+    ZAVORO_PROJECT_FIELDS(ZAVORO_DATA_KEY)
+#undef ZAVORO_DATA_KEY
+    return false;
+}
+
+// Whether `text` is Base64 as the reader takes it: whole groups of four from the alphabet, with
+// at most two "=" of padding at the end.
+bool isBase64Text(std::string_view text) {
+    if (text.size() % 4 != 0) return false;
+    std::size_t end = text.size();
+    for (int pad = 0; pad < 2 && end > 0 && text[end - 1] == '='; ++pad)
+        --end;
+    for (std::size_t i = 0; i < end; ++i) {
+        const char c = text[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+              c == '/'))
+            return false;
+    }
+    return true;
+}
+
+// A walk over the members of the document's own object that gives its text with the value of
+// each data member that is plain Base64 text replaced by null: the rest is then a few
+// kilobytes for the JSON reader instead of the whole timeline. A data member that is no
+// Base64 text rejects the document as its reader would; text this walk does not follow (not
+// an object, a key with escapes, anything malformed) is left whole to the JSON reader.
+class DataBlanker {
+public:
+    explicit DataBlanker(std::string_view text) : t_(text) {}
+
+    std::optional<QByteArray> blanked() {
+        skipSpace();
+        if (!take('{')) return std::nullopt;
+        skipSpace();
+        if (take('}')) return copy();
+        for (;;) {
+            skipSpace();
+            std::string_view key;
+            if (!string(key, false)) return std::nullopt;
+            skipSpace();
+            if (!take(':')) return std::nullopt;
+            skipSpace();
+            if (isDataMember(key) && i_ < t_.size() && t_[i_] == '"') {
+                const std::size_t start = i_;
+                std::string_view value;
+                bool escaped = false;
+                if (!string(value, true, &escaped)) return std::nullopt;
+                if (!escaped) { // with escapes it is left to the reader
+                    if (!isBase64Text(value)) core::json::fail(key, "not Base64 data");
+                    blanks_.push_back({start, i_});
+                }
+            } else if (!skipValue()) {
+                return std::nullopt;
+            }
+            skipSpace();
+            if (take(',')) continue;
+            if (take('}')) return copy();
+            return std::nullopt;
+        }
+    }
+
+private:
+    struct Span {
+        std::size_t from, to;
+    };
+    void skipSpace() {
+        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\t'))
+            ++i_;
+    }
+    bool take(char c) {
+        if (i_ >= t_.size() || t_[i_] != c) return false;
+        ++i_;
+        return true;
+    }
+    // A string from its opening quote; its text between the quotes. Without `escapesAllowed` a
+    // string with escapes is not followed.
+    bool string(std::string_view& text, bool escapesAllowed, bool* escaped = nullptr) {
+        if (!take('"')) return false;
+        const std::size_t start = i_;
+        for (; i_ < t_.size(); ++i_) {
+            const char c = t_[i_];
+            if (c == '"') {
+                text = t_.substr(start, i_ - start);
+                ++i_;
+                return true;
+            }
+            if (c == '\\') {
+                if (!escapesAllowed) return false;
+                if (escaped) *escaped = true;
+                ++i_;
+            }
+        }
+        return false;
+    }
+    // Any other value, its nesting followed through strings.
+    bool skipValue() {
+        int depth = 0;
+        for (; i_ < t_.size(); ++i_) {
+            const char c = t_[i_];
+            if (c == '"') {
+                std::string_view ignored;
+                if (!string(ignored, true)) return false;
+                --i_;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0) return true;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    QByteArray copy() const {
+        QByteArray out;
+        out.reserve(qsizetype(t_.size()));
+        std::size_t at = 0;
+        for (const Span& s : blanks_) {
+            out.append(t_.data() + at, qsizetype(s.from - at));
+            out.append("null");
+            at = s.to;
+        }
+        out.append(t_.data() + at, qsizetype(t_.size() - at));
+        return out;
+    }
+
+    std::string_view t_;
+    std::size_t i_ = 0;
+    std::vector<Span> blanks_;
+};
+
 } // namespace
 
-core::Expected<ProjectBackup, QString> ProjectBackup::decode(const QByteArray& bytes) {
+core::Expected<ProjectBackup, QString> ProjectBackup::decode(const QByteArray& bytes, Members members) {
     Json doc;
     try {
-        doc = core::json::parseDocument<Json>(bytes);
+        std::optional<QByteArray> blanked;
+        if (members == Members::withoutData)
+            blanked = DataBlanker(std::string_view(bytes.constData(), std::size_t(bytes.size()))).blanked();
+        doc = core::json::parseDocument<Json>(blanked ? *blanked : bytes);
+        // What the walk did not blank (a text it does not follow, data with escapes) is read,
+        // its data checked and then left out.
+        if (members == Members::withoutData && doc.is_object())
+            for (auto it = doc.begin(); it != doc.end(); ++it)
+                if (isDataMember(it.key()) && !it->is_null()) {
+                    (void)Coding<FieldKind::Blob>::read(*it, it.key());
+                    *it = nullptr;
+                }
+    } catch (const core::json::DecodeError& e) {
+        return core::unexpected(QString::fromUtf8(e.what()));
     } catch (const Json::exception& e) {
         return core::unexpected(QStringLiteral("not JSON text (%1)").arg(QString::fromUtf8(e.what())));
     }

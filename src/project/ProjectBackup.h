@@ -23,8 +23,15 @@ struct ProjectBackup {
 
     bool operator==(const ProjectBackup&) const = default;
 
+    enum class Members {
+        all,
+        // Every member but the Base64 data (the timeline, the zoom data, the colour
+        // adjustments), which stays empty and is not looked at: what a library card shows.
+        withoutData,
+    };
     // The document's bytes to a record; the error says which member failed and why.
-    static core::Expected<ProjectBackup, QString> decode(const QByteArray& json);
+    static core::Expected<ProjectBackup, QString> decode(const QByteArray& json,
+                                                         Members members = Members::all);
     // The record to UTF-8 JSON text; fails for a number JSON cannot hold.
     core::Expected<QByteArray, QString> encode() const;
 };

@@ -37,6 +37,11 @@ bool isProxyName(const QString& entryName) {
            stem.endsWith(QLatin1String("_proxy_tmp"));
 }
 
+// A member of Base64 data takes the document's value; every other member stays.
+template <project_fields::FieldKind K, class T, class D> void takeData(T& to, const D& from) {
+    if constexpr (K == project_fields::FieldKind::Blob) to = from;
+}
+
 } // namespace project_folder
 
 QString Project::projectsDirectory() {
@@ -77,8 +82,22 @@ core::Expected<void, QString> Project::deleteProjectFolder() const {
 
 std::optional<QString> Project::mediaLocation(const std::optional<QString>& stored) const {
     if (!stored) return std::nullopt;
-    if (stored->startsWith(QLatin1Char('/'))) return *stored; // an imported file stays where it is
+    // An imported file stays where it is; a file of the folder's own goes with the folder.
+    if (stored->startsWith(QLatin1Char('/'))) return ownFileMovedWithFolder(*stored).value_or(*stored);
     return core::files::resolveEntryInside(folder(), *stored);
+}
+
+std::optional<QString> Project::ownFileMovedWithFolder(const QString& path) const {
+    if (!path.startsWith(QLatin1Char('/'))) return std::nullopt;
+    const QFileInfo stored(QDir::cleanPath(path));
+    const QString here = QDir::cleanPath(folder());
+    const QString was = stored.absolutePath();
+    if (was == here) return std::nullopt;
+    const QString wasName = QFileInfo(was).fileName();
+    if (wasName != QFileInfo(here).fileName() && wasName != core::json::uuidQText(id_)) return std::nullopt;
+    auto now = core::files::resolveEntryInside(here, stored.fileName());
+    if (!now || !QFileInfo::exists(*now)) return std::nullopt;
+    return now;
 }
 
 std::optional<QString> Project::sidecarLocation(const QString& stored) const {
@@ -137,13 +156,41 @@ std::optional<QString> Project::cursorImagesDirectoryURL() const {
 }
 
 void Project::takeValuesOf(const Project& other) {
-#define ZAVORO_PROJECT_TAKE(name, setter, kind, presence, signal, initial, docIndex) setter(other.name());
+    const bool keepData = other.cardOnly_ && !cardOnly_;
+#define ZAVORO_PROJECT_TAKE(name, setter, kind, presence, signal, initial, docIndex)                         \
+    if (!(keepData && project_fields::FieldKind::kind == project_fields::FieldKind::Blob))                   \
+        setter(other.name());
     ZAVORO_PROJECT_FIELDS(ZAVORO_PROJECT_TAKE)
 #undef ZAVORO_PROJECT_TAKE
     loadedFolder_ = other.loadedFolder_;
+    if (!keepData) cardOnly_ = other.cardOnly_;
 }
 
-bool Project::saveJSONBackup() const {
+core::Expected<void, QString> Project::readWhole() {
+    if (!cardOnly_) return {};
+    const auto path = core::files::resolveInside(folder(), QLatin1String(projectDocumentName));
+    if (!path) return core::unexpected(QStringLiteral("project.json leads outside its folder"));
+    auto bytes = core::files::readAll(*path);
+    if (!bytes) return core::unexpected(project_folder::withoutFolder(bytes.error(), folder()));
+    auto whole = ProjectBackup::decode(*bytes);
+    if (!whole) return core::unexpected(whole.error());
+    if (core::json::parseUuid(whole->id.toStdString()) != id_)
+        return core::unexpected(QStringLiteral("project.json now holds another project"));
+#define ZAVORO_PROJECT_DATA(name, setter, kind, presence, signal, initial, docIndex)                         \
+    project_folder::takeData<project_fields::FieldKind::kind>(name##_, whole->name);
+    ZAVORO_PROJECT_FIELDS(ZAVORO_PROJECT_DATA)
+#undef ZAVORO_PROJECT_DATA
+    cardOnly_ = false;
+    return {};
+}
+
+bool Project::saveJSONBackup() {
+    if (cardOnly_)
+        if (auto whole = readWhole(); !whole) {
+            core::logLine(QStringLiteral("Failed to save JSON backup: its data could not be read: ") +
+                          whole.error());
+            return false;
+        }
     const QString dir = folder();
     auto bytes = backup().encode();
     if (!bytes) {

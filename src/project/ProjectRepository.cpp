@@ -125,9 +125,19 @@ void ProjectRepository::loadProjectsInBackground() {
     backgroundRunning_ = true;
     cancelRunning_ = std::make_shared<std::atomic<bool>>(false);
     const quint64 generation = ++loadGeneration_;
-    running_ = QtConcurrent::run(&worker_, [directory = projectsDirectory_, known = knownStamps(),
-                                            owner = thread(), cancel = cancelRunning_] {
-        return scanProjectsFolder(directory, known, owner, cancel.get());
+    // The store outlives the load (its destructor waits for it), and what the load hands over
+    // is dropped when the store goes first.
+    running_ = QtConcurrent::run(&worker_, [this, directory = projectsDirectory_, known = knownStamps(),
+                                            owner = thread(), cancel = cancelRunning_, generation] {
+        return scanProjectsFolder(directory, known, owner, cancel.get(),
+                                  [this, generation](std::vector<ScannedFolder> read) {
+                                      QMetaObject::invokeMethod(
+                                          this,
+                                          [this, generation, read = std::move(read)]() mutable {
+                                              listWhileLoading(std::move(read), generation);
+                                          },
+                                          Qt::QueuedConnection);
+                                  });
     });
     auto* watcher = new QFutureWatcher<ProjectScan>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
@@ -141,6 +151,36 @@ void ProjectRepository::loadProjectsInBackground() {
         }
     });
     watcher->setFuture(running_);
+}
+
+void ProjectRepository::listWhileLoading(std::vector<ScannedFolder> read, quint64 generation) {
+    if (generation != loadGeneration_ || !backgroundRunning_) return;
+    QSet<QString> listed;
+    listed.reserve(projects_.size());
+    for (const ProjectPtr& p : projects_)
+        listed.insert(p->folder());
+    QList<ProjectPtr> list = projects_;
+    for (ScannedFolder& found : read) {
+        // A listed project takes what was read when the load is done; one registered or taken
+        // off the list meanwhile stays as the store holds it.
+        if (!found.project || listed.contains(found.folder) || goneDuringLoad_.contains(found.folder) ||
+            registeredDuringLoad_.contains(found.folder))
+            continue;
+        listed.insert(found.folder);
+        list.append(std::move(found.project));
+    }
+    if (list.size() == projects_.size()) return;
+    sortNewestFirst(list);
+    replaceList(std::move(list));
+}
+
+QList<ProjectRepository::LoadFailure> ProjectRepository::loadFailures() const {
+    QList<LoadFailure> failures;
+    for (auto it = known_.cbegin(); it != known_.cend(); ++it)
+        if (!it->project && !it->failure.isEmpty()) failures.append({it.key(), it->failedName, it->failure});
+    std::sort(failures.begin(), failures.end(),
+              [](const LoadFailure& a, const LoadFailure& b) { return a.folder < b.folder; });
+    return failures;
 }
 
 void ProjectRepository::finishLoad(ProjectScan scan) {
@@ -177,7 +217,8 @@ void ProjectRepository::finishLoad(ProjectScan scan) {
         }
         case ScannedFolder::Outcome::read: {
             ProjectPtr project = std::move(found.project);
-            if (const ProjectPtr held = listed.value(found.folder); held && held->id() == project->id()) {
+            if (const ProjectPtr held = listed.value(found.folder);
+                held && held != project && held->id() == project->id()) {
                 held->takeValuesOf(*project);
                 project = held;
                 updatedInPlace = true;
@@ -187,7 +228,7 @@ void ProjectRepository::finishLoad(ProjectScan scan) {
             break;
         }
         case ScannedFolder::Outcome::failed:
-            next.insert(found.folder, Known{found.stamp, nullptr});
+            next.insert(found.folder, Known{found.stamp, nullptr, found.shownName, found.failure});
             break;
         case ScannedFolder::Outcome::none:
             break;

@@ -54,15 +54,27 @@ public:
     // How many project.json files the store has read so far.
     int documentsRead() const { return documentsRead_; }
 
+    // A project folder whose project.json could not be read: the project's name (as far as
+    // the document tells it, else the folder's), and why. Its folder is left as it is.
+    struct LoadFailure {
+        QString folder;
+        QString name;
+        QString why;
+        bool operator==(const LoadFailure&) const = default;
+    };
+    // Those of the last load, by folder.
+    QList<LoadFailure> loadFailures() const;
+
     // Rebuilds the list from disk, now. A folder whose project.json cannot be read, is damaged
     // or holds an id that is not a UUID is left out (and reported once); the others load. A
     // project folder whose name is not valid UTF-8 is renamed first (its bad bytes written as
     // "%XX", and reported), as nothing could open it under its old name. A folder whose stamp
     // is the one the store last saw is not read again.
     void loadProjects();
-    // The same on the store's worker thread; the list changes when it is done (loaded()).
-    // Asked while one runs, another follows it. What is registered, saved or removed in the
-    // meantime stays as it was made.
+    // The same on the store's worker thread. The projects it reads are listed as they come
+    // in (newest first), a batch at least every tenth of a second, and the list is complete
+    // when it is done (loaded()). Asked while one runs, another follows it. What is
+    // registered, saved or removed in the meantime stays as it was made.
     void loadProjectsInBackground();
     // Creates the project's folder, writes its project.json, and lists it unless a project
     // with its id is already listed.
@@ -103,7 +115,8 @@ signals:
 private:
     struct Known {
         FolderStamp stamp;
-        ProjectPtr project; // none for a folder that did not load
+        ProjectPtr project;          // none for a folder that did not load
+        QString failedName, failure; // why it did not load, when it holds a document
     };
     void setIsLoading(bool loading);
     void insertSorted(const ProjectPtr& project);
@@ -113,6 +126,8 @@ private:
     QHash<QString, FolderStamp> knownStamps() const;
     void beginLoad();
     void finishLoad(ProjectScan scan);
+    // Lists what a background load has read so far.
+    void listWhileLoading(std::vector<ScannedFolder> read, quint64 generation);
     void stopBackgroundLoad();
 
     QList<ProjectPtr> projects_;

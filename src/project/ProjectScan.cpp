@@ -6,9 +6,15 @@
 #include "project/ProjectBackup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -24,16 +30,28 @@ std::int64_t changedNs(const struct stat& st) {
     return std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
-// Reads the project in one folder of the projects folder; none when it cannot be used (after
-// reporting why, and with `failed` set). A folder without project.json is skipped
-// silently; one that may not be looked into (another account's copy, say) is reported.
-ProjectPtr loadFolder(const QString& folderPath, const QString& folderName, bool& failed,
+// The project's name in a document that did not read, for telling the user which one it is;
+// empty when the document gives none.
+QString nameInDocument(const QByteArray& bytes) {
+    const auto doc = core::json::parseDocument<nlohmann::json>(bytes, false);
+    if (!doc.is_object()) return {};
+    const auto name = doc.find("name");
+    if (name == doc.end() || !name->is_string()) return {};
+    return QString::fromStdString(name->get<std::string>()).trimmed();
+}
+
+// Reads what a card shows of the project in one folder of the projects folder; none when it
+// cannot be used (after reporting why, with `found` marked failed). A folder without
+// project.json is skipped silently; one that may not be looked into (another account's
+// copy, say) is reported.
+ProjectPtr loadFolder(const QString& folderPath, const QString& folderName, ScannedFolder& found,
                       int& documentsRead) {
-    failed = false;
     const QString plainPath = folderPath + QLatin1Char('/') + QLatin1String(projectDocumentName);
+    found.shownName = folderName;
     auto fail = [&](const QString& why) -> ProjectPtr {
         reportLoadFailure(folderName, why);
-        failed = true;
+        found.outcome = ScannedFolder::Outcome::failed;
+        found.failure = why;
         return nullptr;
     };
     if (const auto why = core::files::lookupFailure(plainPath))
@@ -47,14 +65,20 @@ ProjectPtr loadFolder(const QString& folderPath, const QString& folderName, bool
     ++documentsRead;
     auto bytes = core::files::readAll(*docPath);
     if (!bytes) return fail(bytes.error());
-    auto backup = ProjectBackup::decode(*bytes);
-    if (!backup) return fail(backup.error());
+    auto backup = ProjectBackup::decode(*bytes, ProjectBackup::Members::withoutData);
+    if (!backup) {
+        if (const QString name = nameInDocument(*bytes); !name.isEmpty()) found.shownName = name;
+        return fail(backup.error());
+    }
+    if (!backup->name.trimmed().isEmpty()) found.shownName = backup->name;
     // The folder's files belong to the project whose id it holds; without a usable id the
     // project could not be told apart from any other, so it is not listed at all.
     if (!core::json::parseUuid(backup->id.toStdString()))
         return fail(QStringLiteral("id: not a valid UUID; the project was skipped"));
     ProjectPtr project = Project::make(*backup);
+    project->setCardOnly(true);
     project->setLoadedFolder(folderPath);
+    found.outcome = ScannedFolder::Outcome::read;
     return project;
 }
 
@@ -76,7 +100,7 @@ FolderStamp stampOfFolder(const QString& folderPath) {
 }
 
 ProjectScan scanProjectsFolder(const QString& projectsDirectory, const QHash<QString, FolderStamp>& known,
-                               QThread* owner, const std::atomic<bool>* cancel) {
+                               QThread* owner, const std::atomic<bool>* cancel, const ScanProgress& onRead) {
     ProjectScan scan;
     const QFileInfo dirInfo(projectsDirectory);
     if (!dirInfo.isDir() || !dirInfo.isReadable()) {
@@ -102,18 +126,33 @@ ProjectScan scanProjectsFolder(const QString& projectsDirectory, const QHash<QSt
                              .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     scan.folders.reserve(size_t(entries.size()));
     for (const QFileInfo& entry : entries) {
+        ScannedFolder found;
+        found.folder = entry.absoluteFilePath();
+        found.stamp = stampOfFolder(found.folder);
+        scan.folders.push_back(std::move(found));
+    }
+    // The documents written last are read first, so that the newest cards come first; the
+    // result keeps the listing's order.
+    std::vector<std::size_t> readingOrder(scan.folders.size());
+    for (std::size_t i = 0; i < readingOrder.size(); ++i)
+        readingOrder[i] = i;
+    std::stable_sort(readingOrder.begin(), readingOrder.end(), [&](std::size_t a, std::size_t b) {
+        return scan.folders[a].stamp.documentChangedNs > scan.folders[b].stamp.documentChangedNs;
+    });
+    std::vector<ScannedFolder> readSinceHandedOver;
+    bool handedOver = false;
+    QElapsedTimer sinceHandedOver;
+    sinceHandedOver.start();
+    for (const std::size_t next : readingOrder) {
+        ScannedFolder& found = scan.folders[next];
         if (cancel && cancel->load(std::memory_order_relaxed)) {
             scan.cancelled = true;
             return scan;
         }
-        ScannedFolder found;
-        found.folder = entry.absoluteFilePath();
-        found.stamp = stampOfFolder(found.folder);
         if (found.stamp.valid) {
             const auto seen = known.constFind(found.folder);
             if (seen != known.cend() && *seen == found.stamp) {
                 found.outcome = ScannedFolder::Outcome::unchanged;
-                scan.folders.push_back(std::move(found));
                 continue;
             }
         }
@@ -121,13 +160,18 @@ ProjectScan scanProjectsFolder(const QString& projectsDirectory, const QHash<QSt
         // folder, so the stamp is taken again, before the document is read.
         if (core::files::removeStaleTemporaryFiles(found.folder) > 0)
             found.stamp = stampOfFolder(found.folder);
-        bool failed = false;
-        found.project = loadFolder(found.folder, entry.fileName(), failed, scan.documentsRead);
-        found.outcome = found.project ? ScannedFolder::Outcome::read
-                        : failed      ? ScannedFolder::Outcome::failed
-                                      : ScannedFolder::Outcome::none;
-        if (found.project && owner && owner != QThread::currentThread()) found.project->moveToThread(owner);
-        scan.folders.push_back(std::move(found));
+        found.project =
+            loadFolder(found.folder, QFileInfo(found.folder).fileName(), found, scan.documentsRead);
+        if (!found.project) continue;
+        if (owner && owner != QThread::currentThread()) found.project->moveToThread(owner);
+        if (!onRead) continue;
+        readSinceHandedOver.push_back(found);
+        // The first card goes at once; the rest in batches.
+        if (!handedOver || sinceHandedOver.elapsed() >= 100) {
+            handedOver = true;
+            onRead(std::exchange(readSinceHandedOver, {}));
+            sinceHandedOver.restart();
+        }
     }
     return scan;
 }

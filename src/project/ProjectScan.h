@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QThread;
@@ -44,7 +45,11 @@ struct ScannedFolder {
     QString folder;
     FolderStamp stamp;
     Outcome outcome = Outcome::none;
-    ProjectPtr project;
+    ProjectPtr project; // read: what a card shows of it (Project::isCardOnly)
+    // failed: the project's name as its document gives it (else the folder's name), and why
+    // it was left out ("duration: expected a number").
+    QString shownName;
+    QString failure;
 };
 
 struct ProjectScan {
@@ -54,10 +59,16 @@ struct ProjectScan {
     int documentsRead = 0;
 };
 
-// Lists `projectsDirectory` (renaming folders whose names are not UTF-8 first) and reads the
-// document of every folder whose stamp is not the one in `known`. Stops early, with
-// `cancelled` set, once `cancel` turns true.
+// Lists `projectsDirectory` (renaming folders whose names are not UTF-8 first) and reads, of
+// the document of every folder whose stamp is not the one in `known`, what a card shows: the
+// most recently written documents first. Stops early, with `cancelled` set, once `cancel`
+// turns true. `onRead`, when given, is handed the first project read at once and then what
+// was read since it was last called, once a tenth of a second has passed since then, on the
+// scanning thread (the projects already handed to `owner`'s thread); what remains comes only
+// with the result.
+using ScanProgress = std::function<void(std::vector<ScannedFolder> read)>;
 ProjectScan scanProjectsFolder(const QString& projectsDirectory, const QHash<QString, FolderStamp>& known,
-                               QThread* owner, const std::atomic<bool>* cancel = nullptr);
+                               QThread* owner, const std::atomic<bool>* cancel = nullptr,
+                               const ScanProgress& onRead = {});
 
 } // namespace zavoro::project

@@ -7,6 +7,7 @@
 #include "capture/MicrophoneRecorderService.h"
 #include "capture/MouseTracker.h"
 #include "capture/ScreenRecorderService.h"
+#include "core/Threads.h"
 #include "services/AppSettingsStore.h"
 
 #include <QCoreApplication>
@@ -37,10 +38,21 @@ capture::ScreenRecorderService::Output output(const ScreenCaptureSettings& s,
     o.systemAudio = settings.recordSystemAudio();
     o.colorMode = s.colorMode;
     if (s.origin) o.originNs = capture::secondsToNs(*s.origin);
+    // What the encoder makes here, as measured before (prepareRecording()).
+    o.encoderPace = settings.recordingEncoderPace(capture::ScreenRecorderService::encoderPaceName(o),
+                                                  core::threads::allowedCpuCount());
     return o;
 }
 
-// A recorder's write failure, answered on the GUI thread.
+// The recorder's lowered rate, answered on the GUI thread.
+std::function<void(int, int)> loweredOnGuiThread(std::function<void(int, int)> lowered) {
+    if (!lowered) return {};
+    return [lowered](int asked, int recorded) {
+        later([lowered, asked, recorded] { lowered(asked, recorded); });
+    };
+}
+
+// A recorder's write failure (or a screen recorder's lost source), answered on the GUI thread.
 std::function<void(const capture::CaptureError&)> onGuiThread(WriteFailure failed) {
     if (!failed) return {};
     return [failed](const capture::CaptureError& e) {
@@ -122,6 +134,8 @@ void ScreenRecorderAdapter::startDisplayRecording(std::uint32_t displayID, const
                                                   StartCompletion done) {
     origin_ = s.origin;
     service_.onWriteFailed = onGuiThread(s.onWriteFailure);
+    service_.onSourceLost = onGuiThread(s.onSourceLost);
+    service_.onFrameRateLowered = loweredOnGuiThread(s.onFrameRateLowered);
     auto error = recordingError(service_.startDisplayRecording(displayID, output(s, settings_)));
     later([done, error] { done(error); });
 }
@@ -130,6 +144,8 @@ void ScreenRecorderAdapter::startWindowRecording(std::uint32_t windowID, const S
                                                  StartCompletion done) {
     origin_ = s.origin;
     service_.onWriteFailed = onGuiThread(s.onWriteFailure);
+    service_.onSourceLost = onGuiThread(s.onSourceLost);
+    service_.onFrameRateLowered = loweredOnGuiThread(s.onFrameRateLowered);
     auto error = recordingError(service_.startWindowRecording(windowID, output(s, settings_)));
     later([done, error] { done(error); });
 }
@@ -139,8 +155,27 @@ void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenC
                                                StartCompletion done) {
     origin_ = s.origin;
     service_.onWriteFailed = onGuiThread(s.onWriteFailure);
+    service_.onSourceLost = onGuiThread(s.onSourceLost);
+    service_.onFrameRateLowered = loweredOnGuiThread(s.onFrameRateLowered);
     auto error = recordingError(service_.startAreaRecording(rect, output(s, settings_), exceptingWindowIDs));
     later([done, error] { done(error); });
+}
+
+void ScreenRecorderAdapter::prepareRecording(const ScreenCaptureSettings& s, bool finish) {
+    const capture::ScreenRecorderService::Output o = output(s, settings_);
+    const QString name = capture::ScreenRecorderService::encoderPaceName(o);
+    const int cores = core::threads::allowedCpuCount();
+    if (!o.encoderPace && !name.isEmpty() &&
+        !(measuring_.isValid() && measuringName_ == name && measuringCores_ == cores)) {
+        measuring_.waitForFinished(); // one measurement at a time
+        measuringName_ = name;
+        measuringCores_ = cores;
+        measuring_ = QtConcurrent::run([o] { return capture::ScreenRecorderService::measureEncoderPace(o); });
+    }
+    if (!finish || !measuring_.isValid()) return;
+    const std::optional<double> measured = measuring_.result();
+    if (measured) settings_.setRecordingEncoderPace(measuringName_, measuringCores_, *measured);
+    measuring_ = {};
 }
 
 // The screen recorder's stop may run on any thread: it runs on the worker whole.

@@ -41,8 +41,10 @@ private:
 
 class ScreenRecorderAdapter final : public ScreenRecorderProtocol {
 public:
-    // `settings` gives "recordSystemAudio" and "recordingBitrate", read at each start.
-    ScreenRecorderAdapter(capture::ScreenRecorderService& service, const services::AppSettingsStore& settings)
+    // `settings` gives "recordSystemAudio" and "recordingBitrate", read at each start, and
+    // keeps what the recording's encoder was measured to make here (measured at the first
+    // start, and again when the CPUs this process may use change).
+    ScreenRecorderAdapter(capture::ScreenRecorderService& service, services::AppSettingsStore& settings)
         : service_(service), settings_(settings) {}
 
     double recordingDuration() const override;
@@ -55,14 +57,19 @@ public:
                               StartCompletion done) override;
     void startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& settings,
                             std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) override;
+    // Measures the encoder when no measurement is kept for it on these CPUs.
+    void prepareRecording(const ScreenCaptureSettings& settings, bool finish) override;
     void stopRecording(StopCompletion done) override;
     void pauseRecording() override;
     void resumeRecording() override;
 
 private:
     capture::ScreenRecorderService& service_;
-    const services::AppSettingsStore& settings_;
+    services::AppSettingsStore& settings_;
     std::optional<double> origin_;
+    QFuture<std::optional<double>> measuring_; // of `measuringName_` on `measuringCores_` CPUs
+    QString measuringName_;
+    int measuringCores_ = 0;
     BackgroundStop stop_;
 };
 

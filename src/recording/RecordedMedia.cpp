@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <unistd.h>
+
 namespace zavoro::recording::recorded_media {
 
 namespace {
@@ -42,6 +44,10 @@ QThreadPool& checkPool() {
         return p;
     }();
     return *pool;
+}
+
+bool takesWrites(const QString& folder) {
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
 bool isUsable(const QString& path) {

@@ -22,6 +22,9 @@ bool isUsable(const QString& path);
 // The file's duration in seconds, when the container states one.
 std::optional<double> durationSeconds(const QString& path);
 
+// Whether files can be made in `folder` now (its permissions and its file system allow it).
+bool takesWrites(const QString& folder);
+
 // The media names a recording writes into its folder.
 bool isRecordingFileName(const QString& name);
 

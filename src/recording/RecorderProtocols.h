@@ -51,6 +51,10 @@ using StopCompletion = std::function<void(RecorderStopResult)>;
 // disk is full): the file keeps what was written up to then and the recorder takes nothing
 // more, so the recording is to be stopped. The error's message is what the user is told.
 using WriteFailure = std::function<void(RecordingError)>;
+// Called at most once per screen recording when what it records is gone for good (the window
+// was closed, the display removed): no picture comes after it, so the recording is to be
+// stopped. The error's message says what went ("The window was closed").
+using SourceLost = std::function<void(RecordingError)>;
 
 // The settings of one screen capture.
 struct ScreenCaptureSettings {
@@ -62,6 +66,10 @@ struct ScreenCaptureSettings {
     core::VideoColorMode colorMode = core::VideoColorMode::sdr;
     std::optional<double> origin; // the recording's start instant (recordingClockNow())
     WriteFailure onWriteFailure;
+    SourceLost onSourceLost;
+    // On the GUI thread, when the machine cannot record `fps` pictures a second and the
+    // recording takes fewer, evenly (at its start, or later while it runs).
+    std::function<void(int askedFps, int recordedFps)> onFrameRateLowered;
 };
 
 class ScreenRecorderProtocol {
@@ -83,6 +91,13 @@ public:
                                       StartCompletion done) = 0;
     virtual void startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& settings,
                                     std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) = 0;
+    // What a start of `settings` needs before its start instant is taken (the encoder measured
+    // at the first recording): `finish` false begins it off the GUI thread (as the countdown
+    // runs), true returns once it is there. Nothing by default.
+    virtual void prepareRecording(const ScreenCaptureSettings& settings, bool finish) {
+        (void)settings;
+        (void)finish;
+    }
     // Never fails; a recorder that never started completes with noMedia.
     virtual void stopRecording(StopCompletion done) = 0;
     virtual void pauseRecording() = 0;

@@ -190,6 +190,7 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
                                             QString::fromUtf8(toRaw(settings.zoomMode()).data()));
     r.project = project;
     writeFailure_.reset();
+    sourceLost_.reset();
     recorded_media::setBeingRecorded(project->id(), true);
     if (auto made = project->createProjectFolder(); !made) {
         setCurrentProject(project);
@@ -219,6 +220,17 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
     r.screen.onWriteFailure = [guard, id = project->id()](RecordingError error) {
         if (guard) guard->stopForWriteFailure(id, error);
     };
+    // So does the end of what it records (the window was closed).
+    r.screen.onSourceLost = [guard, id = project->id()](RecordingError error) {
+        if (guard) guard->stopForSourceLoss(id, error);
+    };
+    r.screen.onFrameRateLowered = [guard](int asked, int recorded) {
+        if (guard)
+            emit guard->recordingWarned(QStringLiteral("This computer cannot record %1 frames a second: "
+                                                       "recording at %2")
+                                            .arg(asked)
+                                            .arg(recorded));
+    };
 
     // The trackers keep journals beside the video, so a recording cut off keeps its clicks.
     recordedBounds_ = r.bounds;
@@ -234,6 +246,7 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
         cursorTracking_ = true;
     }
 
+    deps_.screenRecorder->prepareRecording(r.screen, false);
     const int seconds = int(settings.recordingCountdown());
     if (!deps_.countdown || seconds < 1) {
         afterCountdown(r, true);
@@ -272,6 +285,7 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
     if (request.camera) project->setCameraRecordedFPS(request.cameraFrameRate);
     // One start instant for the screen, the camera and the microphone, so their files line up.
     RecordingStartRequest r = request;
+    deps_.screenRecorder->prepareRecording(r.screen, true);
     r.screen.origin = recordingClockNow();
     // The clicks are timed as the pictures are; those of the countdown are dropped.
     if (mouseTracking_ && deps_.mouseTracker) deps_.mouseTracker->setTimeOrigin(*r.screen.origin);
@@ -367,6 +381,7 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
     startActive_ = false;
     setIsRecording(true);
     setState(RecordingState::of(RecordingState::Kind::recording));
+    watchFolder(project);
     if (deps_.analytics)
         deps_.analytics->recordingStarted(r.kind == RecordingStartRequest::Kind::display
                                               ? services::AnalyticsService::RecordingKind::display
@@ -375,8 +390,8 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
                                               : services::AnalyticsService::RecordingKind::area);
     if (abortRequested_) {
         cancelRecording();
-    } else if (writeFailure_) {
-        stopRecording(); // a file failed while the start was still under way
+    } else if (writeFailure_ || sourceLost_) {
+        stopRecording(); // a file failed, or the source went, while the start was still under way
     }
 }
 
@@ -398,6 +413,16 @@ void RecordingCoordinator::stopForWriteFailure(const QUuid& project, const Recor
     if (!currentProject_ || currentProject_->id() != project || ending_ || writeFailure_) return;
     core::logLine(QStringLiteral("A recording file could not be written further: ") + error.analyticsCode());
     writeFailure_ = error.message;
+    if (isRecording_) stopRecording(); // else once the start has reached recording
+}
+
+// The recording ends as a stop would, and the user is told when it stopped once it has.
+void RecordingCoordinator::stopForSourceLoss(const QUuid& project, const RecordingError& error) {
+    if (!isRecording_ && !startActive_) return;
+    if (!currentProject_ || currentProject_->id() != project || ending_ || writeFailure_ || sourceLost_)
+        return;
+    core::logLine(QStringLiteral("The recorded source is gone: ") + error.message);
+    sourceLost_ = error.message;
     if (isRecording_) stopRecording(); // else once the start has reached recording
 }
 

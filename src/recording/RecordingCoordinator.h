@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -87,9 +88,17 @@ signals:
     // A recovered project was finalised and saved.
     void recordingRecovered(const project::ProjectPtr& project);
     // A recording stopped by itself because one of its files could not be written further
-    // (the disk is full), sent once its stop has ended: `message` is what the user is told
-    // ("Recording stopped: the disk is full"). What was written is kept in its project.
+    // (the disk is full) or what it recorded went ("The window was closed: the recording
+    // stopped at 0:03"), sent once its stop has ended:
+    // `message` is what the user is told ("Recording stopped: the disk is full"). What was
+    // written is kept in its project.
     void recordingCutShort(const QString& message);
+    // What the user is told at once of a recording under way or just stopped: its project
+    // folder stopped taking files (what was recorded is kept there, and completed as soon as
+    // the folder takes files again), or the machine cannot record the screen at the rate asked
+    // and the recording takes every second picture (or third, ...) instead ("This computer
+    // cannot record 60 frames a second: recording at 30").
+    void recordingWarned(const QString& message);
 
 private:
     void beginStart(const RecordingStartRequest& request);
@@ -98,6 +107,7 @@ private:
     void startOptionalSources(const RecordingStartRequest& request);
     void failStart(const RecordingError& error);
     void stopForWriteFailure(const QUuid& project, const RecordingError& error);
+    void stopForSourceLoss(const QUuid& project, const RecordingError& error);
     void abandonStart();
     void stopTrackersDiscarding();
     void continueStop(const project::ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
@@ -108,6 +118,12 @@ private:
                     RecorderStopResult screen, RecorderStopResult camera, RecorderStopResult microphone);
     void completeStop(const project::ProjectPtr& project, double duration, bool mainUsable,
                       const QString& warning);
+    // While the recording runs: tells the user once when its folder stops taking files.
+    void watchFolder(const project::ProjectPtr& project);
+    // A stopped recording whose folder takes no files: kept as it is, told, and completed as
+    // soon as the folder takes files again.
+    void keepUntilWritable(const project::ProjectPtr& project);
+    void completeOnceWritable(const project::ProjectPtr& project);
     void measureRecordedFrameRate(const project::ProjectPtr& project);
     void removeProject(const project::ProjectPtr& project);
 
@@ -142,7 +158,10 @@ private:
     bool microphoneStarted_ = false;
     QRectF recordedBounds_;               // the recorded display, window or area
     std::optional<QString> writeFailure_; // what stopped the recording by itself, told at its end
+    std::optional<QString> sourceLost_;   // the same for a source that went ("The window was closed")
     int recoveriesRunning_ = 0;
+    QPointer<QTimer> folderWatch_; // the running recording's folder, looked at every second
+    bool folderRefused_ = false;   // it took no files for a while
 };
 
 } // namespace zavoro::recording

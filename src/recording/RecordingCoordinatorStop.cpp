@@ -25,9 +25,86 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
 
 namespace zavoro::recording {
+
+namespace {
+
+QString unwritableFolder(const QString& folder) {
+    return QStringLiteral("The project folder cannot be written: what was recorded is kept in %1 and "
+                          "completed as soon as the folder can be written again")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+} // namespace
+
+void RecordingCoordinator::watchFolder(const project::ProjectPtr& project) {
+    if (folderWatch_) folderWatch_->deleteLater();
+    folderRefused_ = false;
+    // The recorders' files stay open, so they go on taking what is recorded; what the stop
+    // still writes there (the files moved into place, the project) needs the folder.
+    auto* watch = new QTimer(this);
+    folderWatch_ = watch;
+    watch->setInterval(1000);
+    std::weak_ptr<project::Project> weak = project;
+    connect(watch, &QTimer::timeout, this, [this, watch, weak] {
+        const project::ProjectPtr p = weak.lock();
+        if (!p || !isRecording_ || currentProject_ != p) {
+            watch->deleteLater();
+            return;
+        }
+        if (recorded_media::takesWrites(p->folder())) return;
+        watch->deleteLater();
+        folderRefused_ = true;
+        core::logLine(QStringLiteral("The project folder of the recording cannot be written"));
+        emit recordingWarned(unwritableFolder(p->folder()));
+    });
+    watch->start();
+}
+
+void RecordingCoordinator::keepUntilWritable(const project::ProjectPtr& project) {
+    core::logLine(QStringLiteral("The recording is kept unfinished: its project folder cannot be written"));
+    if (folderWatch_) folderWatch_->deleteLater();
+    folderRefused_ = false;
+    recorded_media::setBeingRecorded(project->id(), false);
+    project->setIsComplete(false);
+    if (repository_) repository_->announceChange();
+    setIsRecording(false);
+    ending_ = false;
+    writeFailure_.reset();
+    sourceLost_.reset();
+    const QString message = unwritableFolder(project->folder());
+    setState(RecordingState::failed(message));
+    emit recordingWarned(message);
+    completeOnceWritable(project);
+}
+
+void RecordingCoordinator::completeOnceWritable(const project::ProjectPtr& project) {
+    // Its files are completed as an interrupted recording's are, once the folder takes them.
+    auto* wait = new QTimer(this);
+    wait->setInterval(1000);
+    connect(wait, &QTimer::timeout, this, [this, wait, id = project->id(), folder = project->folder()] {
+        // Until the store holds it complete (or no longer holds it).
+        const QList<project::ProjectPtr> listed =
+            repository_ ? repository_->projects() : QList<project::ProjectPtr>();
+        const bool waiting = std::any_of(listed.begin(), listed.end(), [&](const project::ProjectPtr& p) {
+            return p->id() == id && !p->isComplete();
+        });
+        if (!waiting) {
+            wait->deleteLater();
+            return;
+        }
+        // One recovery once it does (another one under way is waited for): what it cannot
+        // complete then stays for the next start.
+        if (!recorded_media::takesWrites(folder) || recoveriesRunning_ > 0) return;
+        wait->stop();
+        wait->deleteLater();
+        recoverInterruptedRecordings();
+    });
+    wait->start();
+}
 
 void RecordingCoordinator::pauseRecording() {
     if (!isRecording_ || ending_ || state_.kind != RecordingState::Kind::recording) return;
@@ -153,63 +230,82 @@ void RecordingCoordinator::finishStop(const project::ProjectPtr& project, double
                                       std::optional<QImage> thumbnail, RecorderStopResult screen,
                                       RecorderStopResult camera, RecorderStopResult microphone) {
     QPointer<RecordingCoordinator> self(this);
-    core::thenOn(
-        checkRecordedFiles(*project), this,
-        [self, project, duration, thumbnail, screen, camera, microphone](RecordedFileChecks f) {
-            if (!self) return;
-            clearUnusableFiles(*project, f);
-            const auto start = screen.fileTimeZero;
-            if (start && f.camera && camera.fileTimeZero)
-                project->setCameraStartOffset(*camera.fileTimeZero - *start);
-            if (start && f.microphone && microphone.fileTimeZero)
-                project->setMicrophoneStartOffset(*microphone.fileTimeZero - *start);
-            if (screen.status == RecorderStopResult::Status::failed && screen.error)
-                core::logLine(QStringLiteral("Screen recording failed: ") + screen.error->message);
-            // What the files lack (sound that stopped early) is told with the completed state.
-            QStringList warnings;
-            for (const RecorderStopResult* r : {&screen, &camera, &microphone})
-                if (r->warning) warnings << *r->warning;
-            const QString warning = warnings.join(QLatin1Char('\n'));
-            if (!warning.isEmpty()) core::logLine(warning);
+    core::thenOn(checkRecordedFiles(*project), this,
+                 [self, project, duration, thumbnail, screen, camera, microphone](RecordedFileChecks f) {
+                     if (!self) return;
+                     if (!recorded_media::takesWrites(project->folder())) {
+                         self->keepUntilWritable(project);
+                         return;
+                     }
+                     clearUnusableFiles(*project, f);
+                     const auto start = screen.fileTimeZero;
+                     if (start && f.camera && camera.fileTimeZero)
+                         project->setCameraStartOffset(*camera.fileTimeZero - *start);
+                     if (start && f.microphone && microphone.fileTimeZero)
+                         project->setMicrophoneStartOffset(*microphone.fileTimeZero - *start);
+                     if (screen.status == RecorderStopResult::Status::failed && screen.error)
+                         core::logLine(QStringLiteral("Screen recording failed: ") + screen.error->message);
+                     // What the files lack (sound that stopped early) is told with the completed state.
+                     QStringList warnings;
+                     for (const RecorderStopResult* r : {&screen, &camera, &microphone})
+                         if (r->warning) warnings << *r->warning;
+                     const QString warning = warnings.join(QLatin1Char('\n'));
+                     if (!warning.isEmpty()) core::logLine(warning);
 
-            // Cut short by a full disk, the recording lasts as long as its main video does. A
-            // tracker's journal still in the folder holds what its document could not be written
-            // with: the next start's recovery writes it and completes the project.
-            const double recorded = self->writeFailure_ && f.mainDuration ? *f.mainDuration : duration;
-            const QDir folder(project->folder());
-            const bool journalLeft =
-                QFileInfo::exists(folder.filePath(QString::fromLatin1(capture::cursorJournalName))) ||
-                QFileInfo::exists(folder.filePath(QString::fromLatin1(capture::mouseJournalName)));
-            project->setDuration(recorded);
-            project->setIsComplete(f.main && !journalLeft);
-            project->setUpdatedAt(QDateTime::currentDateTimeUtc());
-            auto finish = [self, project, recorded, main = f.main, warning] {
-                if (self) self->completeStop(project, recorded, main, warning);
-            };
-            if (project->thumbnailPath() || !self->deps_.thumbnails || (!f.main && !thumbnail)) {
-                finish();
-                return;
-            }
-            core::thenOn(self->deps_.thumbnails->generateThumbnail(project, thumbnail), self,
-                         [project, finish](QImage made) {
-                             if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
-                             finish();
-                         });
-        });
+                     // The recording lasts as long as its main video does (cut short by a full disk or a
+                     // closed window, it holds less than the time the recording ran). A tracker's journal
+                     // still in the folder holds what its document could not be written with: the next
+                     // start's recovery writes it and completes the project.
+                     const double recorded = f.mainDuration ? *f.mainDuration : duration;
+                     const QDir folder(project->folder());
+                     const bool journalLeft =
+                         QFileInfo::exists(
+                             folder.filePath(QString::fromLatin1(capture::cursorJournalName))) ||
+                         QFileInfo::exists(folder.filePath(QString::fromLatin1(capture::mouseJournalName)));
+                     project->setDuration(recorded);
+                     project->setIsComplete(f.main && !journalLeft);
+                     project->setUpdatedAt(QDateTime::currentDateTimeUtc());
+                     auto finish = [self, project, recorded, main = f.main, warning] {
+                         if (self) self->completeStop(project, recorded, main, warning);
+                     };
+                     if (project->thumbnailPath() || !self->deps_.thumbnails || (!f.main && !thumbnail)) {
+                         finish();
+                         return;
+                     }
+                     core::thenOn(self->deps_.thumbnails->generateThumbnail(project, thumbnail), self,
+                                  [project, finish](QImage made) {
+                                      if (!made.isNull())
+                                          project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+                                      finish();
+                                  });
+                 });
 }
 
 void RecordingCoordinator::completeStop(const project::ProjectPtr& project, double duration, bool mainUsable,
                                         const QString& warning) {
     recorded_media::setBeingRecorded(project->id(), false);
+    if (folderWatch_) folderWatch_->deleteLater();
     project->saveJSONBackup();
+    // The folder refused files during the recording and takes them again: what it refused
+    // then (a file moved into place, a tracker's document) is made up for at once.
+    const bool refused = std::exchange(folderRefused_, false);
+    if (refused && !project->isComplete()) completeOnceWritable(project);
     if (repository_) repository_->announceChange();
     // Every recorder is done: what they used goes back to the system (off the GUI thread).
     (void)QtConcurrent::run([] { core::memory::returnFreedMemory(); });
     measureRecordedFrameRate(project);
     setIsRecording(false);
     ending_ = false;
-    const std::optional<QString> cutShort = std::exchange(writeFailure_, std::nullopt);
+    std::optional<QString> cutShort = std::exchange(writeFailure_, std::nullopt);
+    if (const auto lost = std::exchange(sourceLost_, std::nullopt); lost && !cutShort)
+        cutShort = *lost + QStringLiteral(": the recording stopped at ") + project->formattedDuration();
     if (!mainUsable) {
+        if (refused) {
+            const QString message = unwritableFolder(project->folder());
+            setState(RecordingState::failed(message));
+            emit recordingWarned(message);
+            return;
+        }
         setState(RecordingState::failed(recording_errors::mainVideoUnusable().message));
         if (cutShort) emit recordingCutShort(*cutShort);
         return;
@@ -269,6 +365,7 @@ void RecordingCoordinator::cancelRecording() {
             self->discarding_ = false;
             self->abortRequested_ = false;
             self->writeFailure_.reset();
+            self->sourceLost_.reset();
             self->setState(RecordingState::idle());
             self->setCurrentProject(nullptr);
             self->setRecordingDuration(0);

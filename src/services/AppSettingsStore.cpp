@@ -124,6 +124,28 @@ void AppSettingsStore::load() {
         readBool(defaults_, "teleprompterAutoScrollEnabled", teleprompterAutoScrollEnabled_);
 }
 
+std::optional<double> AppSettingsStore::recordingEncoderPace(const QString& name, int cores) const {
+    const auto kept = defaults_.value(preference_keys::recordingEncoderPace);
+    if (!kept || !kept->is_object()) return std::nullopt;
+    const auto c = kept->find("cores");
+    if (c == kept->end() || !c->is_number_integer() || c->get<long long>() != cores) return std::nullopt;
+    const auto pace = kept->find(name.toStdString());
+    if (pace == kept->end() || !pace->is_number()) return std::nullopt;
+    const double v = pace->get<double>();
+    if (!std::isfinite(v) || v <= 0) return std::nullopt;
+    return v;
+}
+
+void AppSettingsStore::setRecordingEncoderPace(const QString& name, int cores, double picturesPerSecond) {
+    nlohmann::json kept = nlohmann::json::object();
+    if (auto held = defaults_.value(preference_keys::recordingEncoderPace);
+        held && held->is_object() && held->value("cores", -1) == cores)
+        kept = *held;
+    kept["cores"] = cores;
+    kept[name.toStdString()] = picturesPerSecond;
+    defaults_.set(preference_keys::recordingEncoderPace, std::move(kept));
+}
+
 bool AppSettingsStore::isAnalyticsEnabled() const {
     return defaults_.boolValue(preference_keys::collectUsageData).value_or(true);
 }

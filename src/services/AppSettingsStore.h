@@ -41,6 +41,7 @@ inline constexpr const char* cameraPosition = "cameraPosition";
 inline constexpr const char* cameraRadius = "cameraRadius";
 inline constexpr const char* previewFPS = "previewFPS";
 inline constexpr const char* collectUsageData = "collectUsageData";
+inline constexpr const char* recordingEncoderPace = "recordingEncoderPace";
 } // namespace preference_keys
 
 // What a failed side effect leaves behind: the value that really holds and what failed.
@@ -130,6 +131,14 @@ public:
 
     // Installs the side effects of the three acting settings; none means store-only.
     void setSideEffects(PreferenceSideEffects* effects) { effects_ = effects; }
+
+    // What the recording's live encoder made on this machine, kept beside the settings so a
+    // recording chooses its rate before its first picture: pictures a second under the
+    // encoder's `name` (ScreenRecorderService::encoderPaceName()), measured on `cores` CPUs.
+    // None when not measured, or measured on another number of CPUs (every measurement is
+    // dropped then). Read from the preferences at every call; no signal.
+    std::optional<double> recordingEncoderPace(const QString& name, int cores) const;
+    void setRecordingEncoderPace(const QString& name, int cores, double picturesPerSecond);
 
     // The analytics gate, read straight from the store's preferences at every call:
     // "collectUsageData" when it holds a Boolean, true otherwise. Safe from any thread.

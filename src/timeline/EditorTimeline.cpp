@@ -3,6 +3,7 @@
 #include "core/JsonCoding.h"
 #include "core/RawValue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zavoro::timeline {
@@ -185,6 +186,24 @@ core::Expected<QByteArray, TimelineCodingError> EditorTimeline::encode() const {
     } catch (const nlohmann::json::exception& e) {
         return core::unexpected(TimelineCodingError{Code::notWritable, e.what()});
     }
+}
+
+int leaveOutImpossibleClips(EditorTimeline& doc) {
+    const auto impossible = [](const EditorClip& c) {
+        // Written so that a value that is not a number counts as impossible too.
+        return !(c.duration > 0.0 && c.startTime >= 0.0 && c.startTime + c.duration <= longestTimeline);
+    };
+    int left = 0;
+    double end = 0.0;
+    for (EditorTrack& track : doc.tracks) {
+        left += int(std::erase_if(track.clips, impossible));
+        for (const EditorClip& c : track.clips)
+            end = std::max(end, c.startTime + c.duration);
+    }
+    if (!(doc.duration >= 0.0 && doc.duration <= longestTimeline)) doc.duration = end;
+    if (!(doc.currentTime >= 0.0)) doc.currentTime = 0.0;
+    doc.currentTime = std::min(doc.currentTime, doc.duration);
+    return left;
 }
 
 } // namespace zavoro::timeline

@@ -78,6 +78,14 @@ struct EditorTimeline {
     bool operator==(const EditorTimeline&) const = default;
 };
 
+// The longest a timeline runs: no recording or edit places a clip's end past it.
+inline constexpr double longestTimeline = 100.0 * 3600.0; // seconds
+
+// Leaves out the clips no edit could have made, those whose length is not above 0 or whose
+// start lies before 0 or whose end lies past longestTimeline, and brings the stated length
+// and the playhead back to what the rest spans. Gives how many clips it left out.
+int leaveOutImpossibleClips(EditorTimeline& doc);
+
 // JSON forms: every key written and required. Readers throw core::json::DecodeError.
 void to_json(nlohmann::ordered_json& j, TrackType type);
 void from_json(const nlohmann::ordered_json& j, TrackType& type);

@@ -190,6 +190,28 @@ TEST_F(ShellLaunch, ARecordingThatCompletesWithAWarningShowsItAsAWarningToast) {
     EXPECT_EQ(main->findChild<ui::kit::ToastOverlay*>()->shownMessage(), warning);
 }
 
+// The onboarding's window (340 wide) would wrap a toast over its "Welcome" heading: the toast
+// shows beside it, in a window of its own.
+TEST_F(ShellLaunch, BesideTheOnboardingTheToastLeavesItsHeadingFree) {
+    std::function<void(bool)> answer;
+    app::ShellServices services = f.services();
+    services.screenAccess = [&answer](std::function<void(bool)> done) { answer = std::move(done); };
+    app::ZavoroApp app(std::move(services));
+    app.launch();
+    auto* main = qobject_cast<app::MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return bool(answer); }));
+    answer(false);
+    ASSERT_EQ(main->page(), app::MainWindowContent::Page::onboarding);
+    ASSERT_TRUE(waitUntil([&] { return main->size() == QSize(340, 500); }));
+    const QString warning = QStringLiteral("Ctrl+Shift+R works only inside Zavoro: Ctrl+Shift+R is already "
+                                           "used by another program");
+    f.toasts.show(warning, services::ToastManager::ToastStyle::warning, 10);
+    EXPECT_EQ(main->toastOverlay()->shownMessage(), QString()) << "over the heading";
+    EXPECT_EQ(main->toastWindow()->shownMessage(), warning);
+    EXPECT_FALSE(main->toastWindow()->frameGeometry().intersects(main->frameGeometry()));
+}
+
 // The bar's window (72 high) cannot hold a toast: beside the bar it shows in a window of its own.
 TEST_F(ShellLaunch, BesideTheBarTheToastShowsInAWindowOfItsOwn) {
     app::ZavoroApp app(f.services());
@@ -201,6 +223,8 @@ TEST_F(ShellLaunch, BesideTheBarTheToastShowsInAWindowOfItsOwn) {
     f.toasts.show(warning, services::ToastManager::ToastStyle::warning, 10);
     EXPECT_EQ(main->toastWindow()->shownMessage(), warning);
     EXPECT_EQ(main->toastOverlay()->shownMessage(), QString()) << "not over the bar";
+    EXPECT_EQ(main->toastOverlay()->bubble()->accessibleName(), QString())
+        << "listed a second time, from the bar's window";
     EXPECT_FALSE(main->toastWindow()->frameGeometry().intersects(main->frameGeometry()));
     f.toasts.dismiss();
     EXPECT_FALSE(main->toastWindow()->isVisible());

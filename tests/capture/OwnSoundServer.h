@@ -2,7 +2,8 @@
 // A PulseAudio daemon of a test's own, to kill in the middle of a recording and start again:
 // its own runtime folder, home and socket, off the session bus, with a null output
 // "zavoro_null" as its default (named as the test services' one, so the same source names
-// work), and on asking a source that gives its sound in late blocks of two seconds.
+// work), and on asking a source that gives its sound in late blocks of two seconds, or a player
+// with large buffers.
 
 #include "capture/CaptureFixtures.h"
 #include "support/TempDir.h"
@@ -83,11 +84,6 @@ public:
         if (!awake) return false;
         QObject::connect(keepAwake_.get(), &QProcess::readyReadStandardOutput, keepAwake_.get(),
                          [p = keepAwake_.get()] { p->readAll(); });
-        auto pactl = [&](const QStringList& args) {
-            QProcess p;
-            p.start(QStringLiteral("pactl"), QStringList{QStringLiteral("--server=unix:") + warm} + args);
-            return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        };
         if (withBlockySource &&
             !(pactl({QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
                      QStringLiteral("source_name=") + QLatin1String(blockySource),
@@ -97,6 +93,30 @@ public:
         // The recorders' socket opens last: a client that finds the server finds it whole.
         return pactl({QStringLiteral("load-module"), QStringLiteral("module-native-protocol-unix"),
                       QStringLiteral("socket=") + socket_});
+    }
+
+    // The server's own sine player (which asks for no latency) plays into the null output, and
+    // nothing else keeps the output's latency short: it mixes up to two seconds ahead of what is
+    // heard. Returns once it does.
+    bool playSineWithLargeBuffers() {
+        if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-sine"),
+                    QStringLiteral("sink=zavoro_null"), QStringLiteral("frequency=440")}))
+            return false;
+        keepAwake_->kill();
+        keepAwake_->waitForFinished();
+        keepAwake_.reset();
+        return waitUntil(
+            [&] {
+                QProcess p;
+                p.start(QStringLiteral("pactl"), {QStringLiteral("--server=unix:") + warm(),
+                                                  QStringLiteral("list"), QStringLiteral("sinks")});
+                p.waitForFinished(30000);
+                // "Latency: 1988341 usec, configured 2000000 usec"
+                const QString out = QString::fromUtf8(p.readAllStandardOutput());
+                const qsizetype at = out.indexOf(QStringLiteral("Latency: "));
+                return at >= 0 && out.mid(at + 9).section(QLatin1Char(' '), 0, 0).toLongLong() > 1000000;
+            },
+            30000);
     }
 
     // As a crash would: at once, without a word to its clients.
@@ -114,6 +134,13 @@ public:
     void playTone() { tone_ = std::make_unique<TonePlayer>(60); }
 
 private:
+    QString warm() const { return dir_.filePath(QStringLiteral("warm")); }
+    bool pactl(const QStringList& args) const {
+        QProcess p;
+        p.start(QStringLiteral("pactl"), QStringList{QStringLiteral("--server=unix:") + warm()} + args);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
     QTemporaryDir dir_;
     QString socket_;
     QByteArray oldServer_;

@@ -11,6 +11,7 @@
 #include "platform/x11/Screens.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -203,6 +205,51 @@ TEST_F(ScreenRecorderTest, UnknownSourcesAreNamed) {
     ASSERT_FALSE(window);
     EXPECT_EQ(window.error(), (zavoro::capture::CaptureError{"Recorder", 1, "Window not found"}));
     EXPECT_FALSE(recorder.isRecording());
+}
+
+// A display of its own (a monitor of part of the test screen) that goes away while recorded: the
+// recorder says so once and keeps what it recorded.
+TEST_F(ScreenRecorderTest, ADisplayRemovedWhileRecordedIsToldAndItsRecordingKept) {
+    const QString name = QStringLiteral("zavoro-test-%1").arg(QCoreApplication::applicationPid());
+    const auto xrandr = [](const QStringList& args) {
+        return QProcess::execute(QStringLiteral("xrandr"), args);
+    };
+    ASSERT_EQ(xrandr({QStringLiteral("--setmonitor"), name, QStringLiteral("400/100x300/100+1500+700"),
+                      QStringLiteral("none")}),
+              0);
+    std::optional<std::uint32_t> id;
+    ASSERT_TRUE(waitUntil([&] {
+        if (auto desktop = platform::x11::readDesktop())
+            for (const auto& d : desktop->displays)
+                if (d.name == name) id = d.id;
+        return id.has_value();
+    }));
+    zavoro::capture::ScreenRecorderService recorder;
+    std::mutex told;
+    std::vector<zavoro::capture::CaptureError> losses;
+    recorder.onSourceLost = [&](const zavoro::capture::CaptureError& e) {
+        std::lock_guard lock(told);
+        losses.push_back(e);
+    };
+    const QString file = path("display.mov");
+    ASSERT_TRUE(recorder.startDisplayRecording(*id, movOutput(file)));
+    ASSERT_TRUE(waitUntil([&] {
+        return !QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() &&
+               QFileInfo(QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden).front()).size() > 4096;
+    }));
+    ASSERT_EQ(xrandr({QStringLiteral("--delmonitor"), name}), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            std::lock_guard lock(told);
+            return !losses.empty();
+        },
+        20000))
+        << "the recorder went on without its display";
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+    std::lock_guard lock(told);
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_EQ(losses.front().description, QStringLiteral("The display was disconnected"));
+    EXPECT_EQ(probeStream(ffprobe(file), QStringLiteral("video")).value("width").toInt(), 400);
 }
 
 TEST_F(ScreenRecorderTest, AWindowRecordingShowsThatWindowAloneAtAnEvenSize) {
@@ -753,4 +800,59 @@ TEST_F(ScreenRecorderTest, UnderACompositingManagerWithoutABackgroundOurWindowSh
                         << frames.front().picture.pixelColor(100, 90).name().toStdString()
                         << " on a desktop of "
                         << frames.front().picture.pixelColor(20, 20).name().toStdString();
+}
+
+TEST_F(ScreenRecorderTest, AnEncoderTooSlowForTheRateAskedRecordsEveryFewPicturesEvenlyAndSaysSo) {
+    auto desktop = platform::x11::readDesktop();
+    ASSERT_TRUE(desktop);
+    const QRect screen = desktop->displays.front().geometry;
+    // The encoder's pace is given for 1920×1080: `planned` is what a recording of the whole
+    // screen may ask of it a second.
+    const auto paceFor = [&](double planned) {
+        return planned / 0.8 * double(screen.width()) * double(screen.height()) / (1920.0 * 1080.0);
+    };
+    struct Case {
+        const char* name;
+        int asked;
+        std::optional<double> pace;
+        int fps;
+    };
+    const Case cases[] = {
+        {"fast enough", 60, paceFor(70), 60},    {"not measured", 60, std::nullopt, 60},
+        {"two thirds", 60, paceFor(40), 30},     {"below half", 60, paceFor(25), 20},
+        {"at 30, a third", 30, paceFor(10), 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zavoro::capture::ScreenRecorderService recorder;
+        std::vector<std::pair<int, int>> told;
+        recorder.onFrameRateLowered = [&](int asked, int recorded) { told.emplace_back(asked, recorded); };
+        auto output = movOutput(path("paced.mov"), c.asked);
+        output.encoderPace = c.pace;
+        ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), output));
+        EXPECT_EQ(recorder.recordedFps(), c.fps);
+        recorder.stopRecording(); // maybe before any picture: the choice is made at the start
+        if (c.fps < c.asked)
+            EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{c.asked, c.fps}})) << "told at the start";
+        else
+            EXPECT_TRUE(told.empty());
+    }
+
+    // The pictures of the slowed recording come on the grid of the rate kept, every missing one
+    // counted: none is taken between two of its ticks.
+    XTimeCodeWindow timeCode(QPoint(100, 980), zavoro::capture::clockNowNs());
+    zavoro::capture::ScreenRecorderService recorder;
+    const QString file = path("every-third.mov");
+    auto output = movOutput(file, 60);
+    output.encoderPace = paceFor(25);
+    ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), output));
+    sleepMs(3000);
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+    const std::vector<DecodedFrame> frames = decodeAll(file, timeCode.rect());
+    ASSERT_GT(frames.size(), 20u);
+    const double span = frames.back().time - frames.front().time;
+    EXPECT_NEAR(double(frames.size()) - 1 + double(recorder.droppedFrames()), std::round(span * 20), 2.0)
+        << frames.size() << " frames, " << recorder.droppedFrames() << " reported dropped, over " << span
+        << " s";
+    EXPECT_LE(double(frames.size()) - 1, span * 20 + 1) << "no more pictures than 20 a second";
 }

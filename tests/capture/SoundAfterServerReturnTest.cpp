@@ -236,3 +236,39 @@ TEST(SoundAfterServerReturn, SoundKeepsItsPlaceAgainstThePictureAndTheGapIsAsLon
     // (At the stop, the last few milliseconds the source still held may be silence.)
     EXPECT_LT(silentGap(steady, gapTo, steady.end() - 0.05).first, 0) << "no second gap";
 }
+
+// The only player is one with large buffers (the server's own sine player): the output mixes up
+// to two seconds ahead of what is heard when the recording starts, and its monitor gives the
+// first sound only once what is heard has caught up. The system audio track still begins with
+// the picture, silent until that sound.
+TEST(SoundAfterServerReturn, BehindAPlayerWithLargeBuffersTheSystemAudioTrackBeginsWithThePicture) {
+    OwnSoundServer server;
+    ASSERT_TRUE(server.start()) << "the test's own sound server did not start";
+    ASSERT_TRUE(server.playSineWithLargeBuffers()) << "the output never mixed far ahead";
+    auto desktop = platform::x11::readDesktop();
+    ASSERT_TRUE(desktop && !desktop->displays.empty());
+    QTemporaryDir dir;
+    capture::ScreenRecorderService screen;
+    capture::ScreenRecorderService::Output output;
+    output.path = dir.filePath(QStringLiteral("main.mov"));
+    output.bitrate = 4000000;
+    output.systemAudio = true;
+    const std::int64_t origin = capture::clockNowNs();
+    output.originNs = origin;
+    ASSERT_TRUE(screen.startDisplayRecording(desktop->displays.front().id, output));
+    while (capture::clockNowNs() < origin + 3000 * std::int64_t(1000000))
+        sleepMs(20);
+    ASSERT_TRUE(screen.stopRecording().recorded());
+
+    auto reader = platform::av::VideoReader::open(output.path);
+    ASSERT_TRUE(reader);
+    auto first = reader->next();
+    ASSERT_TRUE(first && *first) << "no picture";
+    const double firstPicture = (**first).time().seconds();
+    const Pcm pcm = readPcm(output.path);
+    const double firstSound = pcm.firstReaching(0.05f, 0);
+    std::printf("the first picture at %.3f s, the track from %.3f s, its first sound at %.3f s\n",
+                firstPicture, pcm.start, firstSound);
+    EXPECT_LE(pcm.start, firstPicture + 0.05) << "the track begins after the picture";
+    EXPECT_GE(firstSound, 0) << "the sine is not in the track";
+}

@@ -2,6 +2,7 @@
 #include "EditingFixture.h"
 #include "editing/AddClips.h"
 #include "editing/OverlayText.h"
+#include "support/TimelineInvariants.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,9 @@ TEST(ClipSettings, SpeedKeepsTheSourceSpanAndLinkedAudio) {
         EXPECT_NEAR(clip.duration, c.expectedDuration, 1e-9);
     }
 
+    // The speed setter lines the audio up only after its commit, where the check looks, and with
+    // the speed kept off the camera the audio keeps its length beside the shorter video.
+    const zavoro::test::LeaveOutTimelineRule audioAfterCommit(zavoro::test::TimelineRule::linkedInLine);
     auto document = documentOf(
         {trackOf(TrackType::video, {{0, 10}}), trackOf(TrackType::audio, {{0.01, 10.005}, {20, 1}})});
     auto& video = document.timeline.tracks[0].clips[0];
@@ -149,6 +153,31 @@ TEST(OverlayText, TextSettersChangeOnlyTextClips) {
         added([](const EditDocument& d, double s, double l) { return addSubtitleClip(d, "Hi", s, l); }, 1, 3);
     EXPECT_EQ(setSelectedTextContent(subtitle.edit.document, subtitle.selection(), "x").refusal,
               Refusal::wrongKind);
+}
+
+// A text clip's label follows its words while it shows them (a new clip's "New Text" does):
+// their first line that holds anything; a label of the user's own, or words with nothing in
+// them, leave it as it is.
+TEST(OverlayText, TheLabelFollowsTheWordsWhileItIsTheirs) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* typed;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"New Text", "New Text", "Welcome", "Welcome"},
+        {"Welcome", "Welcome", "  \n Chapter two \nmore", "Chapter two"},
+        {"Intro", "Welcome", "Hello", "Intro"},
+        {"Welcome", "Welcome", "   ", "Welcome"},
+        {"Welcome", "", "Bye", "Bye"},
+    };
+    for (const Case& c : cases) {
+        Added text{addTextClip(documentOf({trackOf(TrackType::video, {{0, 10}})}), c.before, 1, 3)};
+        text.edit.document.timeline.tracks[1].clips[0].name = c.name;
+        const auto edit = setSelectedTextContent(text.edit.document, text.selection(), c.typed);
+        EXPECT_EQ(edit.document.timeline.tracks[1].clips[0].name, c.label) << c.name << " / " << c.typed;
+    }
 }
 
 TEST(OverlayText, SubtitleWordTimingsSurvive) {

@@ -4,6 +4,8 @@
 #include "EditorFixtures.h"
 
 #include "export/SourceProbe.h"
+#include "platform/av/MediaSource.h"
+#include "platform/av/VideoReader.h"
 #include "services/ExportActivity.h"
 #include "support/SmallDisk.h"
 #include "support/UserFolders.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -360,6 +363,122 @@ TEST_F(EditorExportRun, AMissingSourceIsNamedWithWhereItWas) {
     EXPECT_EQ(renders, 0);
     EXPECT_EQ(run->exportError(), QStringLiteral("\u201cmain.mp4\u201d was moved or deleted: ") + main);
     EXPECT_EQ(zavoro::test::workingFolders(home), QStringList());
+}
+
+// An edit whose picture and sound were all deleted is refused with a clear message: nothing is
+// prepared, rendered or written, and the recording it was cut from is not exported in its place.
+TEST_F(EditorExportRun, AnEmptiedTimelineIsRefusedAndNothingIsWritten) {
+    zavoro::test::UserFolders folders(home);
+    const std::unique_ptr<EditorViewModel> editor = open();
+    std::vector<timeline::EditorClip> all;
+    for (const auto& track : editor->timeline().tracks)
+        all.insert(all.end(), track.clips.begin(), track.clips.end());
+    ASSERT_FALSE(all.empty());
+    editor->selectClips(all);
+    ASSERT_TRUE(editor->deleteSelectedClips());
+    exporting::delivery::ExportRequest request;
+    request.configuration = config(QString());
+    request.projectName = QStringLiteral("Demo");
+    EXPECT_FALSE(run->exportVideo(editor->exportContext(), request, editor->timeline(),
+                                  folder + QStringLiteral("/main.mp4"), project));
+    EXPECT_EQ(run->exportError(), QStringLiteral("Nothing to export: the timeline is empty"));
+    EXPECT_FALSE(run->isDeliveryWorking());
+    EXPECT_FALSE(run->isExporting());
+    EXPECT_EQ(renders, 0);
+    EXPECT_EQ(QDir(folders.desktop).entryList(QDir::Files), QStringList());
+}
+
+QImage frameOf(const QString& path, double seconds) {
+    auto reader = platform::av::VideoReader::open(path);
+    if (!reader) return {};
+    auto frame = reader->frameAt(platform::av::MediaTime::fromSeconds(seconds, 1000));
+    if (!frame || !*frame) return {};
+    return (*frame)->toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The mean difference of two pictures' channels, 0 … 255; -1 when they cannot be compared.
+double meanDifference(const QImage& a, const QImage& b) {
+    if (a.isNull() || a.size() != b.size()) return -1;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            sum +=
+                std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+double fileSeconds(const QString& path) {
+    const auto info = platform::av::probeMedia(path);
+    return info ? info->duration.seconds() : -1;
+}
+
+const timeline::EditorClip* clipStartingAt(const timeline::EditorTrack& track, double start) {
+    for (const auto& clip : track.clips)
+        if (std::abs(clip.startTime - start) < 1e-6) return &clip;
+    return nullptr;
+}
+
+// A 6 s recording with a zoom inside the stretch cut out (2.2–3.0 s) and one after it
+// (4.9–5.7 s); 2–4 s cut out and the gap closed on the video row. The zoom in the cut goes, the
+// later one moves with its picture, the sound closes up with the picture, and the export lasts
+// as long as the picture, showing right after the cut, unzoomed, what followed the cut.
+TEST_F(EditorExportRun, ACutTakesItsZoomsAlongAndTheExportEndsWithThePicture) {
+    const QString main = folder + QStringLiteral("/main.mp4");
+    ASSERT_TRUE(test::makeLavfi(
+        main, QStringLiteral("testsrc=size=64x48:rate=25:duration=6[out0];sine=f=440:d=6[out1]"),
+        {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}));
+    project->setDuration(6.0);
+    store->saveProject(project);
+    const std::unique_ptr<EditorViewModel> editor = open();
+    player.answer(player.calls.size() - 1, 6.0);
+    editor->zoomSegments().addMagicZoomSegment(timeline::MagicZoomEffect::smooth, 2.2, 2.0, 0.8);
+    editor->zoomSegments().addMagicZoomSegment(timeline::MagicZoomEffect::smooth, 4.9, 2.0, 0.8);
+    const auto render = [&](const QString& name) {
+        context = editor->exportContext();
+        exporting::ExportConfiguration c = config(name);
+        c.frameRate = 25;
+        result.reset();
+        EXPECT_TRUE(run->start(context, c, [this](const exporting::ExportResult& r) { result = r; }));
+        EXPECT_TRUE(finished());
+        EXPECT_TRUE(result && *result)
+            << (result && !*result ? result->error().description().toStdString() : "");
+        return c.outputURL;
+    };
+    const QString whole = render(QStringLiteral("whole.mp4"));
+
+    const auto& tracks = [&]() -> const std::vector<timeline::EditorTrack>& {
+        return editor->timeline().tracks;
+    };
+    const QUuid videoTrack = tracks()[0].id;
+    ASSERT_EQ(tracks()[0].type, timeline::TrackType::video);
+    ASSERT_EQ(tracks()[1].type, timeline::TrackType::audio);
+    ASSERT_TRUE(editor->splitClip(videoTrack, 2.0));
+    ASSERT_TRUE(editor->splitClip(videoTrack, 4.0));
+    editor->selectClips({*clipStartingAt(tracks()[0], 2.0), *clipStartingAt(tracks()[1], 2.0)});
+    ASSERT_TRUE(editor->deleteSelectedClips());
+    editor->closeGap(clipStartingAt(tracks()[0], 0.0)->id, clipStartingAt(tracks()[0], 4.0)->id);
+
+    EXPECT_EQ(editor->magicZoomSegments().size(), 1u) << "the zoom inside the cut stayed";
+    if (!editor->magicZoomSegments().empty()) {
+        EXPECT_NEAR(editor->magicZoomSegments().back().startTime, 2.9, 1e-6);
+        EXPECT_NEAR(editor->magicZoomSegments().back().endTime, 3.7, 1e-6);
+    }
+    for (std::size_t row : {0u, 1u}) {
+        ASSERT_EQ(tracks()[row].clips.size(), 2u) << row;
+        EXPECT_TRUE(clipStartingAt(tracks()[row], 2.0)) << "the row closed up with the picture: " << row;
+    }
+    EXPECT_NEAR(editor->timelineDuration(), 4.0, 1e-6);
+
+    const QString cut = render(QStringLiteral("cut.mp4"));
+    EXPECT_NEAR(fileSeconds(cut), 4.0, 0.1);
+    // Right after the cut: what followed it, as the whole export shows it there.
+    const double same = meanDifference(frameOf(cut, 2.5), frameOf(whole, 4.5));
+    const double before = meanDifference(frameOf(cut, 2.5), frameOf(whole, 2.5));
+    EXPECT_GE(same, 0);
+    EXPECT_LT(same, 4) << "the picture after the cut is not the one that followed it (" << before
+                       << " from the picture at that time before the cut)";
 }
 
 } // namespace

@@ -119,11 +119,11 @@ public:
         vm->loadProject(project, store.get());
         return vm;
     }
-    // The project as a fresh store reads it from disk.
+    // The project as a fresh store reads it from disk, and read whole, as opening it does.
     project::ProjectPtr reread() const {
         project::ProjectRepository fresh;
         for (const auto& p : fresh.projects())
-            if (p->id() == project->id()) return p;
+            if (p->id() == project->id()) return p->readWhole() ? p : nullptr;
         return nullptr;
     }
 

@@ -162,6 +162,41 @@ TEST_F(EditorMediaRuns, APictureBecomesAStillVideoOfHalfASecondAtLeast) {
     }
 }
 
+// A photo larger than any export (4800 × 3600, portrait too) is made at the largest size it can
+// be shown at in a 4K export, and the user is told so until it is made.
+TEST_F(EditorMediaRuns, ALargePhotoIsMadeAtTheSizeItCanBeShownAndSaysSo) {
+    struct Case {
+        const char* name;
+        QSize size, made;
+    };
+    const Case cases[] = {{"Big.jpg", {4800, 3600}, {2880, 2160}}, {"Tall.jpg", {3600, 4800}, {2160, 2880}}};
+    std::size_t tracks = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = picked.filePath(QLatin1String(c.name));
+        QImage photo(c.size, QImage::Format_RGB32);
+        photo.fill(QColor(40, 120, 200));
+        ASSERT_TRUE(photo.save(file, "JPEG", 90));
+        vm->media().importImageFile(file, 0.2);
+        ASSERT_TRUE(toasts.currentToast());
+        EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::info);
+        EXPECT_EQ(
+            toasts.currentToast()->message,
+            QStringLiteral("Preparing \u201C%1\u201D at %2 \u00D7 %3, the largest size it can be shown at")
+                .arg(QLatin1String(c.name))
+                .arg(c.made.width())
+                .arg(c.made.height()));
+        EXPECT_FALSE(toasts.hasPendingDismiss()); // it stays while the still video is made
+        ++tracks;
+        ASSERT_TRUE(test::waitUntil([&] { return vm->timeline().tracks.size() == tracks; }, 60000));
+        EXPECT_FALSE(toasts.currentToast()); // and goes when it is done
+        const QString still =
+            vm->timeline().tracks[tracks - 2].clips.at(0).clipData.get<VideoClipData>()->url.toLocalFile();
+        const auto video = test::probeStream(test::ffprobe(still), "video");
+        EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), c.made);
+    }
+}
+
 TEST_F(EditorMediaRuns, AFileThatIsNoMediaIsToldAndChangesNothing) {
     const QString file = picked.filePath("notes.mp4");
     QFile notes(file);

@@ -1,15 +1,19 @@
 #include "EditorFixtures.h"
 
 #include "core/Files.h"
+#include "platform/av/MediaSource.h"
 #include "project/ProjectBackup.h"
+#include "services/ToastManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -89,6 +93,120 @@ TEST_F(EditorProject, EditSaveReopenGivesTheSameDocument) {
     EXPECT_EQ(again.outputAspectRatio(), AspectRatio::square1x1);
     EXPECT_EQ(again.previewResolution(), zavoro::core::PreviewResolution::p1080);
     EXPECT_EQ(again.audioChannelMode(), zavoro::media::AudioChannelMode::mono);
+}
+
+TEST_F(EditorProject, ClipsNoEditCouldMakeAreLeftOutWithOnePlainMessageAndTheRestOpens) {
+    timeline::EditorTimeline stored;
+    {
+        auto vm = open();
+        player.answer(0, 2.0);
+        stored = vm->timeline();
+        vm->cleanup();
+    }
+    const timeline::EditorClip audio = stored.tracks[1].clips[0];
+    const struct {
+        const char* what;
+        std::function<void(timeline::EditorClip&)> make;
+    } impossible[] = {
+        {"a negative length", [](timeline::EditorClip& c) { c.duration = -3.0; }},
+        {"no length", [](timeline::EditorClip& c) { c.duration = 0.0; }},
+        {"a start before 0", [](timeline::EditorClip& c) { c.startTime = -5.0; }},
+        {"a start of 1e12 s", [](timeline::EditorClip& c) { c.startTime = 1e12; }},
+    };
+    services::ToastManager toasts(scheduler);
+    for (const auto& c : impossible) {
+        timeline::EditorTimeline doc = stored;
+        timeline::EditorClip bad = audio;
+        bad.id = QUuid::createUuid();
+        bad.startTime = 3.0;
+        c.make(bad);
+        doc.tracks[1].clips.push_back(bad);
+        doc.duration = bad.startTime + bad.duration;
+        project->setTimelineData(*doc.encode());
+        player.calls.clear();
+        EditorServices withToasts = services();
+        withToasts.toasts = &toasts;
+        EditorViewModel vm(withToasts);
+        vm.loadProject(project, store.get());
+        ASSERT_EQ(vm.timeline().tracks.size(), 2u) << c.what;
+        EXPECT_EQ(vm.timeline().tracks[0].clips, stored.tracks[0].clips) << c.what;
+        EXPECT_EQ(vm.timeline().tracks[1].clips, stored.tracks[1].clips) << c.what;
+        EXPECT_EQ(vm.duration(), 2.0) << c.what;
+        ASSERT_TRUE(toasts.currentToast()) << c.what;
+        EXPECT_EQ(toasts.currentToast()->message,
+                  "1 clip with an impossible start or length was left out of the timeline")
+            << c.what;
+        ASSERT_EQ(player.calls.size(), 1u) << c.what; // the preview is built from what is left
+        EXPECT_EQ(player.calls[0].request.timeline.tracks[1].clips.size(), 1u) << c.what;
+        toasts.dismiss();
+    }
+}
+
+// A copy of the project's folder, in the same projects folder; the original gone or not.
+TEST_F(EditorProject, AMovedOrCopiedFolderFindsItsOwnFilesWhereItIsNow) {
+    {
+        auto vm = open();
+        player.answer(0, 2.0);
+        vm->setAudioFadeIn(vm->timeline().tracks[1].clips[0].id, 0.5); // stores the timeline
+        vm->cleanup();
+    }
+    for (const bool originalGone : {false, true}) {
+        const QString copy = QFileInfo(folder).absolutePath() + "/Copy of Demo";
+        ASSERT_EQ(QProcess::execute("cp", {"-a", folder, copy}), 0);
+        if (originalGone) {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
+        const QByteArray storedBytes = *core::files::readAll(copy + "/project.json");
+        const auto storedRecord = project::ProjectBackup::decode(storedBytes);
+        ASSERT_TRUE(storedRecord && storedRecord->timelineData);
+        ASSERT_TRUE(storedRecord->timelineData->contains(QFile::encodeName(folder + "/main.mp4")));
+
+        project::ProjectRepository again;
+        project::ProjectPtr copied;
+        for (const auto& p : again.projects())
+            if (p->folder() == copy) copied = p;
+        ASSERT_TRUE(copied) << originalGone;
+        player.calls.clear();
+        {
+            EditorViewModel vm(services());
+            vm.loadProject(copied, &again);
+            EXPECT_EQ(vm.mainVideoURL(), copy + "/main.mp4");
+            int clips = 0;
+            for (const auto& track : vm.timeline().tracks)
+                for (const auto& clip : track.clips) {
+                    QUrl url;
+                    if (const auto* v = clip.clipData.get<timeline::VideoClipData>()) url = v->url;
+                    if (const auto* a = clip.clipData.get<timeline::AudioClipData>()) url = a->url;
+                    EXPECT_EQ(url.toLocalFile(), copy + "/main.mp4") << originalGone;
+                    ++clips;
+                }
+            EXPECT_EQ(clips, 2) << originalGone;
+            ASSERT_EQ(player.calls.size(), 1u);
+            EXPECT_EQ(player.calls[0].request.mainVideo, copy + "/main.mp4");
+
+            // While the editor is open a file unchanged since it was looked at is not opened again:
+            // the same bytes and times answer as before, even made unreadable.
+            const QString video = copy + "/main.mp4";
+            const auto before = platform::av::probeMedia(video);
+            ASSERT_TRUE(before);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(video).constData(), &st), 0);
+            {
+                QFile f(video);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                f.write(QByteArray(64, 'x'));
+            }
+            const timespec times[2] = {st.st_atim, st.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(video).constData(), times, 0), 0);
+            const auto kept = platform::av::probeMedia(video);
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->duration, before->duration);
+            vm.cleanup();
+        }
+        // Opening wrote nothing: the stored paths stay as they were.
+        EXPECT_EQ(*core::files::readAll(copy + "/project.json"), storedBytes) << originalGone;
+        ASSERT_TRUE(QDir(copy).removeRecursively());
+    }
 }
 
 TEST_F(EditorProject, UndoRedoAcrossASave) {

@@ -1,7 +1,13 @@
 #include "EditorFixtures.h"
 
+#include "editing/SubtitleFiles.h"
+#include "editor/EditorSubtitleEditing.h"
 #include "editor/SubtitleSpeech.h"
 #include "services/ToastManager.h"
+#include "support/ScriptedFileChooser.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +159,58 @@ TEST_F(EditorSubtitles, AnUnreadableTranslationIsAnError) {
               QStringLiteral("Translation failed: No valid subtitle entries found in translation"));
     EXPECT_FALSE(vm->subtitles().isTranslatingSubtitles());
     EXPECT_TRUE(vm->undoStack().empty());
+}
+
+// Importing a file onto a subtitle track that holds cues asks first: the cues are replaced,
+// kept beside the file's (in time order) or left alone, and one undo takes the import back.
+TEST_F(EditorSubtitles, ImportingOntoCuesAsksAndUndoBringsThemBack) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/talk.srt");
+    {
+        QFile srt(file);
+        ASSERT_TRUE(srt.open(QIODevice::WriteOnly));
+        srt.write("1\n00:00:00,500 --> 00:00:01,000\nFrom the file\n");
+    }
+    struct Case {
+        editing::FileChooser::Keep keep;
+        std::vector<std::string> names; // the track's clips afterwards, in order
+    };
+    using Keep = editing::FileChooser::Keep;
+    const Case cases[] = {{Keep::replace, {"From the file"}},
+                          {Keep::keepBoth, {"Hello", "From the file", "World"}},
+                          {Keep::cancel, {"Hello", "World"}}};
+    for (const Case& c : cases) {
+        vm->timeline.modify([](timeline::EditorTimeline& doc) {
+            std::erase_if(doc.tracks, [](const auto& t) { return t.type == TrackType::subtitle; });
+            timeline::EditorTrack track;
+            track.type = TrackType::subtitle;
+            for (const auto& [text, start] : {std::pair("Hello", 0.0), std::pair("World", 1.2)}) {
+                timeline::EditorClip clip;
+                clip.name = text;
+                clip.startTime = start;
+                clip.duration = 0.5;
+                clip.clipData = timeline::ClipData::subtitle(timeline::SubtitleClipData::forText(text));
+                track.clips.push_back(clip);
+            }
+            doc.tracks.push_back(track);
+        });
+        const timeline::EditorTimeline before = vm->timeline();
+        test::ScriptedFileChooser chooser(file);
+        chooser.keep = c.keep;
+        vm->subtitleEditing().importSubtitles(lastTrack(), chooser);
+        EXPECT_TRUE(chooser.asked.contains(QStringLiteral("2 subtitles"))) << chooser.asked.toStdString();
+        EXPECT_TRUE(chooser.asked.contains(QStringLiteral("talk.srt")));
+        std::vector<std::string> names;
+        for (const auto& clip : lastTrack().clips)
+            names.push_back(clip.name);
+        EXPECT_EQ(names, c.names) << int(c.keep);
+        if (c.keep == Keep::cancel) {
+            EXPECT_EQ(vm->timeline(), before);
+            continue;
+        }
+        vm->undo();
+        EXPECT_EQ(vm->timeline(), before) << "one undo brings the cues back";
+    }
 }
 
 TEST(SubtitleParsing, TheOneReaderOfSubtitleText) {

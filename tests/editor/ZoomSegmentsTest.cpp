@@ -92,6 +92,52 @@ TEST_F(ZoomSegments, RampAndLengthLimits) {
     EXPECT_EQ(vm.undoStack().size(), steps);
 }
 
+// A zoom added at the playhead never lies over another: it takes the free stretch there,
+// shortened to it, else the nearest one that holds the shortest zoom; the other zooms keep
+// their names and the new one takes the next number.
+TEST_F(ZoomSegments, ANewZoomTakesTheFreeStretchAtThePlayheadAndTheOthersKeepTheirNames) {
+    const auto segment = [](double start, double end) {
+        timeline::MagicZoomSegment s;
+        s.startTime = start;
+        s.endTime = end;
+        return s;
+    };
+    const std::vector<timeline::MagicZoomSegment> taken = {segment(5, 8), segment(8, 9), segment(12, 15)};
+    struct Case {
+        double start;
+        std::optional<std::pair<double, double>> place;
+    };
+    for (const Case& c : {Case{2, {{2, 3}}}, Case{4, {{4, 1}}}, Case{6, {{9, 3}}}, Case{7.9, {{9, 3}}},
+                          Case{11.9, {{15, 3}}}, Case{19.9, {{19.8, 0.2}}}}) {
+        const auto place = EditorZoomSegments::freePlaceForZoom(taken, c.start, 3.0, 20.0);
+        ASSERT_EQ(place.has_value(), c.place.has_value()) << c.start;
+        EXPECT_NEAR(place->first, c.place->first, 1e-9) << c.start;
+        EXPECT_NEAR(place->second, c.place->second, 1e-9) << c.start;
+    }
+    const auto before = EditorZoomSegments::freePlaceForZoom({segment(0, 5), segment(6, 20)}, 10, 3.0, 20.0);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(*before, std::pair(5.0, 1.0)) << "the last free stretch before the playhead";
+    EXPECT_FALSE(EditorZoomSegments::freePlaceForZoom({segment(0, 20)}, 10, 3.0, 20.0));
+
+    vm.duration.set(40.0);
+    vm.zoomSegments().addMagicZoomSegment(MagicZoomEffect::smooth, 31.17, 1.8, 2.15);
+    vm.zoomSegments().addMagicZoomSegment(MagicZoomEffect::smooth, 10.0, 1.8, 3.0);
+    vm.zoomSegments().addMagicZoomSegment(MagicZoomEffect::smooth, 30.0, 1.8, 3.0);
+    ASSERT_EQ(vm.magicZoomSegments().size(), 3u);
+    const auto& added = vm.magicZoomSegments()[1]; // by start: 10, 30, 31.17
+    EXPECT_NEAR(added.startTime, 30.0, 1e-9);
+    EXPECT_NEAR(added.endTime, 31.17, 1e-9);
+    EXPECT_NEAR(added.keyframes.back().time, 31.17, 1e-9);
+    ASSERT_TRUE(zoomTrack());
+    std::vector<std::string> names;
+    for (const auto& clip : zoomTrack()->clips)
+        names.push_back(clip.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Zoom 2", "Zoom 3", "Zoom 1"}));
+    EXPECT_EQ(vm.selectedClipId(), added.id);
+    vm.undo();
+    EXPECT_EQ(vm.magicZoomSegments().size(), 2u);
+}
+
 TEST_F(ZoomSegments, DeleteAndUndoBringBackSegmentAndTrackTogether) {
     vm.zoomSegments().addMagicZoomSegment(MagicZoomEffect::smooth, 1.0, 1.5, 2.0);
     vm.zoomSegments().deleteSelectedMagicZoomSegment();

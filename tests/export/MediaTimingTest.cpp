@@ -27,16 +27,19 @@ constexpr int bits = 8; // 40 px bars along the top, frame number in binary, low
 
 // A video of `seconds` at `rate` ("24000/1001") whose frames show their number in bars along
 // the top and flash white in the bottom third from frame `flash` for three frames; with
-// `sound`, a 1 kHz burst of 0.1 s starts at the flash frame's time (both from the start).
+// `sound`, a 1 kHz burst of 0.1 s starts at the flash frame's time (both from the start). With
+// `pictureDelay`, the picture starts that long after the sound (the burst still meets the flash).
 bool makeMarkedVideo(const QString& path, const QString& rate, int flash, double seconds, bool sound,
-                     const QStringList& codecArgs) {
+                     const QStringList& codecArgs, double pictureDelay = 0) {
     const QStringList r = rate.split('/');
     const double fps = r.size() == 2 ? r[0].toDouble() / r[1].toDouble() : rate.toDouble();
     const QString lum = QStringLiteral("if(lt(Y,100),if(mod(floor(N/pow(2,floor(X/40))),2),235,16),"
                                        "if(gte(Y,120)*between(N,%1,%2),235,16))")
                             .arg(flash)
                             .arg(flash + 2);
-    QStringList args{
+    QStringList args;
+    if (pictureDelay > 0) args << "-itsoffset" << QString::number(pictureDelay);
+    args << QStringList{
         "-f", "lavfi", "-i",
         QStringLiteral("color=c=black:s=%1x%2:r=%3:d=%4,format=yuv420p,geq=lum='%5':cb=128:cr=128")
             .arg(markerWidth)
@@ -49,9 +52,9 @@ bool makeMarkedVideo(const QString& path, const QString& rate, int flash, double
              << "lavfi"
              << "-i"
              << QStringLiteral("aevalsrc='0.5*sin(2*PI*1000*t)*between(t,%1,%2)':s=48000:d=%3")
-                    .arg(flash / fps, 0, 'f', 9)
-                    .arg(flash / fps + 0.1, 0, 'f', 9)
-                    .arg(seconds);
+                    .arg(pictureDelay + flash / fps, 0, 'f', 9)
+                    .arg(pictureDelay + flash / fps + 0.1, 0, 'f', 9)
+                    .arg(seconds + pictureDelay);
     args += codecArgs;
     args << path;
     return test::runFfmpeg(args);
@@ -200,6 +203,7 @@ TEST_F(MediaTimingTest, EveryExportedFrameShowsTheSourceFrameOfItsTime) {
         const char* file;
         const char* rate;
         QStringList codec;
+        double pictureDelay = 0;
     };
     const QStringList h264{"-c:v", "libx264", "-preset", "superfast", "-bf",
                            "2",    "-g",      "12",      "-pix_fmt",  "yuv420p"};
@@ -211,6 +215,8 @@ TEST_F(MediaTimingTest, EveryExportedFrameShowsTheSourceFrameOfItsTime) {
          "browser.webm",
          "30",
          {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-g", "15", "-c:a", "libopus"}},
+        {"picture 0.5 s after its sound", "late.mp4", "30",
+         h264 + QStringList{"-c:a", "aac", "-fps_mode", "passthrough"}, 0.5},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -218,7 +224,7 @@ TEST_F(MediaTimingTest, EveryExportedFrameShowsTheSourceFrameOfItsTime) {
         const QStringList r = QString(k.rate).split('/');
         const double sourceRate = r.size() == 2 ? r[0].toDouble() / r[1].toDouble() : r[0].toDouble();
         const int flash = int(std::lround(sourceRate)); // about 1 s in
-        ASSERT_TRUE(makeMarkedVideo(source, k.rate, flash, 2.5, true, k.codec));
+        ASSERT_TRUE(makeMarkedVideo(source, k.rate, flash, 2.5, true, k.codec, k.pictureDelay));
         const Imported imported = import(source);
         ASSERT_TRUE(imported.project);
         const ExportResult result = exportOf(imported, QString(k.file) + ".mp4");

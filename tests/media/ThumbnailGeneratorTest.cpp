@@ -93,6 +93,25 @@ TEST(ThumbnailGenerator, TurnedAndMirroredVideosAsTheyAreShown) {
     }
 }
 
+// The same picture gives the same thumbnail however its track turns it: a flat grey 320 × 180
+// (limited range), plain and turned every way, has the grey of the plain one.
+TEST(ThumbnailGenerator, ATurnedVideosThumbnailHasThePlainOnesLevels) {
+    QTemporaryDir dir;
+    std::optional<int> plain;
+    for (const test::ShownTurn& c : {test::storedAsShown, test::portraitTurn, test::otherSideTurn,
+                                     test::halfTurn, test::mirrorTurn, test::transposeTurn}) {
+        const QString path = dir.filePath(QString(c.name) + ".mov");
+        ASSERT_TRUE(test::makeLavfi(path, "color=c=0x797979:s=320x180:r=10:d=0.5",
+                                    {"-pix_fmt", "yuv420p", "-c:v", "libx264", "-qp", "0"}));
+        ASSERT_TRUE(test::setDisplayMatrix(path, c.matrix[0], c.matrix[1], c.matrix[2], c.matrix[3]));
+        const QImage t = TG::generateThumbnailNow(path);
+        ASSERT_EQ(t.size(), QSize(300, 300)) << c.name;
+        const int grey = qGreen(t.pixel(150, 150));
+        if (!plain) plain = grey;
+        EXPECT_NEAR(grey, *plain, 0.5) << c.name;
+    }
+}
+
 TEST(ThumbnailGenerator, NoVideoNoThumbnailNoFrameRate) {
     QTemporaryDir dir;
     const QString audio = dir.filePath("a.wav");

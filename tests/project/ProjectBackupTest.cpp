@@ -169,13 +169,58 @@ TEST(ProjectBackup, DamagedDocumentsAreRejectedWhole) {
     for (const auto& c : cases) {
         Json doc = fullDocument();
         c.damage(doc);
-        auto read = zavoro::project::ProjectBackup::decode(bytes(doc));
-        ASSERT_FALSE(read) << c.what;
-        EXPECT_TRUE(read.error().contains(QLatin1String(c.member)))
-            << c.what << ": " << read.error().toStdString();
+        // Read whole and read for a card alike.
+        for (auto members : {zavoro::project::ProjectBackup::Members::all,
+                             zavoro::project::ProjectBackup::Members::withoutData}) {
+            auto read = zavoro::project::ProjectBackup::decode(bytes(doc), members);
+            ASSERT_FALSE(read) << c.what;
+            EXPECT_TRUE(read.error().contains(QLatin1String(c.member)))
+                << c.what << ": " << read.error().toStdString();
+        }
     }
     for (const char* text : {"", "not Json", "[1, 2]", "\"text\"", "{\"id\": "}) {
         EXPECT_FALSE(zavoro::project::ProjectBackup::decode(QByteArray(text))) << text;
+        EXPECT_FALSE(zavoro::project::ProjectBackup::decode(
+            QByteArray(text), zavoro::project::ProjectBackup::Members::withoutData))
+            << text;
+    }
+}
+
+TEST(ProjectBackup, ACardsReadGivesEveryMemberButTheDataWhateverTheTextsForm) {
+    const Json full = fullDocument();
+    const auto whole = zavoro::project::ProjectBackup::decode(bytes(full));
+    ASSERT_TRUE(whole);
+    zavoro::project::ProjectBackup expected = *whole;
+    for (auto* data : {&expected.timelineData, &expected.magicZoomEventsData, &expected.magicZoomSegmentsData,
+                       &expected.videoColorAdjustmentsData, &expected.cameraColorAdjustmentsData})
+        data->reset();
+    std::string escaped = full.dump(1);
+    const std::string data = full["timelineData"].get<std::string>();
+    const std::size_t at = escaped.find(data);
+    ASSERT_NE(at, std::string::npos);
+    // The data's first letter written as a \u escape: the same text to a JSON reader.
+    const char hex[] = "0123456789abcdef";
+    const std::string withEscape =
+        std::string("\\u00") + hex[(data[0] >> 4) & 0xf] + hex[data[0] & 0xf] + data.substr(1);
+    escaped.replace(at, data.size(), withEscape);
+    Json nulls = full;
+    nulls["timelineData"] = nullptr;
+    nulls.erase("magicZoomEventsData");
+    const struct {
+        const char* what;
+        std::string text;
+    } forms[] = {
+        {"compact", full.dump()},
+        {"as written", full.dump(2)},
+        {"an escape in the data", escaped},
+        {"data null or missing", nulls.dump(4)},
+        {"spaces and tabs between the members", "{ \t\n" + full.dump().substr(1)},
+    };
+    for (const auto& f : forms) {
+        auto card = zavoro::project::ProjectBackup::decode(
+            QByteArray::fromStdString(f.text), zavoro::project::ProjectBackup::Members::withoutData);
+        ASSERT_TRUE(card) << f.what << ": " << card.error().toStdString();
+        EXPECT_TRUE(*card == expected) << f.what;
     }
 }
 

@@ -83,24 +83,34 @@ TEST_F(Store, SavedProjectReadsBackWithEveryValue) {
     ASSERT_EQ(reloaded.projects().size(), 1);
     const zavoro::project::ProjectPtr& back = reloaded.projects().front();
     EXPECT_NE(back.get(), original.get());
+    ASSERT_TRUE(back->readWhole()); // listed with what its card shows
     test::expectSameProperties(*original, *back);
     EXPECT_EQ(back->folder(), projectsDir() + "/" + zavoro::core::json::uuidQText(original->id()));
     EXPECT_FALSE(reloaded.isLoading());
 }
 
 TEST_F(Store, DamagedDocumentsAreSkippedWhileTheOthersLoad) {
+    // Each is named for the user as the document names it, else by its folder.
     const struct {
         const char* what;
         std::function<void(Json&)> damage;
+        const char* shownAs;
     } cases[] = {
-        {"missing required member", [](Json& d) { d.erase("videoScale"); }},
-        {"wrong JSON type", [](Json& d) { d["isComplete"] = "yes"; }},
-        {"bad date", [](Json& d) { d["updatedAt"] = "2024-13-45T99:00:00Z"; }},
-        {"bad Base64", [](Json& d) { d["timelineData"] = "%%%="; }},
-        {"id that is not a UUID", [](Json& d) { d["id"] = "../../somewhere"; }},
-        {"not JSON", [](Json& d) { d = "<<truncated"; }},
+        {"missing required member", [](Json& d) { d.erase("videoScale"); }, "damaged"},
+        {"wrong JSON type", [](Json& d) { d["isComplete"] = "yes"; }, "damaged"},
+        {"a number as text", [](Json& d) { d["duration"] = "12.5"; }, "damaged"},
+        {"bad date", [](Json& d) { d["updatedAt"] = "2024-13-45T99:00:00Z"; }, "damaged"},
+        {"bad Base64", [](Json& d) { d["timelineData"] = "%%%="; }, "damaged"},
+        {"data that is not text",
+         [](Json& d) {
+             d["magicZoomSegmentsData"] = Json::array({1, 2});
+         },
+         "damaged"},
+        {"id that is not a UUID", [](Json& d) { d["id"] = "../../somewhere"; }, "damaged"},
+        {"not JSON", [](Json& d) { d = "<<truncated"; }, "Damaged"},
         {"nested too deeply",
-         [](Json& d) { d = "{\"videoScale\": " + std::string(50000, '[') + std::string(50000, ']') + "}"; }},
+         [](Json& d) { d = "{\"videoScale\": " + std::string(50000, '[') + std::string(50000, ']') + "}"; },
+         "Damaged"},
     };
     for (const auto& c : cases) {
         test::ScopedXdgHome caseHome;
@@ -122,8 +132,109 @@ TEST_F(Store, DamagedDocumentsAreSkippedWhileTheOthersLoad) {
         EXPECT_EQ(out.rfind("Failed to load project from Damaged: ", 0), 0u) << c.what << ": " << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what;
         EXPECT_EQ(out.find(caseHome.path().toStdString()), std::string::npos) << out;
-        EXPECT_TRUE(QFileInfo::exists(dir + "/Damaged/project.json")) << c.what; // left as it was
+        EXPECT_EQ(*core::files::readAll(dir + "/Damaged/project.json"), bytes) << c.what; // left as it was
+        const auto failures = store.loadFailures();
+        ASSERT_EQ(failures.size(), 1) << c.what;
+        EXPECT_EQ(failures.front().folder, dir + "/Damaged") << c.what;
+        EXPECT_EQ(failures.front().name, QString::fromUtf8(c.shownAs)) << c.what;
+        EXPECT_EQ("Failed to load project from Damaged: " + failures.front().why.toStdString() + "\n", out)
+            << c.what;
+        // Told once: an unchanged folder is not read again, and stays among the failures.
+        store.loadProjects();
+        EXPECT_EQ(store.loadFailures(), failures) << c.what;
     }
+}
+
+TEST_F(Store, TheListReadsOnlyWhatACardShowsAndEveryWriteKeepsTheRest) {
+    auto original = projectCreatedAt(1000, "whole");
+    test::setEveryProperty(*original);
+    writeProject(original);
+    const QString document =
+        projectsDir() + "/" + zavoro::core::json::uuidQText(original->id()) + "/project.json";
+
+    zavoro::project::ProjectRepository store;
+    ASSERT_EQ(store.projects().size(), 1);
+    const zavoro::project::ProjectPtr listed = store.projects().front();
+    EXPECT_TRUE(listed->isCardOnly());
+    EXPECT_FALSE(listed->timelineData());
+    EXPECT_FALSE(listed->magicZoomEventsData());
+    EXPECT_FALSE(listed->magicZoomSegmentsData());
+    EXPECT_FALSE(listed->videoColorAdjustmentsData());
+    EXPECT_FALSE(listed->cameraColorAdjustmentsData());
+    EXPECT_EQ(listed->name(), original->name());
+    EXPECT_EQ(listed->createdAt(), original->createdAt());
+    EXPECT_EQ(listed->duration(), original->duration());
+    EXPECT_EQ(listed->cameraVideoPath(), original->cameraVideoPath());
+
+    // A favourite from the card writes the document with its data as it was.
+    listed->setIsFavorite(!original->isFavorite());
+    store.saveProject(listed);
+    original->setIsFavorite(listed->isFavorite());
+    auto stored = zavoro::project::ProjectBackup::decode(*core::files::readAll(document));
+    ASSERT_TRUE(stored);
+    const auto fromDisk = zavoro::project::Project::make(*stored);
+    original->setUpdatedAt(fromDisk->updatedAt()); // the document keeps whole seconds
+    test::expectSameProperties(*original, *fromDisk);
+    EXPECT_FALSE(listed->isCardOnly());
+    original->setUpdatedAt(listed->updatedAt());
+    test::expectSameProperties(*original, *listed);
+    original->setUpdatedAt(fromDisk->updatedAt());
+
+    // A card read again takes its new values but never drops the data a whole project holds.
+    listed->setTimelineData(QByteArray("{\"edited\":1}"));
+    auto again = zavoro::project::ProjectBackup::decode(*core::files::readAll(document),
+                                                        zavoro::project::ProjectBackup::Members::withoutData);
+    ASSERT_TRUE(again);
+    again->name = QStringLiteral("renamed elsewhere");
+    auto card = zavoro::project::Project::make(*again);
+    card->setCardOnly(true);
+    listed->takeValuesOf(*card);
+    EXPECT_EQ(listed->name(), "renamed elsewhere");
+    EXPECT_EQ(listed->timelineData(), QByteArray("{\"edited\":1}"));
+    EXPECT_EQ(listed->magicZoomEventsData(), original->magicZoomEventsData());
+    EXPECT_FALSE(listed->isCardOnly());
+
+    // Read whole for opening: every value, as the document holds it.
+    zavoro::project::ProjectRepository fresh;
+    ASSERT_EQ(fresh.projects().size(), 1);
+    ASSERT_TRUE(fresh.projects().front()->readWhole());
+    test::expectSameProperties(*original, *fresh.projects().front());
+    // A document that no longer reads whole leaves the project as a card, and is not overwritten.
+    zavoro::project::ProjectRepository third;
+    const zavoro::project::ProjectPtr later = third.projects().front();
+    Json doc = Json::parse(core::files::readAll(document)->toStdString());
+    doc["timelineData"] = "%%%=";
+    writeFile(document, QByteArray::fromStdString(doc.dump(2)));
+    const QByteArray damaged = *core::files::readAll(document);
+    EXPECT_FALSE(later->readWhole());
+    EXPECT_TRUE(later->isCardOnly());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(later->saveJSONBackup());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(*core::files::readAll(document), damaged);
+}
+
+TEST_F(Store, ABackgroundLoadListsTheNewestDocumentsFirstWhileItReads) {
+    // Written oldest first; their documents' times say so too.
+    for (int i = 0; i < 30; ++i) {
+        auto p = projectCreatedAt(1000 + i, QStringLiteral("p%1").arg(i));
+        writeProject(p);
+        const QByteArray path =
+            QFile::encodeName(projectsDir() + "/" + zavoro::core::json::uuidQText(p->id()) + "/project.json");
+        const timespec times[2] = {{1'700'000'000 + i, 0}, {1'700'000'000 + i, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    }
+    zavoro::project::ProjectRepository store(zavoro::project::ProjectRepository::Loading::inBackground);
+    QStringList listedWhileLoading;
+    QObject::connect(&store, &zavoro::project::ProjectRepository::objectWillChange, [&] {
+        if (store.isLoading() && listedWhileLoading.isEmpty()) listedWhileLoading = names(store);
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return store.hasLoaded(); }));
+    // The first card read is listed at once, before the rest.
+    EXPECT_EQ(listedWhileLoading, QStringList{"p29"});
+    ASSERT_EQ(store.projects().size(), 30);
+    EXPECT_EQ(store.projects().front()->name(), "p29");
+    EXPECT_EQ(store.projects().back()->name(), "p0");
 }
 
 TEST_F(Store, LoadingAFolderRemovesTemporaryFilesOfSavesThatDied) {

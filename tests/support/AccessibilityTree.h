@@ -163,6 +163,9 @@ public:
     QString nameOf(const Ref& at) {
         return property(at, QStringLiteral("org.a11y.atspi.Accessible"), "Name").toString();
     }
+    QString descriptionOf(const Ref& at) {
+        return property(at, QStringLiteral("org.a11y.atspi.Accessible"), "Description").toString();
+    }
     QString roleOf(const Ref& at) {
         const QDBusReply<QString> role = call(at, QStringLiteral("GetRoleName"));
         return role.isValid() ? role.value() : QString();

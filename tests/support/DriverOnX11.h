@@ -42,8 +42,25 @@ inline QString run(const QString& program, const QStringList& args, int* exitCod
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// Whether the program ran and ended with 0.
+inline bool succeeds(const QString& program, const QStringList& args) {
+    int exitCode = -1;
+    run(program, args, &exitCode);
+    return exitCode == 0;
+}
+
 inline QString xdotool(const QStringList& args) {
     return run(QStringLiteral("xdotool"), args);
+}
+
+// A property of the window as xprop prints it ("_NET_WM_STATE(ATOM) = _NET_WM_STATE_ABOVE, ...").
+inline QString xprop(WId window, const QString& property) {
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), property});
+}
+
+// Whether the test display has a compositor running (with-test-services starts one when asked).
+inline bool composited() {
+    return qEnvironmentVariableIsSet("ZAVORO_TEST_COMPOSITOR");
 }
 
 // The most fragments any file being recorded under `folder` holds so far (a recording writes
@@ -161,8 +178,9 @@ inline void type(const QString& text) {
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
 }
 
-inline void key(const QString& keys) {
-    xdotool({QStringLiteral("key"), keys});
+// Presses the keys ("ctrl+shift+r"); whether xdotool could send them.
+inline bool key(const QString& keys) {
+    return succeeds(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
 inline QImage grab(WId window, QRect part = {}) {

@@ -136,6 +136,20 @@ inline QString jq(const QString& filter, const QString& document) {
     return run(QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral("-r"), filter, document});
 }
 
+// The seconds a file holds, as ffprobe reads them; 0 when it reads none.
+inline double secondsIn(const QString& path) {
+    return run(QStringLiteral("ffprobe"),
+               {"-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1", path})
+        .toDouble();
+}
+
+// The seconds of video the unfinished main video in `folder` holds so far.
+inline double unfinishedMainVideo(const QString& folder) {
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral(".main.mov.partial-*")}, QDir::Files | QDir::Hidden);
+    return names.size() == 1 ? secondsIn(folder + QLatin1Char('/') + names.front()) : 0;
+}
+
 // Waits until the project in `folder` says it is complete (its recording ended and was finished).
 inline bool becomesComplete(const QString& folder, int patience = 60000) {
     const QString document = folder + QStringLiteral("/project.json");
@@ -344,7 +358,8 @@ struct Program {
     }
 };
 
-// The editor page, panel closed (the timeline moves 60 down while a side panel is open).
+// The editor page of a project of up to six rows (the timeline opens at the divider's lowest,
+// 350, and stays there while a side panel is open).
 namespace editor_places {
 // The Editor tab without a project: a recent row's film symbol and its name.
 inline constexpr int recentSymbolX = 494, recentRowX = 673;
@@ -352,13 +367,13 @@ inline constexpr int recentSymbolX = 494, recentRowX = 673;
 inline constexpr QRect preview{420, 30, 460, 250};
 // The timeline: the rows' middles, the ruler's, the ruler's zero and its scale at zoom 1; the
 // column of the play button.
-inline constexpr int rulerY = 382;
-inline constexpr int firstRowY = 414;
+inline constexpr int rulerY = 512;
+inline constexpr int firstRowY = 544;
 inline constexpr int rowPitch = 45;
 inline constexpr int timeZeroX = 212;
 inline constexpr int pixelsPerSecond = 100;
 inline constexpr int playX = 130;
-inline constexpr int panelShift = 60;
+inline constexpr int panelShift = 0;
 inline QPoint at(double seconds, int row, bool panelOpen = false) {
     return {timeZeroX + int(std::lround(seconds * pixelsPerSecond)),
             firstRowY + row * rowPitch + (panelOpen ? panelShift : 0)};

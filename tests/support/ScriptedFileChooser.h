@@ -1,5 +1,6 @@
 #pragma once
-// The file chooser the user would answer, scripted with one path (none: the user cancels).
+// The file chooser the user would answer, scripted with one path (none: the user cancels) and
+// one answer to the question before an import.
 
 #include "editing/SubtitleFiles.h"
 
@@ -14,8 +15,14 @@ public:
         return answer_;
     }
     std::optional<QString> chooseOpenFile(const QString&, const QStringList&) override { return answer_; }
+    Keep askBeforeImporting(const QString&, const QString& question) override {
+        asked = question;
+        return keep;
+    }
 
-    QString proposed; // the name the save dialog offered
+    QString proposed;          // the name the save dialog offered
+    Keep keep = Keep::replace; // the answer to the question before an import
+    QString asked;             // the question, when one was asked
 
 private:
     std::optional<QString> answer_;

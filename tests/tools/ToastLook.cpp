@@ -1,6 +1,7 @@
-// Writes pictures of the toast bubble for a person to look at: the import refusals and a short
-// success, in light and dark at scale 1 and 2, in a window of the library's width and in a
-// narrow one where the longest wraps ("toast-<n>-<light|dark>-<scale>x.png").
+// Writes pictures of the toast bubble for a person to look at: the import refusals, a short
+// success and the word while a large photo is prepared, in light and dark at scale 1 and 2, in a
+// window of the library's width and in a narrow one where the longest wraps
+// ("toast-<n>-<light|dark>-<scale>x.png").
 
 #include "LookFolder.h"
 #include "ui/kit/KitFixture.h"
@@ -35,6 +36,9 @@ TEST(Toast, Pictures) {
              "in the editor"),
          Style::error, 420},
         {QStringLiteral("Subtitles imported"), Style::success, 1000},
+        {QStringLiteral(
+             "Preparing \u201CIMG_4032.jpg\u201D at 2880 \u00D7 2160, the largest size it can be shown at"),
+         Style::info, 1000},
     };
     int n = 0;
     for (const auto& look : looks) {

@@ -45,8 +45,8 @@ std::int64_t peakBitRate(std::int64_t averageBitRate);
 // The fast preset ("veryfast") for real time, the encoder's balanced one ("medium") offline;
 // three B-frames where reordering is allowed; Main 10 in 10 bits.
 VideoEncoderSettings recordingEncoder(const RecordingPicture& picture);
-// What a live recording's writer adds: no reordering or look-ahead, and the faster
-// configurations it changes to on a busy machine.
+// What a live recording's writer adds: no reordering or look-ahead, HEVC at x265's fastest
+// preset, and the faster configurations it changes to on a busy machine.
 void makeLiveRecording(VideoEncoderSettings& settings);
 
 // The x264 and x265 parameters of the faster configuration (lighter analysis, the same stream

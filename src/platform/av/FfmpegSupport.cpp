@@ -244,6 +244,8 @@ MediaInfo describe(const AVFormatContext* ctx, const QString& path) {
             v.height = par->height;
             v.nominalFrameRate = rationalOf(st->r_frame_rate);
             v.averageFrameRate = rationalOf(st->avg_frame_rate);
+            v.sampleAspect = rationalOf(st->sample_aspect_ratio.num > 0 ? st->sample_aspect_ratio
+                                                                        : par->sample_aspect_ratio);
             readDisplayMatrix(st, v);
             v.codecName = QString::fromLatin1(codec);
             v.codecTag = fourcc(par->codec_tag);
@@ -469,9 +471,11 @@ SwsContext* CachedScaler::get(const Conversion& c) {
     av_opt_set_int(s, "dsth", c.dstH, 0);
     av_opt_set_int(s, "dst_format", c.dstFmt, 0);
     // FFmpeg's fast YUV-to-RGB path miscomputes, and writes past, rows whose width is not a
-    // multiple of 16 (852 or 856 pixels, say); the exact path serves those.
+    // multiple of 16 (852 or 856 pixels, say); the exact path serves those, with its chroma
+    // taken at every pixel: without that, its RGB leaves a limited-range picture unexpanded (two
+    // levels dark at mid grey).
     const bool fastWidths = c.srcW % 16 == 0 && c.dstW % 16 == 0;
-    av_opt_set_int(s, "sws_flags", SWS_BICUBIC | (fastWidths ? 0 : SWS_ACCURATE_RND), 0);
+    av_opt_set_int(s, "sws_flags", SWS_BICUBIC | (fastWidths ? 0 : SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT), 0);
     // 0: one thread per core, for large pictures; small ones on the calling thread.
     av_opt_set_int(s, "threads", c.dstW * c.dstH >= 640 * 360 ? 0 : 1, 0);
     if (sws_init_context(s, nullptr, nullptr) < 0) {

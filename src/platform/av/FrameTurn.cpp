@@ -177,4 +177,19 @@ FramePtr turnFrame(const AVFrame* frame, const Turn& t, CachedScaler& scaler) {
     return out;
 }
 
+FramePtr stretchFrame(const AVFrame* frame, int width, int height, CachedScaler& scaler) {
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    SwsContext* sws = scaler.get({frame->width, frame->height, format, frame->colorspace, frame->color_range,
+                                  width, height, format, frame->colorspace, frame->color_range});
+    FramePtr out = makeFrame();
+    if (!sws || !out) return nullptr;
+    out->format = format;
+    out->width = width;
+    out->height = height;
+    if (av_frame_get_buffer(out.get(), 0) < 0 || sws_scale_frame(sws, out.get(), frame) < 0) return nullptr;
+    if (av_frame_copy_props(out.get(), frame) < 0) return nullptr;
+    out->sample_aspect_ratio = {1, 1};
+    return out;
+}
+
 } // namespace zavoro::platform::av::detail

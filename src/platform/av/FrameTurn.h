@@ -1,6 +1,7 @@
 #pragma once
 // Internal to platform/av: decoded pictures turned upright by their track's display matrix,
-// the planes copied into their new places (no filtering, no colour change).
+// the planes copied into their new places (no filtering, no colour change), and pictures of
+// non-square pixels scaled to the size they are shown at.
 
 #include "platform/av/FfmpegSupport.h"
 
@@ -24,5 +25,10 @@ Turn turnOf(const VideoStreamInfo& v);
 // bit-packed, hardware), is first converted by `scaler` to its 4:4:4 (or RGBA) kind. Null when
 // the memory runs out or the format cannot be converted.
 FramePtr turnFrame(const AVFrame* frame, const Turn& t, CachedScaler& scaler);
+
+// `frame` scaled to `width` × `height` in its own format (a picture of non-square pixels drawn
+// at the size it is shown), with its properties and square pixels. Null when the memory runs
+// out or the format cannot be scaled.
+FramePtr stretchFrame(const AVFrame* frame, int width, int height, CachedScaler& scaler);
 
 } // namespace zavoro::platform::av::detail

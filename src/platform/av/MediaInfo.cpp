@@ -14,4 +14,10 @@ const StreamInfo* MediaInfo::firstAudio() const {
     return nullptr;
 }
 
+MediaTime MediaInfo::pictureEnd() const {
+    if (const StreamInfo* v = firstVideo(); v && v->duration.isValid())
+        return (v->startTime.isValid() ? v->startTime : MediaTime::zero()) + v->duration;
+    return duration;
+}
+
 } // namespace zavoro::platform::av

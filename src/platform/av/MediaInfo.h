@@ -5,7 +5,11 @@
 #include "platform/av/MediaTime.h"
 
 #include <QSize>
+#include <QSizeF>
 #include <QString>
+
+#include <algorithm>
+#include <cmath>
 
 #include <optional>
 #include <vector>
@@ -51,10 +55,13 @@ struct VideoStreamInfo {
     int rotationDegrees = 0; // 0, 90, 180 or 270
     bool mirrored = false;
     DisplayTransform transform; // the full display matrix, identity when none is stored
-    QString codecName;          // "h264", "hevc", ...
-    QString codecTag;           // the container's four-character code, "avc1", "hvc1", ...
-    QString profile;            // "High", "Main 10", ...
-    QString pixelFormat;        // "yuv420p", "yuv420p10le", ...
+    // The width of a stored pixel over its height (anamorphic video: DV, DVD, broadcast);
+    // invalid when the file says none, which counts as square.
+    Rational sampleAspect;
+    QString codecName;   // "h264", "hevc", ...
+    QString codecTag;    // the container's four-character code, "avc1", "hvc1", ...
+    QString profile;     // "High", "Main 10", ...
+    QString pixelFormat; // "yuv420p", "yuv420p10le", ...
     int bitDepth = 8;
     ColorTags colors;
     std::int64_t frameCount = 0; // from the container's index; 0 when unknown
@@ -62,9 +69,24 @@ struct VideoStreamInfo {
     // False when FFmpeg gave the stream no size (it refuses a picture it cannot allocate).
     bool hasPictureSize() const { return width > 0 && height > 0; }
     bool isUpright() const { return rotationDegrees == 0 && !mirrored; }
-    // The size of the upright picture: the stored size, its sides exchanged by a quarter turn.
+    bool hasSquarePixels() const { return !sampleAspect.isValid() || sampleAspect.num == sampleAspect.den; }
+    // The stored picture as shown: its width times its sample aspect ratio (to the nearest even
+    // number), its height as stored.
+    QSize shownStoredSize() const {
+        if (hasSquarePixels()) return {width, height};
+        const int shown = int(std::lround(double(width) * sampleAspect.num / sampleAspect.den / 2)) * 2;
+        return {std::max(shown, 2), height};
+    }
+    // The size of the upright picture: the shown size, its sides exchanged by a quarter turn.
     QSize uprightSize() const {
-        return rotationDegrees % 180 == 0 ? QSize(width, height) : QSize(height, width);
+        const QSize s = shownStoredSize();
+        return rotationDegrees % 180 == 0 ? s : s.transposed();
+    }
+    // The shown size through the full display matrix, as a size (the translation plays no part).
+    QSizeF displaySize() const {
+        const QSize s = shownStoredSize();
+        const DisplayTransform& m = transform;
+        return {std::abs(m.a * s.width() + m.c * s.height()), std::abs(m.b * s.width() + m.d * s.height())};
     }
 };
 
@@ -101,6 +123,10 @@ struct MediaInfo {
 
     const StreamInfo* firstVideo() const;
     const StreamInfo* firstAudio() const;
+    // Where the first video stream's last picture ends on the file's clock (its start, which
+    // may lie after the sound's, plus its length); the file's duration when the stream states
+    // no length.
+    MediaTime pictureEnd() const;
 };
 
 } // namespace zavoro::platform::av

@@ -1,5 +1,6 @@
 #include "platform/av/VideoReader.h"
 
+#include "platform/av/Deinterlace.h"
 #include "platform/av/FfmpegSupport.h"
 #include "platform/av/FrameTurn.h"
 
@@ -22,8 +23,16 @@ struct VideoReader::Impl {
     bool seeking = false;
     detail::Turn turn; // of the stream, to show it upright
     bool upright = true;
-    detail::CachedScaler scaler; // for pictures that are converted before the turn
+    std::optional<Rational> widen;  // the sample aspect ratio of a stream of non-square pixels
+    detail::CachedScaler scaler;    // for pictures that are converted before the turn
+    detail::CachedScaler stretcher; // for pictures of non-square pixels
 
+    std::optional<detail::Deinterlacer> deinterlacer; // for a stream that says it is interlaced
+
+    // The decoder's next picture (made whole when interlaced): 0, AVERROR(EAGAIN) when the
+    // decoder needs the next packet, AVERROR_EOF, or FFmpeg's error.
+    int receive(AVFrame* frame);
+    void flush();
     core::Expected<std::optional<VideoFrame>, AvError> nextStored();
     core::Expected<std::optional<VideoFrame>, AvError> shown(std::optional<VideoFrame> frame);
     core::Expected<void, AvError> enter(MediaTime at);
@@ -46,7 +55,11 @@ core::Expected<VideoReader, AvError> VideoReader::open(const QString& path, Vide
     const AVStream* st = d->dec.avStream();
     const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) d->frameTicks = av_rescale_q(1, av_inv_q(rate), st->time_base);
-    if (d->dec.stream().video) d->turn = detail::turnOf(*d->dec.stream().video);
+    if (const auto& v = d->dec.stream().video) {
+        d->turn = detail::turnOf(*v);
+        if (!v->hasSquarePixels()) d->widen = v->sampleAspect;
+    }
+    if (detail::isInterlaced(st)) d->deinterlacer.emplace(st->time_base);
     d->upright = options.upright;
     return VideoReader(std::move(d));
 }
@@ -62,7 +75,7 @@ const StreamInfo& VideoReader::stream() const {
 QSize VideoReader::pictureSize() const {
     const auto& v = d_->dec.stream().video;
     if (!v) return {};
-    return d_->upright ? v->uprightSize() : QSize(v->width, v->height);
+    return d_->upright ? v->uprightSize() : v->shownStoredSize();
 }
 
 void VideoReader::setUpright(bool upright) {
@@ -81,15 +94,56 @@ core::Expected<std::optional<VideoFrame>, AvError> VideoReader::nextFrame() {
     return d_->shown(std::move(*frame));
 }
 
-// Turned only as it is given: frames passed over while seeking are never turned.
+// Widened and turned only as it is given: frames passed over while seeking never are.
 core::Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::shown(std::optional<VideoFrame> frame) {
-    if (!frame || !upright || turn.isIdentity()) return frame;
+    if (!frame) return frame;
+    const AVFrame* stored = detail::FrameAccess::frame(*frame);
+    if (widen) {
+        VideoStreamInfo size;
+        size.width = stored->width;
+        size.height = stored->height;
+        size.sampleAspect = *widen;
+        const QSize shown = size.shownStoredSize();
+        detail::FramePtr wide = detail::stretchFrame(stored, shown.width(), shown.height(), stretcher);
+        if (!wide)
+            return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, dec.path,
+                                                      QStringLiteral("the picture could not be widened")));
+        frame = detail::FrameAccess::wrap(std::move(wide), frame->time(), frame->duration());
+    }
+    if (!upright || turn.isIdentity()) return frame;
     detail::FramePtr turned = detail::turnFrame(detail::FrameAccess::frame(*frame), turn, scaler);
     if (!turned)
         return core::unexpected(detail::makeError(AvErrorCode::decodeFailed, dec.path,
                                                   QStringLiteral("the picture could not be turned upright")));
     return std::optional<VideoFrame>(
         detail::FrameAccess::wrap(std::move(turned), frame->time(), frame->duration()));
+}
+
+int VideoReader::Impl::receive(AVFrame* frame) {
+    if (!deinterlacer) return avcodec_receive_frame(dec.codec.get(), frame);
+    for (;;) {
+        int rc = deinterlacer->pull(frame);
+        if (rc >= 0) {
+            frame->best_effort_timestamp = frame->pts;
+            return 0;
+        }
+        if (rc != AVERROR(EAGAIN)) return rc;
+        detail::FramePtr decoded = detail::makeFrame();
+        rc = avcodec_receive_frame(dec.codec.get(), decoded.get());
+        if (rc == AVERROR_EOF) {
+            if ((rc = deinterlacer->push(nullptr)) < 0) return rc;
+            continue;
+        }
+        if (rc < 0) return rc;
+        decoded->pts = decoded->best_effort_timestamp;
+        if ((rc = deinterlacer->push(decoded.get())) < 0) return rc;
+    }
+}
+
+void VideoReader::Impl::flush() {
+    avcodec_flush_buffers(dec.codec.get());
+    if (deinterlacer) deinterlacer->reset();
+    dec.draining = false;
 }
 
 core::Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
@@ -102,7 +156,7 @@ core::Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored
     if (d.finished) return std::optional<VideoFrame>{};
     for (;;) {
         detail::FramePtr frame = detail::makeFrame();
-        const int rc = avcodec_receive_frame(d.dec.codec.get(), frame.get());
+        const int rc = d.receive(frame.get());
         if (rc == AVERROR(EAGAIN)) {
             auto fed = d.dec.feed();
             if (!fed) return core::unexpected(fed.error());
@@ -176,8 +230,7 @@ core::Expected<bool, AvError> VideoReader::Impl::enterEarlier() {
         return true;
     }
     if (av_seek_frame(dec.input.get(), dec.streamIndex, 0, AVSEEK_FLAG_BYTE) < 0) return false;
-    avcodec_flush_buffers(dec.codec.get());
-    dec.draining = false;
+    flush();
     finished = false;
     lastSkipped.reset();
     pending.reset();
@@ -195,8 +248,7 @@ core::Expected<void, AvError> VideoReader::Impl::enter(MediaTime at) {
     if (rc < 0)
         rc = av_seek_frame(dec.input.get(), dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     if (rc < 0) return core::unexpected(detail::makeError(AvErrorCode::seekFailed, dec.path, rc));
-    avcodec_flush_buffers(dec.codec.get());
-    dec.draining = false;
+    flush();
     finished = false;
     lastSkipped.reset();
     pending.reset();

@@ -31,17 +31,34 @@ struct ScreenCaptureRequest {
     QString displayName;           // empty: $DISPLAY
 };
 
+// Why a source gives no picture any more.
+enum class SourceLoss {
+    none,
+    windowClosed,   // the recorded window is gone
+    displayRemoved, // the recorded display is no longer one of the screen's
+    areaOffScreen,  // the screen shrank away from the whole recorded area
+};
+
 class ScreenCapture {
 public:
     virtual ~ScreenCapture() = default;
-    // The picture size in pixels (the source's own pixel size).
+    // The picture size in pixels (the source's own pixel size at the start), which every
+    // picture keeps.
     virtual QSize size() const = 0;
     // What is captured, pixels of the root window (a window: where it was at the start).
     virtual QRect sourceRect() const = 0;
     // The current picture. Fails when the source is gone or the server refuses. `takenNs`
     // receives when the server had taken it (CLOCK_MONOTONIC nanoseconds, read as its reply
     // arrives, before any of our windows are painted out).
+    //
+    // A display that changes size goes on being pictured as it is now, fitted into the
+    // picture (black beside it); an area the screen shrank from keeps the part still on it,
+    // black where the rest was. A window that the window manager frames anew is followed.
     virtual core::Expected<QImage, QString> grab(std::int64_t* takenNs = nullptr) = 0;
+    // Set once a grab has found the source gone for good (a window destroyed at once; a window
+    // withdrawn or a display missing once it has stayed so for two seconds); no picture comes
+    // after it.
+    virtual SourceLoss sourceLoss() const = 0;
 };
 
 // The X11 backend: MIT-SHM for the frames, Composite for window pictures and for what

@@ -10,6 +10,7 @@
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
+#include <QPainter>
 #include <QRegion>
 
 #include <sys/ipc.h>
@@ -82,24 +83,42 @@ bool earlier(std::uint32_t a, std::uint32_t b) {
     return std::int32_t(a - b) < 0;
 }
 
+std::int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// ICCCM's WM_STATE of a window its program withdrew.
+constexpr std::uint32_t kWithdrawn = 0;
+
 class X11ScreenCapture final : public ScreenCapture {
 public:
     ~X11ScreenCapture() override {
-        for (Segment* s : pool_) {
-            xcb_shm_detach(c_.get(), s->seg);
-            Segment::unref(s);
-        }
+        dropPool();
         if (drawing_ != 0) xcb_damage_destroy(c_.get(), drawing_);
         xcb_flush(c_.get());
     }
 
     QSize size() const override { return size_; }
     QRect sourceRect() const override { return rect_; }
+    SourceLoss sourceLoss() const override { return loss_; }
 
     core::Expected<void, QString> open(const ScreenCaptureRequest& request);
     core::Expected<QImage, QString> grab(std::int64_t* takenNs) override;
 
 private:
+    core::Expected<QImage, QString> grabAsShown(std::int64_t* takenNs);
+    // The shown picture in the picture's own size (see ScreenCapture::grab).
+    QImage fitted(const QImage& shown) const;
+    // Reads where the display or the area is on the screen now: whether it moved or changed size
+    // (the next picture is taken there), or is gone.
+    bool followSource();
+    // Finds the recorded window's frame again: whether another one holds it now, or it is gone.
+    bool followWindow();
+    // The source looks gone: after a while of that, it is (`loss`).
+    void goneFor(SourceLoss loss);
+    void dropPool();
     Segment* freeSegment();
     core::Expected<void, QString> shmGrab(xcb_drawable_t drawable, int x, int y, Segment* s);
     void patchOwnWindows(QImage& image, std::vector<Seen>& before);
@@ -135,10 +154,16 @@ private:
     int screenNumber_ = 0;
     xcb_screen_t* screen_ = nullptr;
     ScreenCaptureRequest request_;
-    QRect rect_;
-    QSize size_;
+    QRect rect_;      // what is taken, as the source stands now
+    QRect startRect_; // and as it stood at the start
+    QSize size_;      // the picture's size: startRect_'s
+    QSize grabSize_;  // rect_'s
+    SourceLoss loss_ = SourceLoss::none;
+    std::int64_t nextSourceCheckNs_ = 0;
+    std::int64_t goneSinceNs_ = 0; // when the source was first found missing, 0: it stands
     std::vector<Segment*> pool_;
     // window recording
+    xcb_window_t client_ = 0;
     xcb_window_t frame_ = 0;
     QPoint offsetInFrame_;
     bool redirected_ = false;
@@ -218,7 +243,7 @@ core::Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest&
         if (rect_.isEmpty()) return core::unexpected(QStringLiteral("The area lies outside the screen"));
         break;
     case ScreenCaptureRequest::Source::window: {
-        xcb_window_t w = request.id;
+        xcb_window_t w = client_ = request.id;
         rect_ = clientGeometry(c, screen_->root, w);
         if (rect_.isEmpty()) return core::unexpected(QStringLiteral("Window not found"));
         // The picture of a window is the pixmap of its top-level ancestor.
@@ -238,7 +263,9 @@ core::Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest&
         break;
     }
     }
-    size_ = rect_.size();
+    startRect_ = rect_;
+    size_ = grabSize_ = rect_.size();
+    nextSourceCheckNs_ = monotonicNs() + 500'000'000;
     if (size_.width() < 2 || size_.height() < 2)
         return core::unexpected(QStringLiteral("The picture is too small"));
     if (request.source != ScreenCaptureRequest::Source::window && request.ownProcessId != 0) {
@@ -287,7 +314,7 @@ Segment* X11ScreenCapture::freeSegment() {
         if (s->inUse.compare_exchange_strong(expected, true)) return s;
     }
     if (pool_.size() >= 24) return nullptr;
-    const std::size_t bytes = std::size_t(size_.width()) * size_.height() * 4;
+    const std::size_t bytes = std::size_t(grabSize_.width()) * grabSize_.height() * 4;
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) return nullptr;
     void* data = shmat(id, nullptr, 0);
@@ -311,8 +338,9 @@ core::Expected<void, QString> X11ScreenCapture::shmGrab(xcb_drawable_t drawable,
     xcb_generic_error_t* err = nullptr;
     Reply<xcb_shm_get_image_reply_t> r{xcb_shm_get_image_reply(
         c_.get(),
-        xcb_shm_get_image(c_.get(), drawable, std::int16_t(x), std::int16_t(y), std::uint16_t(size_.width()),
-                          std::uint16_t(size_.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, s->seg, 0),
+        xcb_shm_get_image(c_.get(), drawable, std::int16_t(x), std::int16_t(y),
+                          std::uint16_t(grabSize_.width()), std::uint16_t(grabSize_.height()), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, s->seg, 0),
         &err)};
     if (!r) {
         std::free(err);
@@ -322,6 +350,120 @@ core::Expected<void, QString> X11ScreenCapture::shmGrab(xcb_drawable_t drawable,
 }
 
 core::Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
+    const auto gone = [] { return core::unexpected(QStringLiteral("The recorded source is gone")); };
+    if (loss_ != SourceLoss::none) return gone();
+    // A display or an area is looked for twice a second (the screen may have changed size),
+    // and whenever it gave no picture.
+    if (frame_ == 0 && monotonicNs() >= nextSourceCheckNs_) followSource();
+    if (loss_ != SourceLoss::none) return gone();
+    auto shown = grabAsShown(takenNs);
+    if (!shown && (frame_ != 0 ? followWindow() : followSource())) shown = grabAsShown(takenNs);
+    if (loss_ != SourceLoss::none) return gone();
+    if (!shown) return shown;
+    return fitted(*shown);
+}
+
+QImage X11ScreenCapture::fitted(const QImage& shown) const {
+    if (grabSize_ == size_) return shown;
+    QImage picture(size_, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter p(&picture);
+    if (request_.source == ScreenCaptureRequest::Source::area) {
+        // The part of the area still on the screen, where it lies in the area.
+        p.drawImage(rect_.topLeft() - startRect_.topLeft(), shown);
+    } else {
+        // The whole display as it is now, as large as the picture allows, in its middle.
+        const QSize fit = grabSize_.scaled(size_, Qt::KeepAspectRatio);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(
+            QRect(QPoint((size_.width() - fit.width()) / 2, (size_.height() - fit.height()) / 2), fit),
+            shown);
+    }
+    return picture;
+}
+
+bool X11ScreenCapture::followSource() {
+    xcb_connection_t* c = c_.get();
+    nextSourceCheckNs_ = monotonicNs() + 500'000'000;
+    const QRect root = rootGeometry(c, screen_);
+    QRect now;
+    if (request_.source == ScreenCaptureRequest::Source::display) {
+        if (const auto shown = displayGeometry(c, screen_, request_.id)) now = shown->intersected(root);
+    } else {
+        now = request_.area.intersected(root);
+    }
+    if (now.width() < 2 || now.height() < 2) {
+        goneFor(request_.source == ScreenCaptureRequest::Source::display ? SourceLoss::displayRemoved
+                                                                         : SourceLoss::areaOffScreen);
+        return false;
+    }
+    goneSinceNs_ = 0;
+    if (now == rect_) return false;
+    rect_ = now;
+    if (now.size() != grabSize_) {
+        dropPool();
+        grabSize_ = now.size();
+    }
+    // What was known of the desktop beneath our windows was known at the old place.
+    if (request_.ownProcessId != 0) desktop_ = DesktopMemory(grabSize_);
+    background_ = {};
+    backgroundRead_ = {};
+    left_.clear();
+    drawn_ = {};
+    return true;
+}
+
+bool X11ScreenCapture::followWindow() {
+    xcb_connection_t* c = c_.get();
+    Reply<xcb_get_window_attributes_reply_t> a{
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client_), nullptr)};
+    if (!a) {
+        loss_ = SourceLoss::windowClosed;
+        return false;
+    }
+    if (a->map_state == XCB_MAP_STATE_UNMAPPED) {
+        // Withdrawn by its program (closed, though the window itself stays) rather than
+        // minimised or on another desktop.
+        const std::vector<std::uint32_t> state = cardinals(c, client_, wmState_, wmState_);
+        if (state.empty() || state.front() == kWithdrawn) goneFor(SourceLoss::windowClosed);
+        return false;
+    }
+    goneSinceNs_ = 0;
+    xcb_window_t w = client_;
+    for (;;) {
+        Reply<xcb_query_tree_reply_t> t{xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr)};
+        if (!t) return false;
+        if (t->parent == screen_->root || t->parent == XCB_WINDOW_NONE) break;
+        w = t->parent;
+    }
+    if (w == frame_) return false;
+    frame_ = w;
+    const QRect inner = clientGeometry(c, screen_->root, client_);
+    const QRect outer = clientGeometry(c, screen_->root, frame_);
+    Reply<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(c, xcb_get_geometry(c, frame_), nullptr)};
+    const int border = g ? g->border_width : 0;
+    offsetInFrame_ = inner.topLeft() - outer.topLeft() + QPoint(border, border);
+    return true;
+}
+
+void X11ScreenCapture::goneFor(SourceLoss loss) {
+    // A display switched off and on again, a window its window manager lets go of for a moment:
+    // gone only once it stays so.
+    const std::int64_t now = monotonicNs();
+    if (goneSinceNs_ == 0) goneSinceNs_ = now;
+    if (now - goneSinceNs_ >= 2'000'000'000) loss_ = loss;
+}
+
+void X11ScreenCapture::dropPool() {
+    // Pictures still handed out keep their memory until they go.
+    for (Segment* s : pool_) {
+        xcb_shm_detach(c_.get(), s->seg);
+        Segment::unref(s);
+    }
+    pool_.clear();
+}
+
+core::Expected<QImage, QString> X11ScreenCapture::grabAsShown(std::int64_t* takenNs) {
     Segment* s = freeSegment();
     if (!s) return core::unexpected(QStringLiteral("No picture buffer is free"));
     const bool patch = frame_ == 0 && request_.ownProcessId != 0;
@@ -356,17 +498,13 @@ core::Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
     } else {
         r = shmGrab(screen_->root, rect_.x(), rect_.y(), s);
     }
-    if (takenNs) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        *takenNs = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-    }
+    if (takenNs) *takenNs = monotonicNs();
     if (!r) {
         s->inUse = false;
         return core::unexpected(r.error());
     }
     ++s->refs;
-    QImage image(s->data, size_.width(), size_.height(), size_.width() * 4, QImage::Format_RGB32,
+    QImage image(s->data, grabSize_.width(), grabSize_.height(), grabSize_.width() * 4, QImage::Format_RGB32,
                  &Segment::release, s);
     if (patch) patchOwnWindows(image, before);
     return image;
@@ -617,7 +755,7 @@ void X11ScreenCapture::patchOwnWindows(QImage& image, std::vector<Seen>& before)
 
 void X11ScreenCapture::handOnDrawing() {
     // Without damage reports any part of the screen may have been drawn.
-    desktop_.redrawn(drawing_ != 0 ? std::exchange(drawn_, QRegion()) : QRegion(QRect(QPoint(), size_)));
+    desktop_.redrawn(drawing_ != 0 ? std::exchange(drawn_, QRegion()) : QRegion(QRect(QPoint(), grabSize_)));
 }
 
 void X11ScreenCapture::drawDesktop(QImage& image, const QRect& part) {
@@ -630,7 +768,7 @@ void X11ScreenCapture::drawDesktop(QImage& image, const QRect& part) {
 void X11ScreenCapture::readBackground(const QRegion& missing) {
     const QRect local = missing.boundingRect();
     backgroundRead_ += local;
-    if (background_.image.isNull()) background_.image = QImage(size_, QImage::Format_RGB32);
+    if (background_.image.isNull()) background_.image = QImage(grabSize_, QImage::Format_RGB32);
     const QRect part = local.translated(rect_.topLeft());
     // A compositing manager draws the bare desktop from the published picture (the root's own
     // background does not show); without one the server draws the root's background.

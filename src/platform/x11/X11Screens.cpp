@@ -8,10 +8,18 @@
 #include <QList>
 
 #include <algorithm>
+#include <optional>
 
 namespace zavoro::platform::x11 {
 
 using namespace detail;
+
+QRect rootGeometry(xcb_connection_t* c, xcb_screen_t* screen) {
+    // The screen's size as the connection began is stale once RandR has changed it.
+    Reply<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr)};
+    if (!g) return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    return QRect(0, 0, g->width, g->height);
+}
 
 namespace {
 
@@ -41,10 +49,7 @@ std::vector<DisplayDescription> readDisplays(xcb_connection_t* c, xcb_screen_t* 
             }
         }
     }
-    if (out.empty()) {
-        out.push_back({0, QStringLiteral("Screen"),
-                       QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels), true, scale});
-    }
+    if (out.empty()) out.push_back({0, QStringLiteral("Screen"), rootGeometry(c, screen), true, scale});
     if (std::none_of(out.begin(), out.end(), [](const auto& d) { return d.primary; }))
         out.front().primary = true;
     std::stable_partition(out.begin(), out.end(), [](const auto& d) { return d.primary; });
@@ -52,6 +57,27 @@ std::vector<DisplayDescription> readDisplays(xcb_connection_t* c, xcb_screen_t* 
 }
 
 } // namespace
+
+std::optional<QRect> displayGeometry(xcb_connection_t* c, xcb_screen_t* screen, std::uint32_t id) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
+    if (ext && ext->present) {
+        Reply<xcb_randr_get_monitors_reply_t> r{
+            xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr)};
+        if (r && xcb_randr_get_monitors_monitors_length(r.p) > 0) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(r.p); it.rem;
+                 xcb_randr_monitor_info_next(&it)) {
+                const xcb_randr_monitor_info_t* m = it.data;
+                const int outputs = xcb_randr_monitor_info_outputs_length(m);
+                if ((outputs > 0 ? xcb_randr_monitor_info_outputs(m)[0] : m->name) == id)
+                    return QRect(m->x, m->y, m->width, m->height);
+            }
+            return std::nullopt;
+        }
+    }
+    // Without monitors the one display is the whole screen.
+    if (id == 0) return rootGeometry(c, screen);
+    return std::nullopt;
+}
 
 std::vector<TopLevel> readTopLevels(xcb_connection_t* c, xcb_window_t root) {
     std::vector<TopLevel> out;
@@ -98,7 +124,7 @@ core::Expected<Desktop, QString> readDesktop(const QString& displayName) {
     xcb_screen_t* screen = screenOf(c.get(), screenNumber);
     if (!screen) return core::unexpected(QStringLiteral("The X display has no screen %1").arg(screenNumber));
     Desktop desktop;
-    desktop.bounds = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    desktop.bounds = rootGeometry(c.get(), screen);
     desktop.displays = readDisplays(c.get(), screen);
     const xcb_atom_t wmState = atom(c.get(), "WM_STATE");
     const xcb_atom_t pidAtom = atom(c.get(), "_NET_WM_PID");

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 
 namespace zavoro::ui::editor {
@@ -28,6 +30,20 @@ std::optional<QString> DialogFileChooser::chooseOpenFile(const QString& title, c
         QFileDialog::getOpenFileName(parent_, title, startFolder_, fileTypeFilter(fileTypes));
     if (path.isEmpty()) return std::nullopt;
     return path;
+}
+
+editing::FileChooser::Keep DialogFileChooser::askBeforeImporting(const QString& title,
+                                                                 const QString& question) {
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, parent_);
+    QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+    QPushButton* both = box.addButton(QStringLiteral("Keep Both"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(replace);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == replace) return Keep::replace;
+    if (box.clickedButton() == both) return Keep::keepBoth;
+    return Keep::cancel;
 }
 
 QString documentsOrHome() {

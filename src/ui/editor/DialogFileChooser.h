@@ -1,5 +1,6 @@
 #pragma once
-// The editor's file chooser in the application: the desktop's save and open dialogs.
+// The editor's file chooser in the application: the desktop's save and open dialogs, and the
+// question before an import adds to what a track holds.
 
 #include "editing/SubtitleFiles.h"
 
@@ -19,6 +20,8 @@ public:
     std::optional<QString> chooseSaveFile(const QString& title, const QString& proposedName,
                                           const QStringList& fileTypes) override;
     std::optional<QString> chooseOpenFile(const QString& title, const QStringList& fileTypes) override;
+    // A message box with "Replace", "Keep Both" and "Cancel" (Escape), "Replace" the default.
+    Keep askBeforeImporting(const QString& title, const QString& question) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -275,6 +275,10 @@ void EditorExportPanel::buildOptions() {
     exportButton_->setButtonSize(ui::kit::AppButtonSize::small);
     exportButton_->setAction([this] { pressed(); });
     f->addWidget(exportButton_);
+    timeLeft_ = text({}, ui::kit::font(ui::kit::TextStyle::caption), footer_);
+    timeLeft_->setObjectName(QStringLiteral("exportTimeLeft"));
+    timeLeft_->setAlignment(Qt::AlignHCenter);
+    f->addWidget(timeLeft_);
     layout->addWidget(footer_);
 }
 
@@ -411,6 +415,11 @@ void EditorExportPanel::refresh() {
         exportButton_->setEnabled(!export_.isExportStopping() && !export_.isDeliveryWorking());
     }
     exportButton_->setAccessibleName(exportButton_->title().value_or(QString()));
+    const QString left =
+        export_.isExporting() ? ExportPanelModel::timeLeftText(export_.exportSecondsLeft()) : QString();
+    timeLeft_->setText(left);
+    timeLeft_->setVisible(!left.isEmpty());
+    color(timeLeft_, c.textSecondary);
 
     const auto& file = export_.exportedFilePath();
     reveal_->setVisible(file.has_value());

@@ -44,6 +44,8 @@ public:
     ExportPanelModel& model() { return *model_; }
     ui::kit::AppButton* exportButton() const { return exportButton_; }
     QLabel* errorLine() const { return error_; }
+    // Under the button while an export runs: "About 8 min left" once the run's pace shows.
+    QLabel* timeLeftLine() const { return timeLeft_; }
     QWidget* successView() const { return success_; }
     QWidget* options() const { return options_; }
     ui::kit::SelectionChipGroup* chips(const QString& block) const;
@@ -73,6 +75,7 @@ private:
     QWidget* footer_ = nullptr;
     QWidget* success_ = nullptr;
     QLabel* error_ = nullptr;
+    QLabel* timeLeft_ = nullptr;
     ui::kit::AppButton* exportButton_ = nullptr;
     std::vector<std::pair<QString, ui::kit::SelectionChipGroup*>> groups_;
     ui::kit::DropdownSelector* bitrate_ = nullptr;

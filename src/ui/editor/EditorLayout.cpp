@@ -6,9 +6,8 @@ namespace zavoro::ui::editor::editor_layout {
 
 using zavoro::editor::ActivePanel;
 
-double effectiveTimelineHeight(double chosen, ActivePanel panel, double min) {
-    if (panel == ActivePanel::none) return chosen;
-    return std::max(min, chosen - panelTimelineShrink);
+double openingTimelineHeight(double rowsHeight) {
+    return std::min(defaultTimelineHeight, rowsHeight);
 }
 
 TimelineLimits timelineLimits(double mainHeight) {
@@ -21,9 +20,9 @@ TimelineLimits timelineLimits(double mainHeight) {
     return limits;
 }
 
-double fittedTimelineHeight(double chosen, ActivePanel panel, double mainHeight) {
+double fittedTimelineHeight(double chosen, double mainHeight) {
     const TimelineLimits limits = timelineLimits(mainHeight);
-    return effectiveTimelineHeight(std::clamp(chosen, limits.min, limits.max), panel, limits.min);
+    return std::clamp(chosen, limits.min, limits.max);
 }
 
 int sidePanelWidth(ActivePanel panel) {

@@ -1,7 +1,7 @@
 #pragma once
-// The sizes of the editor page: the timeline's height as the divider and the side panel
-// leave it, the side panel's width for each panel, the divider's drag and the place of the
-// main area's glow. Sizes are logical pixels.
+// The sizes of the editor page: the timeline's height as its rows and the divider leave it,
+// the side panel's width for each panel, the divider's drag and the place of the main area's
+// glow. Sizes are logical pixels.
 
 #include "editor/EditorTypes.h"
 
@@ -18,12 +18,11 @@ inline constexpr int previewPadding = 16;
 inline constexpr int toolStripWidth = 48; // a 40-wide column padded 4 on each side
 inline constexpr int exportPanelWidth = 320;
 inline constexpr int settingsPanelWidth = 280;
-// Shrink of the timeline while a side panel is open.
-inline constexpr double panelTimelineShrink = 60;
 
-// The chosen height while no side panel shows; with one, 60 less but not under the minimum.
-double effectiveTimelineHeight(double chosen, zavoro::editor::ActivePanel panel,
-                               double min = minTimelineHeight);
+// The height the timeline opens with: what its toolbar, ruler and rows take (`rowsHeight`),
+// never more than the default, so that the preview has the room the rows do not use (the
+// window's limits apply on top).
+double openingTimelineHeight(double rowsHeight);
 
 // What the timeline may take of a main area `mainHeight` high (the divider's 12 left out, the
 // rest shared with the preview): 350 … 600 where there is room for both. In a smaller area the
@@ -40,9 +39,9 @@ inline constexpr double previewKeepsShare = 0.4;
 inline constexpr double previewGrowsTo = 350;
 inline constexpr double smallestTimeline = 44 + 1 + 28 + 44; // toolbar, its line, ruler, one row
 TimelineLimits timelineLimits(double mainHeight);
-// The timeline's height in that area: the chosen one within the limits, then 60 less while a
-// side panel is open (not under the lower limit).
-double fittedTimelineHeight(double chosen, zavoro::editor::ActivePanel panel, double mainHeight);
+// The timeline's height in that area: the chosen one within the limits, whichever side panel
+// is open (a panel opening leaves the divider where it is).
+double fittedTimelineHeight(double chosen, double mainHeight);
 // 0 for none, 320 for the export panel, 280 for every other panel.
 int sidePanelWidth(zavoro::editor::ActivePanel panel);
 // The divider dragged by `translation` (down is positive) from a timeline of `height`: the

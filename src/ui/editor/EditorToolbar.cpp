@@ -2,6 +2,7 @@
 
 #include "editor/EditorViewModel.h"
 #include "ui/editor/EditorLayout.h"
+#include "ui/editor/ExportPanelModel.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
@@ -20,6 +21,7 @@ using zavoro::editor::ActivePanel;
 namespace {
 constexpr int kColumnWidth = 40;
 constexpr double kTooltipDelay = 0.75;
+constexpr double kExportFill = 0.55; // the export button's progress fill: accent at this opacity
 constexpr const char* kFaceBlurBusyTooltip = "Scanning faces...";
 
 class StripDivider : public QWidget {
@@ -36,6 +38,41 @@ protected:
 
 private:
     kit::ThemeManager& theme_;
+};
+
+// How far the running export is and how long it still takes, in two short lines under the
+// export button, so that they show while the export panel is closed.
+class ExportProgressCaption : public QWidget {
+public:
+    ExportProgressCaption(kit::ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+        setObjectName(QStringLiteral("exportProgress"));
+        setAccessibleName(QStringLiteral("Export progress"));
+        setFixedSize(kColumnWidth, 28);
+    }
+    void show(const QString& percent, const QString& left, const QString& description) {
+        if (percent == percent_ && left == left_) return;
+        percent_ = percent;
+        left_ = left;
+        setAccessibleDescription(description);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const kit::ThemeColors& c = theme_.colors();
+        p.setFont(kit::font(kit::TextStyle::caption, QFont::DemiBold));
+        p.setPen(c.accentPrimary);
+        p.drawText(QRectF(0, 0, width(), 15), Qt::AlignCenter, percent_);
+        p.setFont(kit::font(kit::TextStyle::caption2));
+        p.setPen(c.textSecondary);
+        p.drawText(QRectF(0, 14, width(), 13), Qt::AlignCenter, left_);
+    }
+
+private:
+    kit::ThemeManager& theme_;
+    QString percent_, left_;
 };
 } // namespace
 
@@ -90,6 +127,9 @@ EditorToolbar::EditorToolbar(zavoro::editor::EditorViewModel& viewModel, kit::Th
         col->addWidget(addButton(all[std::size_t(index)], std::move(action)), 0, Qt::AlignHCenter);
     };
     add(0, [this] { exportTapped(); });
+    exportProgress_ = new ExportProgressCaption(theme_, column_);
+    exportProgress_->hide();
+    col->addWidget(exportProgress_, 0, Qt::AlignHCenter);
     add(1, [this] {
         if (importHandler_) importHandler_(button(QStringLiteral("import-media")));
     });
@@ -112,9 +152,14 @@ EditorToolbar::EditorToolbar(zavoro::editor::EditorViewModel& viewModel, kit::Th
     connect(&vm_.videoExport(), &zavoro::editor::PropertyOwner::propertyChanged, this,
             [this](const char* name) {
                 const QLatin1String n(name);
-                if (n == QLatin1String("isExporting") || n == QLatin1String("exportProgress")) refresh();
+                if (n == QLatin1String("isExporting") || n == QLatin1String("exportProgress") ||
+                    n == QLatin1String("exportSecondsLeft"))
+                    refresh();
             });
-    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this, [this] {
+        refresh(); // the export button's fill is in the theme's accent
+        update();
+    });
     refresh();
 }
 
@@ -166,11 +211,22 @@ void EditorToolbar::refresh() {
     if (run.isExporting()) {
         exportButton->setSymbol(QStringLiteral("xmark"));
         exportButton->setButtonStyle(ui::kit::AppButtonStyle::soft);
-        exportButton->setProgressFillColor(ui::kit::withOpacity(theme_.colors().accentPrimary, 0.22));
+        // A fill that reads at a glance in either theme, under the symbol.
+        exportButton->setProgressFillColor(ui::kit::withOpacity(theme_.colors().accentPrimary, kExportFill));
         exportButton->setProgress(run.exportProgress());
         exportButton->setAccessibleName(QStringLiteral("Click to cancel export"));
         exportTarget->setText(QStringLiteral("Click to cancel export"));
+        const QString percent = ExportPanelModel::percentText(run.exportProgress());
+        const QString left = ExportPanelModel::timeLeftText(run.exportSecondsLeft());
+        QString name = percent + QStringLiteral(" exported");
+        if (!left.isEmpty()) name += QStringLiteral(", ") + left.left(1).toLower() + left.mid(1);
+        static_cast<ExportProgressCaption*>(exportProgress_)
+            ->show(percent, ExportPanelModel::timeLeftText(run.exportSecondsLeft(), true), name);
+        exportButton->setAccessibleDescription(name);
+        exportProgress_->show();
     } else {
+        exportProgress_->hide();
+        exportButton->setAccessibleDescription({});
         exportButton->setSymbol(QStringLiteral("square.and.arrow.up"));
         exportButton->setButtonStyle(open == ActivePanel::exportPanel ? ui::kit::AppButtonStyle::primary
                                                                       : ui::kit::AppButtonStyle::secondary);

@@ -55,6 +55,9 @@ public:
     void setImportHandler(std::function<void(ui::kit::AppButton* button)> handler) {
         importHandler_ = std::move(handler);
     }
+    // Under the export button while an export runs: how far it is and how long it still takes
+    // ("37%", "8 min"), named "Export progress" and described "37% exported, about 8 min left".
+    QWidget* exportProgress() const { return exportProgress_; }
     bool isShowingFaceBlurWarning() const { return warning_ != nullptr; }
     QMessageBox* faceBlurWarning() const { return warning_; }
 
@@ -77,6 +80,7 @@ private:
     std::vector<std::pair<QString, ui::kit::AppButton*>> buttons_;
     std::vector<std::pair<QString, ui::kit::FixedTooltipTarget*>> targets_;
     QPointer<QMessageBox> warning_;
+    QWidget* exportProgress_ = nullptr;
     std::function<void(ui::kit::AppButton*)> importHandler_;
 };
 

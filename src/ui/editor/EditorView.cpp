@@ -220,6 +220,9 @@ void EditorView::buildLayout() {
                                                                                 tooltips_.get(), scheduler_,
                                                                                 timelineFiles_.get()},
                                                  main_);
+    // The preview takes the room the rows do not use, until the divider is dragged.
+    timelineHeight_ =
+        L::openingTimelineHeight(static_cast<timeline::EditorTimelineView*>(timeline_)->heightForRows());
     toolbar_ = new EditorToolbar(*vm_, env_.theme, *tooltips_, *scheduler_, this);
     import_ = new ImportMediaButton(*vm_, env_.theme, env_.fileChooser, toolbar_);
     toolbar_->setImportHandler([this](ui::kit::AppButton* button) { import_->toggleMenu(button); });
@@ -312,7 +315,7 @@ void EditorView::setTimelineHeight(double height) {
 }
 
 double EditorView::effectiveTimelineHeight() const {
-    return L::fittedTimelineHeight(timelineHeight_, vm_->activePanel(), height());
+    return L::fittedTimelineHeight(timelineHeight_, height());
 }
 
 void EditorView::layoutChildren() {

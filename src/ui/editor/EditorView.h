@@ -52,8 +52,9 @@ public:
     // The project's folder is going: the editor lets go of it without saving.
     void discardProject();
 
-    // The height the user chose with the divider, and the one the timeline gets now (the
-    // chosen one within what the window's height leaves it, less while a side panel shows).
+    // The height the user chose with the divider (at first what the rows take, up to the
+    // default), and the one the timeline gets now (the chosen one within what the window's
+    // height leaves it, whether a side panel shows or not).
     double timelineHeight() const { return timelineHeight_; }
     void setTimelineHeight(double height);
     double effectiveTimelineHeight() const;

@@ -4,6 +4,7 @@
 #include "editor/EditorViewModel.h"
 #include "services/AppSettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zavoro::ui::editor {
@@ -143,9 +144,28 @@ QString ExportPanelModel::codecNote() const {
                                                    : QString();
 }
 
+QString ExportPanelModel::percentText(double progress) {
+    const int percent =
+        int(std::trunc(std::clamp(std::isfinite(progress) ? progress : 0.0, 0.0, 1.0) * 100.0));
+    return QStringLiteral("%1%").arg(percent);
+}
+
 QString ExportPanelModel::cancelTitle(double progress) {
-    const int percent = int(std::trunc(std::max(0.0, progress) * 100.0));
-    return QStringLiteral("Cancel Export (%1%)").arg(percent);
+    return QStringLiteral("Cancel Export (%1)").arg(percentText(progress));
+}
+
+QString ExportPanelModel::timeLeftText(std::optional<double> seconds, bool compact) {
+    if (!seconds || !std::isfinite(*seconds) || *seconds < 0) return {};
+    if (*seconds < 60) return compact ? QStringLiteral("<1 min") : QStringLiteral("Less than a minute left");
+    const long long minutes = static_cast<long long>(std::ceil(*seconds / 60.0 - 1e-9));
+    if (minutes < 60)
+        return compact ? QStringLiteral("%1 min").arg(minutes)
+                       : QStringLiteral("About %1 min left").arg(minutes);
+    const long long hours = minutes / 60, rest = minutes % 60;
+    if (compact)
+        return rest == 0 ? QStringLiteral("%1 h").arg(hours) : QStringLiteral("%1 h %2").arg(hours).arg(rest);
+    return rest == 0 ? QStringLiteral("About %1 h left").arg(hours)
+                     : QStringLiteral("About %1 h %2 min left").arg(hours).arg(rest);
 }
 
 exporting::ExportConfiguration

@@ -80,6 +80,12 @@ public:
     QString codecNote() const;
     // "Cancel Export (37%)": the progress truncated to a whole percent.
     static QString cancelTitle(double progress);
+    // "37%": the progress as the cancel title counts it.
+    static QString percentText(double progress);
+    // The time a run still takes, rounded up to whole minutes: "About 8 min left", "About 1 h
+    // 5 min left", "Less than a minute left"; empty while it is not known. `compact` gives the
+    // tool strip's narrow form: "8 min", "1 h 5", "<1 min".
+    static QString timeLeftText(std::optional<double> seconds, bool compact = false);
 
     // The export settings of these choices for `outputPath`, with the sources' measure for
     // "Same as source"; the enhancements come from the editor.

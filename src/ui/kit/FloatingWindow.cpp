@@ -107,8 +107,12 @@ void FloatingWindow::applyWindowSystem() {
 
 void FloatingWindow::startMove(QPoint globalPress) {
     if (!window_) return;
-    if (QWindow* handle = window_->windowHandle(); handle && handle->startSystemMove()) return;
-    following_ = true;
+    // The window manager's move ends with a release it sees itself: asked for after the release
+    // (a press and release sent together), it would hold the pointer and the keyboard until the
+    // next click. So the move is asked for only once the pointer travels with the button held.
+    pressed_ = true;
+    following_ = false;
+    pressedAt_ = globalPress;
     grabOffset_ = globalPress - window_->frameGeometry().topLeft();
 }
 
@@ -139,14 +143,29 @@ bool FloatingWindow::eventFilter(QObject* watched, QEvent* event) {
         startMove(mouse->globalPosition().toPoint());
         return true;
     }
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->globalPosition().toPoint();
+        if (pressed_) {
+            if (!(mouse->buttons() & Qt::LeftButton)) {
+                pressed_ = false;
+                break;
+            }
+            if ((at - pressedAt_).manhattanLength() < QApplication::startDragDistance()) return true;
+            pressed_ = false;
+            if (QWindow* handle = window_->windowHandle(); handle && handle->startSystemMove()) return true;
+            following_ = true;
+        }
         if (!following_) break;
-        window_->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - grabOffset_);
+        window_->move(at - grabOffset_);
         return true;
-    case QEvent::MouseButtonRelease:
-        if (!following_) break;
-        following_ = false;
-        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const bool mine = pressed_ || following_;
+        pressed_ = following_ = false;
+        if (mine) return true;
+        break;
+    }
     default:
         break;
     }

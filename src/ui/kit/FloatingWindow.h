@@ -10,7 +10,8 @@
 // is taken: followCompositing), and every floating window that no longer blends is shaped and
 // drawn opaque. An optional aspect ratio goes to the window
 // manager with every resize, since the toolkit rewrites the size hints when it resizes.
-// Tooltips show on hover whether or not the window is the active one.
+// Tooltips show on hover whether or not the window is the active one. A move begins only once
+// the pointer travels with the button held.
 //
 // The helper lives as a child of its window; the window system is the application's.
 
@@ -74,7 +75,10 @@ public:
     void setAspectRatio(QSize ratio);
     QSize aspectRatio() const { return aspectRatio_; }
 
-    // Starts moving the window with the pointer (the window manager's move where it has one).
+    // Moves the window with the pointer from a press at `globalPress` (the window manager's
+    // move where it has one), once the pointer has gone the drag distance with the button
+    // held: a press released where it was made (a click, however short) moves nothing and
+    // leaves the window manager no move to wait out.
     void startMove(QPoint globalPress);
 
 protected:
@@ -94,7 +98,9 @@ private:
     bool translucent_ = false; // made with a visual that blends
     bool composited_ = false;  // a compositing manager ran when last read
     QTimer compositingCheck_;
-    bool following_ = false;
+    bool pressed_ = false;   // a press that may become a move
+    bool following_ = false; // moving the window ourselves
+    QPoint pressedAt_;
     QPoint grabOffset_;
 };
 

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <map>
 
 namespace zavoro::ui::kit {
 
@@ -31,10 +32,31 @@ void tellWindows(const char* className) {
         if (window->inherits(className)) QCoreApplication::sendEvent(window, &changed);
 }
 
+// The palettes given to classes of windows here. Setting the application's palette drops
+// every class palette, so they are given again each time it is set.
+std::map<QByteArray, QPalette>& classPalettes() {
+    static std::map<QByteArray, QPalette> palettes;
+    return palettes;
+}
+
+void setClassPalette(const char* className, const QPalette& palette) {
+    classPalettes()[QByteArray(className)] = palette;
+    QApplication::setPalette(palette, className);
+    tellWindows(className);
+}
+
+// The application's palette, keeping the class palettes given here.
+void setApplicationPalette(const QPalette& palette) {
+    QApplication::setPalette(palette);
+    for (const auto& [className, classPalette] : classPalettes()) {
+        QApplication::setPalette(classPalette, className.constData());
+        tellWindows(className.constData());
+    }
+}
+
 void applyToMenus(const ThemeManager& theme) {
-    QApplication::setPalette(menuPalette(theme.colors()), "QMenu");
+    setClassPalette("QMenu", menuPalette(theme.colors()));
     QApplication::setFont(systemFont(13), "QMenu");
-    tellWindows("QMenu");
 }
 
 bool isMenu(const QWidget* widget) {
@@ -256,7 +278,7 @@ void followThemeInToolTips(ThemeManager& theme) {
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             for (QPalette::ColorRole role : {QPalette::ToolTipBase, QPalette::ToolTipText})
                 app.setColor(group, role, tips.color(group, role));
-        if (app != QApplication::palette()) QApplication::setPalette(app);
+        if (app != QApplication::palette()) setApplicationPalette(app);
     };
     apply();
     QObject::connect(&theme, &ThemeManager::isDarkModeChanged, qApp, apply);
@@ -292,12 +314,15 @@ QPalette dialogPalette(const ThemeColors& c) {
 }
 
 void followThemeInDialogs(ThemeManager& theme) {
-    const auto apply = [&theme] {
-        QApplication::setPalette(dialogPalette(theme.colors()), "QDialog");
-        tellWindows("QDialog");
-    };
+    const auto apply = [&theme] { setClassPalette("QDialog", dialogPalette(theme.colors())); };
     apply();
     QObject::connect(&theme, &ThemeManager::isDarkModeChanged, qApp, apply);
+}
+
+void followThemeInPopups(ThemeManager& theme) {
+    followThemeInMenus(theme);
+    followThemeInToolTips(theme);
+    followThemeInDialogs(theme);
 }
 
 } // namespace zavoro::ui::kit

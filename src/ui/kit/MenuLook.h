@@ -61,6 +61,11 @@ inline constexpr double kToolTipEdge = 0.2;
 // palette is taken from the application's.
 void followThemeInToolTips(ThemeManager& theme);
 
+// The menus, the plain tool tips and the dialogs of the whole application in the theme's
+// look, now and after each change of `theme`'s appearance: the three above together, as the
+// application starts them.
+void followThemeInPopups(ThemeManager& theme);
+
 // The palette a dialog and its inputs draw with in `colors`.
 QPalette dialogPalette(const ThemeColors& colors);
 

@@ -125,7 +125,8 @@ void ToastOverlay::refresh() {
         show();
         raise();
         if (hitArea_) {
-            hitArea_->tell(*current);
+            // A suspended layer's bubble names nothing: the toast shows elsewhere, listed there.
+            if (!suspended_) hitArea_->tell(*current);
             hitArea_->setVisible(!suspended_);
             hitArea_->raise();
         }
@@ -186,7 +187,14 @@ bool ToastOverlay::eventFilter(QObject* watched, QEvent* event) {
 void ToastOverlay::setSuspended(bool suspended) {
     if (suspended == suspended_) return;
     suspended_ = suspended;
-    if (hitArea_) hitArea_->setVisible(!suspended_ && drawn_ && toasts_.currentToast());
+    if (hitArea_) {
+        const auto& current = toasts_.currentToast();
+        if (suspended_)
+            hitArea_->setAccessibleName(QString());
+        else if (current)
+            hitArea_->tell(*current);
+        hitArea_->setVisible(!suspended_ && drawn_ && current);
+    }
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/panels/BackgroundTiles.h"
 
 #include "compositing/BackgroundPicture.h"
+#include "media/StillPicture.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/Style.h"
@@ -8,7 +9,6 @@
 
 #include <QFutureWatcher>
 #include <QHash>
-#include <QImageReader>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -119,9 +119,7 @@ void CustomBackgroundThumbnailView::setThumbnail(std::optional<QString> file) {
         emit thumbnailLoaded();
     });
     watcher->setFuture(QtConcurrent::run([path = *file_] {
-        QImageReader reader(path);
-        reader.setAllocationLimit(compositing::backgroundPictureAllocationLimitMB);
-        return reader.read();
+        return media::readStill(path, {}, compositing::backgroundPictureAllocationLimitMB);
     }));
 }
 

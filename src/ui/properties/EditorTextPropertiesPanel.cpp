@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace zavoro::ui::properties {
@@ -259,14 +260,17 @@ void EditorTextPropertiesPanel::refresh() {
     styleTextField(content_, "QLineEdit", theme_.colors());
     setShown(editor_, model_.hasClip);
     setShown(empty_, !model_.hasClip);
-    // The field takes the words of a newly selected text clip (none: empty); the panel's own
-    // fills are never written back.
-    if (!filled_ || model_.clipId != filledFor_) {
-        filled_ = true;
-        filledFor_ = model_.clipId;
-        const QString words = model_.hasClip ? QString::fromStdString(model_.data.text) : QString();
-        if (content_->text() != words) content_->setText(words);
+    // The field shows the selected clip's words (none: empty) whatever changed them: typing
+    // here, an undo or a redo; the panel's own fills are never written back.
+    const QString words = model_.hasClip ? QString::fromStdString(model_.data.text) : QString();
+    if (content_->text() != words) {
+        const bool sameClip = filled_ && model_.clipId == filledFor_;
+        const int cursor = content_->cursorPosition();
+        content_->setText(words);
+        if (sameClip) content_->setCursorPosition(std::min(cursor, int(words.size())));
     }
+    filled_ = true;
+    filledFor_ = model_.clipId;
     if (!model_.hasClip) return;
     const zavoro::timeline::TextClipData& d = model_.data;
     setText(fontSizeRow_.value, model_.fontSizeText);

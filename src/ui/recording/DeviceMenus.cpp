@@ -12,6 +12,10 @@
 
 namespace zavoro::ui::recording {
 
+QString cameraUnavailableTip(const QString& problem) {
+    return problem.isEmpty() ? QStringLiteral("Camera permission required") : problem;
+}
+
 QString permissionLabel(services::PermissionStatus status) {
     return status == services::PermissionStatus::notDetermined ? QStringLiteral("Allow")
                                                                : QStringLiteral("Settings");
@@ -59,15 +63,18 @@ void CameraMenuButton::setValues(const CameraMenuValues& v) {
         setFace(QStringLiteral("video"), permissionLabel(v.permission), permissionColor(v.permission),
                 FaceBadge::permission);
         setAccessibleName(permissionControlName(QStringLiteral("Camera"), v.permission));
+        setToolTip(cameraUnavailableTip(v.problem));
         setAction(callbacks_.requestPermission);
         return;
     }
     if (!v.isEnabled) {
         setFace(QStringLiteral("video"), QStringLiteral("Cam"), FaceColor::textSecondary);
+        setToolTip(QStringLiteral("Camera off - click to turn it on"));
         setAction(callbacks_.enable);
         return;
     }
     setFace(QStringLiteral("video"), QStringLiteral("Cam"), FaceColor::accentPrimary);
+    setToolTip(QStringLiteral("Camera - click to choose it or its preview"));
     QMenu* menu = makeBarMenu(theme_, this);
     if (v.isPiPVisible)
         addMenuItem(menu, theme_, QStringLiteral("pip.exit"), QStringLiteral("Hide Camera Preview"),
@@ -138,14 +145,17 @@ void MicrophoneMenuButton::setValues(const MicrophoneMenuValues& v) {
         if (v.permission != services::PermissionStatus::granted) {
             setFace(QStringLiteral("mic"), permissionLabel(v.permission), permissionColor(v.permission));
             setAccessibleName(permissionControlName(QStringLiteral("Microphone"), v.permission));
+            setToolTip(QStringLiteral("Microphone permission required"));
             setAction(callbacks_.requestPermission);
         } else if (!v.isMicEnabled) {
             setFace(QStringLiteral("mic.slash"), QStringLiteral("Mic"), FaceColor::textSecondary);
+            setToolTip(QStringLiteral("Microphone off - click to turn it on"));
             setAction([this] {
                 if (callbacks_.toggleMic) callbacks_.toggleMic(true);
             });
         } else {
             setFace(QStringLiteral("mic"), QStringLiteral("Mic"), FaceColor::accentPrimary);
+            setToolTip(QStringLiteral("Microphone - click to choose it"));
             QMenu* menu = makeBarMenu(theme_, this);
             if (!v.microphones.empty()) addMenuHeader(menu, theme_, QStringLiteral("Microphones"));
             addDeviceRows(menu, theme_, v.microphones, v.selectedMicId, callbacks_.selectMic);
@@ -205,9 +215,12 @@ void IPhoneMenuButton::setValues(const IPhoneMenuValues& v) {
     if (v.permission != services::PermissionStatus::granted) {
         setFace(QStringLiteral("iphone"), permissionLabel(v.permission), permissionColor(v.permission));
         setAccessibleName(permissionControlName(QStringLiteral("iPhone and iPad"), v.permission));
+        setToolTip(QString::fromLatin1(kIPhoneNotRecorded));
         setAction(callbacks_.requestPermission);
         return;
     }
+    setToolTip(QStringLiteral("iPhone and iPad - connected ones are listed; their screens cannot be "
+                              "recorded on this system"));
     const std::vector<capture::MediaDevice> recordable = recordableDevices(v.iosDevices);
     setFace(QStringLiteral("iphone"), QStringLiteral("iPhone"),
             recordable.empty() ? FaceColor::textSecondary : FaceColor::textPrimary);

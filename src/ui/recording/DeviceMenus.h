@@ -19,12 +19,22 @@ namespace zavoro::ui::recording {
 
 class FireLevelMeter;
 
+// What the system cannot do with an iPhone or iPad, as the user is told it.
+inline constexpr char kIPhoneNotRecorded[] =
+    "An iPhone's or iPad's screen cannot be recorded on this system: connected ones are listed, but not "
+    "captured.";
+// The tooltip of a camera source without access: why the camera cannot be used, where that is
+// known (none is connected, say), else that access is needed.
+QString cameraUnavailableTip(const QString& problem);
+
 struct CameraMenuValues {
     services::PermissionStatus permission = services::PermissionStatus::notDetermined;
     bool isEnabled = false;
     bool isPiPVisible = false;
     std::vector<capture::MediaDevice> cameras;
     std::optional<QString> selectedCameraId;
+    // Why the camera cannot be used (none connected, say); empty: not known.
+    QString problem;
 };
 
 struct CameraMenuCallbacks {

@@ -32,9 +32,6 @@ namespace {
 constexpr double kStartupPause = 0.5;
 constexpr int kPermissionRefreshMs = 2000;
 constexpr double kCornerRadius = 16;
-// Why the iPhone and iPad control starts nothing while no video device can be used.
-constexpr char kIPhoneNeeds[] = "To record an iPhone or iPad, connect it with a USB cable: its screen is "
-                                "recorded through a video device, and none can be used now.";
 
 // Runs `f`, or does nothing when it was left out.
 std::function<void()> call(const std::function<void()>& f) {
@@ -276,7 +273,7 @@ IPhoneMenuCallbacks FloatingBarView::iPhoneMenuCallbacks() {
                             s_.devices.refreshDevices();
                         else if (status == services::PermissionStatus::denied &&
                                  !s_.permissions.openSettings(services::PermissionPane::camera))
-                            tell(QString::fromLatin1(kIPhoneNeeds));
+                            tell(QString::fromLatin1(kIPhoneNotRecorded));
                     });
             },
         .startRecording = [this] { startIOSRecording(); },
@@ -337,12 +334,12 @@ void FloatingBarView::refresh() {
     const capture::DeviceManager& dm = s_.devices;
     camera_->setValues(CameraMenuValues{
         cameraStatus_, cameraStatus_ == services::PermissionStatus::granted && !st.isCameraDisabled(),
-        cameraPiPVisible_, dm.availableCameras(), dm.selectedCameraId()});
+        cameraPiPVisible_, dm.availableCameras(), dm.selectedCameraId(), s_.permissions.cameraProblem()});
     mic_->setValues(MicrophoneMenuValues{
         microphoneStatus_, st.micEnabled() && microphoneStatus_ == services::PermissionStatus::granted,
         meter_.level, st.micAnimationEnabled(), dm.availableMicrophones(), dm.selectedMicrophoneId()});
     system_->setEnabledState(st.recordSystemAudio());
-    selfie_->setPermission(cameraStatus_);
+    selfie_->setPermission(cameraStatus_, s_.permissions.cameraProblem());
     iphone_->setValues(IPhoneMenuValues{cameraStatus_, dm.connectedAppleUSBDevices(),
                                         dm.availableIOSDevices(), dm.selectedIOSDeviceId()});
     if (update_) update_->setVisible(showsUpdateControl(s_.updates->state()));

@@ -62,6 +62,21 @@ RecordingFallbackControl::RecordingFallbackControl(Actions actions, kit::ThemeMa
     highlight_->lower();
     connect(&theme_, &kit::ThemeManager::isDarkModeChanged, this,
             [this] { setReading(timeText(), paused_); });
+    // A screen that changes size, comes or goes while the control shows keeps it whole at the
+    // bottom of the primary screen as it is now.
+    const auto followScreen = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &RecordingFallbackControl::placeAgain);
+        connect(screen, &QScreen::availableGeometryChanged, this, &RecordingFallbackControl::placeAgain);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        followScreen(screen);
+    auto* app = qGuiApp;
+    connect(app, &QGuiApplication::screenAdded, this, [this, followScreen](QScreen* screen) {
+        followScreen(screen);
+        placeAgain();
+    });
+    connect(app, &QGuiApplication::screenRemoved, this, &RecordingFallbackControl::placeAgain);
+    connect(app, &QGuiApplication::primaryScreenChanged, this, &RecordingFallbackControl::placeAgain);
     setReading(QStringLiteral(" 00:00"), false);
 }
 
@@ -94,6 +109,13 @@ void RecordingFallbackControl::place() {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + area.height() - kBottomOffset - height());
+}
+
+void RecordingFallbackControl::placeAgain() {
+    // Once the screens have settled: the free area follows the screen's size a moment later.
+    if (isVisible())
+        QMetaObject::invokeMethod(
+            this, [this] { place(); }, Qt::QueuedConnection);
 }
 
 void RecordingFallbackControl::showEvent(QShowEvent* event) {

@@ -45,7 +45,8 @@ public:
     BarButton* stopButton() const { return stop_; }
     HoverHighlight* highlight() const { return highlight_; }
 
-    // Centred 24 above the bottom of the primary screen's free area.
+    // Centred 24 above the bottom of the primary screen's free area; placed again whenever the
+    // screens change while it shows.
     void place();
 
 protected:
@@ -55,6 +56,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeAgain();
+
     Actions actions_;
     kit::ThemeManager& theme_;
     QLabel* time_;

@@ -1,6 +1,7 @@
 #include "ui/recording/StatusButtons.h"
 
 #include "services/UpdateService.h"
+#include "ui/recording/DeviceMenus.h"
 
 namespace zavoro::ui::recording {
 
@@ -29,7 +30,7 @@ SelfieButton::SelfieButton(BarHover& hover, kit::ThemeManager& theme,
     setPermission(services::PermissionStatus::notDetermined);
 }
 
-void SelfieButton::setPermission(services::PermissionStatus status) {
+void SelfieButton::setPermission(services::PermissionStatus status, const QString& problem) {
     if (status == services::PermissionStatus::granted) {
         setFace(QStringLiteral("person"), QStringLiteral("Selfie"), FaceColor::textPrimary);
         setToolTip(QStringLiteral("Record yourself with camera only"));
@@ -37,7 +38,7 @@ void SelfieButton::setPermission(services::PermissionStatus status) {
     } else {
         setFace(QStringLiteral("person"), QStringLiteral("Selfie"), FaceColor::textTertiary,
                 FaceBadge::permission);
-        setToolTip(QStringLiteral("Camera permission required"));
+        setToolTip(cameraUnavailableTip(problem));
         setAction(request_);
     }
 }

@@ -27,7 +27,8 @@ class SelfieButton : public BarButton {
 public:
     SelfieButton(BarHover& hover, kit::ThemeManager& theme, std::function<void()> onRequestPermission,
                  std::function<void()> onShowOverlay, QWidget* parent = nullptr);
-    void setPermission(services::PermissionStatus status);
+    // `problem`: why the camera cannot be used (none connected, say), told in the tooltip.
+    void setPermission(services::PermissionStatus status, const QString& problem = {});
 
 private:
     std::function<void()> request_, show_;

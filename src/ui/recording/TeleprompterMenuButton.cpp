@@ -15,10 +15,12 @@ void TeleprompterMenuButton::setValues(const TeleprompterMenuValues& v) {
     using Mode = teleprompter::RecordingTeleprompterPresentationMode;
     if (!v.hasScript) {
         setFace(QStringLiteral("text.bubble"), QStringLiteral("Teleprompter"), FaceColor::textSecondary);
+        setToolTip(QStringLiteral("Teleprompter - click to choose a script"));
         setAction(callbacks_.pickScript);
         return;
     }
     setFace(QStringLiteral("text.bubble"), QStringLiteral("Teleprompter"), FaceColor::textPrimary);
+    setToolTip(QStringLiteral("Teleprompter - click to show, hide or change it"));
     QMenu* menu = makeBarMenu(theme_, this);
     if (v.isVisible)
         addMenuItem(menu, theme_, QStringLiteral("eye.slash"), QStringLiteral("Hide"),

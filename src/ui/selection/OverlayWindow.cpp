@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "platform/WindowSystem.h"
-#include "platform/x11/PaintFromAround.h"
+#include "platform/x11/ScreenCapture.h"
 #include "platform/x11/Screens.h"
 #include "ui/kit/DesktopStill.h"
 #include "ui/kit/FloatingWindow.h"
@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -26,8 +27,6 @@ QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetR
     const QPixmap still = ui::kit::desktopStill(widgetRect);
     const auto desktop = platform::x11::readDesktop();
     if (still.isNull() || !desktop) return still;
-    // Our own windows are painted out with what the picture shows around them: what lies beneath
-    // them is not known (another window may not have drawn it yet).
     const QRect root = rootPixelsFromWidgetRect(QRectF(widgetRect)).toAlignedRect();
     QImage image = still.toImage().convertToFormat(QImage::Format_RGB32);
     const QSizeF toImage(double(image.width()) / std::max(1, root.width()),
@@ -43,9 +42,28 @@ QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetR
                     .intersected(image.rect());
     }
     if (ours.isEmpty()) return still;
-    const QRegion around = QRegion(image.rect()) - ours;
-    for (const QRect& part : ours)
-        platform::x11::paintFromAround(image, part, image, around);
+    // Where our windows stand, the picture shows what lies beneath them, as a recording does:
+    // the other programs' windows and the bare desktop.
+    platform::x11::ScreenCaptureRequest request;
+    request.source = platform::x11::ScreenCaptureRequest::Source::area;
+    request.area = root;
+    request.ownProcessId = QCoreApplication::applicationPid();
+    QImage beneath;
+    if (auto capture = platform::x11::openX11ScreenCapture(request))
+        if (auto picture = (*capture)->grab())
+            beneath = picture->size() == image.size()
+                          ? picture->copy()
+                          : picture->scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(1); // painted in the picture's own pixels
+    {
+        QPainter p(&image);
+        for (const QRect& part : ours) {
+            if (beneath.isNull())
+                p.fillRect(part, Qt::black); // the backdrop of a server that draws no background
+            else
+                p.drawImage(part.topLeft(), beneath, part);
+        }
+    }
     QPixmap out = QPixmap::fromImage(image);
     out.setDevicePixelRatio(still.devicePixelRatio());
     return out;

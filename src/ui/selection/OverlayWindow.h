@@ -15,8 +15,8 @@ class WindowSystem;
 namespace zavoro::ui::selection {
 
 // The picture of the monitor at `widgetRect` (Qt's coordinates) when no compositing manager
-// runs, our own windows painted out of it (with what it shows around them); a null picture
-// while one does (the overlay is translucent then).
+// runs, our own windows left out of it (what lies beneath them shows there, as in a recording);
+// a null picture while one does (the overlay is translucent then).
 QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetRect);
 
 // Makes `window` a top-level overlay over `widgetRect` and shows it full screen, active. A

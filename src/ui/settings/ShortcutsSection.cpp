@@ -29,7 +29,8 @@ std::vector<ShortcutCardModel> shortcutCards(const std::map<QString, QKeySequenc
         {QStringLiteral("scissors"),
          QStringLiteral("Editor"),
          {keysOf("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)),
-          keysOf("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))}},
+          keysOf("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))},
+         QStringLiteral("In the editor")},
         {QStringLiteral("record.circle.fill"),
          QStringLiteral("Recording"),
          {keysOf("Start/Stop Recording", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)),
@@ -38,13 +39,21 @@ std::vector<ShortcutCardModel> shortcutCards(const std::map<QString, QKeySequenc
          QStringLiteral("Windows"),
          {keysOf("Toggle Floating Bar", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
           keysOf("Open Library", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
-          keysOf("Open Settings", QKeySequence(Qt::CTRL | Qt::Key_Comma))}},
+          keysOf("Open Settings", QKeySequence(Qt::CTRL | Qt::Key_Comma))},
+         QStringLiteral("While a Zavoro window is active")},
     };
 }
 
 QString globalShortcutNote(const QString& grabError) {
     if (grabError.isEmpty()) return QStringLiteral("Works from any program");
     return QStringLiteral("Only while Zavoro is active: ") + grabError;
+}
+
+QString cancelShortcutNote(const QString& grabError) {
+    if (grabError.isEmpty())
+        return QStringLiteral("From any program during a countdown or a recording; Escape also ends the "
+                              "countdown");
+    return QStringLiteral("Only while Zavoro is active, during a countdown or a recording");
 }
 
 ShortcutsSection::ShortcutsSection(kit::ThemeManager& theme, const std::map<QString, QKeySequence>& menuKeys,
@@ -61,17 +70,21 @@ ShortcutsSection::ShortcutsSection(kit::ThemeManager& theme, const std::map<QStr
         card->body()->addWidget(new CardTitle(theme, model.icon, model.title));
         auto* rows = new QVBoxLayout;
         rows->setSpacing(12);
+        const auto addNote = [&theme, rows](const QString& text, const QString& name) {
+            auto* note = new ThemedLabel(theme, text, ui::kit::font(ui::kit::TextStyle::caption),
+                                         &kit::ThemeColors::textTertiary);
+            note->setObjectName(name);
+            note->setWordWrap(true);
+            rows->addWidget(note);
+        };
         for (const ShortcutCardModel::Row& row : model.rows) {
             rows->addWidget(new ShortcutRow(theme, row.action, keyCapTexts(row.keys)));
-            if (row.action == QLatin1String("Start/Stop Recording")) {
-                auto* note = new ThemedLabel(theme, globalShortcutNote(grabError),
-                                             ui::kit::font(ui::kit::TextStyle::caption),
-                                             &kit::ThemeColors::textTertiary);
-                note->setObjectName(QStringLiteral("globalShortcutNote"));
-                note->setWordWrap(true);
-                rows->addWidget(note);
-            }
+            if (row.action == QLatin1String("Start/Stop Recording"))
+                addNote(globalShortcutNote(grabError), QStringLiteral("globalShortcutNote"));
+            else if (row.action == QLatin1String("Cancel Recording"))
+                addNote(cancelShortcutNote(grabError), QStringLiteral("cancelShortcutNote"));
         }
+        if (!model.where.isEmpty()) addNote(model.where, QStringLiteral("shortcutsWhere"));
         card->body()->addLayout(rows);
         grid->addCard(card);
     }

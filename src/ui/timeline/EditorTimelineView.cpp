@@ -108,6 +108,10 @@ void EditorTimelineView::refreshTracks() {
     tracks_->setFixedHeight(height);
 }
 
+double EditorTimelineView::heightForRows() const {
+    return kTimelineToolbarHeight + 1 + kRulerHeight + tracks_->tracksHeight() + kTrackHeight / 2;
+}
+
 void EditorTimelineView::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), theme_.colors().backgroundSecondary);
 }

@@ -52,6 +52,9 @@ public:
     TrackHeadersView* headers() const { return headers_; }
     TimelineTracksArea* tracks() const { return tracks_; }
     QScrollArea* verticalScroll() const { return scroll_; }
+    // The height that shows the toolbar, the ruler and every row, with half a row to spare
+    // below the last.
+    double heightForRows() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -30,6 +30,14 @@ struct TimelineToolbar::Control {
 
 namespace {
 
+// A time as the read-out shows it: minutes and seconds, then the frame after a "+" and marked
+// "f" ("00:05+13f"), so that the three numbers are not read as hours, minutes and seconds.
+QString readoutTime(double seconds) {
+    const QString timecode = zavoro::editor::qtext(zavoro::editor::formatTimecode(seconds));
+    const qsizetype frame = timecode.lastIndexOf(QLatin1Char(':'));
+    return timecode.left(frame) + QLatin1Char('+') + timecode.mid(frame + 1) + QLatin1Char('f');
+}
+
 // The read-out: the playhead's time, "/", the edit's length, in the fixed font.
 class TimeReadout : public QWidget {
 public:
@@ -39,11 +47,10 @@ public:
         font_.setPixelSize(ui::kit::textStyleMetrics(ui::kit::TextStyle::caption).pixelSize);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setAccessibleName(QStringLiteral("Playhead time"));
+        setToolTip(QStringLiteral("Playhead time / length: minutes:seconds + frame (30 a second)"));
     }
-    QString current() const {
-        return zavoro::editor::qtext(zavoro::editor::formatTimecode(vm_.currentTime()));
-    }
-    QString total() const { return zavoro::editor::qtext(zavoro::editor::formatTimecode(vm_.duration())); }
+    QString current() const { return readoutTime(vm_.currentTime()); }
+    QString total() const { return readoutTime(vm_.duration()); }
     QSize sizeHint() const override {
         const QFontMetrics fm(font_);
         const QFontMetrics slash(ui::kit::font(ui::kit::TextStyle::caption));

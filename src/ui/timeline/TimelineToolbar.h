@@ -45,7 +45,7 @@ public:
     // The controls by their tooltip id ("playback-toggle", "undo", "tool-razor", "zoom-in", ...).
     ui::kit::AppButton* button(const QString& id) const;
     QSlider* zoomSlider() const { return slider_; }
-    // The time read-out as shown: "00:01:15 / 00:02:00".
+    // The time read-out as shown: "00:01+15f / 00:02+00f" (minutes, seconds, frame).
     QString timeText() const;
     QWidget* readout() const { return readout_; }
     // How many groups are folded into the menu now (0 … 4), and that menu filled for them.

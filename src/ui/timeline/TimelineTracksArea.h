@@ -219,6 +219,7 @@ private:
     std::optional<Press> press_;
     Qt::KeyboardModifiers eventModifiers_; // of the mouse event being handled
     bool swallowRelease_ = false;          // the release after a double click
+    bool gapClosedByClick_ = false;        // the last click closed a gap (a double click takes it back)
     std::optional<QUuid> hoveredClip_;
     std::optional<std::pair<QUuid, Part>> hoveredHandle_;
     std::optional<std::pair<int, int>> hoveredGap_; // row, gap

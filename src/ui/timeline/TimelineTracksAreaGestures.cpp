@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace zavoro::ui::timeline {
 
@@ -24,6 +25,7 @@ bool TimelineTracksArea::ctrlHeld() const {
 
 void TimelineTracksArea::mousePressEvent(QMouseEvent* event) {
     eventModifiers_ = event->modifiers();
+    gapClosedByClick_ = false;
     if (event->button() != Qt::LeftButton) return;
     Press press;
     press.hit = hitTest(event->position());
@@ -87,6 +89,12 @@ void TimelineTracksArea::mouseDoubleClickEvent(QMouseEvent* event) {
     press_ =
         Press{hit, event->position(), event->globalPosition(), false, hit.part == Part::clip ? 3.0 : 5.0};
     swallowRelease_ = true;
+    // A gap marker closes its gap on a single click: a double click there (most often meant
+    // for the empty row) takes back what its first click closed, and does nothing else.
+    if (std::exchange(gapClosedByClick_, false)) {
+        vm_.undo();
+        return;
+    }
     if (hit.part != Part::clip && hit.part != Part::trimLeft && hit.part != Part::trimRight) return;
     if (const ClipItem* c = item(hit.clipId)) {
         if (state(c->clip.id).dragging) return;
@@ -108,7 +116,11 @@ void TimelineTracksArea::click(const Press& press, QPointF viewportPoint) {
     case Part::gap: {
         const Row& row = rows_[std::size_t(hit.row)];
         const editing::GapInfo gap = row.gaps[std::size_t(hit.gap)];
-        if (hitTest(viewportPoint).part == Part::gap) vm_.closeGap(gap.clipBeforeId, gap.clipAfterId);
+        if (hitTest(viewportPoint).part == Part::gap) {
+            const zavoro::timeline::EditorTimeline before = vm_.timeline();
+            vm_.closeGap(gap.clipBeforeId, gap.clipAfterId);
+            gapClosedByClick_ = !(vm_.timeline() == before);
+        }
         break;
     }
     case Part::row: {

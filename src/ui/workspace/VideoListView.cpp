@@ -189,7 +189,9 @@ VideoListView::VideoListView(project::ProjectRepository& repository, kit::ThemeM
         emptyState_->update();
         grid_->viewport()->update();
     });
+    connect(&repository_, &project::ProjectRepository::loaded, this, &VideoListView::tellLoadFailures);
     countsChanged();
+    if (repository_.hasLoaded()) tellLoadFailures();
 }
 
 VideoListView::~VideoListView() = default;
@@ -217,6 +219,7 @@ void VideoListView::countsChanged() {
         ->setState(libraryEmptyState(model_->searchText(), model_->filter()));
     const bool wasEmpty = showsEmptyState();
     stack_->setCurrentIndex(empty ? 1 : 0);
+    grid_->setAccessibleDescription(showsLoadingSign() ? loadingText() : QString());
     update(QRect(0, 0, width(), kHeaderTop + kTitleRowHeight + 2));
     if (empty != wasEmpty) emit gridGeometryChanged();
 }
@@ -243,16 +246,58 @@ void VideoListView::paintEvent(QPaintEvent*) {
     p.setFont(tf);
     p.setPen(c.textSecondary);
     p.drawText(QRectF(row.left(), row.top(), tw + 1, row.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
-    const QString count = countText();
-    const QFont cf = countFont();
-    const QFontMetricsF cm(cf);
-    const QRectF capsule(row.left() + tw + 12, row.center().y() - (cm.height() + 8) / 2,
-                         cm.horizontalAdvance(count) + 20, cm.height() + 8);
-    p.fillPath(ui::kit::continuousRoundedRect(capsule, capsule.height() / 2),
-               ui::kit::withOpacity(c.accentPrimary, 0.12));
-    p.setFont(cf);
-    p.setPen(c.accentPrimary);
-    p.drawText(capsule, Qt::AlignCenter, count);
+    const bool loading = showsLoadingSign();
+    double after = row.left() + tw + 2; // where the loading sign goes
+    // While the first load runs, the count shows once there is something to count.
+    if (const QString count = countText(); !loading || count != QLatin1String("0")) {
+        const QFont cf = countFont();
+        const QFontMetricsF cm(cf);
+        const QRectF capsule(row.left() + tw + 12, row.center().y() - (cm.height() + 8) / 2,
+                             cm.horizontalAdvance(count) + 20, cm.height() + 8);
+        p.fillPath(ui::kit::continuousRoundedRect(capsule, capsule.height() / 2),
+                   ui::kit::withOpacity(c.accentPrimary, 0.12));
+        p.setFont(cf);
+        p.setPen(c.accentPrimary);
+        p.drawText(capsule, Qt::AlignCenter, count);
+        after = capsule.right();
+    }
+    if (loading) {
+        p.setFont(ui::kit::systemFont(12));
+        p.setPen(c.textTertiary);
+        p.drawText(QRectF(after + 10, row.top(), row.right() - after - 10, row.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, loadingText());
+    }
+}
+
+bool VideoListView::showsLoadingSign() const {
+    return repository_.isLoading() && !repository_.hasLoaded();
+}
+
+QString VideoListView::loadingText() {
+    return QStringLiteral("Loading your recordings…");
+}
+
+void VideoListView::tellLoadFailures() {
+    QStringList names;
+    QString why;
+    for (const auto& failure : repository_.loadFailures()) {
+        const QString key = failure.folder + QLatin1Char('\n') + failure.why;
+        if (toldFailures_.contains(key)) continue;
+        toldFailures_.insert(key);
+        names << QStringLiteral("“%1”").arg(failure.name);
+        why = failure.why;
+    }
+    if (names.isEmpty()) return;
+    const QString message =
+        names.size() == 1
+            ? QStringLiteral("%1 cannot be opened: its project.json could not be read (%2). Its "
+                             "folder was left as it is.")
+                  .arg(names.front(), why)
+            : QStringLiteral("%1 projects cannot be opened, as their project.json could not be "
+                             "read: %2. Their folders were left as they are.")
+                  .arg(names.size())
+                  .arg(names.join(QStringLiteral(", ")));
+    toasts_.show(message, services::ToastManager::ToastStyle::error, 8.0);
 }
 
 bool VideoListView::eventFilter(QObject* watched, QEvent* event) {

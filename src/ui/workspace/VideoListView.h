@@ -6,6 +6,8 @@
 // The grid opens and renames through the two actions it is given. It favourites by saving
 // the project, and deletes after a confirmation through the store: the card goes only once
 // the folder is gone; otherwise a toast says why. Thumbnails load only for cards being painted.
+// While the store's first load runs the header says so and the cards come as they are read;
+// a project whose document could not be read is named in a toast, once.
 
 #include "ui/workspace/CaptureFilter.h"
 
@@ -73,6 +75,10 @@ public:
     bool isAnimatingHover() const;
     bool showsEmptyState() const;
     QString countText() const;
+    // Whether the header says that the store's first load is still reading the projects (the
+    // cards read so far show meanwhile), and what it says.
+    bool showsLoadingSign() const;
+    static QString loadingText();
     // The height of all the grid's rows, shown or not.
     int gridContentHeight() const;
 
@@ -99,6 +105,8 @@ protected:
 
 private:
     void countsChanged();
+    // Names in a toast each project folder whose document did not read and was not named yet.
+    void tellLoadFailures();
     void layOutGrid();
     QImage thumbnailFor(const project::ProjectPtr& project);
     void setHoveredRow(int row);
@@ -122,6 +130,7 @@ private:
     project::ProjectPtr projectToDelete_;
     QHash<QUuid, QImage> thumbnailCache_;
     QSet<QUuid> thumbnailLoads_;
+    QSet<QString> toldFailures_;
 };
 
 } // namespace zavoro::ui::workspace

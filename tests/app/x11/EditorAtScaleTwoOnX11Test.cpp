@@ -8,6 +8,8 @@
 
 #include "support/ProgramOnX11.h"
 
+#include <algorithm>
+
 using namespace zavoro::test;
 using namespace zavoro::test::program;
 
@@ -28,14 +30,19 @@ int clipCount(const QString& document, const QString& type) {
     return int(clipsOn(timelineIn(document), type).size());
 }
 
-// The rows of the grab whose middle pixel is a strong colour (the test picture's bars): how
-// tall the video shows.
+// The rows of the grab with a strong colour (the test picture's bars) near the middle: how
+// tall the video shows. Three columns, so that one on the edge between two bars still counts.
 int colourfulRows(const QImage& picture) {
     int rows = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        const QColor c = picture.pixelColor(picture.width() / 2, y);
-        if (c.saturation() > 120 && c.value() > 80) ++rows;
-    }
+    for (int y = 0; y < picture.height(); ++y)
+        for (int dx : {-12, 0, 12}) {
+            const QColor c =
+                picture.pixelColor(std::clamp(picture.width() / 2 + dx, 0, picture.width() - 1), y);
+            if (c.saturation() > 120 && c.value() > 80) {
+                ++rows;
+                break;
+            }
+        }
     return rows;
 }
 

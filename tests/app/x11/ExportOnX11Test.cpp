@@ -2,7 +2,8 @@
 // that killed runs left in the cache go while one that a live export of another process holds
 // stays, and an export whose Desktop (a small file system of its own) has no room for the video
 // shows the panel's red error line, leaves nothing on the Desktop and no working folder behind;
-// with a read-only Desktop the video goes to the home folder and the success view says so.
+// with a read-only Desktop the video goes to the home folder and the success view says so. A
+// timeline whose picture and sound were deleted is not exported.
 // Needs root for the small file systems; run through with-openbox.
 
 #include "support/ProgramOnX11.h"
@@ -49,6 +50,18 @@ bool showsErrorLine(WId w) {
             if (c.red() > 200 && c.green() < 120 && c.blue() < 120) ++red;
         }
     return red > 30;
+}
+
+// Whether the saved timeline has its video track and no clip on any track.
+bool savedEmpty(const QString& document) {
+    const QJsonArray tracks = timelineIn(document).value(QStringLiteral("tracks")).toArray();
+    bool video = false;
+    for (const auto& track : tracks) {
+        const QJsonObject t = track.toObject();
+        if (!t.value(QStringLiteral("clips")).toArray().isEmpty()) return false;
+        video = video || t.value(QStringLiteral("type")).toString() == QStringLiteral("Video");
+    }
+    return video;
 }
 
 } // namespace
@@ -128,5 +141,40 @@ TEST(ExportOnX11, WithAReadOnlyDesktopTheSuccessViewSaysWhereTheVideoWent) {
         << QDir(home.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
     settled(app.workspace);
     shot(QStringLiteral("program-export-desktop-read-only"));
+    app.stop();
+}
+
+// An imported video's picture and sound selected (the sound with Ctrl) and deleted: Export is
+// refused with the panel's red line saying why, and nothing reaches the Desktop.
+TEST(ExportOnX11, AnEmptiedTimelineIsRefusedAndNothingReachesTheDesktop) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
+    ScopedXdgHome home;
+    const QString desktop = home.path() + QStringLiteral("/Desktop");
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    Program app;
+    app.home = home.path();
+    const QString document =
+        app.startWithImportedVideo(home.path() + QStringLiteral("/Talk.mp4"), 4, home.dataHome());
+    ASSERT_FALSE(document.isEmpty()) << "the program did not open the imported video";
+    const WId w = app.workspace;
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)});
+
+    clickAt(w, places::at(1.0, 0));
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")});
+    clickAt(w, places::at(1.0, 1));
+    xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    key(QStringLiteral("Delete"));
+    ASSERT_TRUE(waitUntil([&] { return savedEmpty(document); }, kPatience)) << "the clips were not deleted";
+
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Export video")}));
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Export Video")}));
+    EXPECT_TRUE(
+        app.control({QStringLiteral("Nothing to export: the timeline is empty")}, QStringLiteral("label")))
+        << "no word of the empty timeline";
+    EXPECT_TRUE(showsErrorLine(w));
+    shot(QStringLiteral("program-export-empty-timeline"));
+    EXPECT_EQ(QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList())
+        << "an export reached the Desktop";
     app.stop();
 }

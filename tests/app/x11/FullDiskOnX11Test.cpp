@@ -68,20 +68,6 @@ QString onlyFolder(const QString& projects) {
     return names.size() == 1 ? projects + QLatin1Char('/') + names.front() : QString();
 }
 
-// The seconds a file holds, as ffprobe reads them; 0 when it reads none.
-double secondsIn(const QString& path) {
-    return run(QStringLiteral("ffprobe"),
-               {"-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1", path})
-        .toDouble();
-}
-
-// The seconds of video the unfinished main video in `folder` holds so far.
-double unfinishedMainVideo(const QString& folder) {
-    const QStringList names =
-        QDir(folder).entryList({QStringLiteral(".main.mov.partial-*")}, QDir::Files | QDir::Hidden);
-    return names.size() == 1 ? secondsIn(folder + QLatin1Char('/') + names.front()) : 0;
-}
-
 } // namespace
 
 TEST(FullDiskOnX11, AFullDiskStopsTheRecordingSaysSoAndTheProjectOpensWithWhatWasWritten) {

@@ -10,13 +10,13 @@
 #include "media/VideoAnalysisActor.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "services/PermissionService.h"
+#include "support/DriverOnX11.h"
 #include "support/SharpDesktop.h"
 #include "ui/kit/AppButton.h"
 #include "ui/recording/SelfieRecordingOverlayView.h"
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -29,12 +29,7 @@ using test::waitUntil;
 
 constexpr int kPatience = 20000;
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+using test::onx11::xdotool;
 
 struct SelfieApp {
     test::ShellFixture f;
@@ -141,24 +136,22 @@ TEST(SelfieOnX11, TheSelfieEntryOpensTheWindowStartWithoutACameraShowsTheErrorAn
     const QString id = QString::number(view->winId());
     ASSERT_TRUE(waitUntil(
         [&] {
-            return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), id})
-                .contains(QStringLiteral("1440x900"));
+            return xdotool({QStringLiteral("getwindowgeometry"), id}).contains(QStringLiteral("1440x900"));
         },
         kPatience))
         << "over the whole primary screen";
-    EXPECT_TRUE(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
+    EXPECT_TRUE(test::onx11::xprop(view->winId(), QStringLiteral("_NET_WM_STATE"))
                     .contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")));
 
     ui::kit::AppButton* start = view->button(QStringLiteral("Start Recording"));
     ASSERT_TRUE(start);
     const QPoint at = start->mapToGlobal(start->rect().center());
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    test::onx11::clickOnScreen(at);
     ASSERT_TRUE(waitUntil([&] { return view->errorText().has_value(); }, kPatience)) << "no error row";
     EXPECT_EQ(view->errorText(), QStringLiteral("No camera selected"));
     EXPECT_EQ(view->controlTitles(), QStringList{QStringLiteral("Start Recording")});
 
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    test::onx11::key(QStringLiteral("Escape"));
     EXPECT_TRUE(waitUntil([&] { return !recording.selfieWindow()->window(); }, kPatience))
         << "Escape left the window open";
 }

@@ -8,6 +8,7 @@
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "services/PermissionService.h"
+#include "support/DriverOnX11.h"
 #include "ui/kit/AppButton.h"
 #include "ui/selection/SelectionCard.h"
 #include "ui/selection/x11/XWindowProbe.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -181,17 +181,13 @@ TEST_F(ShellOnX11, StartStopWorksFromOtherProgramsAndSaysWhenTheKeysAreTaken) {
     EXPECT_EQ(taken.error(), QStringLiteral("Ctrl+Shift+R is already used by another program"));
 
     QSignalSpy activated(shortcut.get(), &platform::GlobalShortcut::activated);
-    ASSERT_EQ(
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+r")}),
-        0);
+    ASSERT_TRUE(test::onx11::key(QStringLiteral("ctrl+shift+r")));
     ASSERT_TRUE(waitUntil([&] { return activated.count() == 1; }, kPatience));
     ASSERT_TRUE(waitUntil([&] { return f.pickerCalls.size() == 1; }, kPatience))
         << "idle: the display picker opens";
 
     f.recording.enter({recording::RecordingState::Kind::recording}, true);
-    ASSERT_EQ(
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+r")}),
-        0);
+    ASSERT_TRUE(test::onx11::key(QStringLiteral("ctrl+shift+r")));
     ASSERT_TRUE(
         waitUntil([&] { return f.recording.calls == QStringList{QStringLiteral("stop")}; }, kPatience));
 

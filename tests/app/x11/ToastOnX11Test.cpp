@@ -3,6 +3,7 @@
 // close button takes it away at once and for good. Run through with-openbox.
 
 #include "platform/x11/X11GlobalShortcut.h"
+#include "support/DriverOnX11.h"
 #include "support/TempDir.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
@@ -26,23 +27,9 @@ namespace {
 
 constexpr int kPatience = 20000;
 
-QString run(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The first window of exactly `title`, or 0.
-WId findWindow(const QString& title) {
-    const QString ids = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
-    return ids.isEmpty() ? 0 : ids.split(QLatin1Char('\n')).first().toULongLong();
-}
-
-QImage capture(WId id) {
-    return QGuiApplication::primaryScreen()->grabWindow(id).toImage();
-}
+using test::onx11::findWindow;
+using test::onx11::grab;
+using test::onx11::xdotool;
 
 bool close(const QColor& a, const QColor& b, int tolerance) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
@@ -90,13 +77,13 @@ TEST(ToastOnX11, TheStartUpWarningShowsAsTheBubbleAndItsCloseButtonRemovesItForG
     WId main = 0;
     ASSERT_TRUE(waitUntil([&] { return (main = findWindow(QStringLiteral("Zavoro"))) != 0; }, kPatience));
 
-    run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)});
-    run({QStringLiteral("key"), QStringLiteral("ctrl+shift+o")});
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+o")});
     WId workspace = 0;
     ASSERT_TRUE(waitUntil([&] { return (workspace = findWindow(QStringLiteral("Zavoro Workspace"))) != 0; },
                           kPatience));
     QImage shot;
-    ASSERT_TRUE(waitUntil([&] { return showsWarningBubble(shot = capture(workspace)); }, kPatience))
+    ASSERT_TRUE(waitUntil([&] { return showsWarningBubble(shot = grab(workspace)); }, kPatience))
         << "no bubble at the workspace window's top centre";
 
     // The close button sits where the bubble's layout puts it for this message.
@@ -106,11 +93,8 @@ TEST(ToastOnX11, TheStartUpWarningShowsAsTheBubbleAndItsCloseButtonRemovesItForG
     const ToastBubbleGeometry g =
         toastBubbleGeometry(shot.width(), QFontMetricsF(font(TextStyle::callout)), message);
     const QPoint closeAt = g.close.center().toPoint();
-    run({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(workspace),
-         QString::number(closeAt.x()), QString::number(closeAt.y())});
-    run({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return !showsWarningBubble(capture(workspace)); }, 3000))
-        << "the bubble stayed";
+    test::onx11::clickAt(workspace, closeAt);
+    ASSERT_TRUE(waitUntil([&] { return !showsWarningBubble(grab(workspace)); }, 3000)) << "the bubble stayed";
 
     // Throughout the toast's own duration (6 s) and past it, it stays gone, on both windows.
     QElapsedTimer since;
@@ -123,7 +107,7 @@ TEST(ToastOnX11, TheStartUpWarningShowsAsTheBubbleAndItsCloseButtonRemovesItForG
               10000);
     EXPECT_FALSE(cameBack) << "the bubble came back after " << since.elapsed() << " ms";
     if (const WId mainAgain = findWindow(QStringLiteral("Zavoro"))) {
-        EXPECT_FALSE(showsWarningBubble(capture(mainAgain)));
+        EXPECT_FALSE(showsWarningBubble(grab(mainAgain)));
     }
 
     app.terminate();

@@ -2,6 +2,7 @@
 // Media fixtures made at test time (FFmpeg's lavfi sources or our own writer) and
 // ffprobe's view of written files.
 
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
@@ -150,6 +152,53 @@ inline std::array<Quarter, 4> cornersOf(const QImage& img) {
     const int l = img.width() / 4, r = img.width() * 3 / 4, t = img.height() / 4, b = img.height() * 3 / 4;
     return {quarterOf(img.pixelColor(l, t)), quarterOf(img.pixelColor(r, t)), quarterOf(img.pixelColor(l, b)),
             quarterOf(img.pixelColor(r, b))};
+}
+
+// The picture a camera stores for `upright` under an EXIF orientation (1 to 8): shown through
+// that orientation, it is `upright` again.
+inline QImage storedForOrientation(const QImage& upright, int orientation) {
+    const auto through = [&](qreal m11, qreal m12, qreal m21, qreal m22) {
+        return upright.transformed(QTransform(m11, m12, m21, m22, 0, 0));
+    };
+    switch (orientation) {
+    case 2:
+        return upright.mirrored(true, false);
+    case 3:
+        return upright.mirrored(true, true);
+    case 4:
+        return upright.mirrored(false, true);
+    case 5:
+        return through(0, 1, 1, 0); // transposed
+    case 6:
+        return through(0, -1, 1, 0); // shown turned a quarter clockwise
+    case 7:
+        return through(0, -1, -1, 0); // transposed across the other diagonal
+    case 8:
+        return through(0, 1, -1, 0); // shown turned a quarter anticlockwise
+    default:
+        return upright;
+    }
+}
+
+// Writes `upright` as a JPEG stored as a camera stores it under `orientation`, the tag in an
+// EXIF block after the file's start; true when written.
+inline bool writeOrientedJpeg(const QString& path, const QImage& upright, int orientation) {
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (!storedForOrientation(upright, orientation).save(&buffer, "JPEG", 95)) return false;
+    }
+    // "Exif\0\0", a little-endian TIFF header and one IFD holding the orientation (0x0112, SHORT)
+    QByteArray exif = QByteArray("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24);
+    exif += char(orientation);
+    exif += QByteArray(3, '\0'); // the value's rest
+    exif += QByteArray(4, '\0'); // no next IFD
+    const int length = int(exif.size()) + 2;
+    const QByteArray app1 = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + exif;
+    jpeg.insert(2, app1); // after the start of image
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size();
 }
 
 // A display matrix (a, b, c, d) and the quarters it shows in the corners of the upright

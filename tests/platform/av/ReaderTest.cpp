@@ -87,6 +87,9 @@ TEST(VideoReader, FilesWhoseClockStartsLaterSeekFrameExactly) {
     const Case cases[] = {
         {"numbered.ts", h264 + QStringList{"-f", "mpegts"}},
         {"numbered.mkv", h264 + QStringList{"-output_ts_offset", "2"}},
+        // a camcorder's: its pictures made whole one behind the decoder
+        {"interlaced.ts", h264 + QStringList{"-flags", "+ildct+ilme", "-x264-params", "tff=1", "-field_order",
+                                             "tt", "-f", "mpegts"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.file);

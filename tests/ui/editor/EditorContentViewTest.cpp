@@ -123,23 +123,22 @@ TEST_F(EditorContentViewTest, AnotherProjectGetsANewEditorStateAndANoneChoiceIsI
 }
 
 TEST(EditorLayout, TimelineHeightsAndPanelWidths) {
+    // The timeline opens with the height its rows take (toolbar 44, line 1, ruler 28, rows of
+    // 44 and half a row to spare), never more than 480; a side panel leaves it as it is.
     struct Case {
-        double chosen;
+        double rows;
+        double opening;
+    };
+    for (const Case& c : {Case{0, 95}, Case{3, 227}, Case{8, 447}, Case{9, 480}, Case{20, 480}})
+        EXPECT_DOUBLE_EQ(L::openingTimelineHeight(44 + 1 + 28 + 44 * c.rows + 22), c.opening) << c.rows;
+    struct Width {
         ActivePanel panel;
-        double timeline;
-        int panelWidth;
+        int width;
     };
-    const Case cases[] = {
-        {480, ActivePanel::none, 480, 0},
-        {480, ActivePanel::layout, 420, 280},
-        {380, ActivePanel::magicZoom, 350, 280},
-        {400, ActivePanel::exportPanel, 350, 320},
-        {600, ActivePanel::textProperties, 540, 280},
-    };
-    for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(L::effectiveTimelineHeight(c.chosen, c.panel), c.timeline) << c.chosen;
-        EXPECT_EQ(L::sidePanelWidth(c.panel), c.panelWidth);
-    }
+    for (const Width& w :
+         {Width{ActivePanel::none, 0}, Width{ActivePanel::layout, 280}, Width{ActivePanel::magicZoom, 280},
+          Width{ActivePanel::exportPanel, 320}, Width{ActivePanel::textProperties, 280}})
+        EXPECT_EQ(L::sidePanelWidth(w.panel), w.width);
     EXPECT_DOUBLE_EQ(L::draggedTimelineHeight(480, -1000), 600);
     EXPECT_DOUBLE_EQ(L::draggedTimelineHeight(480, 1000), 350);
     EXPECT_DOUBLE_EQ(L::draggedTimelineHeight(480, -20), 500);
@@ -153,26 +152,28 @@ TEST(EditorLayout, ASmallWindowSharesItsHeightBetweenPreviewAndTimeline) {
         const char* what;
         double mainHeight; // the main area's; 12 of it go to the divider
         double min, max;
-        double opened; // the default 480 as shown, no side panel
-        double withPanel;
+        double opened;  // a timeline of two rows (183) as shown
+        double dragged; // one dragged to 480 as shown
     };
     const Case cases[] = {
-        {"tall", 1000, 350, 600, 480, 420},          {"1280 × 800", 800, 350, 588, 480, 420},
-        {"700 high", 700, 338, 488, 480, 420},       {"1920 × 1080 at scale 2", 540, 178, 328, 328, 268},
-        {"400 high", 400, 117, 232.8, 232.8, 172.8}, {"below one row", 100, 52.8, 52.8, 52.8, 52.8},
+        {"tall", 1000, 350, 600, 350, 480},        {"1280 × 800", 800, 350, 588, 350, 480},
+        {"700 high", 700, 338, 488, 338, 480},     {"1920 × 1080 at scale 2", 540, 178, 328, 183, 328},
+        {"400 high", 400, 117, 232.8, 183, 232.8}, {"below one row", 100, 52.8, 52.8, 52.8, 52.8},
     };
     for (const Case& c : cases) {
         const L::TimelineLimits limits = L::timelineLimits(c.mainHeight);
         EXPECT_NEAR(limits.min, c.min, 1e-9) << c.what;
         EXPECT_NEAR(limits.max, c.max, 1e-9) << c.what;
-        EXPECT_NEAR(L::fittedTimelineHeight(480, ActivePanel::none, c.mainHeight), c.opened, 1e-9) << c.what;
-        EXPECT_NEAR(L::fittedTimelineHeight(480, ActivePanel::layout, c.mainHeight), c.withPanel, 1e-9)
+        EXPECT_NEAR(L::fittedTimelineHeight(L::openingTimelineHeight(183), c.mainHeight), c.opened, 1e-9)
             << c.what;
+        EXPECT_NEAR(L::fittedTimelineHeight(480, c.mainHeight), c.dragged, 1e-9) << c.what;
         const double preview = c.mainHeight - 12 - limits.max;
         EXPECT_GE(preview + 1e-9, std::min(200.0, 0.4 * (c.mainHeight - 12))) << c.what;
     }
 }
 
+// The editor opens with the timeline as high as its rows need within the divider's limits, so
+// the preview takes the rest; a side panel opening or closing leaves the divider where it is.
 TEST_F(EditorContentViewTest, TheEditorLaysOutPreviewDividerTimelinePanelAndStrip) {
     project::ProjectPtr shown = addProject(QStringLiteral("Layout"));
     editor::EditorContentView page(environment(), shown);
@@ -182,16 +183,28 @@ TEST_F(EditorContentViewTest, TheEditorLaysOutPreviewDividerTimelinePanelAndStri
     editor::EditorView* view = page.editorView();
     ASSERT_TRUE(view && view->isLoaded());
     EXPECT_EQ(view->toolbar()->geometry(), QRect(1400 - 48, 0, 48, 1000));
-    EXPECT_EQ(view->timeline()->height(), 480);
+    EXPECT_EQ(view->timeline()->height(), 350) << "the rows need less than the divider's lower limit";
+    EXPECT_EQ(view->preview()->height(), 1000 - 350 - 12 - 32);
     EXPECT_EQ(view->divider()->height(), 12);
     EXPECT_EQ(view->divider()->y() + 12, view->timeline()->y());
     EXPECT_EQ(view->mainArea()->width(), 1400 - 48);
+    keepShot(page, QStringLiteral("editor-page"));
 
+    for (const double chosen : {350.0, 480.0, 600.0}) {
+        view->setTimelineHeight(chosen);
+        for (const ActivePanel panel : {ActivePanel::layout, ActivePanel::exportPanel, ActivePanel::none}) {
+            if (panel == ActivePanel::none)
+                view->viewModel().closePanel();
+            else
+                view->viewModel().openPanel(panel);
+            view->finishAnimations();
+            EXPECT_EQ(view->timeline()->height(), int(chosen)) << chosen << " " << int(panel);
+        }
+    }
     view->viewModel().openPanel(ActivePanel::layout);
     view->finishAnimations();
     ASSERT_NE(view->sidePanel(), nullptr);
     EXPECT_EQ(view->sidePanel()->geometry(), QRect(1400 - 48 - 280, 0, 280, 1000));
-    EXPECT_EQ(view->timeline()->height(), 420);
     EXPECT_EQ(view->mainArea()->width(), 1400 - 48 - 280);
     EXPECT_EQ(view->toolbar()->x(), 1400 - 48) << "the strip does not move";
 
@@ -202,13 +215,11 @@ TEST_F(EditorContentViewTest, TheEditorLaysOutPreviewDividerTimelinePanelAndStri
     view->viewModel().closePanel();
     view->finishAnimations();
     EXPECT_EQ(view->sidePanel(), nullptr);
-    EXPECT_EQ(view->timeline()->height(), 480);
-    keepShot(page, QStringLiteral("editor-page"));
 }
 
-// In a window as low as a 1920 × 1080 screen at scale 2 leaves, the preview keeps a good part of
-// the height, the divider's limits follow, and the timeline's toolbar folds beside the export
-// panel, the widest.
+// In a window as low as a 1920 × 1080 screen at scale 2 leaves, the preview takes what the
+// timeline's rows leave, the divider's limits follow, and the timeline's toolbar folds beside
+// the export panel, the widest.
 TEST_F(EditorContentViewTest, ASmallWindowKeepsThePreviewAndTheDividerMovesWithinItsLimits) {
     editor::EditorContentView page(environment(), addProject(QStringLiteral("Small")));
     page.resize(912 + 48, 540);
@@ -216,15 +227,18 @@ TEST_F(EditorContentViewTest, ASmallWindowKeepsThePreviewAndTheDividerMovesWithi
     settle();
     editor::EditorView* view = page.editorView();
     ASSERT_TRUE(view && view->isLoaded());
-    EXPECT_EQ(view->timeline()->height(), 328);
-    EXPECT_EQ(view->preview()->height(), 540 - 328 - 12 - 32);
+    auto* timelineView = static_cast<timeline::EditorTimelineView*>(view->timeline());
+    const int rows = int(std::lround(timelineView->heightForRows()));
+    EXPECT_EQ(rows, 44 + 1 + 28 + 2 * 44 + 22) << "a video and its sound";
+    EXPECT_EQ(view->timeline()->height(), rows);
+    EXPECT_EQ(view->preview()->height(), 540 - rows - 12 - 32);
     EXPECT_EQ(view->divider()->minHeight(), 178);
     EXPECT_EQ(view->divider()->maxHeight(), 328);
     keepShot(page, QStringLiteral("editor-page-small"));
     view->viewModel().openPanel(ActivePanel::exportPanel);
     view->finishAnimations();
-    EXPECT_EQ(view->timeline()->height(), 268);
-    auto* toolbar = static_cast<timeline::EditorTimelineView*>(view->timeline())->toolbar();
+    EXPECT_EQ(view->timeline()->height(), rows);
+    auto* toolbar = timelineView->toolbar();
     EXPECT_GT(toolbar->foldedGroupCount(), 0);
     // Nothing the toolbar shows lies over anything else it shows.
     std::vector<QRect> shown;

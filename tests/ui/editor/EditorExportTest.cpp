@@ -70,6 +70,36 @@ TEST_F(ExportPanelModelTest, FreshChoicesAndTheirLabels) {
         EXPECT_EQ(editor::ExportPanelModel::cancelTitle(t.progress), QString::fromLatin1(t.text));
 }
 
+// How long a running export still takes, from its pace so far, and how the strip and the
+// panel say it.
+TEST(ExportTimeLeft, ThePaceSoFarGivesTheTimeLeftInWholeMinutes) {
+    struct Pace {
+        double elapsed, progress;
+        std::optional<double> left;
+    };
+    for (const Pace p : {Pace{2.0, 0.5, std::nullopt}, Pace{100, 0.005, std::nullopt}, Pace{60, 0.25, 180},
+                         Pace{3, 0.01, 297}, Pace{600, 1.0, 0}, Pace{NAN, 0.5, std::nullopt}}) {
+        const auto left = zavoro::editor::EditorExport::estimatedSecondsLeft(p.elapsed, p.progress);
+        ASSERT_EQ(left.has_value(), p.left.has_value()) << p.elapsed << " " << p.progress;
+        if (left) {
+            EXPECT_NEAR(*left, *p.left, 1e-9) << p.elapsed << " " << p.progress;
+        }
+    }
+    struct Text {
+        std::optional<double> seconds;
+        const char* said;
+        const char* compact;
+    };
+    for (const Text t : {Text{std::nullopt, "", ""}, Text{0, "Less than a minute left", "<1 min"},
+                         Text{59.9, "Less than a minute left", "<1 min"},
+                         Text{60, "About 1 min left", "1 min"}, Text{7.2 * 60, "About 8 min left", "8 min"},
+                         Text{3600, "About 1 h left", "1 h"}, Text{3900, "About 1 h 5 min left", "1 h 5"}}) {
+        EXPECT_EQ(editor::ExportPanelModel::timeLeftText(t.seconds), QString::fromUtf8(t.said));
+        EXPECT_EQ(editor::ExportPanelModel::timeLeftText(t.seconds, true), QString::fromUtf8(t.compact));
+    }
+    EXPECT_EQ(editor::ExportPanelModel::percentText(0.379), QStringLiteral("37%"));
+}
+
 TEST_F(ExportPanelModelTest, AnHdrRecordingChoosesHdrWithHevcAndHevcStaysWithHdr) {
     project::ProjectPtr p = addProject(QStringLiteral("HDR"), QDateTime::currentDateTimeUtc(), false);
     p->setRecordedColorMode(QStringLiteral("hdr"));
@@ -315,6 +345,10 @@ TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgai
     ASSERT_TRUE(waitFor([&] { return run.isExporting(); }, 20, &scheduler));
     panel = panelOf(view);
     EXPECT_EQ(panel->exportButton()->title(), editor::ExportPanelModel::cancelTitle(run.exportProgress()));
+    run.exportSecondsLeft.set(90);
+    EXPECT_TRUE(panel->timeLeftLine()->isVisible());
+    EXPECT_EQ(panel->timeLeftLine()->text(), QStringLiteral("About 2 min left"));
+    keepShot(*panel, QStringLiteral("export-panel-time-left"));
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton); // cancel
     EXPECT_FALSE(run.isExporting());
     if (run.isExportStopping()) {

@@ -179,11 +179,30 @@ TEST_F(EditorToolbarTest, ExportButtonShowsProgressOnlyWhileExportingAndThenCanc
     EXPECT_EQ(exportButton->buttonStyle(), AppButtonStyle::soft);
     ASSERT_TRUE(exportButton->progress().has_value());
     EXPECT_DOUBLE_EQ(*exportButton->progress(), 0.4);
+    // With the panel closed the strip shows how far the run is and how long it still takes,
+    // and the fill stands out plainly from the rest of the button.
+    QWidget* caption = strip->exportProgress();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->accessibleDescription(), QStringLiteral("40% exported"));
+    vm->videoExport().exportSecondsLeft.set(7.2 * 60);
+    EXPECT_EQ(caption->accessibleDescription(), QStringLiteral("40% exported, about 8 min left"));
+    exportButton->finishAnimations();
+    const QImage button = exportButton->grab().toImage();
+    const auto sample = [&](double fy) {
+        return button.pixelColor(button.width() / 2 + button.width() / 4, int(button.height() * fy));
+    };
+    const QColor filled = sample(0.9), empty = sample(0.15);
+    const int apart = std::abs(filled.red() - empty.red()) + std::abs(filled.green() - empty.green()) +
+                      std::abs(filled.blue() - empty.blue());
+    EXPECT_GT(apart, 90) << filled.name().toStdString() << " over " << empty.name().toStdString();
+    keepShot(*strip, QStringLiteral("editor-strip-exporting"));
     vm->openPanel(ActivePanel::layout);
     tap("export");
     EXPECT_FALSE(vm->videoExport().isExporting());
     EXPECT_EQ(vm->activePanel(), ActivePanel::layout) << "cancelling opens no panel";
     EXPECT_EQ(exportButton->symbol(), QStringLiteral("square.and.arrow.up"));
+    EXPECT_FALSE(caption->isVisible());
 }
 
 // Answers the open dialog once it shows: picks `file`, or cancels with an empty one; keeps

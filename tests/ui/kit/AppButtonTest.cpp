@@ -132,7 +132,9 @@ TEST_F(AppButtonRender, RepaintsWhenTheThemeSwitches) {
     b.resize(120, 44);
     b.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
-    QTest::qWait(20);
+    // The paints the showing asked for are done before the watch starts.
+    b.finishAnimations();
+    QCoreApplication::processEvents();
     bool repainted = false;
     struct Watch : QObject {
         bool* flag;

@@ -58,6 +58,43 @@ TEST(MenuLookTest, MenusDrawInTheThemesColoursAndFollowASwitchOfTheTheme) {
     QApplication::setPalette(QPalette(), "QMenu"); // the other tests of this program see Qt's own
 }
 
+// As the application starts them: the tool tips' share of the application's palette must not
+// take the menus' and dialogs' own palettes away, at the start or after a switch.
+TEST(MenuLookTest, MenusAndDialogsKeepTheThemeBesideTheToolTipsAtTheStartAndAfterEachSwitch) {
+    test::ScopedXdgHome home;
+    core::UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    defaults.setString("themeMode", "dark");
+    ui::kit::ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    const QPalette appBefore = QApplication::palette(), tipsBefore = QToolTip::palette();
+    const QString styleBefore = QApplication::style()->name();
+    ui::kit::followThemeInPopups(theme);
+    QMenu early; // made before the switches, as a view's menu is
+    early.addAction(QStringLiteral("Delete Track"));
+    for (const ui::kit::ThemeMode mode :
+         {ui::kit::ThemeMode::dark, ui::kit::ThemeMode::light, ui::kit::ThemeMode::dark}) {
+        theme.setThemeMode(mode);
+        QCoreApplication::processEvents();
+        const ui::kit::ThemeColors& c = theme.colors();
+        SCOPED_TRACE(rawValue(mode).toStdString());
+        QMenu menu;
+        menu.addAction(QStringLiteral("Copy Track"));
+        for (QMenu* m : {&menu, &early}) {
+            m->ensurePolished();
+            m->resize(m->sizeHint());
+            const QImage drawn = m->grab().toImage();
+            const QColor ground = drawn.pixelColor(drawn.width() - 6, drawn.height() / 2);
+            EXPECT_LT(distance(ground, c.backgroundSecondary), 12) << ground.name().toStdString();
+            EXPECT_EQ(m->palette().color(QPalette::Text), c.textPrimary);
+        }
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Import Subtitles"), QStringLiteral("Replace?"));
+        box.ensurePolished();
+        EXPECT_EQ(box.palette().color(QPalette::Window), c.backgroundPrimary);
+    }
+    QApplication::setPalette(appBefore);
+    QToolTip::setPalette(tipsBefore);
+    QApplication::setStyle(styleBefore);
+}
+
 // How many pixels of two same-size pictures differ clearly.
 int differing(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return -1;

@@ -140,7 +140,7 @@ TEST_F(ToastOverlayTest, TheCloseButtonRemovesTheBubbleAtOnceAndThePendingRemova
     EXPECT_EQ(overlay->shownMessage(), QString());
     // it slides and fades out, then is gone
     QTRY_VERIFY(!overlay->drawnToast().has_value());
-    QTest::qWait(300);
+    zavoro::test::letEventsRunFor(300);
     EXPECT_FALSE(toasts.currentToast().has_value());
 }
 

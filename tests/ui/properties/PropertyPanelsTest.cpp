@@ -144,15 +144,23 @@ TEST(PropertyPanels, TypingWritesEveryKeystrokeAndOneFieldSessionIsOneUndoStep) 
         QTest::keyClick(&field, c);
         expected += c;
         EXPECT_EQ(f.clip(id)->clipData.get<zavoro::timeline::TextClipData>()->text, expected);
+        EXPECT_EQ(QString::fromStdString(f.clip(id)->name), QString::fromStdString(expected).trimmed())
+            << "the clip's label follows its words";
     }
     QTest::keyClick(&field, Qt::Key_Return); // the session ends
     QTest::keyClick(&field, '!');
     EXPECT_EQ(f.clip(id)->clipData.get<zavoro::timeline::TextClipData>()->text, "Hi all!");
     EXPECT_EQ(f.vm.undoStack().size(), before + 2);
+    // Undo and redo show in the field too, not only in the preview.
     f.vm.undo();
     EXPECT_EQ(f.clip(id)->clipData.get<zavoro::timeline::TextClipData>()->text, "Hi all");
+    EXPECT_EQ(field.text(), "Hi all");
     f.vm.undo();
     EXPECT_EQ(f.clip(id)->clipData.get<zavoro::timeline::TextClipData>()->text, "Hi");
+    EXPECT_EQ(field.text(), "Hi");
+    EXPECT_EQ(f.clip(id)->name, "Hi");
+    f.vm.redo();
+    EXPECT_EQ(field.text(), "Hi all");
 }
 
 TEST(PropertyPanels, ASelectionChangeFillsTheFieldsWithoutWritingAndEditsKeepTheTimingsOfUnchangedWords) {

@@ -544,11 +544,9 @@ TEST(FloatingBar, CameraSourcesWithoutACameraSayWhyNothingStarts) {
     bar.show();
     const QString camera =
         QStringLiteral("Camera is not available: No camera is connected (no video device was found)");
-    // The iPhone's screen comes in through a video device too, but its control says what the
-    // iPhone needs rather than what a camera does.
-    const QString iPhone =
-        QStringLiteral("To record an iPhone or iPad, connect it with a USB cable: its screen "
-                       "is recorded through a video device, and none can be used now.");
+    // The iPhone's control says what this system cannot do rather than what a camera needs.
+    const QString iPhone = QStringLiteral("An iPhone's or iPad's screen cannot be recorded on this system: "
+                                          "connected ones are listed, but not captured.");
     const std::pair<const char*, QString> cases[] = {
         {"camera", camera}, {"cameraOnly", camera}, {"iphone", iPhone}};
     for (const auto& [id, expected] : cases) {
@@ -557,6 +555,14 @@ TEST(FloatingBar, CameraSourcesWithoutACameraSayWhyNothingStarts) {
         EXPECT_TRUE(waitUntil([&] { return !told.isEmpty(); })) << id << " said nothing";
         EXPECT_EQ(told, QStringList{expected}) << id;
     }
+    // Every device and source control says what it is when the pointer rests on it, and the
+    // camera sources that there is no camera.
+    for (const char* id : {"camera", "mic", "system", "display", "cameraOnly", "iphone", "teleprompter_menu"})
+        EXPECT_FALSE(bar.control(QString::fromLatin1(id))->toolTip().isEmpty()) << id;
+    for (const char* id : {"camera", "cameraOnly"})
+        EXPECT_EQ(bar.control(QString::fromLatin1(id))->toolTip(),
+                  QStringLiteral("No camera is connected (no video device was found)"))
+            << id;
 }
 
 // The bar's menus are drawn in the kit's menu look: the current teleprompter mode, and only it,

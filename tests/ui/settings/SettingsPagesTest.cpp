@@ -166,6 +166,16 @@ TEST(SettingsTab, ShortcutsShowTheMenusKeysAndWhetherTheGlobalGrabHolds) {
     ShortcutsSection refused(t.theme, {}, "another program holds Ctrl+Shift+R");
     EXPECT_EQ(refused.findChild<QLabel*>("globalShortcutNote")->text(),
               "Only while Zavoro is active: another program holds Ctrl+Shift+R");
+    // Every shortcut says where it works: Cancel from other programs only while a recording
+    // starts or runs, the editor's and the windows' inside Zavoro.
+    EXPECT_EQ(held.findChild<QLabel*>("cancelShortcutNote")->text(),
+              "From any program during a countdown or a recording; Escape also ends the countdown");
+    EXPECT_EQ(refused.findChild<QLabel*>("cancelShortcutNote")->text(),
+              "Only while Zavoro is active, during a countdown or a recording");
+    QStringList places;
+    for (const QLabel* where : held.findChildren<QLabel*>("shortcutsWhere"))
+        places << where->text();
+    EXPECT_EQ(places, (QStringList{"In the editor", "While a Zavoro window is active"}));
     const auto rows = refused.findChildren<ShortcutRow*>();
     ASSERT_EQ(rows.size(), 7u);
     int twoCaps = 0;

@@ -287,6 +287,23 @@ TEST_F(TimelineMouse, AGapMarkerClosesItsGap) {
     EXPECT_TRUE(area().rows()[0].gaps.empty());
 }
 
+// A double click where a gap's marker sits (the middle of an empty stretch, as often aimed at
+// the row) leaves the clips where they are; only a single click closes the gap.
+TEST_F(TimelineMouse, ADoubleClickOnAGapMarkerMovesNoClip) {
+    const auto& row = area().rows()[2]; // text: Title 1 … 3, Credits 4 … 5
+    const auto leading = std::find_if(row.gaps.begin(), row.gaps.end(),
+                                      [](const auto& gap) { return !gap.clipBeforeId.has_value(); });
+    ASSERT_NE(leading, row.gaps.end());
+    const std::size_t gaps = row.gaps.size();
+    const QPoint at = area().gapMarkerCentre(2, *leading).toPoint(); // 0 … 1, before Title
+    const zavoro::timeline::EditorTimeline before = vm->timeline();
+    QTest::mouseDClick(rows(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_NEAR(clip(ids[3])->startTime, 1.0, 1e-9);
+    EXPECT_EQ(vm->timeline(), before);
+    EXPECT_EQ(area().rows()[2].gaps.size(), gaps);
+}
+
 TEST_F(TimelineMouse, LockedRowsTakeNoClicksAndShowNoGapMarkers) {
     vm->toggleTrackLock(*trackHolding(ids[3]));
     settle();
@@ -397,7 +414,8 @@ TEST_F(TimelineMouse, ToolbarToolsZoomAndUndo) {
     EXPECT_TRUE(clip(ids[4]));
     EXPECT_TRUE(bar.button(QStringLiteral("redo"))->isEnabled());
     vm->seek(1.5);
-    EXPECT_EQ(bar.timeText(), QStringLiteral("00:01:15 / 00:05:00"));
+    // Minutes and seconds, and the frame marked as one: never read as hours.
+    EXPECT_EQ(bar.timeText(), QStringLiteral("00:01+15f / 00:05+00f"));
 }
 
 TEST_F(TimelineMouse, PlaybackTurnsThePageAndAReturnToTheStartScrollsBack) {

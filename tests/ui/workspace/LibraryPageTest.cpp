@@ -4,6 +4,7 @@
 #include "ui/workspace/VideoListView.h"
 
 #include "WorkspaceFixture.h"
+#include "core/Files.h"
 #include "platform/av/AvFixtures.h"
 #include "project/ProjectRepository.h"
 #include "services/ToastManager.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -72,6 +74,9 @@ TEST_F(LibraryPage, ALibraryStillLoadingClaimsNoEmptinessAndFillsWhenItsLoadIsIn
     view.resize(1100, 760);
     view.show();
     EXPECT_FALSE(view.list()->showsEmptyState());
+    // The header says that the list is still being read.
+    EXPECT_TRUE(view.list()->showsLoadingSign());
+    EXPECT_EQ(view.list()->grid()->accessibleDescription(), view.list()->loadingText());
     auto shots = [&](const QString& name) {
         for (bool dark : {false, true})
             for (double dpr : {1.0, 2.0}) {
@@ -83,6 +88,8 @@ TEST_F(LibraryPage, ALibraryStillLoadingClaimsNoEmptinessAndFillsWhenItsLoadIsIn
     shots(QStringLiteral("library-loading"));
     ASSERT_TRUE(test::waitUntil([&] { return loading.hasLoaded() && view.list()->countText() == "30"; }));
     EXPECT_FALSE(view.list()->showsEmptyState());
+    EXPECT_FALSE(view.list()->showsLoadingSign());
+    EXPECT_EQ(view.list()->grid()->accessibleDescription(), QString());
     shots(QStringLiteral("library-loaded"));
 
     // Shown again (back from the editor): its refresh reads nothing, as nothing changed.
@@ -94,6 +101,43 @@ TEST_F(LibraryPage, ALibraryStillLoadingClaimsNoEmptinessAndFillsWhenItsLoadIsIn
     ASSERT_TRUE(test::waitUntil([&] { return loads > 0 && !loading.isLoading(); }));
     EXPECT_EQ(loading.documentsRead(), read);
     EXPECT_EQ(view.list()->countText(), QStringLiteral("30"));
+}
+
+TEST_F(LibraryPage, AProjectWhoseDocumentDoesNotReadIsNamedInAToastOnceAndItsFolderStays) {
+    add(QStringLiteral("Fine"), 5);
+    const auto damaged = add(QStringLiteral("Quarterly review"), 10);
+    const QString document = damaged->folder() + QStringLiteral("/project.json");
+    QByteArray bytes = *zavoro::core::files::readAll(document);
+    bytes.replace("\"duration\": 75.9", "\"duration\": \"75.9\"");
+    ASSERT_TRUE(bytes.contains("\"duration\": \"75.9\""));
+    {
+        QFile f(document);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    zavoro::project::ProjectRepository loading(zavoro::project::ProjectRepository::Loading::inBackground);
+    zavoro::ui::workspace::LibraryContentView view({loading, theme, toasts, nullptr}, {},
+                                                   [](const zavoro::project::ProjectPtr&) {});
+    ASSERT_TRUE(test::waitUntil([&] { return loading.hasLoaded(); }));
+    ASSERT_TRUE(toasts.currentToast());
+    EXPECT_EQ(toasts.currentToast()->message,
+              QStringLiteral("“Quarterly review” cannot be opened: its project.json could not be read "
+                             "(duration: expected a number). Its folder was left as it is."));
+    EXPECT_EQ(toasts.currentToast()->style, zavoro::services::ToastManager::ToastStyle::error);
+    EXPECT_EQ(view.list()->countText(), QStringLiteral("1"));
+    // Reloads read nothing new and say nothing more; the document stays as it was.
+    toasts.dismiss();
+    int loads = 0;
+    QObject::connect(&loading, &zavoro::project::ProjectRepository::loaded, [&] { ++loads; });
+    loading.loadProjectsInBackground();
+    ASSERT_TRUE(test::waitUntil([&] { return loads > 0; }));
+    EXPECT_FALSE(toasts.currentToast());
+    EXPECT_EQ(*zavoro::core::files::readAll(document), bytes);
+    // A library page made later names it too.
+    zavoro::ui::workspace::LibraryContentView later({loading, theme, toasts, nullptr}, {},
+                                                    [](const zavoro::project::ProjectPtr&) {});
+    ASSERT_TRUE(toasts.currentToast());
+    EXPECT_TRUE(toasts.currentToast()->message.startsWith(QStringLiteral("“Quarterly review”")));
 }
 
 TEST_F(LibraryPage, ChipsSelectTheFilterAndTheListFollowsWithItsEmptyState) {
@@ -297,7 +341,12 @@ TEST_F(LibraryPage, LooksInBothThemesAndScales) {
         saveShot(render(*view, Qt::transparent, 1.0), QStringLiteral("library-empty-") + theme);
         view->setSearchText({});
         view->presentRename(store.projects().first());
-        QTest::qWait(300);
+        ASSERT_TRUE(zavoro::test::waitUntil([&] {
+            const auto* drawer = view->renameDrawer();
+            return drawer &&
+                   drawer->x() == view->width() - zavoro::ui::workspace::RenameProjectDrawer::kWidth &&
+                   !drawer->graphicsEffect();
+        })) << "the drawer comes to rest";
         saveShot(render(*view, Qt::transparent, 1.0), QStringLiteral("library-rename-") + theme);
     }
 }

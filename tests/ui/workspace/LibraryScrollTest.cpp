@@ -68,12 +68,7 @@ struct LibraryScroll : ::testing::Test, ThemeFixture {
             zavoro::ui::workspace::LibraryContentView::Services{store, theme, toasts, nullptr}, QString(),
             [](const zavoro::project::ProjectPtr&) {});
         view->resize(1100, 760);
-        QSignalSpy reloads(&store, &zavoro::project::ProjectRepository::objectWillChange);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        // The store reloads shortly after the grid shows (and the grid forgets its hover): past it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reloads.count() > 0; }, 5000));
-        QTest::qWait(20);
+        EXPECT_TRUE(zavoro::ui::workspace::test::showPastFirstReload(*view, store));
         return view;
     }
     static int top(QWidget* w, QWidget* in) { return w->mapTo(in, QPoint()).y(); }
@@ -147,7 +142,7 @@ TEST_F(LibraryScroll, ScrollingToTheEndLoadsFiftyMoreAtATime) {
     zavoro::ui::workspace::ProjectListModel& model = view->list()->model();
     QScrollBar* bar = view->scrollArea()->scrollBar();
     ASSERT_EQ(model.shownProjectCount(), 50);
-    QTest::qWait(50);
+    zavoro::test::letEventsRunFor(50);
     EXPECT_EQ(model.shownProjectCount(), 50) << "nothing more while the loading row is out of sight";
     bar->setValue(bar->maximum());
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.shownProjectCount() == 100; }, 3000));
@@ -170,8 +165,8 @@ TEST_F(LibraryScroll, KeysMoveThroughTheCardsAndBringTheCurrentOneIntoView) {
     QScrollBar* bar = scroll->scrollBar();
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
-    QTest::qWait(10);
-    ASSERT_EQ(bar->value(), 0);
+    zavoro::test::letEventsRunFor(10);
+    ASSERT_EQ(bar->value(), 0) << "the first card is in view: nothing scrolls";
     auto cardInView = [&] {
         const QRect r =
             grid->visualRect(grid->currentIndex()).translated(grid->viewport()->mapTo(scroll, QPoint()));
@@ -180,20 +175,22 @@ TEST_F(LibraryScroll, KeysMoveThroughTheCardsAndBringTheCurrentOneIntoView) {
     // Down, row by row: a card below the page's edge is brought up, the chips going first.
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(grid, Qt::Key_Down);
-        QTest::qWait(10);
-        EXPECT_TRUE(cardInView()) << i;
+        EXPECT_TRUE(zavoro::test::waitUntil(cardInView)) << i;
     }
     EXPECT_GT(bar->value(), 0);
     EXPECT_GT(grid->currentIndex().row(), 0);
 
     QTest::keyClick(grid, Qt::Key_End);
-    QTest::qWait(10);
+    ASSERT_TRUE(zavoro::test::waitUntil(
+        [&] { return grid->currentIndex().row() == grid->model()->rowCount() - 1 && cardInView(); }));
     EXPECT_EQ(grid->currentIndex().row(), grid->model()->rowCount() - 1);
     EXPECT_TRUE(cardInView());
     EXPECT_GT(bar->value(), scroll->collapsibleHeight()) << "the chips are gone";
 
     QTest::keyClick(grid, Qt::Key_Home);
-    QTest::qWait(10);
+    ASSERT_TRUE(zavoro::test::waitUntil([&] {
+        return grid->currentIndex().row() == 0 && cardInView() && grid->verticalScrollBar()->value() == 0;
+    }));
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_TRUE(cardInView());
     EXPECT_EQ(grid->verticalScrollBar()->value(), 0);

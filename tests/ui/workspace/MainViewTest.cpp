@@ -68,7 +68,7 @@ struct MainViewRules : ::testing::Test {
 
 TEST_F(MainViewRules, ShowsNothingDuringTheFirstMomentThenOnboardingOrTheBar) {
     auto view = make();
-    QTest::qWait(150);
+    test::letEventsRunFor(150);
     EXPECT_FALSE(gateAnswer) << "the permissions are checked only after 0.3 s";
     EXPECT_EQ(view->page(), ui::workspace::MainView::Page::nothing);
     passGate(*view, false);

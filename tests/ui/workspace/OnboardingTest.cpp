@@ -3,8 +3,10 @@
 #include "WorkspaceFixture.h"
 #include "services/ToastManager.h"
 #include "ui/kit/AppButton.h"
+#include "ui/kit/Style.h"
 
 #include <QAccessible>
+#include <QGraphicsOpacityEffect>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,7 +135,7 @@ TEST_F(OnboardingView, ThePollNeverHasTwoProbesOut) {
         const bool before = view->isChecking();
         view->checkAllPermissions();
         if (before && !view->isChecking()) ++overlaps;
-        QTest::qWait(2);
+        test::letEventsRunFor(2);
     }
     EXPECT_EQ(overlaps, 0);
     ASSERT_TRUE(test::waitUntil(
@@ -148,7 +150,13 @@ TEST_F(OnboardingView, LooksInBothThemes) {
         ASSERT_TRUE(test::waitUntil(
             [&] { return view->statuses().camera != zavoro::services::PermissionStatus::notDetermined; },
             10000));
-        QTest::qWait(700);
+        // The content has come in: its fade is full and its spring at rest.
+        auto* entrance =
+            view->findChild<zavoro::ui::kit::SpringAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* fade = view->findChild<QGraphicsOpacityEffect*>();
+        ASSERT_TRUE(entrance && fade);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return fade->opacity() == 1.0 && entrance->state() == QAbstractAnimation::Stopped; }));
         const QImage shot = render(*view, Qt::transparent, 2.0);
         EXPECT_TRUE(
             near(pixelAt(shot, {3, 3}), dark ? zavoro::ui::kit::ThemeColors::dark().backgroundPrimary

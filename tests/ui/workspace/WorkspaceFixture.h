@@ -3,12 +3,17 @@
 // home (no desktop portal), renders of a widget at a scale, and colour comparisons.
 
 #include "core/UserDefaults.h"
+#include "project/ProjectRepository.h"
 #include "support/TempDir.h"
 #include "support/ViewProbes.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/workspace/LibraryContentView.h"
+#include "ui/workspace/ProjectListModel.h"
+#include "ui/workspace/VideoListView.h"
 
 #include <QDBusConnection>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -39,6 +44,23 @@ using zavoro::test::pixelAt;
 inline void saveShot(const QImage& image, const QString& name) {
     const QString dir = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
     if (!dir.isEmpty()) image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Shows the library page and waits until its grid has taken the reload the store makes shortly
+// after the grid shows (the grid forgets its hover then), so a test starts past it.
+inline bool showPastFirstReload(LibraryContentView& view, project::ProjectRepository& store) {
+    bool reloaded = false;
+    bool refreshed = false;
+    const auto reload =
+        QObject::connect(&store, &project::ProjectRepository::objectWillChange, [&] { reloaded = true; });
+    const auto refresh = QObject::connect(&view.list()->model(), &ProjectListModel::countsChanged,
+                                          [&] { refreshed = refreshed || reloaded; });
+    view.show();
+    const bool done =
+        QTest::qWaitForWindowExposed(&view) && zavoro::test::waitUntil([&] { return refreshed; });
+    QObject::disconnect(reload);
+    QObject::disconnect(refresh);
+    return done;
 }
 
 } // namespace zavoro::ui::workspace::test

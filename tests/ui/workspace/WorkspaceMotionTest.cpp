@@ -49,12 +49,7 @@ struct Motions : ::testing::Test, ThemeFixture {
             [](const zavoro::project::ProjectPtr&) {});
         view->setMotionClock(clock);
         view->resize(1100, 760);
-        QSignalSpy reloads(&store, &zavoro::project::ProjectRepository::objectWillChange);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        // The store reloads shortly after the grid shows (and the grid forgets its hover): past it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reloads.count() > 0; }, 5000));
-        QTest::qWait(20);
+        EXPECT_TRUE(zavoro::ui::workspace::test::showPastFirstReload(*view, store));
         return view;
     }
     // Waits for the page's ticker to have acted at the clock's time (what it places and stops).

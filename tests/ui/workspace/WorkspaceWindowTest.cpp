@@ -15,6 +15,7 @@
 #include "services/ToastManager.h"
 #include "services/WorkspaceRouter.h"
 #include "ui/kit/AppButton.h"
+#include "ui/kit/Motion.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -71,14 +72,20 @@ struct WorkspaceWindow : ::testing::Test, ThemeFixture {
         s.settingsPage = [](QWidget* parent) { return new QWidget(parent); };
         return s;
     }
-    void settle() { QTest::qWait(20); }
 };
 
 TEST_F(WorkspaceWindow, OnlyTheSelectedTabsButtonLooksSelected) {
     zavoro::ui::workspace::WorkspaceSidebar sidebar(theme, router, nullptr, nullptr);
     for (zavoro::services::WorkspaceTab selected : zavoro::services::kAllWorkspaceTabs) {
         router.setSelectedTab(selected);
-        settle();
+        const auto selectedShown = [&] {
+            for (zavoro::services::WorkspaceTab tab : zavoro::services::kAllWorkspaceTabs)
+                if (const auto* button = sidebar.tabButton(tab);
+                    button && button->isSelected() != (tab == selected))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(test::waitUntil(selectedShown)) << rawValue(selected).toStdString();
         for (zavoro::services::WorkspaceTab tab : zavoro::services::kAllWorkspaceTabs) {
             zavoro::ui::workspace::SidebarIconButton* button = sidebar.tabButton(tab);
             if (!button) continue; // no button for Shared
@@ -130,8 +137,7 @@ TEST_F(WorkspaceWindow, SignedInTheAvatarOpensTheProfileSettings) {
     EXPECT_EQ(router.selectedTab(), zavoro::services::WorkspaceTab::settings);
     EXPECT_EQ(router.selectedSettingsSection(), zavoro::services::SettingsSection::profile);
     EXPECT_FALSE(router.showLogin());
-    settle();
-    EXPECT_TRUE(sidebar.settingsButton()->isSelected());
+    EXPECT_TRUE(test::waitUntil([&] { return sidebar.settingsButton()->isSelected(); }));
     // Already on the settings screen, showing General: the click switches it to Profile.
     router.setSelectedSettingsSection(zavoro::services::SettingsSection::general);
     QTest::mouseClick(sidebar.avatar(), Qt::LeftButton);
@@ -265,6 +271,8 @@ TEST_F(WorkspaceWindow, TheSignInSheetOpensTheSignInPageAndClosesEveryWay) {
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
     const QUrl page(QStringLiteral("https://signin.example/signin?app=zavoro&state=abc"));
     zavoro::ui::workspace::MainWorkspaceView view(services([&] { return page; }));
+    double ahead = 0; // seconds the sheet's motions are put ahead of the program's clock
+    view.setMotionClock([&ahead, steady = zavoro::ui::kit::steadyMotionClock()] { return steady() + ahead; });
     view.resize(1100, 760);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -274,7 +282,7 @@ TEST_F(WorkspaceWindow, TheSignInSheetOpensTheSignInPageAndClosesEveryWay) {
     EXPECT_EQ(login->geometry(), view.rect());
     EXPECT_EQ(login->cardRect().width(), zavoro::ui::workspace::LoginView::kCardWidth);
     EXPECT_FALSE(login->backdrop().isNull()) << "a blurred picture of the window lies beneath";
-    QTest::qWait(400);
+    ahead += 10; // the sheet has come in
     saveShot(render(view, Qt::transparent, 1.0),
              QStringLiteral("signin-") + (theme.isDarkMode() ? "dark" : "light"));
 
@@ -342,7 +350,12 @@ TEST_F(WorkspaceWindow, LooksInBothThemes) {
         router.setSelectedTab(zavoro::services::WorkspaceTab::uploadCloud);
         ASSERT_TRUE(
             test::waitUntil([&] { return view.shownTab() == zavoro::services::WorkspaceTab::uploadCloud; }));
-        QTest::qWait(300);
+        ASSERT_TRUE(test::waitUntil([&] {
+            const auto pages = view.findChildren<zavoro::ui::workspace::WorkspaceComingSoonView*>();
+            return std::any_of(pages.begin(), pages.end(), [](const auto* soon) {
+                return soon->isVisible() && soon->isAnimating() && soon->glowIntensity() > 0;
+            });
+        })) << "the coming-soon page pulses";
         saveShot(render(view, Qt::transparent, 2.0),
                  QStringLiteral("comingsoon-") + t + QStringLiteral("@2x"));
         router.setSelectedTab(zavoro::services::WorkspaceTab::shared);
@@ -350,7 +363,8 @@ TEST_F(WorkspaceWindow, LooksInBothThemes) {
             test::waitUntil([&] { return view.shownTab() == zavoro::services::WorkspaceTab::shared; }));
         saveShot(render(view, Qt::transparent, 1.0), QStringLiteral("shared-") + t);
         router.setSelectedTab(zavoro::services::WorkspaceTab::library);
-        settle();
+        ASSERT_TRUE(
+            test::waitUntil([&] { return view.shownTab() == zavoro::services::WorkspaceTab::library; }));
     }
 }
 

@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
@@ -34,32 +33,18 @@ namespace {
 
 constexpr int kPatience = 10000;
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString xprop(WId id, const QString& property) {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), property});
-}
+using zavoro::test::onx11::composited;
+using zavoro::test::onx11::run;
+using zavoro::test::onx11::xdotool;
+using zavoro::test::onx11::xprop;
 
 QString xwininfo(WId id, const QStringList& extra = {}) {
     return run(QStringLiteral("xwininfo"), QStringList{QStringLiteral("-id"), QString::number(id)} + extra);
 }
 
-void xdotool(const QStringList& args) {
-    run(QStringLiteral("xdotool"), args);
-}
-
 // The window's frame on the screen, as the window manager placed it.
 QRect frameOf(QWidget& w) {
     return QRect(w.mapToGlobal(QPoint(0, 0)), w.size());
-}
-
-bool composited() {
-    return qEnvironmentVariableIsSet("ZAVORO_TEST_COMPOSITOR");
 }
 
 // The windows the window manager manages, from the bottom of the stack up.
@@ -269,21 +254,24 @@ TEST_F(FloatingWindowOnX11, IsDraggedByAPressOnItsBackground) {
     showAt(w, QRect(200, 200, 200, 60));
     const QRect before = frameOf(w);
     const QPoint grab = before.topLeft() + QPoint(20, 20);
-    // The press starts the window manager's move; the moves go to the window manager once it
-    // has taken the pointer, and it takes them in order.
+    // The press and the first move past the drag distance start the window manager's move; the
+    // moves go to the window manager once it has taken the pointer, and it takes them in order.
     PointerTakenWatch wm(w.windowHandle()->winId());
     zavoro::test::onx11::PointerStepper pointer;
     ASSERT_TRUE(pointer.moveTo(grab));
     ASSERT_TRUE(pointer.press());
-    ASSERT_TRUE(waitUntil([&] { return wm.taken(); }, kPatience))
-        << "the window manager did not take the move";
+    ASSERT_TRUE(pointer.moveTo(grab + QPoint(30, 20)));
+    const bool taken = waitUntil([&] { return wm.taken(); }, kPatience);
+    if (!taken) xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(taken) << "the window manager did not take the move";
     QStringList moves;
-    for (int step = 1; step <= 5; ++step)
+    for (int step = 2; step <= 5; ++step)
         moves << QStringLiteral("mousemove") << QString::number(grab.x() + 30 * step)
               << QString::number(grab.y() + 20 * step);
     xdotool(moves + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+    // It follows the pointer from where the move began.
     EXPECT_TRUE(
-        waitUntil([&] { return frameOf(w).topLeft() == before.topLeft() + QPoint(150, 100); }, kPatience))
+        waitUntil([&] { return frameOf(w).topLeft() == before.topLeft() + QPoint(120, 80); }, kPatience))
         << "at " << frameOf(w).x() << "," << frameOf(w).y();
 }
 

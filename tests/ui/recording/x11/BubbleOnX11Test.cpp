@@ -7,6 +7,7 @@
 
 #include "capture/CameraHub.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "support/DriverOnX11.h"
 #include "ui/kit/FloatingWindow.h"
 #include "ui/recording/BarFixture.h"
 #include "ui/recording/CameraBubble.h"
@@ -16,7 +17,6 @@
 
 #include <QGuiApplication>
 #include <QMenu>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -35,16 +35,8 @@ namespace {
 
 constexpr int kPatience = 15000;
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-bool composited() {
-    return qEnvironmentVariableIsSet("ZAVORO_TEST_COMPOSITOR");
-}
+using zavoro::test::onx11::composited;
+using zavoro::test::onx11::xdotool;
 
 // A desktop panel along the bottom edge that reserves `height` pixels.
 class BottomPanel {
@@ -124,12 +116,11 @@ TEST_F(BubbleOnX11, FloatsInTheCornerThePanelLeavesShapedOrTranslucentAndKeepsIt
         waitUntil([&] { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) == expected; }, kPatience))
         << w->x() << "," << w->y();
     const WId id = w->windowHandle()->winId();
-    const QString states = run(QStringLiteral("xprop"),
-                               {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_STATE")});
+    const QString states = onx11::xprop(id, QStringLiteral("_NET_WM_STATE"));
     EXPECT_TRUE(states.contains(QLatin1String("_NET_WM_STATE_ABOVE"))) << states.toStdString();
     EXPECT_TRUE(states.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")));
-    const QString shape = run(QStringLiteral("xwininfo"),
-                              {QStringLiteral("-id"), QString::number(id), QStringLiteral("-shape")});
+    const QString shape = onx11::run(QStringLiteral("xwininfo"),
+                                     {QStringLiteral("-id"), QString::number(id), QStringLiteral("-shape")});
     if (composited()) {
         EXPECT_TRUE(shape.contains(QLatin1String("No window shape defined"))) << "translucent, unshaped";
     } else {
@@ -139,7 +130,7 @@ TEST_F(BubbleOnX11, FloatsInTheCornerThePanelLeavesShapedOrTranslucentAndKeepsIt
     // Another program asks the 16:9 bubble for a square: it stays 16:9.
     bubble.setAspectRatio(zavoro::core::CameraAspectRatio::fullscreen);
     ASSERT_TRUE(waitUntil([&] { return w->size() == QSize(320, 180); }, kPatience));
-    run(QStringLiteral("xdotool"),
+    xdotool(
         {QStringLiteral("windowsize"), QString::number(id), QStringLiteral("400"), QStringLiteral("400")});
     ASSERT_TRUE(waitUntil([&] { return w->width() != 320; }, kPatience)) << "not resized";
     EXPECT_TRUE(
@@ -173,9 +164,8 @@ TEST_F(BubbleOnX11, AClickOnTheFlamesReachesTheMicrophoneControl) {
         QTimer::singleShot(100, menu, &QMenu::close); // the menu runs its own loop until it closes
     });
     const QPoint centre = mic.mapToGlobal(QPoint(24, 40)); // low down, where the flames are thickest
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-         QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return opened; }, kPatience)) << "the press went to the flames";
 }
 

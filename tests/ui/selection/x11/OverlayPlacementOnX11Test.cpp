@@ -9,6 +9,7 @@
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "services/PermissionService.h"
+#include "support/DriverOnX11.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/selection/AreaSelectionManager.h"
 #include "ui/selection/DisplaySelection.h"
@@ -139,9 +140,7 @@ struct XProbe : test::XWindowProbe {
     }
 };
 
-bool xdotool(const QStringList& args) {
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
+using zavoro::test::onx11::xdotool;
 
 void screenShot(const QString& name) {
     const QString folder = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");

@@ -12,6 +12,7 @@
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "services/PermissionService.h"
+#include "support/DriverOnX11.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DesktopStill.h"
 #include "ui/kit/ThemeManager.h"
@@ -44,12 +45,8 @@ namespace {
 using test::waitUntil;
 constexpr int kPatience = 15000;
 
-bool run(const QString& program, const QStringList& args) {
-    return QProcess::execute(program, args) == 0;
-}
-bool xdotool(const QStringList& args) {
-    return run(QStringLiteral("xdotool"), args);
-}
+using zavoro::test::onx11::xdotool;
+constexpr auto run = zavoro::test::onx11::succeeds;
 void pointerTo(QPoint p) {
     xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
 }
@@ -485,25 +482,36 @@ TEST_F(SelectionOnX11, ARecordingShowsNeitherTheAreaOverlayNorTheBorderWithOrWit
     }
 }
 
+// A plain window of ours in one colour.
+struct OurWindow : QWidget {
+    explicit OurWindow(QColor colour) {
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, colour);
+        setPalette(p);
+    }
+};
+
+// The colour of a picture of the screen at `screenRect` at one of the root's pixels.
+QColor colourAt(const QPixmap& picture, const QRect& screenRect, QPoint rootPixel) {
+    const QImage image = picture.toImage();
+    const double toImage = double(image.width()) / rootPixelsFromWidgetRect(QRectF(screenRect)).width();
+    return image.pixelColor((QPointF(rootPixel) * toImage).toPoint());
+}
+
 TEST_F(SelectionOnX11, ThePickersPictureOfTheScreenHoldsNoWindowOfOurs) {
     // A window of ours over another program's: the picture the overlays draw behind them shows
     // that program's window where ours stands.
     const QColor helperColour(0x33, 0x66, 0xcc), ourColour(255, 0, 255);
     HelperWindow beneath(QRect(200, 200, 600, 400), "Beneath", otherPid);
-    QWidget ours;
-    ours.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    ours.setAutoFillBackground(true);
-    QPalette palette = ours.palette();
-    palette.setColor(QPalette::Window, ourColour);
-    ours.setPalette(palette);
+    OurWindow ours(ourColour);
     const QRect ourPlace(350, 300, 200, 150); // root pixels
     ours.setGeometry(widgetRectFromRootPixels(QRectF(ourPlace)).toAlignedRect());
     ours.show();
     const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
     const auto at = [&](const QPixmap& picture, QPoint rootPixel) {
-        const QImage image = picture.toImage();
-        const double toImage = double(image.width()) / rootPixelsFromWidgetRect(QRectF(screenRect)).width();
-        return image.pixelColor((QPointF(rootPixel) * toImage).toPoint());
+        return colourAt(picture, screenRect, rootPixel);
     };
     const QPoint centre = ourPlace.center();
     ASSERT_TRUE(waitUntil(
@@ -521,6 +529,46 @@ TEST_F(SelectionOnX11, ThePickersPictureOfTheScreenHoldsNoWindowOfOurs) {
         EXPECT_TRUE(near(at(picture, p), helperColour, 12))
             << p.x() << "," << p.y() << ": " << at(picture, p).name().toStdString();
     EXPECT_TRUE(near(at(picture, {250, 250}), helperColour, 12)) << "the other window around ours";
+}
+
+TEST_F(SelectionOnX11, WhereAWindowOfOursStandsOverAnEdgeThePictureShowsWhatLiesBeneath) {
+    // Ours stands over the right edge of another program's window and the bare desktop beside it:
+    // the picture shows that window's edge where it is and the desktop beyond, never the window
+    // drawn out sideways.
+    HelperWindow beneath(QRect(200, 200, 600, 400), "Beneath", otherPid);
+    const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
+    const auto at = [&](const QPixmap& picture, QPoint rootPixel) {
+        return colourAt(picture, screenRect, rootPixel);
+    };
+    const QColor helperColour(0x33, 0x66, 0xcc), ourColour(255, 0, 255);
+    // Inside the other window, just beyond its edge, and far out on the desktop under ours.
+    const QPoint probes[] = {{760, 400}, {815, 400}, {1000, 400}, {1180, 400}};
+    QPixmap before;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            before = ui::kit::desktopStill(screenRect);
+            return near(at(before, {760, 400}), helperColour, 12);
+        },
+        kPatience))
+        << "the other window never showed";
+    OurWindow ours(ourColour);
+    const QRect ourPlace(700, 300, 500, 200); // root pixels
+    ours.setGeometry(widgetRectFromRootPixels(QRectF(ourPlace)).toAlignedRect());
+    ours.show();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return near(at(ui::kit::desktopStill(screenRect), {1000, 400}), ourColour, 12);
+        },
+        kPatience))
+        << "the screen never showed our window";
+    const QPixmap picture = screenPicture(*windowSystem, screenRect);
+    ASSERT_FALSE(picture.isNull());
+    if (const QString folder = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !folder.isEmpty())
+        picture.save(folder + QStringLiteral("/x11-picture-over-an-edge.png"));
+    for (const QPoint p : probes)
+        EXPECT_TRUE(near(at(picture, p), at(before, p), 12))
+            << p.x() << "," << p.y() << ": " << at(picture, p).name().toStdString() << " where "
+            << at(before, p).name().toStdString() << " lies beneath";
 }
 
 } // namespace

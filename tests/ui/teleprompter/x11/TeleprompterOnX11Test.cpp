@@ -15,6 +15,7 @@
 #include "platform/av/VideoReader.h"
 #include "platform/x11/Screens.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "support/DriverOnX11.h"
 #include "ui/selection/x11/XWindowProbe.h"
 
 #include <QGuiApplication>
@@ -39,12 +40,7 @@ namespace {
 
 constexpr int kPatience = 15000;
 
-QString xdotool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+using zavoro::test::onx11::xdotool;
 
 // "Position: 896,24 (screen: 0)\n Geometry: 520x380" → the rectangle the X server reports.
 QRect xGeometry(QWidget* w) {
