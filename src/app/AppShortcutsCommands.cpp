@@ -7,8 +7,10 @@
 #include "services/EditorCommands.h"
 #include "services/WorkspaceRouter.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 namespace zavoro::app {
 
@@ -69,14 +71,26 @@ QString AppShortcutsCommands::setGlobalShortcut(::zavoro::platform::GlobalShortc
 void AppShortcutsCommands::setGlobalCancel(
     std::function<std::unique_ptr<::zavoro::platform::GlobalShortcut>()> globalKeys) {
     globalKeys_ = std::move(globalKeys);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            [this] { followRecordingState(recording_.state()); });
     followRecordingState(recording_.state());
+}
+
+bool AppShortcutsCommands::keyboardInOurWindows() const {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus) return false;
+    for (QWidget* window : windows_.windows())
+        if (window->windowHandle() == focus) return true;
+    return false;
 }
 
 void AppShortcutsCommands::followRecordingState(const recording::RecordingState& state) {
     using Kind = recording::RecordingState::Kind;
     const bool starting = state.kind == Kind::preparing;
     const bool cancellable = starting || state.kind == Kind::recording || state.kind == Kind::paused;
-    if (cancellable)
+    // While a window of ours that holds the command menu's keys has the keyboard, Ctrl+Shift+C
+    // is that window's (the editor's razor, else the menu's Cancel Recording).
+    if (cancellable && !keyboardInOurWindows())
         holdGlobal(cancelKeys_, QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_C));
     else
         cancelKeys_.reset();

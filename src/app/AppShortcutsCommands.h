@@ -69,6 +69,7 @@ public:
 
 private:
     void followRecordingState(const recording::RecordingState& state);
+    bool keyboardInOurWindows() const;
     // Takes `keys` into `held` unless held already; an error is logged (the in-app shortcut stays).
     void holdGlobal(std::unique_ptr<::zavoro::platform::GlobalShortcut>& held, QKeyCombination keys);
 

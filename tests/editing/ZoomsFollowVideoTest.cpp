@@ -7,6 +7,7 @@
 #include "editing/SplitClips.h"
 #include "editing/TrackOperations.h"
 #include "editing/TrimClips.h"
+#include "support/TimelineInvariants.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,8 @@ TEST(ZoomsFollowVideo, CutsMovesAndTrimsTakeTheZoomsAlong) {
          {{0, 5}, {5, 13}}},
         {"the video clip moved 2 s on",
          [](const EditDocument& d) {
+             // The picture moved alone, on its own track: its sound stays where it was.
+             const zavoro::test::LeaveOutTimelineRule alone(zavoro::test::TimelineRule::linkedInLine);
              return moveClip(d, d.timeline.tracks[videoRow].clips[0].id, 2, false).document;
          },
          {{3, 5}, {10, 12}, {16, 18}, {20.5, 21.8}},
@@ -201,6 +204,8 @@ TEST(ZoomsFollowVideo, ZoomsTheEditMovesItselfAndZoomsOverNoVideoStayWhereTheyAr
     document.magicZoomSegments.push_back(beyond);
     // The first zoom's clip moved by hand, and the video moved with it in one selection.
     const auto& tracks = document.timeline.tracks;
+    // The selection holds the picture without its sound, which stays where it was.
+    const zavoro::test::LeaveOutTimelineRule alone(zavoro::test::TimelineRule::linkedInLine);
     const Edit moved =
         moveSelectedClips(document, {tracks[videoRow].clips[0].id, tracks[zoomRow].clips[0].id}, 1);
     EXPECT_EQ(near(segmentSpans(moved.document)), (Spans{{2, 4}, {9, 11}, {15, 17}, {19.5, 20.8}, {25, 27}}));
