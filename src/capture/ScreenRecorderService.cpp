@@ -145,11 +145,6 @@ core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& so
 
     QSize size = (*screen)->size();
     if (source.evenSize) size = QSize(size.width() & ~1, size.height() & ~1);
-    if (output.quality) {
-        const int h = ExportConfiguration::lineCount(*output.quality);
-        const int w = int(double(h) * (double(size.width()) / double(size.height())));
-        size = QSize(source.evenSize ? w & ~1 : w, h);
-    }
     // The rate kept: every picture of the rate asked where the encoder measured here makes
     // them in time at this size, else every second, third, ... of them, evenly.
     const int asked = output.fps > 0 ? output.fps : 30;

@@ -9,7 +9,6 @@
 // recording cut short by a crash keeps all but its last second.
 
 #include "capture/CaptureError.h"
-#include "capture/ExportQuality.h"
 #include "capture/RecorderState.h"
 #include "capture/VideoWriterConfiguration.h"
 #include "core/Expected.h"
@@ -45,7 +44,6 @@ public:
         // A quality level: the bit rate follows the encoded size and rate instead of `bitrate`.
         std::optional<core::VideoBitrate> bitrateLevel;
         bool systemAudio = false; // the system's sound as a second track
-        std::optional<ExportConfiguration::ExportQuality> quality;
         core::VideoColorMode colorMode = core::VideoColorMode::sdr;
         // The recording's start instant on the capture clock, shared with the camera and
         // microphone recorders; none: the moment of the start.

@@ -46,16 +46,23 @@ void limitRange(platform::raster::MutablePlane8 plane, bool chroma) {
     });
 }
 
+// Whether a clip that reads the picture beneath it acts at t.
+bool readsBelowAt(const CompositionInstruction& ins, double t) {
+    bool any = false;
+    timeline::forEachKind([&]<timeline::ClipType K>() {
+        if constexpr (timeline::readsPictureBelow(K)) any = any || !ins.activeClips<K>(t).empty();
+    });
+    return any;
+}
+
 } // namespace
 
 std::optional<QRectF> FrameComposer::planarSource(const CompositionInstruction& ins, const FramePlan& plan,
                                                   bool hdr) const {
     if (hdr || plan.width <= 0 || plan.height <= 0 || plan.width % 2 || plan.height % 2) return std::nullopt;
     if (plan.main.isNull() || !planarPicture(plan.main)) return std::nullopt;
-    // layers that read the pixels beneath them need the picture in RGB
-    if (!plan.mainOnly && (plan.cameraOnly || !ins.activeClips<timeline::ClipType::blur>(plan.time).empty() ||
-                           !ins.activeClips<timeline::ClipType::faceBlur>(plan.time).empty()))
-        return std::nullopt;
+    // the camera-only layout and the layers that read the pixels beneath them need the picture in RGB
+    if (!plan.mainOnly && (plan.cameraOnly || readsBelowAt(ins, plan.time))) return std::nullopt;
     return plainCoveringSource(ins, plan, profile_);
 }
 

@@ -106,7 +106,7 @@ constexpr std::optional<MagicZoomPanelSection> none = std::nullopt, magic = Magi
                                                mainVideo = MagicZoomPanelSection::mainVideo;
 }
 #define ZAVORO_KIND_PANEL(name, trackName, dataKey, symbol, onLabel, Payload, color, layer, panel,           \
-                          sectionName)                                                                       \
+                          sectionName, ...)                                                                  \
     KindPanel{ActivePanel::panel, section::sectionName},
 constexpr std::array kindPanels{ZAVORO_CLIP_KINDS(ZAVORO_KIND_PANEL)};
 #undef ZAVORO_KIND_PANEL

@@ -17,7 +17,6 @@
 namespace zavoro::preview {
 
 using compositing::CameraZoomClipInfo;
-using compositing::OverlayClipInfo;
 
 // A camera-only stretch with its ramps.
 struct CameraOnlyClipInfo {

@@ -41,15 +41,6 @@ std::vector<CameraZoomClipInfo> zoomList(const std::vector<EditorTrack>& tracks,
 
 } // namespace
 
-std::vector<OverlayClipInfo> makeOverlayClips(const std::vector<EditorTrack>& tracks, TrackType kind) {
-    std::vector<OverlayClipInfo> out;
-    for (const EditorTrack& t : tracks)
-        if (t.type == kind && t.isVisible)
-            for (const EditorClip& c : t.clips)
-                out.push_back({c.id, c.startTime, c.duration, c.clipData});
-    return out;
-}
-
 std::vector<CameraPositionClipInfo> makeCameraPositionClips(const std::vector<EditorTrack>& tracks) {
     return kindList<CameraPositionClipInfo, timeline::CameraPositionClipData>(
         tracks, TrackType::cameraPosition, ClipType::cameraPosition,

@@ -13,9 +13,6 @@
 
 namespace zavoro::preview {
 
-// Every clip of the visible tracks of `kind`, in timeline order.
-std::vector<OverlayClipInfo> makeOverlayClips(const std::vector<timeline::EditorTrack>& tracks,
-                                              timeline::TrackType kind);
 // The camera and zoom lists: matching payloads only, sorted stably by start.
 std::vector<CameraPositionClipInfo> makeCameraPositionClips(const std::vector<timeline::EditorTrack>& tracks);
 std::vector<FaceCenterClipInfo> makeFaceCenterClips(const std::vector<timeline::EditorTrack>& tracks);

@@ -250,12 +250,6 @@ std::shared_ptr<PreviewVideoCompositionInstruction> makeInstruction(Build& b, in
     p.backgroundSettings = in.backgroundSettings;
     p.fillToScreen = in.fillToScreen;
     p.additionalVideoTrackIDs = b.additionalVideoTrackIDs;
-    p.textOverlays = makeOverlayClips(tracks, TrackType::text);
-    p.blurOverlays = makeOverlayClips(tracks, TrackType::blur);
-    const auto faceBlur = makeOverlayClips(tracks, TrackType::faceBlur);
-    p.blurOverlays.insert(p.blurOverlays.end(), faceBlur.begin(), faceBlur.end());
-    p.subtitleOverlays = makeOverlayClips(tracks, TrackType::subtitle);
-    p.shapeOverlays = makeOverlayClips(tracks, TrackType::shape);
     p.cameraPositionClips = makeCameraPositionClips(tracks);
     p.faceCenterClips = makeFaceCenterClips(tracks);
     p.cameraOnlyClips = cameraOnly;

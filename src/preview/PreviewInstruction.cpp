@@ -57,14 +57,13 @@ VideoClipInfo VideoClipInfo::wholeRecording(double duration) {
 }
 
 PreviewVideoCompositionInstruction::PreviewVideoCompositionInstruction(PreviewInstructionInputs inputs)
-    : in_(std::move(inputs)), text_(byStart(in_.textOverlays)), blur_(byStart(in_.blurOverlays)),
-      subtitle_(byStart(in_.subtitleOverlays)), shape_(byStart(in_.shapeOverlays)),
-      cameraPosition_(positions(in_.cameraPositionClips)), faceCenter_(byStart(in_.faceCenterClips)),
-      cameraOnly_(byStart(in_.cameraOnlyClips)), cameraZoom_(byStart(in_.cameraZoomClips)),
-      mainZoom_(byStart(in_.mainVideoZoomClips)), video_(byStart<VideoClipInfo>({})),
-      audio_(byStart<VideoClipInfo>({})), transitions_(
-                                              {}, [](const TransitionClipInfo& i) { return i.timelineStart; },
-                                              [](const TransitionClipInfo& i) { return i.duration; }) {
+    : in_(std::move(inputs)), cameraPosition_(positions(in_.cameraPositionClips)),
+      faceCenter_(byStart(in_.faceCenterClips)), cameraOnly_(byStart(in_.cameraOnlyClips)),
+      cameraZoom_(byStart(in_.cameraZoomClips)), mainZoom_(byStart(in_.mainVideoZoomClips)),
+      video_(byStart<VideoClipInfo>({})), audio_(byStart<VideoClipInfo>({})),
+      transitions_(
+          {}, [](const TransitionClipInfo& i) { return i.timelineStart; },
+          [](const TransitionClipInfo& i) { return i.duration; }) {
     required_.push_back(in_.mainTrackID);
     if (in_.cameraTrackID) required_.push_back(*in_.cameraTrackID);
     required_.insert(required_.end(), in_.additionalVideoTrackIDs.begin(), in_.additionalVideoTrackIDs.end());

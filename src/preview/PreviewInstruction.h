@@ -38,7 +38,6 @@ struct PreviewInstructionInputs {
     timeline::BackgroundSettings backgroundSettings;
     bool fillToScreen = false;
     std::vector<std::int32_t> additionalVideoTrackIDs;
-    std::vector<OverlayClipInfo> textOverlays, blurOverlays, subtitleOverlays, shapeOverlays;
     std::vector<CameraPositionClipInfo> cameraPositionClips;
     std::vector<FaceCenterClipInfo> faceCenterClips;
     std::vector<CameraOnlyClipInfo> cameraOnlyClips;
@@ -100,10 +99,6 @@ public:
     const TimedList<VideoClipInfo>& sortedAudioClips() const { return audio_; }
     const std::vector<TimedList<VideoClipInfo>>& sortedAllVideoTrackClips() const { return tracks_; }
     const TimedList<TransitionClipInfo>& sortedTransitionClips() const { return transitions_; }
-    const TimedList<OverlayClipInfo>& sortedTextOverlays() const { return text_; }
-    const TimedList<OverlayClipInfo>& sortedBlurOverlays() const { return blur_; }
-    const TimedList<OverlayClipInfo>& sortedSubtitleOverlays() const { return subtitle_; }
-    const TimedList<OverlayClipInfo>& sortedShapeOverlays() const { return shape_; }
     const TimedList<CameraZoomClipInfo>& sortedCameraZoomClips() const { return cameraZoom_; }
     const TimedList<CameraZoomClipInfo>& sortedMainVideoZoomClips() const { return mainZoom_; }
     const TimedList<CameraOnlyClipInfo>& sortedCameraOnlyClips() const { return cameraOnly_; }
@@ -113,7 +108,6 @@ public:
 private:
     PreviewInstructionInputs in_;
     std::vector<std::int32_t> required_;
-    TimedList<OverlayClipInfo> text_, blur_, subtitle_, shape_;
     TimedList<CameraPositionClipInfo> cameraPosition_;
     TimedList<FaceCenterClipInfo> faceCenter_;
     TimedList<CameraOnlyClipInfo> cameraOnly_;

@@ -36,7 +36,6 @@ capture::ScreenRecorderService::Output output(const ScreenCaptureSettings& s,
     o.bitrate = s.bitrate;
     o.bitrateLevel = core::shownVideoBitrate(settings.recordingBitrate().toStdString());
     o.systemAudio = settings.recordSystemAudio();
-    o.quality = s.quality;
     o.colorMode = s.colorMode;
     if (s.origin) o.originNs = capture::secondsToNs(*s.origin);
     // What the encoder makes here, as measured before (prepareRecording()).

@@ -11,7 +11,6 @@
 #include "recording/CaptureTargets.h"
 #include "recording/RecordingError.h"
 
-#include "capture/ExportQuality.h"
 #include "capture/VideoWriterConfiguration.h"
 #include "core/ChoiceTypes.h"
 #include "platform/av/MediaWriter.h"
@@ -64,7 +63,6 @@ struct ScreenCaptureSettings {
     platform::av::ContainerFormat fileType = platform::av::ContainerFormat::mov;
     capture::VideoCodecType codec = capture::VideoCodecType::hevc();
     std::int64_t bitrate = 0;
-    std::optional<capture::ExportConfiguration::ExportQuality> quality; // none: the source's own pixel size
     core::VideoColorMode colorMode = core::VideoColorMode::sdr;
     std::optional<double> origin; // the recording's start instant (recordingClockNow())
     WriteFailure onWriteFailure;

@@ -36,30 +36,35 @@ enum class ClipLayer {
 // The kinds, in their one order. Per kind: the case name (also the clip's stored tag), the
 // track's stored and shown name, the key of the clip's data in its stored form, the symbol name
 // of the kind's icon, whether a clip's label shows that symbol, the payload type, the track's
-// colour (0xRRGGBB), the layer, and the editor's panel that a clip of the kind opens with the
-// section of that panel (`none`: no panel, or no section).
+// colour (0xRRGGBB), the layer, the editor's panel that a clip of the kind opens with the
+// section of that panel (`none`: no panel, or no section), and whether an overlay of the kind
+// reads the picture beneath it (a blur), so that the picture is drawn whole before it.
 #define ZAVORO_CLIP_KINDS(X)                                                                                 \
-    X(video, "Video", "url", "film", false, VideoClipData, 0xAF52DE, picture, videoSettings, none)           \
-    X(audio, "Audio", "audioData", "waveform", true, AudioClipData, 0x34C759, sound, audioSettings, none)    \
-    X(text, "Text", "textData", "textformat", true, TextClipData, 0x007AFF, overlay, textProperties, none)   \
+    X(video, "Video", "url", "film", false, VideoClipData, 0xAF52DE, picture, videoSettings, none, false)    \
+    X(audio, "Audio", "audioData", "waveform", true, AudioClipData, 0x34C759, sound, audioSettings, none,    \
+      false)                                                                                                 \
+    X(text, "Text", "textData", "textformat", true, TextClipData, 0x007AFF, overlay, textProperties, none,   \
+      false)                                                                                                 \
     X(subtitle, "Subtitle", "subtitleData", "captions.bubble", true, SubtitleClipData, 0x32ADE6, overlay,    \
-      subtitleProperties, none)                                                                              \
+      subtitleProperties, none, false)                                                                       \
     X(magicZoom, "Vuzev Adaz", "magicZoomData", "sparkles", true, MagicZoomClipData, 0xFF9500, zoomSegments, \
-      magicZoom, magic)                                                                                      \
-    X(shape, "Shape", "shapeData", "square.on.circle", false, ShapeClipData, 0xFF2D55, overlay, none, none)  \
-    X(blur, "Blur", "blurData", "aqi.medium", true, BlurClipData, 0x8E8E93, overlay, blurProperties, none)   \
+      magicZoom, magic, false)                                                                               \
+    X(shape, "Shape", "shapeData", "square.on.circle", false, ShapeClipData, 0xFF2D55, overlay, none, none,  \
+      false)                                                                                                 \
+    X(blur, "Blur", "blurData", "aqi.medium", true, BlurClipData, 0x8E8E93, overlay, blurProperties, none,   \
+      true)                                                                                                  \
     X(faceBlur, "Face Blur", "faceBlurData", "person.crop.circle.badge.exclamationmark", false,              \
-      FaceBlurClipData, 0xFFCC00, overlay, faceBlurProperties, none)                                         \
+      FaceBlurClipData, 0xFFCC00, overlay, faceBlurProperties, none, true)                                   \
     X(cameraPosition, "Camera Position", "cameraPositionData", "camera.viewfinder", true,                    \
-      CameraPositionClipData, 0x30B0C7, timedState, cameraPositionProperties, none)                          \
+      CameraPositionClipData, 0x30B0C7, timedState, cameraPositionProperties, none, false)                   \
     X(faceCenter, "Face Center", "faceCenterData", "face.smiling", false, FaceCenterClipData, 0x5856D6,      \
-      timedState, videoSettings, none)                                                                       \
+      timedState, videoSettings, none, false)                                                                \
     X(cameraOnly, "Camera Only", "cameraOnlyData", "camera.on.rectangle", true, CameraOnlyClipData,          \
-      0xFF3B30, timedState, cameraSettings, none)                                                            \
+      0xFF3B30, timedState, cameraSettings, none, false)                                                     \
     X(cameraZoom, "Camera Zoom", "cameraZoomData", "magnifyingglass", true, CameraZoomClipData, 0xFF9500,    \
-      timedState, magicZoom, camera)                                                                         \
+      timedState, magicZoom, camera, false)                                                                  \
     X(videoZoom, "Main Video Zoom", "videoZoomData", "plus.magnifyingglass", true, CameraZoomClipData,       \
-      0xFF9500, timedState, magicZoom, mainVideo)
+      0xFF9500, timedState, magicZoom, mainVideo, false)
 #define ZAVORO_CLIP_KIND_CASE(name, ...) name,
 
 // The kind of a clip; one per track kind, with the same names in the same order.
@@ -79,9 +84,11 @@ struct ClipKindNames {
     bool symbolOnLabel = false; // whether a clip's label shows the symbol
     std::uint32_t color = 0;    // the track's colour, 0xRRGGBB
     ClipLayer layer = ClipLayer::picture;
+    bool readsBelow = false; // whether an overlay of the kind reads the picture beneath it
 };
-#define ZAVORO_CLIP_KIND_NAMES(name, trackName, dataKey, symbol, onLabel, Payload, color, layer, ...)        \
-    ClipKindNames{#name, trackName, dataKey, symbol, onLabel, color, ClipLayer::layer},
+#define ZAVORO_CLIP_KIND_NAMES(name, trackName, dataKey, symbol, onLabel, Payload, color, layer, panel,      \
+                               section, readsBelow)                                                          \
+    ClipKindNames{#name, trackName, dataKey, symbol, onLabel, color, ClipLayer::layer, readsBelow},
 inline constexpr std::array clipKindNames{ZAVORO_CLIP_KINDS(ZAVORO_CLIP_KIND_NAMES)};
 #undef ZAVORO_CLIP_KIND_NAMES
 static_assert(clipKindNames.size() == clipKindCount);
@@ -98,6 +105,19 @@ constexpr bool drawnFromClips(ClipType type) {
     const ClipLayer layer = namesOf(type).layer;
     return layer == ClipLayer::overlay || layer == ClipLayer::timedState;
 }
+
+// Whether a kind's clips read the picture beneath them (the blurs), so that picture is drawn
+// whole, in RGB, before they are laid on it. Only overlays do.
+constexpr bool readsPictureBelow(ClipType type) {
+    return namesOf(type).readsBelow;
+}
+static_assert(
+    [] {
+        for (ClipType type : allClipTypes)
+            if (readsPictureBelow(type) && namesOf(type).layer != ClipLayer::overlay) return false;
+        return true;
+    }(),
+    "only an overlay reads the picture beneath it");
 
 // The kinds of one layer, in the list's order. Where the clips of a layer are drawn by code
 // written for each kind, a static_assert on this names the kinds that code handles, so a kind

@@ -192,6 +192,11 @@ TEST(PlanarComposition, LayoutsChooseThePathThatGivesTheSamePicture) {
              in.clips.of<timeline::ClipType::blur>() = {{wholeClip(), blur}};
          },
          false},
+        {"a face blur over the picture",
+         [](In& in) {
+             in.clips.of<timeline::ClipType::faceBlur>() = {{wholeClip(), {}}};
+         },
+         false},
         {"a cross-dissolve out of the clip",
          [](In& in) {
              in.videoClips[0].outTransition = timeline::VideoTransition{{}, 2};

@@ -1,5 +1,6 @@
 #include "PreviewFixtures.h"
 #include "core/UserDefaults.h"
+#include "preview/CompositorInstruction.h"
 #include "preview/PreviewClipLists.h"
 #include "support/TempDir.h"
 
@@ -123,10 +124,17 @@ TEST(PreviewClipLists, KindsVisibilityAndOrder) {
                clip(2, 1, 0, 1, ClipData::cameraZoom(zoomA)), clip(1, 1, 0, 1, ClipData::videoZoom(zoomA))}),
         track(TrackType::cameraPosition, {clip(0, 1, 0, 1, ClipData::faceCenter({}))}),
     };
-    const auto texts = makeOverlayClips(tracks, TrackType::text);
-    ASSERT_EQ(texts.size(), 2u); // every payload, hidden track left out, timeline order
-    EXPECT_EQ(texts[0].startTime, 5);
-    EXPECT_EQ(texts[1].clipData.type(), timeline::ClipType::faceCenter);
+    // the overlays as the compositor reads them: the kind's payloads of its visible tracks
+    PreviewBuildInputs in;
+    in.timeline.tracks = tracks;
+    const auto drawn = makeCompositorInstruction(in, PreviewVideoCompositionInstruction({}), QSize(64, 36));
+    const auto& clips = drawn->edit().clips;
+    const auto& texts = clips.of<timeline::ClipType::text>();
+    ASSERT_EQ(texts.size(), 1u); // the faceCenter payload and the hidden track left out
+    EXPECT_EQ(texts[0].clip.startTime, 5);
+    ASSERT_EQ(clips.of<timeline::ClipType::blur>().size(), 1u); // blurs and face blurs apart
+    EXPECT_EQ(clips.of<timeline::ClipType::faceBlur>().size(), 1u);
+    EXPECT_EQ(clips.of<timeline::ClipType::blur>()[0].clip.startTime, 3);
     const auto zooms = makeCameraZoomClips(tracks);
     ASSERT_EQ(zooms.size(), 3u); // sorted, equal starts in track order, the videoZoom payload left out
     EXPECT_EQ(zooms[0].targetScale, 3);
