@@ -2,6 +2,7 @@
 
 #include "compositing/ClipZoom.h"
 #include "compositing/Easing.h"
+#include "media/StillPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,16 @@ CompositionInstruction::CompositionInstruction(CompositionInstructionInputs inpu
 
 void CompositionInstruction::prepareAllVideoTrackLookups() {
     tracks_.clear();
-    for (const auto& track : allVideoTrackClips)
+    alphaPictures_.clear();
+    for (const auto& track : allVideoTrackClips) {
         tracks_.push_back(clipList(track));
+        std::vector<std::optional<QString>> pictures;
+        for (const EditorClip& c : tracks_.back().items()) {
+            const auto* video = c.clipData.as<ClipType::video>();
+            pictures.push_back(video ? media::stillAlphaPictureOf(video->url) : std::nullopt);
+        }
+        alphaPictures_.push_back(std::move(pictures));
+    }
 }
 
 void CompositionInstruction::prepareTransitionLookups() {
@@ -75,12 +84,26 @@ std::optional<double> CompositionInstruction::cameraSourceTime(double t) const {
     return (t - c->startTime) * (c->applySpeedToCamera ? c->playbackSpeed : 1.0) + c->sourceStartTime;
 }
 
+std::optional<ActiveTrackClip> CompositionInstruction::activeOn(std::size_t i, double t) const {
+    const EditorClip* c = tracks_[i].latestActive(t, tracks_[i].exportWindow(t));
+    if (!c || i >= videoTrackIDs.size()) return std::nullopt;
+    ActiveTrackClip a{int(i), videoTrackIDs[i], *c};
+    const auto at = std::size_t(c - tracks_[i].items().data());
+    if (i < alphaPictures_.size() && at < alphaPictures_[i].size()) a.alphaPicture = alphaPictures_[i][at];
+    return a;
+}
+
 std::optional<ActiveTrackClip> CompositionInstruction::activeTrackClip(double t) const {
-    for (std::size_t i = 0; i < tracks_.size(); ++i) {
-        const EditorClip* c = tracks_[i].latestActive(t, tracks_[i].exportWindow(t));
-        if (c && i < videoTrackIDs.size()) return ActiveTrackClip{int(i), videoTrackIDs[i], *c};
-    }
+    for (std::size_t i = 0; i < tracks_.size(); ++i)
+        if (auto a = activeOn(i, t)) return a;
     return std::nullopt;
+}
+
+std::vector<ActiveTrackClip> CompositionInstruction::activeTrackClipsBelow(int trackIndex, double t) const {
+    std::vector<ActiveTrackClip> out;
+    for (std::size_t i = std::size_t(std::max(trackIndex + 1, 0)); i < tracks_.size(); ++i)
+        if (auto a = activeOn(i, t)) out.push_back(std::move(*a));
+    return out;
 }
 
 std::optional<timeline::VideoClipSettings> CompositionInstruction::activeMainClip(double t) const {

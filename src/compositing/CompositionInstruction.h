@@ -17,6 +17,7 @@
 
 #include <QPointF>
 #include <QSizeF>
+#include <QString>
 #include <QUrl>
 
 #include <cstdint>
@@ -65,6 +66,9 @@ struct ActiveTrackClip {
     int trackIndex = 0;
     std::int32_t trackID = 0;
     EditorClip clip;
+    // The clip's picture with alpha (an imported picture that lets what lies below show),
+    // drawn in place of its opaque still video.
+    std::optional<QString> alphaPicture;
 };
 
 // The edit data the render pass hands over at creation.
@@ -108,7 +112,8 @@ public:
     std::vector<timeline::CursorEvent> cursorEvents;
     std::optional<QUrl> cursorImagesFolder;
 
-    // Sorts each video track's clips and notes its longest clip.
+    // Sorts each video track's clips and notes its longest clip, and which clips show a
+    // picture with alpha.
     void prepareAllVideoTrackLookups();
     // Sorts the transitions by start and notes the longest one.
     void prepareTransitionLookups();
@@ -120,7 +125,10 @@ public:
     // camera then has none).
     std::optional<double> mainSourceTime(double t) const;
     std::optional<double> cameraSourceTime(double t) const;
+    // The clip supplying the main picture at t: the first video track's with a clip acting.
     std::optional<ActiveTrackClip> activeTrackClip(double t) const;
+    // The clips acting at t on the video tracks below `trackIndex`, the nearest first.
+    std::vector<ActiveTrackClip> activeTrackClipsBelow(int trackIndex, double t) const;
     // The latest-starting transition whose stretch holds t (start inclusive, end exclusive).
     const TransitionClipInfo* activeTransition(double t) const;
     // The clip a transition leads into: on its track, starting at its incoming start.
@@ -164,6 +172,8 @@ private:
     timeline::ByKind<SortedKindClips> sorted_;
     TimedList<EditorClip> video_;
     std::vector<TimedList<EditorClip>> tracks_;
+    std::vector<std::vector<std::optional<QString>>> alphaPictures_; // per track, by sorted clip
+    std::optional<ActiveTrackClip> activeOn(std::size_t track, double t) const;
     TimedList<TransitionClipInfo> transitions_;
     std::vector<timeline::CursorEvent> cachedCursorEvents_;
 };

@@ -102,7 +102,7 @@ bool ExportVideoCompositionInstruction::hasActiveOverlays(double t) const {
 bool ExportVideoCompositionInstruction::needsMainProcessing(double t) const {
     const auto& e = edit();
     const auto a = activeTrackClip(t);
-    if (!a || a->trackIndex != 0) return true;
+    if (!a || a->trackIndex != 0 || a->alphaPicture) return true;
     if (e.backgroundSettings.type != timeline::BackgroundType::solid) return true;
     if (timeline::hexString(e.backgroundSettings.solidColor) != timeline::hexString(timeline::Color::black()))
         return true;

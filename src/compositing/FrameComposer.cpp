@@ -102,7 +102,18 @@ FramePlan FrameComposer::plan(const CompositionInstruction& ins, double t, QSize
             p.mainTrackIndex = a->trackIndex;
             p.clip = a->clip;
             p.referenceSize = QSizeF(p.main.width(), p.main.height());
+            if (a->alphaPicture) p.mainAlpha = d_->shared->still(*a->alphaPicture);
         }
+        // what lies below a picture with alpha shows through it
+        if (!p.mainAlpha.isNull() && mainFrame)
+            for (const ActiveTrackClip& b : ins.activeTrackClipsBelow(a->trackIndex, t)) {
+                LowerPicture lower{mainFrame(b.trackID), {}, b.clip};
+                if (lower.frame.isNull()) continue;
+                if (b.alphaPicture) lower.alpha = d_->shared->still(*b.alphaPicture);
+                const bool opaque = lower.alpha.isNull();
+                p.below.push_back(std::move(lower));
+                if (opaque) break;
+            }
     }
     if (!p.clip || !(p.clip->duration > 0)) {
         if (const auto* c = ins.sortedVideoClips().latestActive(t, ins.sortedVideoClips().exportWindow(t)))

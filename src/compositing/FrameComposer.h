@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zavoro::compositing {
 
@@ -50,6 +51,13 @@ struct IncomingSide {
     double localTime = 0;                     // within that clip
 };
 
+// The picture of a video track below the main picture's, showing through what lets it show.
+struct LowerPicture {
+    platform::av::VideoFrame frame;
+    platform::raster::Frame8 alpha; // its picture with alpha, when it has one
+    timeline::EditorClip clip;
+};
+
 // Everything a frame's layers read, resolved once at the frame's time.
 struct FramePlan {
     double time = 0;
@@ -61,7 +69,12 @@ struct FramePlan {
     platform::av::VideoFrame main;
     int mainTrackIndex = -1;
     std::optional<timeline::EditorClip> clip; // whose effects and transitions shape the main picture
-    QSizeF referenceSize;                     // the main picture's size, else the recording's
+    // The main clip's picture with alpha (an imported picture that lets what lies below show),
+    // drawn in place of `main`, and the pictures of the tracks below that show through it, the
+    // nearest first, down to the first opaque one.
+    platform::raster::Frame8 mainAlpha;
+    std::vector<LowerPicture> below;
+    QSizeF referenceSize; // the main picture's size, else the recording's
     std::optional<IncomingSide> incoming;
     // The main clip came in through a transition's blend, so its own in-transition is not
     // run again after the cut.

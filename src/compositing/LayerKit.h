@@ -21,7 +21,8 @@ struct Picture {
     platform::av::VideoFrame video;
     platform::raster::Frame8 frame8;
     platform::raster::Frame16 frame16;
-    QRectF sourceRect; // in the picture's pixels
+    QRectF sourceRect;  // in the picture's pixels
+    bool alpha = false; // lets what lies below show: laid over it rather than drawn in
 
     bool isNull() const { return video.isNull() && frame8.isNull() && frame16.isNull(); }
     QSizeF pixelSize() const;

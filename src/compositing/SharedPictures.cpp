@@ -1,6 +1,8 @@
 #include "compositing/SharedPictures.h"
 
 #include "compositing/BackgroundPicture.h"
+#include "media/StillPicture.h"
+#include "platform/raster/PainterBridge.h"
 
 namespace zavoro::compositing {
 
@@ -52,6 +54,14 @@ template std::shared_ptr<const platform::raster::Frame16>
 SharedPictures::frame<platform::raster::Rgba16>(const QString&,
                                                 const std::function<platform::raster::Frame16()>&);
 
+platform::raster::Frame8 SharedPictures::still(const QString& path) {
+    std::lock_guard g(stillLock_);
+    auto it = stills_.find(path);
+    if (it == stills_.end())
+        it = stills_.emplace(path, platform::raster::frameFromImage(media::readStill(path))).first;
+    return it->second;
+}
+
 std::optional<platform::raster::Frame8>
 SharedPictures::text(const QString& key,
                      const std::function<std::optional<platform::raster::Frame8>()>& make) {
@@ -69,6 +79,8 @@ void SharedPictures::clear() {
     std::lock_guard g(lock_);
     pictureKey_.reset();
     picture_.reset();
+    std::lock_guard s(stillLock_);
+    stills_.clear();
 }
 
 } // namespace zavoro::compositing

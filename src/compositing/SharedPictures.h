@@ -1,7 +1,7 @@
 #pragma once
 // The pictures the composers of one export draw alike, held once for all of them: the loaded
-// background picture, the backgrounds and still backgrounds (the background with the main
-// picture's shadow on it), and the rendered text boxes. A background is kept while some
+// background picture, the imported pictures with alpha, the backgrounds and still backgrounds (the background
+// with the main picture's shadow on it), and the rendered text boxes. A background is kept while some
 // composer holds it: each composer holds the ones it draws until their keys change, and the
 // first to need one makes it while the others wait for it. A composer of its own (the
 // preview's) has a store of its own. Thread-safe; what it hands out is never written again.
@@ -30,6 +30,10 @@ public:
     // The picture of an `image` background, loaded once per source (none: it cannot be read).
     std::optional<QImage> backgroundPicture(const timeline::BackgroundSettings& settings);
 
+    // An imported picture with alpha (premultiplied, as it is stored), loaded once per file;
+    // null when it cannot be read.
+    platform::raster::Frame8 still(const QString& path);
+
     // The frame under `key` while a composer holds it, else the one `make` makes (none when
     // that one is null). Made under the store's lock: a second composer asking for it waits.
     template <class P>
@@ -52,6 +56,8 @@ private:
     std::optional<QImage> picture_;
     std::map<QString, std::weak_ptr<const platform::raster::Frame8>> frames8_;
     std::map<QString, std::weak_ptr<const platform::raster::Frame16>> frames16_;
+    std::mutex stillLock_;
+    std::map<QString, platform::raster::Frame8> stills_;
     std::mutex textLock_;
     RenderCache<platform::raster::Frame8> texts_;
 };

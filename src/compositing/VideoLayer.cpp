@@ -4,6 +4,7 @@
 #include "platform/raster/Effects.h"
 #include "platform/raster/PainterBridge.h"
 #include "timeline/EnhancementSettings.h"
+#include "timeline/VideoClipSettings.h"
 
 #include <cmath>
 #include <cstring>
@@ -188,12 +189,14 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
         canvasRect;
     if (roi.isEmpty()) return;
     noteDrawn(cx, roi);
-    // Below full opacity the decorated picture is built on a layer of the region first.
+    // Below full opacity, or for a picture with alpha, the decorated picture is built on a
+    // layer of the region first.
+    const bool layered = opacity < 1 || picture.alpha;
     platform::raster::Frame<P> layer;
     QPoint layerAt = roi.topLeft();
-    if (opacity < 1) layer = newFrame<P>(roi.width(), roi.height());
-    platform::raster::Frame<P>& target = opacity < 1 ? layer : canvas;
-    const QPointF shift = opacity < 1 ? QPointF(-roi.left(), -roi.top()) : QPointF(0, 0);
+    if (layered) layer = newFrame<P>(roi.width(), roi.height());
+    platform::raster::Frame<P>& target = layered ? layer : canvas;
+    const QPointF shift = layered ? QPointF(-roi.left(), -roi.top()) : QPointF(0, 0);
     const QRectF v = V.translated(shift);
     const bool ellipse = d.outline == FrameDecoration::Outline::ellipse;
     const double radius = ellipse ? 0 : std::clamp(d.cornerRadius, 0.0, std::min(V.width(), V.height()) / 2);
@@ -211,7 +214,7 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
             if (!sq.isEmpty()) corners.push_back(sq);
         }
     // an opaque picture covering the whole target hides its shadow
-    const bool covers = !ellipse && corners.empty() && area == target.rect() && opacity >= 1;
+    const bool covers = !ellipse && corners.empty() && area == target.rect() && !layered;
     // The canvas gets its background now, but for the inside of an opaque rounded picture
     // drawn straight onto it, where nothing below shows: two pixels clear of the corner squares
     // (whose pixels are kept and read) and of the shadow's edge; none of it under a picture
@@ -347,7 +350,7 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
             }
         }
     }
-    if (opacity < 1) platform::raster::over(canvas, layer, layerAt, opacity);
+    if (layered) platform::raster::over(canvas, layer, layerAt, opacity);
 }
 
 namespace {
@@ -394,14 +397,45 @@ void drawTransitionBlend(LayerContext<P>& cx, const Picture& outgoing, QRectF ou
 }
 } // namespace
 
+namespace {
+// The picture of a track below the main picture's, with its own clip's look, zooms and
+// transitions.
+template <class P> void drawLowerPicture(LayerContext<P>& cx, const LowerPicture& lower) {
+    const FramePlan& plan = cx.plan;
+    const double W = cx.width(), H = cx.height();
+    timeline::TransformSettings settings = cx.instruction.edit().transformSettings;
+    if (lower.clip.videoSettingsOverride)
+        timeline::applyVideoClipSettings(settings, *lower.clip.videoSettingsOverride);
+    settings.videoScale *= CompositionInstruction::zoomClipScale(
+        cx.instruction.template sorted<ClipType::videoZoom>(), plan.time);
+    Picture picture = lower.alpha.isNull() ? Picture::of(lower.frame) : Picture::of(lower.alpha);
+    picture.alpha = !lower.alpha.isNull();
+    const double u = std::clamp(plan.time - lower.clip.startTime, 0.0, std::max(lower.clip.duration, 0.0));
+    const PictureMapping map =
+        pictureMapping(cx.instruction, plan, settings, lower.clip, u, picture.pixelSize());
+    if (!map.valid()) return;
+    picture.sourceRect = map.source;
+    const TransitionLook look = transitionLook(lower.clip, u, W, H, true);
+    drawDecoratedPicture(
+        cx, picture, look.apply(map.canvas, W, H),
+        videoDecoration(settings, map.canvas.width() / map.source.width(), H, cx.state.profile),
+        look.opacity);
+}
+} // namespace
+
 template <class P> void drawMainVideo(LayerContext<P>& cx) {
     const FramePlan& plan = cx.plan;
     if (plan.main.isNull()) return;
     const auto& edit = cx.instruction.edit();
     const double W = cx.width(), H = cx.height();
-    Picture picture = Picture::of(plan.main);
+    // the tracks below first, where the main picture lets them show
+    for (auto lower = plan.below.rbegin(); lower != plan.below.rend(); ++lower)
+        drawLowerPicture(cx, *lower);
+    const bool alpha = !plan.mainAlpha.isNull();
+    Picture picture = alpha ? Picture::of(plan.mainAlpha) : Picture::of(plan.main);
+    picture.alpha = alpha;
     const media::EnhancementOptions options = enhancementOptions(edit);
-    if (plan.mainTrackIndex == 0 && options.anyEnabled()) {
+    if (!alpha && plan.mainTrackIndex == 0 && options.anyEnabled()) {
         const QImage processed =
             cx.state.enhancement.process(cx.state.enhancedPictures.convert(plan.main), plan.time, options);
         if (!processed.isNull()) picture = Picture::of(platform::raster::frameFromImage(processed));
@@ -427,7 +461,8 @@ template <class P> void drawMainVideo(LayerContext<P>& cx) {
 
 std::optional<QRectF> plainCoveringSource(const CompositionInstruction& ins, const FramePlan& plan,
                                           const CompositorProfile& profile) {
-    if (plan.main.isNull() || plan.width <= 0 || plan.height <= 0) return std::nullopt;
+    if (plan.main.isNull() || !plan.mainAlpha.isNull() || plan.width <= 0 || plan.height <= 0)
+        return std::nullopt;
     const auto& edit = ins.edit();
     const double W = plan.width, H = plan.height;
     if (plan.mainTrackIndex == 0 && enhancementOptions(edit).anyEnabled()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,16 @@ core::Expected<void, QString> generateStillVideo(const QString& image, const QSt
         if (!writer->writeVideo(frame, platform::av::MediaTime(i, stillFrameRate)))
             return core::unexpected(QStringLiteral("Failed to write still video"));
     if (!writer->finish()) return core::unexpected(QStringLiteral("Failed to write still video"));
+    // What lies below shows through its transparent parts: the compositors draw it from its
+    // picture with alpha, written beside it whole or not at all.
+    if (const QString name = media::stillAlphaPictureName(destination);
+        !name.isEmpty() && media::hasTransparency(frame)) {
+        QSaveFile alpha(name);
+        if (!alpha.open(QIODevice::WriteOnly) || !frame.save(&alpha, "PNG") || !alpha.commit()) {
+            QFile::remove(destination);
+            return core::unexpected(QStringLiteral("Failed to write still video"));
+        }
+    }
     return {};
 }
 
@@ -80,6 +91,7 @@ core::Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pic
         // Nothing of a picture that could not be used stays in the project.
         QFile::remove(*copy);
         QFile::remove(still);
+        QFile::remove(media::stillAlphaPictureName(still));
         if (written.error() == loadFailure)
             return core::unexpected(media::notReadableText(pickedImage, media::ImportKind::picture));
         return core::unexpected(QStringLiteral("Import failed: ") + written.error());

@@ -32,7 +32,9 @@ QSize stillVideoSize(QSize shown);
 // Writes ceiling(duration × 30) identical frames (at least one) of the picture, read as it is
 // shown (turned by its orientation tag) and fitted into stillVideoBound, its sides raised to
 // at least 2 and to even numbers. Written whole or not at all. Pictures with a side
-// under 64 are written as H.264 whatever the codec asked for.
+// under 64 are written as H.264 whatever the codec asked for. A picture that lets what lies
+// below show is also written with its alpha beside a still video named "<name>_still.mp4"
+// (media::stillAlphaPictureName), which the compositors draw in its place.
 core::Expected<void, QString> generateStillVideo(const QString& image, const QString& destination,
                                                  double duration, const StillVideoSettings& settings);
 

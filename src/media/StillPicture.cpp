@@ -1,5 +1,7 @@
 #include "media/StillPicture.h"
 
+#include "core/Files.h"
+
 #include <QImageReader>
 
 #include <algorithm>
@@ -42,6 +44,33 @@ QImage readStill(const QString& path, QSize bound, int allocationLimitMB) {
     const QImage image = reader.read();
     if (image.isNull()) return {};
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+bool hasTransparency(const QImage& image) {
+    if (image.isNull() || !image.hasAlphaChannel()) return false;
+    const QImage argb =
+        image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
+            ? image
+            : image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) < 255) return true;
+    }
+    return false;
+}
+
+QString stillAlphaPictureName(const QString& stillVideo) {
+    static const QLatin1String video("_still.mp4");
+    if (!stillVideo.endsWith(video)) return {};
+    return stillVideo.left(stillVideo.size() - 4) + QStringLiteral(".png");
+}
+
+std::optional<QString> stillAlphaPictureOf(const QUrl& video) {
+    if (!video.isLocalFile()) return std::nullopt;
+    const QString picture = stillAlphaPictureName(video.toLocalFile());
+    if (picture.isEmpty() || !core::files::isRegularFile(picture)) return std::nullopt;
+    return picture;
 }
 
 } // namespace zavoro::media

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QUrl>
+
+#include <optional>
 
 namespace zavoro::media {
 
@@ -20,5 +23,16 @@ QSize shownStillSize(const QString& path);
 // to fit `bound` when it is larger; an invalid bound keeps its size. Read within
 // `allocationLimitMB`. Null when it cannot be read.
 QImage readStill(const QString& path, QSize bound = {}, int allocationLimitMB = stillAllocationLimitMB);
+
+// Whether some pixel of `image` lets what lies below show (an alpha under full).
+bool hasTransparency(const QImage& image);
+
+// An imported picture that lets what lies below show keeps its alpha beside its still video
+// (a video is opaque): the picture as the still video shows it, in a PNG named as the still
+// video with ".png" for its ".mp4" ("<name>_still.png" beside "<name>_still.mp4"). The name
+// of that picture for a still video's path (empty for a file not named as a still video).
+QString stillAlphaPictureName(const QString& stillVideo);
+// The picture with alpha of the still video at `video`, when it has one.
+std::optional<QString> stillAlphaPictureOf(const QUrl& video);
 
 } // namespace zavoro::media

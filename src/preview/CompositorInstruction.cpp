@@ -25,6 +25,7 @@ EditorClip asClip(const VideoClipInfo& i) {
     c.inTransition = i.inTransition;
     c.outTransition = i.outTransition;
     c.videoSettingsOverride = i.videoSettings;
+    if (!i.url.isEmpty()) c.clipData = timeline::ClipData::video(i.url);
     return c;
 }
 

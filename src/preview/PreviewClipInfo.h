@@ -8,6 +8,7 @@
 #include "timeline/RegionClipData.h"
 #include "timeline/Transitions.h"
 
+#include <QUrl>
 #include <QUuid>
 
 #include <cstdint>
@@ -57,6 +58,7 @@ struct VideoClipInfo {
     std::vector<timeline::ClipEffect> effects;
     std::optional<timeline::VideoTransition> inTransition, outTransition;
     std::optional<timeline::VideoClipSettings> videoSettings;
+    QUrl url; // a video clip's media (the compositor draws a picture with alpha from it)
 
     static VideoClipInfo of(const timeline::EditorClip& clip);      // every field
     static VideoClipInfo audioOf(const timeline::EditorClip& clip); // timing only

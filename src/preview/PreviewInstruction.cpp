@@ -36,7 +36,9 @@ VideoClipInfo VideoClipInfo::of(const timeline::EditorClip& c) {
             c.effects,
             c.inTransition,
             c.outTransition,
-            c.videoSettingsOverride};
+            c.videoSettingsOverride,
+            c.clipData.as<timeline::ClipType::video>() ? c.clipData.as<timeline::ClipType::video>()->url
+                                                       : QUrl()};
 }
 
 VideoClipInfo VideoClipInfo::audioOf(const timeline::EditorClip& c) {

@@ -3,10 +3,13 @@
 
 #include "ExportFixtures.h"
 #include "compositing/BackgroundPicture.h"
+#include "composition/FrameSource.h"
 #include "editing/StillVideo.h"
 #include "media/FrameGrabber.h"
 #include "media/ImportedProject.h"
 #include "platform/av/VideoReader.h"
+#include "preview/PreviewCompositionBuilder.h"
+#include "preview/PreviewPlayer.h"
 
 #include "support/TempDir.h"
 
@@ -141,6 +144,122 @@ TEST_F(PicturesFromElsewhereTest, AnAnamorphicVideoShowsInItsWidth) {
     const QImage picture = firstPicture(out);
     EXPECT_NEAR(patternAspect(picture), 16.0 / 9, 0.02);
     EXPECT_EQ(test::cornersOf(patternPart(picture)), test::storedAsShown.corners);
+}
+
+// A 160 × 160 PNG whose top-left quarter lets everything show (alpha 0 over a stored grey 200)
+// and whose other quarters are an opaque grey 60, in the PNG colour type `kind` ("ya8": grey
+// with alpha, "pal8": a palette with a transparent entry, "rgba").
+bool writeTransparentQuarter(const QString& path, const QString& kind, const QString& scratch) {
+    QImage picture(160, 160, QImage::Format_ARGB32);
+    picture.fill(qRgba(60, 60, 60, 255));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            picture.setPixel(x, y, qRgba(200, 200, 200, 0));
+    if (kind == QLatin1String("pal8")) {
+        QImage indexed(160, 160, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgba(200, 200, 200, 0), qRgba(60, 60, 60, 255)});
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x)
+                indexed.setPixel(x, y, x < 80 && y < 80 ? 0 : 1);
+        return indexed.save(path, "PNG");
+    }
+    if (kind == QLatin1String("rgba")) return picture.save(path, "PNG");
+    // Qt writes no grey with alpha: FFmpeg's PNG writer turns the picture into it
+    return picture.save(scratch, "PNG") && test::runFfmpeg({"-i", scratch, "-pix_fmt", "ya8", path});
+}
+
+// The colour at a fraction of a picture's width and height.
+QColor colourAt(const QImage& picture, double x, double y) {
+    return picture.pixelColor(int(x * picture.width()), int(y * picture.height()));
+}
+
+// Within 12 levels of each other in every channel.
+bool near(const QColor& a, const QColor& b) {
+    constexpr int tolerance = 12;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::string named(const QColor& c) {
+    return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
+}
+
+// A picture with a transparent quarter in each PNG colour type that carries alpha, imported
+// as the editor imports it and laid as the top clip over a coloured background and over a
+// clip of a lower track: in the export and in the preview's picture the quarter shows what
+// lies below, and the rest of the picture stays as it is.
+TEST_F(PicturesFromElsewhereTest, ATransparentPartOfAPictureShowsWhatLiesBelow) {
+    const QColor backdrop(40, 170, 60), lowerColour(50, 80, 200), grey(60, 60, 60);
+    const QString lower = dir.filePath("lower.mp4");
+    ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "color=c=0x3250C8:s=320x320:r=30:d=1", "-pix_fmt",
+                                 "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", lower}));
+    for (const QString& kind : {QStringLiteral("ya8"), QStringLiteral("pal8"), QStringLiteral("rgba")}) {
+        SCOPED_TRACE(kind.toStdString());
+        const QString png = dir.filePath(kind + ".png");
+        ASSERT_TRUE(writeTransparentQuarter(png, kind, dir.filePath(kind + "-made.png")));
+        ASSERT_EQ(test::probeStream(test::ffprobe(png), "video").value("pix_fmt").toString(), kind);
+        const QString still = stillOf(png);
+        ASSERT_FALSE(still.isEmpty());
+        timeline::EditorClip picture;
+        picture.duration = 0.5;
+        picture.sourceDuration = 0.5;
+        picture.clipData = timeline::ClipData::video(QUrl::fromLocalFile(still));
+        timeline::EditorTrack top{.type = timeline::TrackType::video, .clips = {picture}};
+
+        // over the background alone, then over the lower track's clip
+        for (const bool overClip : {false, true}) {
+            SCOPED_TRACE(overClip ? "over a clip" : "over the background");
+            timeline::EditorTimeline edit;
+            edit.tracks = {top};
+            if (overClip) {
+                timeline::EditorClip below = picture;
+                below.clipData = timeline::ClipData::video(QUrl::fromLocalFile(lower));
+                edit.tracks.push_back({.type = timeline::TrackType::video, .clips = {below}});
+            }
+            edit.duration = 0.5;
+            timeline::BackgroundSettings background;
+            background.type = timeline::BackgroundType::solid;
+            background.solidColor = {backdrop.redF(), backdrop.greenF(), backdrop.blueF(), 1.0};
+            const QColor shown = overClip ? lowerColour : backdrop;
+
+            ExportContextInputs in;
+            in.mainVideoURL = overClip ? lower : still;
+            in.duration = 0.5;
+            in.timeline = &edit;
+            in.backgroundSettings = background;
+            ExportConfiguration config =
+                test::smallConfig(dir.filePath(QStringLiteral("%1-%2.mp4").arg(kind).arg(overClip)));
+            config.includeAudio = false;
+            const ExportResult r = service.run(ExportContext::make(in), config);
+            ASSERT_TRUE(r) << (r ? "" : r.error().description().toStdString());
+            const QImage out = firstPicture(r->url);
+            ASSERT_FALSE(out.isNull());
+            EXPECT_PRED2(near, colourAt(out, 0.4, 0.4), shown) << named(colourAt(out, 0.4, 0.4));
+            EXPECT_PRED2(near, colourAt(out, 0.6, 0.4), grey) << named(colourAt(out, 0.6, 0.4));
+            EXPECT_PRED2(near, colourAt(out, 0.6, 0.6), grey) << named(colourAt(out, 0.6, 0.6));
+
+            preview::PreviewBuildInputs p;
+            p.timeline = edit;
+            p.mainVideoURL = QUrl::fromLocalFile(in.mainVideoURL);
+            p.backgroundSettings = background;
+            p.outputAspectRatio = timeline::VideoAspectRatio::square1x1;
+            const auto built = preview::PreviewCompositionBuilder::buildComposition(p);
+            ASSERT_TRUE(built);
+            std::map<std::int32_t, platform::av::VideoFrame> frames;
+            for (std::int32_t id : built->videoComposition.compositorInstruction->requiredSourceTrackIDs()) {
+                if (!built->composition->track(id)) continue;
+                composition::TrackFrameReader reader(*built->composition, id);
+                auto f = reader.frameAt(platform::av::MediaTime(6, 30));
+                ASSERT_TRUE(f);
+                frames[id] = *f;
+            }
+            const auto composed = preview::compositorFrameStep(*built)(0.2, frames);
+            ASSERT_TRUE(composed);
+            const QImage seen = preview::imageOf(*composed);
+            EXPECT_PRED2(near, colourAt(seen, 0.4, 0.4), shown) << named(colourAt(seen, 0.4, 0.4));
+            EXPECT_PRED2(near, colourAt(seen, 0.6, 0.6), grey) << named(colourAt(seen, 0.6, 0.6));
+        }
+    }
 }
 
 // How many pixels of `picture`'s middle rows stand out from both rows next to them the same
