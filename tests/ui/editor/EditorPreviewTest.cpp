@@ -342,5 +342,50 @@ TEST_F(EditorPreviewTest, ADelayedBlurWriteLandsOnTheClipItWasDraggedOn) {
     keepShot(*view->preview(), QStringLiteral("preview-blur-box"));
 }
 
+// A logo with a transparent quarter imported through the editor's import and moved above the
+// recording: the preview shows the recording through that quarter and the logo's grey elsewhere.
+TEST_F(EditorPreviewTest, APictureLetsTheRecordingShowThroughItsTransparentPart) {
+    editor::EditorView* view = open(addProject(QStringLiteral("Logo"), QDateTime::currentDateTimeUtc(), true,
+                                               QStringLiteral("color=c=0x3250C8:s=160x90:r=25:d=2[out0];"
+                                                              "sine=f=440:d=2[out1]")));
+    zavoro::editor::EditorViewModel& vm = view->viewModel();
+    QImage logo(160, 160, QImage::Format_ARGB32);
+    logo.fill(qRgba(60, 60, 60, 255));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            logo.setPixel(x, y, qRgba(200, 200, 200, 0));
+    const QString file = QDir(home.path()).filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(file));
+    const std::size_t before = vm.timeline().tracks.size();
+    vm.media().importImageFile(file, 5.0);
+    ASSERT_TRUE(waitFor([&] { return vm.timeline().tracks.size() > before; }, 20, &scheduler));
+    const auto& tracks = vm.timeline().tracks;
+    const auto still = std::find_if(tracks.begin(), tracks.end(), [](const timeline::EditorTrack& t) {
+        return t.type == timeline::TrackType::video && !t.clips.empty() &&
+               t.clips.front().clipData.get<timeline::VideoClipData>()->url.path().endsWith("_still.mp4");
+    });
+    ASSERT_NE(still, tracks.end());
+    vm.moveTrack(still->id, tracks.front().id);
+    ASSERT_EQ(vm.timeline().tracks.front().clips.front().name, "logo");
+    vm.seek(1.0);
+    editor::EditorPreviewView* preview = view->preview();
+    zavoro::preview::PreviewPlayer* player = preview->picture()->player();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return !vm.isRebuildingComposition() && !preview->fades().isAnimating() &&
+                   !player->currentFrame().isNull() && player->currentFrameTime() > 0.5;
+        },
+        20, &scheduler));
+    const QRect area = preview->previewArea();
+    const QPointF centre = QRectF(area).center();
+    const double d = 0.15 * area.height(); // within the logo's quarters, about its middle
+    for (double dpr : {1.0, 2.0}) {
+        const QImage image = ui::kit::test::render(*preview, theme.colors().backgroundPrimary, dpr);
+        EXPECT_TRUE(near(pixelAt(image, centre - QPointF(d, d)), QColor(50, 80, 200), 14));
+        EXPECT_TRUE(near(pixelAt(image, centre + QPointF(d, d)), QColor(60, 60, 60), 14));
+    }
+    keepShot(*preview, QStringLiteral("preview-transparent-logo"));
+}
+
 } // namespace
 } // namespace zavoro::ui::test
