@@ -12,8 +12,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace zavoro;
 using namespace zavoro::test;
@@ -51,7 +58,99 @@ project::ProjectPtr recordFor(RealRecorders& r, int ms) {
     return project;
 }
 
+// The encoder's measurement as the program runs it, held back until the test lets it go, so
+// the test sees where a start stands meanwhile. A watchdog lets it go after half a minute: a
+// start that waited for it on the GUI thread then returns, late, instead of hanging the test.
+class HeldMeasurement {
+public:
+    HeldMeasurement()
+        : watchdog_([this] {
+              std::unique_lock lock(mutex_);
+              if (!wake_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; }))
+                  released_ = true;
+              wake_.notify_all();
+          }) {}
+    ~HeldMeasurement() {
+        release();
+        watchdog_.join();
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        wake_.notify_all();
+    }
+    bool released() {
+        std::lock_guard lock(mutex_);
+        return released_;
+    }
+    bool begun() const { return begun_; }
+    recording::ScreenRecorderAdapter::MeasurePace measure() {
+        return [this](const capture::ScreenRecorderService::Output& o) {
+            begun_ = true;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return released_; });
+            }
+            return capture::ScreenRecorderService::measureEncoderPace(o);
+        };
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool released_ = false;
+    std::atomic<bool> begun_{false};
+    std::thread watchdog_;
+};
+
 } // namespace
+
+TEST(RecordingRate, AFirstRecordingWithoutACountdownWaitsForTheMeasurementOffTheGuiThread) {
+    ScopedXdgHome home;
+    DesktopSchemas schemas(home.path());
+    prepare(std::nullopt); // no countdown, nothing measured yet
+    HeldMeasurement held;
+    RealRecorders r(project::ProjectRepository::Loading::now, held.measure());
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+    ticking.start(5);
+    r.recordDisplay(false, false);
+    EXPECT_FALSE(held.released()) << "the start returned only once the measurement had finished";
+    ASSERT_TRUE(waitUntil([&] { return held.begun(); }, 30000));
+    // While the encoder is measured, the interface goes on, and nothing is recorded yet: the
+    // recording's rate is chosen before its first picture.
+    const int before = ticks;
+    EXPECT_TRUE(waitUntil([&] { return ticks >= before + 3; }, 30000)) << "the GUI thread is held";
+    EXPECT_TRUE(r.coordinator->isStarting());
+    EXPECT_FALSE(r.coordinator->isRecording());
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return r.coordinator->isRecording(); }, 30000));
+    EXPECT_TRUE(r.settings.recordingEncoderPace(paceName(30), core::threads::allowedCpuCount()))
+        << "the measurement is kept";
+    letEventsRunFor(500);
+    r.coordinator->stopRecording();
+    EXPECT_TRUE(waitUntil(
+        [&] { return r.coordinator->recordingState().kind == recording::RecordingState::Kind::completed; },
+        60000));
+}
+
+TEST(RecordingRate, AStartCancelledWhileTheEncoderIsMeasuredRecordsNothingAndKeepsTheMeasurement) {
+    ScopedXdgHome home;
+    DesktopSchemas schemas(home.path());
+    prepare(std::nullopt);
+    HeldMeasurement held;
+    RealRecorders r(project::ProjectRepository::Loading::now, held.measure());
+    r.recordDisplay(false, false);
+    ASSERT_TRUE(waitUntil([&] { return held.begun(); }, 30000));
+    r.coordinator->cancelRecording();
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return !r.coordinator->isStarting(); }, 30000));
+    EXPECT_FALSE(r.coordinator->isRecording());
+    EXPECT_EQ(r.coordinator->recordingState().kind, recording::RecordingState::Kind::idle);
+    EXPECT_TRUE(r.repository.projects().isEmpty()) << "the start's project is removed";
+    EXPECT_TRUE(r.settings.recordingEncoderPace(paceName(30), core::threads::allowedCpuCount()));
+}
 
 TEST(RecordingRate, AMachineTooSlowForTheRateAskedRecordsFewerEvenlyAndSaysSo) {
     ScopedXdgHome home;
