@@ -4,6 +4,7 @@
 #include "capture/CaptureClock.h"
 #include "capture/CursorTracker.h"
 #include "capture/DeviceManager.h"
+#include "capture/FramePacing.h"
 #include "capture/MicrophoneRecorderService.h"
 #include "capture/MouseTracker.h"
 #include "capture/ScreenRecorderService.h"
@@ -161,6 +162,19 @@ void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenC
     later([done, error] { done(error); });
 }
 
+// A measurement that lowers the rate asked (of a recording of 1920×1080) holds for an hour: one
+// taken at a busy moment would hold every later recording low. One that keeps the rate holds
+// until the CPUs change. A figure kept without its time is as old as can be.
+bool ScreenRecorderAdapter::measuresAgain(const capture::ScreenRecorderService::Output& o,
+                                          const std::optional<QDateTime>& measuredAt) {
+    constexpr qint64 lowPaceHoldsSeconds = 3600;
+    if (!o.encoderPace) return true;
+    const int asked = o.fps > 0 ? o.fps : 30;
+    if (capture::keptFrameStep(asked, *o.encoderPace * capture::kEncoderShare) <= 1) return false;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return !measuredAt || *measuredAt > now || measuredAt->secsTo(now) > lowPaceHoldsSeconds;
+}
+
 ScreenRecorderAdapter::ScreenRecorderAdapter(capture::ScreenRecorderService& service,
                                              services::AppSettingsStore& settings, MeasurePace measure)
     : service_(service), settings_(settings), measure_(std::move(measure)) {
@@ -171,7 +185,7 @@ void ScreenRecorderAdapter::prepareRecording(const ScreenCaptureSettings& s) {
     const capture::ScreenRecorderService::Output o = output(s, settings_);
     const QString name = capture::ScreenRecorderService::encoderPaceName(o);
     const int cores = core::threads::allowedCpuCount();
-    if (o.encoderPace || name.isEmpty() ||
+    if (!measuresAgain(o, settings_.recordingEncoderPaceMeasuredAt(name, cores)) || name.isEmpty() ||
         (measuring_.isValid() && measuringName_ == name && measuringCores_ == cores))
         return;
     // One measurement at a time: another one's follows it on the same worker.

@@ -9,6 +9,7 @@
 
 #include "capture/ScreenRecorderService.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QObject>
 
@@ -49,9 +50,15 @@ public:
 
     // `settings` gives "recordSystemAudio" and "recordingBitrate", read at each start, and
     // keeps what the recording's encoder was measured to make here (measured at the first
-    // start, and again when the CPUs this process may use change).
+    // start, again when the CPUs this process may use change, and at a start an hour or more
+    // after a measurement that lowered the rate asked).
     ScreenRecorderAdapter(capture::ScreenRecorderService& service, services::AppSettingsStore& settings,
                           MeasurePace measure = {});
+
+    // Whether a start of `output` measures its encoder first: nothing is kept (its
+    // `encoderPace`), or what is kept lowers the rate asked and was measured an hour ago or more.
+    static bool measuresAgain(const capture::ScreenRecorderService::Output& output,
+                              const std::optional<QDateTime>& measuredAt);
 
     double recordingDuration() const override;
     bool isPaused() const override;
@@ -63,8 +70,8 @@ public:
                               StartCompletion done) override;
     void startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& settings,
                             std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) override;
-    // Measures the encoder when no measurement is kept for it on these CPUs; whenPrepared()
-    // keeps the measurement once it is there.
+    // Measures the encoder when measuresAgain() says so; whenPrepared() keeps the measurement
+    // once it is there.
     void prepareRecording(const ScreenCaptureSettings& settings) override;
     void whenPrepared(const ScreenCaptureSettings& settings, std::function<void()> ready) override;
     void stopRecording(StopCompletion done) override;

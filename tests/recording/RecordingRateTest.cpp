@@ -10,6 +10,7 @@
 
 #include "support/TempDir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -167,6 +168,57 @@ TEST(RecordingRate, AMachineTooSlowForTheRateAskedRecordsFewerEvenlyAndSaysSo) {
     EXPECT_EQ(told.front(), QStringLiteral("This computer cannot record 30 frames a second: recording at 5"));
     ASSERT_TRUE(waitUntil([&] { return project->actualRecordedFPS() > 0; }, 20000)) << "no rate measured";
     EXPECT_LE(project->actualRecordedFPS(), 5.5) << "the file holds 5 pictures a second";
+}
+
+// A measurement taken at a busy moment does not hold every later recording low: one that
+// lowers the rate asked is taken again at a start an hour or more after it (or when it has no
+// time, as kept by an older version), before the first picture. One that keeps the rate, or one
+// taken lately, serves as it is.
+TEST(RecordingRate, AMeasurementThatLowersTheRateIsTakenAgainOnceItIsAnHourOld) {
+    struct Case {
+        const char* name;
+        double pace;
+        std::optional<qint64> secondsAgo; // none: kept without its time
+        bool measuredAgain;
+    };
+    const Case cases[] = {
+        {"lowering, two hours old", 6.5, 7200, true},
+        {"lowering, kept without its time", 6.5, std::nullopt, true},
+        {"lowering, a minute old", 6.5, 60, false},
+        {"keeping the rate, two hours old", 1000.0, 7200, false},
+    };
+    const int cores = core::threads::allowedCpuCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedXdgHome home;
+        DesktopSchemas schemas(home.path());
+        prepare(std::nullopt);
+        const QDateTime measuredAt = QDateTime::currentDateTimeUtc().addSecs(-c.secondsAgo.value_or(7200));
+        {
+            core::UserDefaults defaults(core::UserDefaults::defaultFilePath());
+            services::AppSettingsStore settings(defaults);
+            settings.setRecordingEncoderPace(paceName(30), cores, c.pace, measuredAt);
+            if (!c.secondsAgo) {
+                nlohmann::json kept = *defaults.value(services::preference_keys::recordingEncoderPace);
+                kept.erase("measuredAt");
+                defaults.set(services::preference_keys::recordingEncoderPace, kept);
+            }
+        }
+        std::atomic<int> measured{0};
+        RealRecorders r(project::ProjectRepository::Loading::now,
+                        [&](const capture::ScreenRecorderService::Output& o) {
+                            ++measured;
+                            return capture::ScreenRecorderService::measureEncoderPace(o);
+                        });
+        ASSERT_TRUE(recordFor(r, 300));
+        EXPECT_EQ(measured, c.measuredAgain ? 1 : 0);
+        const std::optional<QDateTime> at = r.settings.recordingEncoderPaceMeasuredAt(paceName(30), cores);
+        ASSERT_TRUE(at) << "the measurement's time is kept";
+        if (c.measuredAgain)
+            EXPECT_GT(*at, QDateTime::currentDateTimeUtc().addSecs(-600)) << "the new measurement is kept";
+        else
+            EXPECT_EQ(at->toSecsSinceEpoch(), measuredAt.toSecsSinceEpoch());
+    }
 }
 
 TEST(RecordingRate, TheFirstRecordingMeasuresTheEncoderAndKeepsWhatItMakes) {
