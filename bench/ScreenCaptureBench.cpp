@@ -47,6 +47,7 @@
 #include "core/Threads.h"
 #include "platform/av/VideoReader.h"
 #include "platform/x11/Screens.h"
+#include "recording/CaptureAdapters.h"
 #include "recording/CaptureSources.h"
 #include "recording/RecordingCoordinator.h"
 
@@ -740,29 +741,35 @@ int main(int argc, char** argv) {
         std::printf("large blocks mapped on their own, as the program does (every case of this run)\n");
     }
     // The program measures its encoder at its first recording and keeps the figure in its
-    // preferences: measured here once, before the cases, so no case's figures hold it.
-    for (const Kind& k : kinds) {
-        if (!k.program || !(wanted(false, k) || wanted(true, k))) continue;
+    // preferences: measured here before the cases, so no case's figures hold it, and again
+    // before a case where the program's start would measure it again (a figure that lowers the
+    // rate holds for an hour).
+    const auto measureProgramEncoder = [&](bool hevc, int fps) {
         core::UserDefaults defaults(dir.filePath(QStringLiteral("preferences.json")));
         services::AppSettingsStore settings(defaults);
         zavoro::capture::ScreenRecorderService::Output o;
-        o.fps = k.fps;
-        o.codec = k.hevc ? zavoro::capture::VideoCodecType::hevc() : zavoro::capture::VideoCodecType::h264();
+        o.fps = fps;
+        o.codec = hevc ? zavoro::capture::VideoCodecType::hevc() : zavoro::capture::VideoCodecType::h264();
         o.bitrateLevel = zavoro::core::VideoBitrate::ultra;
         const QString paceName = zavoro::capture::ScreenRecorderService::encoderPaceName(o);
         const int cores = core::threads::allowedCpuCount();
-        if (settings.recordingEncoderPace(paceName, cores)) continue;
+        o.encoderPace = settings.recordingEncoderPace(paceName, cores);
+        if (!recording::ScreenRecorderAdapter::measuresAgain(
+                o, settings.recordingEncoderPaceMeasuredAt(paceName, cores)))
+            return;
         const double cpuBefore = cpuSeconds(RUSAGE_SELF);
         const auto wallBefore = std::chrono::steady_clock::now();
         const auto pace = zavoro::capture::ScreenRecorderService::measureEncoderPace(o);
-        if (!pace) continue;
+        if (!pace) return;
         settings.setRecordingEncoderPace(paceName, cores, *pace);
         std::printf("the program's encoder (%s, %d fps) measured: %.1f pictures/s of 1920x1080, in %.2f s "
                     "(%.2f CPU s)\n",
-                    qPrintable(paceName), k.fps, *pace,
+                    qPrintable(paceName), fps, *pace,
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count(),
                     cpuSeconds(RUSAGE_SELF) - cpuBefore);
-    }
+    };
+    for (const Kind& k : kinds)
+        if (k.program && (wanted(false, k) || wanted(true, k))) measureProgramEncoder(k.hevc, k.fps);
     for (const bool loaded : {false, true}) {
         if (std::none_of(std::begin(kinds), std::end(kinds),
                          [&](const Kind& k) { return wanted(loaded, k); }))
@@ -793,6 +800,7 @@ int main(int argc, char** argv) {
                 const double loadBefore = bench::loadAverage();
                 Figures ours, anchor, anchorH264;
                 const auto runZavoro = [&] {
+                    if (c.program) measureProgramEncoder(c.hevc, c.fps);
                     return c.program ? runProgram(display, dir, c)
                                      : runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), c);
                 };

@@ -4,9 +4,11 @@
 #include "capture/CaptureClock.h"
 #include "capture/CursorTracker.h"
 #include "capture/DeviceManager.h"
+#include "capture/FramePacing.h"
 #include "capture/MicrophoneRecorderService.h"
 #include "capture/MouseTracker.h"
 #include "capture/ScreenRecorderService.h"
+#include "core/Futures.h"
 #include "core/Threads.h"
 #include "services/AppSettingsStore.h"
 
@@ -130,49 +132,87 @@ void ScreenRecorderAdapter::setOnThumbnailCaptured(std::function<void(QImage)> c
         service_.onThumbnailCaptured = nullptr;
 }
 
-void ScreenRecorderAdapter::startDisplayRecording(std::uint32_t displayID, const ScreenCaptureSettings& s,
-                                                  StartCompletion done) {
+capture::ScreenRecorderService::Output ScreenRecorderAdapter::beginStart(const ScreenCaptureSettings& s) {
     origin_ = s.origin;
     service_.onWriteFailed = onGuiThread(s.onWriteFailure);
     service_.onSourceLost = onGuiThread(s.onSourceLost);
     service_.onFrameRateLowered = loweredOnGuiThread(s.onFrameRateLowered);
-    auto error = recordingError(service_.startDisplayRecording(displayID, output(s, settings_)));
+    return output(s, settings_);
+}
+
+void ScreenRecorderAdapter::startDisplayRecording(std::uint32_t displayID, const ScreenCaptureSettings& s,
+                                                  StartCompletion done) {
+    const capture::ScreenRecorderService::Output o = beginStart(s);
+    auto error = recordingError(service_.startDisplayRecording(displayID, o));
     later([done, error] { done(error); });
 }
 
 void ScreenRecorderAdapter::startWindowRecording(std::uint32_t windowID, const ScreenCaptureSettings& s,
                                                  StartCompletion done) {
-    origin_ = s.origin;
-    service_.onWriteFailed = onGuiThread(s.onWriteFailure);
-    service_.onSourceLost = onGuiThread(s.onSourceLost);
-    service_.onFrameRateLowered = loweredOnGuiThread(s.onFrameRateLowered);
-    auto error = recordingError(service_.startWindowRecording(windowID, output(s, settings_)));
+    const capture::ScreenRecorderService::Output o = beginStart(s);
+    auto error = recordingError(service_.startWindowRecording(windowID, o));
     later([done, error] { done(error); });
 }
 
 void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& s,
                                                std::vector<std::uint32_t> exceptingWindowIDs,
                                                StartCompletion done) {
-    origin_ = s.origin;
-    service_.onWriteFailed = onGuiThread(s.onWriteFailure);
-    service_.onSourceLost = onGuiThread(s.onSourceLost);
-    service_.onFrameRateLowered = loweredOnGuiThread(s.onFrameRateLowered);
-    auto error = recordingError(service_.startAreaRecording(rect, output(s, settings_), exceptingWindowIDs));
+    const capture::ScreenRecorderService::Output o = beginStart(s);
+    auto error = recordingError(service_.startAreaRecording(rect, o, exceptingWindowIDs));
     later([done, error] { done(error); });
 }
 
-void ScreenRecorderAdapter::prepareRecording(const ScreenCaptureSettings& s, bool finish) {
+// A measurement that lowers the rate asked (of a recording of 1920×1080) holds for an hour: one
+// taken at a busy moment would hold every later recording low. One that keeps the rate holds
+// until the CPUs change. A figure kept without its time is as old as can be.
+bool ScreenRecorderAdapter::measuresAgain(const capture::ScreenRecorderService::Output& o,
+                                          const std::optional<QDateTime>& measuredAt) {
+    constexpr qint64 lowPaceHoldsSeconds = 3600;
+    if (!o.encoderPace) return true;
+    const int asked = o.fps > 0 ? o.fps : 30;
+    if (capture::keptFrameStep(asked, *o.encoderPace * capture::kEncoderShare) <= 1) return false;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return !measuredAt || *measuredAt > now || measuredAt->secsTo(now) > lowPaceHoldsSeconds;
+}
+
+ScreenRecorderAdapter::ScreenRecorderAdapter(capture::ScreenRecorderService& service,
+                                             services::AppSettingsStore& settings, MeasurePace measure)
+    : service_(service), settings_(settings), measure_(std::move(measure)) {
+    if (!measure_) measure_ = &capture::ScreenRecorderService::measureEncoderPace;
+}
+
+void ScreenRecorderAdapter::prepareRecording(const ScreenCaptureSettings& s) {
     const capture::ScreenRecorderService::Output o = output(s, settings_);
     const QString name = capture::ScreenRecorderService::encoderPaceName(o);
     const int cores = core::threads::allowedCpuCount();
-    if (!o.encoderPace && !name.isEmpty() &&
-        !(measuring_.isValid() && measuringName_ == name && measuringCores_ == cores)) {
-        measuring_.waitForFinished(); // one measurement at a time
-        measuringName_ = name;
-        measuringCores_ = cores;
-        measuring_ = QtConcurrent::run([o] { return capture::ScreenRecorderService::measureEncoderPace(o); });
+    if (!measuresAgain(o, settings_.recordingEncoderPaceMeasuredAt(name, cores)) || name.isEmpty() ||
+        (measuring_.isValid() && measuringName_ == name && measuringCores_ == cores))
+        return;
+    // One measurement at a time: another one's follows it on the same worker.
+    const auto measure = [measure = measure_, o] { return measure(o); };
+    measuring_ =
+        measuring_.isValid() && !measuring_.isFinished()
+            ? measuring_.then(QtFuture::Launch::Async, [measure](std::optional<double>) { return measure(); })
+            : QtConcurrent::run(measure);
+    measuringName_ = name;
+    measuringCores_ = cores;
+}
+
+void ScreenRecorderAdapter::whenPrepared(const ScreenCaptureSettings& s, std::function<void()> ready) {
+    prepareRecording(s);
+    if (!measuring_.isValid() || measuring_.isFinished()) {
+        keepMeasured();
+        ready();
+        return;
     }
-    if (!finish || !measuring_.isValid()) return;
+    core::thenOn(measuring_, &waiting_, [this, ready](const std::optional<double>&) {
+        keepMeasured();
+        ready();
+    });
+}
+
+void ScreenRecorderAdapter::keepMeasured() {
+    if (!measuring_.isValid() || !measuring_.isFinished()) return;
     const std::optional<double> measured = measuring_.result();
     if (measured) settings_.setRecordingEncoderPace(measuringName_, measuringCores_, *measured);
     measuring_ = {};

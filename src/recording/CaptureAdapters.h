@@ -7,13 +7,16 @@
 
 #include "recording/RecorderProtocols.h"
 
+#include "capture/ScreenRecorderService.h"
+
+#include <QDateTime>
 #include <QFuture>
+#include <QObject>
 
 namespace zavoro::services {
 class AppSettingsStore;
 } // namespace zavoro::services
 namespace zavoro::capture {
-class ScreenRecorderService;
 class MicrophoneRecorderService;
 class MouseTracker;
 class CameraRecorderService;
@@ -41,11 +44,21 @@ private:
 
 class ScreenRecorderAdapter final : public ScreenRecorderProtocol {
 public:
+    // How the encoder of a recording is measured (on a worker thread); by default
+    // ScreenRecorderService::measureEncoderPace().
+    using MeasurePace = std::function<std::optional<double>(const capture::ScreenRecorderService::Output&)>;
+
     // `settings` gives "recordSystemAudio" and "recordingBitrate", read at each start, and
     // keeps what the recording's encoder was measured to make here (measured at the first
-    // start, and again when the CPUs this process may use change).
-    ScreenRecorderAdapter(capture::ScreenRecorderService& service, services::AppSettingsStore& settings)
-        : service_(service), settings_(settings) {}
+    // start, again when the CPUs this process may use change, and at a start an hour or more
+    // after a measurement that lowered the rate asked).
+    ScreenRecorderAdapter(capture::ScreenRecorderService& service, services::AppSettingsStore& settings,
+                          MeasurePace measure = {});
+
+    // Whether a start of `output` measures its encoder first: nothing is kept (its
+    // `encoderPace`), or what is kept lowers the rate asked and was measured an hour ago or more.
+    static bool measuresAgain(const capture::ScreenRecorderService::Output& output,
+                              const std::optional<QDateTime>& measuredAt);
 
     double recordingDuration() const override;
     bool isPaused() const override;
@@ -57,19 +70,27 @@ public:
                               StartCompletion done) override;
     void startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& settings,
                             std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) override;
-    // Measures the encoder when no measurement is kept for it on these CPUs.
-    void prepareRecording(const ScreenCaptureSettings& settings, bool finish) override;
+    // Measures the encoder when measuresAgain() says so; whenPrepared() keeps the measurement
+    // once it is there.
+    void prepareRecording(const ScreenCaptureSettings& settings) override;
+    void whenPrepared(const ScreenCaptureSettings& settings, std::function<void()> ready) override;
     void stopRecording(StopCompletion done) override;
     void pauseRecording() override;
     void resumeRecording() override;
 
 private:
+    // What each start does first: the callbacks, and the recorder's output.
+    capture::ScreenRecorderService::Output beginStart(const ScreenCaptureSettings& settings);
+    void keepMeasured();
+
     capture::ScreenRecorderService& service_;
     services::AppSettingsStore& settings_;
+    MeasurePace measure_;
     std::optional<double> origin_;
     QFuture<std::optional<double>> measuring_; // of `measuringName_` on `measuringCores_` CPUs
     QString measuringName_;
     int measuringCores_ = 0;
+    QObject waiting_; // holds the starts waiting for the measurement; they go with the adapter
     BackgroundStop stop_;
 };
 

@@ -246,7 +246,7 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
         cursorTracking_ = true;
     }
 
-    deps_.screenRecorder->prepareRecording(r.screen, false);
+    deps_.screenRecorder->prepareRecording(r.screen);
     const int seconds = int(settings.recordingCountdown());
     if (!deps_.countdown || seconds < 1) {
         afterCountdown(r, true);
@@ -266,14 +266,23 @@ void RecordingCoordinator::afterCountdown(const RecordingStartRequest& request, 
         abandonStart();
         return;
     }
+    // The encoder's measurement at a first recording runs on a worker: with no countdown to
+    // cover it, the start waits for it there, and the interface stays live meanwhile.
     QPointer<RecordingCoordinator> self(this);
-    auto next = [self, request] {
-        if (self) self->startScreen(request);
-    };
-    if (deps_.systemElements)
-        deps_.systemElements->hideElements(next);
-    else
-        next();
+    deps_.screenRecorder->whenPrepared(request.screen, [self, request] {
+        if (!self) return;
+        if (self->abortRequested_) {
+            self->abandonStart();
+            return;
+        }
+        auto next = [self, request] {
+            if (self) self->startScreen(request);
+        };
+        if (self->deps_.systemElements)
+            self->deps_.systemElements->hideElements(next);
+        else
+            next();
+    });
 }
 
 void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
@@ -285,7 +294,6 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
     if (request.camera) project->setCameraRecordedFPS(request.cameraFrameRate);
     // One start instant for the screen, the camera and the microphone, so their files line up.
     RecordingStartRequest r = request;
-    deps_.screenRecorder->prepareRecording(r.screen, true);
     r.screen.origin = recordingClockNow();
     // The clicks are timed as the pictures are; those of the countdown are dropped.
     if (mouseTracking_ && deps_.mouseTracker) deps_.mouseTracker->setTimeOrigin(*r.screen.origin);

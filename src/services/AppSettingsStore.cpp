@@ -136,14 +136,30 @@ std::optional<double> AppSettingsStore::recordingEncoderPace(const QString& name
     return v;
 }
 
-void AppSettingsStore::setRecordingEncoderPace(const QString& name, int cores, double picturesPerSecond) {
+// {"cores": n, "<name>": pictures a second, ..., "measuredAt": {"<name>": seconds since 1970}}
+void AppSettingsStore::setRecordingEncoderPace(const QString& name, int cores, double picturesPerSecond,
+                                               const QDateTime& at) {
     nlohmann::json kept = nlohmann::json::object();
     if (auto held = defaults_.value(preference_keys::recordingEncoderPace);
         held && held->is_object() && held->value("cores", -1) == cores)
         kept = *held;
     kept["cores"] = cores;
     kept[name.toStdString()] = picturesPerSecond;
+    if (!kept.contains("measuredAt") || !kept["measuredAt"].is_object())
+        kept["measuredAt"] = nlohmann::json::object();
+    kept["measuredAt"][name.toStdString()] = at.toSecsSinceEpoch();
     defaults_.set(preference_keys::recordingEncoderPace, std::move(kept));
+}
+
+std::optional<QDateTime> AppSettingsStore::recordingEncoderPaceMeasuredAt(const QString& name,
+                                                                          int cores) const {
+    if (!recordingEncoderPace(name, cores)) return std::nullopt;
+    const auto kept = defaults_.value(preference_keys::recordingEncoderPace);
+    const auto times = kept->find("measuredAt");
+    if (times == kept->end() || !times->is_object()) return std::nullopt;
+    const auto at = times->find(name.toStdString());
+    if (at == times->end() || !at->is_number_integer()) return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(at->get<qint64>(), Qt::UTC);
 }
 
 bool AppSettingsStore::isAnalyticsEnabled() const {

@@ -22,6 +22,7 @@
 
 #include "core/ChoiceTypes.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -138,7 +139,11 @@ public:
     // None when not measured, or measured on another number of CPUs (every measurement is
     // dropped then). Read from the preferences at every call; no signal.
     std::optional<double> recordingEncoderPace(const QString& name, int cores) const;
-    void setRecordingEncoderPace(const QString& name, int cores, double picturesPerSecond);
+    // `at`: when it was measured, kept beside it and given back by
+    // recordingEncoderPaceMeasuredAt() (none for a figure kept without one).
+    void setRecordingEncoderPace(const QString& name, int cores, double picturesPerSecond,
+                                 const QDateTime& at = QDateTime::currentDateTimeUtc());
+    std::optional<QDateTime> recordingEncoderPaceMeasuredAt(const QString& name, int cores) const;
 
     // The analytics gate, read straight from the store's preferences at every call:
     // "collectUsageData" when it holds a Boolean, true otherwise. Safe from any thread.

@@ -49,10 +49,12 @@ struct RealRecorders {
     std::unique_ptr<recording::RecordingCoordinator> coordinator;
     std::vector<recording::RecordingState> states;
 
-    // `loading`: how the store loads, at once or (as the application's does) on its worker.
+    // `loading`: how the store loads, at once or (as the application's does) on its worker;
+    // `measure`: how the screen recorder measures its encoder (by default, as the program does).
     explicit RealRecorders(
-        project::ProjectRepository::Loading loading = project::ProjectRepository::Loading::now)
-        : repository(loading) {
+        project::ProjectRepository::Loading loading = project::ProjectRepository::Loading::now,
+        recording::ScreenRecorderAdapter::MeasurePace measure = {})
+        : repository(loading), screen(screenService, settings, std::move(measure)) {
         recording::DependencyContainer c;
         c.screenRecorder = &screen;
         c.cameraRecorder = &camera;

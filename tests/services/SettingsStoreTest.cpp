@@ -3,6 +3,7 @@
 #include "core/UserDefaults.h"
 #include "support/TempDir.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QVariant>
 
@@ -287,4 +288,24 @@ TEST_F(SettingsStore, AnalyticsGateReadsThePreferenceDirectly) {
     EXPECT_FALSE(store.isAnalyticsEnabled());
     defaults().setBool("collectUsageData", true); // the gate has no cached copy
     EXPECT_TRUE(store.isAnalyticsEnabled());
+}
+
+// What the recording's encoder makes here is kept with when it was measured, under each encoder's
+// name for the CPUs it was measured on; a figure kept without its time has none.
+TEST_F(SettingsStore, AnEncoderPaceIsKeptWithWhenItWasMeasured) {
+    zavoro::services::AppSettingsStore store(defaults());
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    store.setRecordingEncoderPace(QStringLiteral("hevc-10bit-ultrafast"), 4, 21.5, at);
+    store.setRecordingEncoderPace(QStringLiteral("h264-8bit-veryfast"), 4, 90.0, at.addSecs(60));
+    auto again = reopen();
+    EXPECT_EQ(again->recordingEncoderPace(QStringLiteral("hevc-10bit-ultrafast"), 4), 21.5);
+    EXPECT_EQ(again->recordingEncoderPaceMeasuredAt(QStringLiteral("hevc-10bit-ultrafast"), 4), at);
+    EXPECT_EQ(again->recordingEncoderPaceMeasuredAt(QStringLiteral("h264-8bit-veryfast"), 4), at.addSecs(60));
+    EXPECT_FALSE(again->recordingEncoderPaceMeasuredAt(QStringLiteral("hevc-10bit-ultrafast"), 8))
+        << "measured on other CPUs";
+    // As an older version kept it: the figures alone.
+    defaults().set("recordingEncoderPace", nlohmann::json{{"cores", 4}, {"hevc-10bit-ultrafast", 21.5}});
+    again = reopen();
+    EXPECT_EQ(again->recordingEncoderPace(QStringLiteral("hevc-10bit-ultrafast"), 4), 21.5);
+    EXPECT_FALSE(again->recordingEncoderPaceMeasuredAt(QStringLiteral("hevc-10bit-ultrafast"), 4));
 }
