@@ -63,8 +63,8 @@ core::Expected<void, platform::av::AvError> writeFrame(platform::av::MediaWriter
 
 } // namespace
 
-core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
-    auto built = buildRenderComposition(in.render);
+core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in, ExportSources& sources) {
+    auto built = buildRenderComposition(in.render, sources);
     if (!built) return core::unexpected(built.error());
     const RenderComposition& rc = *built;
     const ExportConfiguration& cfg = *in.render.configuration;

@@ -8,7 +8,6 @@
 #include "export/Normalization.h"
 #include "export/RenderComposition.h"
 #include "platform/av/JoinFiles.h"
-#include "platform/av/MediaSource.h"
 #include "platform/raster/RasterFrame.h"
 
 #include <QDir>
@@ -39,18 +38,13 @@ struct Measured {
     QSizeF videoSize;
 };
 
-core::Expected<Measured, ExportError> measure(const QString& path) {
-    auto info = platform::av::probeMedia(path);
+core::Expected<Measured, ExportError> measure(ExportSources& sources, const QString& path) {
+    const ExportSources::Description& info = sources.describe(path);
     if (!info) return core::unexpected(ExportError::media(info.error()));
     const platform::av::StreamInfo* v = info->firstVideo();
     if (!v || !v->video) return core::unexpected(ExportError::readerFailed(QStringLiteral("No video track")));
     const double d = info->pictureEnd().seconds();
     return Measured{d, v->video->displaySize()};
-}
-
-bool hasAudio(const QString& path) {
-    auto info = platform::av::probeMedia(path);
-    return info && info->firstAudio();
 }
 
 // The edit is the recording as it is: one main clip at 0 from 0 at normal speed, or none.
@@ -185,8 +179,8 @@ ExportResult VideoExportService::run(const ExportContext& context, const ExportC
 
 ExportResult VideoExportService::runJob(const ExportContext& context, const ExportConfiguration& cfg,
                                         const std::function<void(double)>& progress) {
-    // the export asks about its sources and working files many times over: each is read once
-    const platform::av::ProbeMemo probes;
+    // what its files hold, each probed once
+    ExportSources sources;
     auto report = [&progress](double p) {
         if (progress) progress(p);
     };
@@ -219,9 +213,16 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
         return core::unexpected(
             ExportError::exportFailed(QStringLiteral("Could not create the export's temporary folder")));
 
+    std::optional<QString> camera;
+    if (context.cameraVideoURL &&
+        (context.showCameraOverlay || !context.clips.of<ClipType::cameraOnly>().empty()) &&
+        core::files::isRegularFile(*context.cameraVideoURL))
+        camera = context.cameraVideoURL;
+    sources.describeInputs(context, camera);
+
     // Normalisation of the main recording.
     QString current = context.mainVideoURL;
-    if (auto info = platform::av::probeMedia(context.mainVideoURL);
+    if (const auto& info = sources.describe(context.mainVideoURL);
         info && info->firstVideo() && info->firstVideo()->video &&
         needsNormalization(*info->firstVideo()->video)) {
         auto copy = normalizeAsset(context.mainVideoURL, folder->path());
@@ -229,14 +230,8 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
         current = *copy;
     }
     if (auto c = checkCancel()) return core::unexpected(*c);
-    auto measured = measure(current);
+    auto measured = measure(sources, current);
     if (!measured) return core::unexpected(measured.error());
-
-    std::optional<QString> camera;
-    if (context.cameraVideoURL &&
-        (context.showCameraOverlay || !context.clips.of<ClipType::cameraOnly>().empty()) &&
-        core::files::isRegularFile(*context.cameraVideoURL))
-        camera = context.cameraVideoURL;
 
     ExportOutcome outcome;
     media::AudioCleanupService& cleanup = *cleanup_;
@@ -247,9 +242,9 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     std::optional<QString> audioSource;
     if (wantAudio) {
         const std::optional<QString> mic = prepared.path ? prepared.path : context.microphoneAudioURL;
-        if (mic && core::files::isRegularFile(*mic) && hasAudio(*mic))
+        if (mic && core::files::isRegularFile(*mic) && sources.hasAudio(*mic))
             audioSource = mic;
-        else if (hasAudio(context.mainVideoURL))
+        else if (sources.hasAudio(context.mainVideoURL))
             audioSource = context.mainVideoURL;
     }
 
@@ -271,12 +266,12 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     std::atomic<bool> joinDone{false};
     std::future<std::optional<MixedAhead>> mixAhead;
     if (wantAudio)
-        mixAhead = std::async(std::launch::async, [&join, &joinDone, this,
+        mixAhead = std::async(std::launch::async, [&join, &joinDone, &sources, this,
                                                    until = renderDurationOf(context, measured->duration) +
                                                            1.0 / cfg.frameRate] {
             core::threads::nameCurrentThread("Export sound");
             core::threads::lowerCurrentThread(composingNiceness);
-            return mixTimelineAudioAhead(join, until, [&] { return joinDone || isCancelled(); });
+            return mixTimelineAudioAhead(join, sources, until, [&] { return joinDone || isCancelled(); });
         });
     // a failure of the picture ends the mix too, before the future waits for it
     struct EndMix {
@@ -302,7 +297,7 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
             rp.renderFrame = frameRenderer_;
             rp.isCancelled = [this] { return isCancelled(); };
             rp.progress = [&report](double p) { report(p * 0.9); };
-            if (auto r = exportVideoOnly(rp); !r) failure = r.error();
+            if (auto r = exportVideoOnly(rp, sources); !r) failure = r.error();
         }
         if (!failure) break;
         QFile::remove(tempVideo);
@@ -316,7 +311,7 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
             if (current != context.mainVideoURL) QFile::remove(current);
             current = *copy;
             renormalised = true;
-            auto again = measure(current); // the new copy's own length and size
+            auto again = measure(sources, current); // the new copy's own length and size
             if (!again) return core::unexpected(again.error());
             measured = again;
         } else if (!zoomsDropped && !context.magicZoomSegments.empty()) {
@@ -336,7 +331,7 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
         AudioJoinInputs j = join;
         j.videoPath = tempVideo;
         j.mixedAhead = mixAhead.get();
-        auto joined = muxVideoWithTimelineAudio(j);
+        auto joined = muxVideoWithTimelineAudio(j, sources);
         if (!joined && isIdentityEdit(context) && audioSource) {
             if (auto single = muxVideoWithAudioTrack(tempVideo, *audioSource, staging, cfg.container());
                 single)
