@@ -10,7 +10,6 @@
 #include "platform/av/AvError.h"
 #include "platform/av/MediaInfo.h"
 
-#include <QSizeF>
 #include <QString>
 
 #include <map>
