@@ -3,7 +3,6 @@
 #include "composition/AudioRenderer.h"
 #include "export/ClipTiming.h"
 #include "platform/av/JoinFiles.h"
-#include "platform/av/MediaSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,26 +27,6 @@ namespace {
 
 QString clipName(const EditorClip& c) {
     return c.name.empty() ? c.id.toString(QUuid::WithoutBraces) : QString::fromStdString(c.name);
-}
-
-// The length of a file's audio in seconds; none when it has no audio or cannot be read.
-std::optional<double> audioLength(const QString& path) {
-    if (path.isEmpty()) return std::nullopt;
-    auto info = platform::av::probeMedia(path);
-    if (!info) return std::nullopt;
-    const platform::av::StreamInfo* a = info->firstAudio();
-    if (!a) return std::nullopt;
-    const double d = a->duration.isValid() ? a->duration.seconds() : info->duration.seconds();
-    if (!(d > 0)) return std::nullopt;
-    return d;
-}
-
-std::optional<double> videoLength(const QString& path) {
-    auto info = platform::av::probeMedia(path);
-    if (!info) return std::nullopt;
-    const platform::av::StreamInfo* v = info->firstVideo();
-    if (!v) return std::nullopt;
-    return info->pictureEnd().seconds();
 }
 
 VolumeRamp ramp(double from, double to, float a, float b) {
@@ -88,7 +67,7 @@ core::Expected<void, ExportError> mediaResult(core::Expected<void, platform::av:
 } // namespace
 
 core::Expected<std::optional<SingleClipSource>, ExportError>
-singleAudioClipSource(const ExportContext& context, double videoDuration,
+singleAudioClipSource(ExportSources& sources, const ExportContext& context, double videoDuration,
                       const std::optional<QString>& microphone, const std::optional<QString>& prepared) {
     const EditorClip* only = nullptr;
     int count = 0;
@@ -107,7 +86,7 @@ singleAudioClipSource(const ExportContext& context, double videoDuration,
         !(only->audioFade->fadeInDuration <= 0.0001 && only->audioFade->fadeOutDuration <= 0.0001))
         return std::optional<SingleClipSource>{};
     const QString path = audioSourceFor(clipPath(data->url), microphone, prepared);
-    const std::optional<double> length = audioLength(path);
+    const std::optional<double> length = sources.audioLength(path);
     if (!length) return std::optional<SingleClipSource>{};
     const double start = safeSeconds(only->sourceStartTime);
     const double clipLength = std::max(safeSeconds(only->duration), 0.1);
@@ -122,7 +101,7 @@ singleAudioClipSource(const ExportContext& context, double videoDuration,
     return std::optional<SingleClipSource>{SingleClipSource{path, start, std::min(take, rest), at}};
 }
 
-TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tracks,
+TimelineAudio buildTimelineAudio(ExportSources& sources, const std::vector<std::vector<EditorClip>>& tracks,
                                  const std::optional<QString>& microphone,
                                  const std::optional<QString>& prepared, bool stretchCutClips) {
     TimelineAudio out;
@@ -138,7 +117,7 @@ TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tra
             if (!data || clip.clipData.type() != timeline::ClipType::audio) continue;
             const std::optional<ClipTiming> timing = clipTiming(clip);
             const QString path = audioSourceFor(clipPath(data->url), microphone, prepared);
-            const std::optional<double> length = audioLength(path);
+            const std::optional<double> length = sources.audioLength(path);
             if (!timing || !length) {
                 out.skippedClips << clipName(clip);
                 continue;
@@ -168,10 +147,9 @@ TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tra
     return out;
 }
 
-bool isInChosenCodec(const QString& path, const platform::av::AudioEncoderSettings& encoding) {
-    auto info = platform::av::probeMedia(path);
-    if (!info) return false;
-    const platform::av::StreamInfo* a = info->firstAudio();
+bool isInChosenCodec(const platform::av::MediaInfo& file,
+                     const platform::av::AudioEncoderSettings& encoding) {
+    const platform::av::StreamInfo* a = file.firstAudio();
     if (!a || !a->audio) return false;
     const QString& codec = a->audio->codecName;
     return encoding.codec == platform::av::AudioCodec::aac ? codec == QLatin1String("aac")
@@ -184,10 +162,11 @@ namespace {
 // chosen codec, in the mix's channels, and sounding from the file's start (a track copied from
 // one that starts later would start later too, and players that ignore a track's start play
 // it early).
-bool copiesAsTrack(const QString& path, const platform::av::AudioEncoderSettings& encoding) {
-    if (!isInChosenCodec(path, encoding)) return false;
-    auto info = platform::av::probeMedia(path);
-    const platform::av::StreamInfo* a = info ? info->firstAudio() : nullptr;
+bool copiesAsTrack(ExportSources& sources, const QString& path,
+                   const platform::av::AudioEncoderSettings& encoding) {
+    const ExportSources::Description& info = sources.describe(path);
+    if (!info || !isInChosenCodec(*info, encoding)) return false;
+    const platform::av::StreamInfo* a = info->firstAudio();
     if (!a || !a->audio || a->audio->channels != composition::AudioRenderFormat{}.channels) return false;
     return !a->startTime.isValid() || a->startTime <= MediaTime(1, 2000);
 }
@@ -221,14 +200,15 @@ namespace {
 
 // The single clip's packets copied as the sound track, when it is one that copies; a failed
 // copy leaves nothing behind.
-bool copiedSingleClip(const AudioJoinInputs& in, const std::optional<SingleClipSource>& single) {
+bool copiedSingleClip(const AudioJoinInputs& in, ExportSources& sources,
+                      const std::optional<SingleClipSource>& single) {
     if (!single) return false;
     platform::av::AudioPlacement p{MediaTime::fromSecondsRounded(single->sourceStart, 600),
                                    MediaTime::fromSecondsRounded(single->length, 600),
                                    MediaTime::fromSecondsRounded(single->at, 600)};
     // Another codec than the chosen one, or one the container cannot hold (PCM in MP4), is
     // mixed instead.
-    return copiesAsTrack(single->path, in.audio) &&
+    return copiesAsTrack(sources, single->path, in.audio) &&
            platform::av::muxVideoWithAudio(in.videoPath, single->path, in.outputPath, in.container, p);
 }
 
@@ -238,31 +218,33 @@ struct SoundPlan {
     TimelineAudio audio; // what `mix` mixes
 };
 
-core::Expected<SoundPlan, ExportError> planSound(const AudioJoinInputs& in, const ExportContext& context) {
+core::Expected<SoundPlan, ExportError> planSound(const AudioJoinInputs& in, ExportSources& sources,
+                                                 const ExportContext& context) {
     SoundPlan plan;
     if (context.hasAudioTracks || !context.audioClips.empty()) {
         // The tracks of the timeline, or, without any, the audio clips lying on other tracks.
         const std::vector<std::vector<EditorClip>> entries =
             context.hasAudioTracks ? context.allAudioTracks
                                    : std::vector<std::vector<EditorClip>>{context.audioClips};
-        plan.audio = buildTimelineAudio(entries, in.microphone, in.preparedMicrophone, entries.size() >= 2);
+        plan.audio =
+            buildTimelineAudio(sources, entries, in.microphone, in.preparedMicrophone, entries.size() >= 2);
         if (plan.audio.anyPlaced) plan.way = SoundPlan::Way::mix;
         return plan;
     }
     // No audio track at all: the recording's own sound, as recorded, or encoded as chosen.
     if (!in.sourcePath) return plan;
-    if (copiesAsTrack(*in.sourcePath, in.audio)) {
+    if (copiesAsTrack(sources, *in.sourcePath, in.audio)) {
         plan.way = SoundPlan::Way::copySource;
         return plan;
     }
-    const std::optional<double> length = audioLength(*in.sourcePath);
+    const std::optional<double> length = sources.audioLength(*in.sourcePath);
     if (!length)
         return core::unexpected(
             ExportError::exportFailed(QStringLiteral("No audio track in the audio source")));
     EditorClip whole;
     whole.duration = *length;
     whole.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(*in.sourcePath)});
-    plan.audio = buildTimelineAudio({{whole}}, {}, {}, false);
+    plan.audio = buildTimelineAudio(sources, {{whole}}, {}, {}, false);
     if (!plan.audio.anyPlaced)
         return core::unexpected(ExportError::exportFailed(QStringLiteral("The audio source cannot be read")));
     plan.way = SoundPlan::Way::mix;
@@ -296,19 +278,20 @@ core::Expected<void, ExportError> muxVideoWithAudioTrack(const QString& videoPat
     return mediaResult(platform::av::muxVideoWithAudio(videoPath, audioPath, outputPath, container));
 }
 
-core::Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in) {
-    const std::optional<double> v = videoLength(in.videoPath);
+core::Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in,
+                                                                       ExportSources& sources) {
+    const std::optional<double> v = sources.videoLength(in.videoPath);
     if (!v) return core::unexpected(ExportError::exportFailed(QStringLiteral("No video track in temp file")));
     const ExportContext& context = contextOf(in);
     AudioJoinResult result;
 
-    auto single = singleAudioClipSource(context, *v, in.microphone, in.preparedMicrophone);
+    auto single = singleAudioClipSource(sources, context, *v, in.microphone, in.preparedMicrophone);
     if (!single) return core::unexpected(single.error());
-    if (copiedSingleClip(in, *single)) {
+    if (copiedSingleClip(in, sources, *single)) {
         result.hasAudio = true;
         return result;
     }
-    auto plan = planSound(in, context);
+    auto plan = planSound(in, sources, context);
     if (!plan) return core::unexpected(plan.error());
     result.skippedClips = plan->audio.skippedClips;
     switch (plan->way) {
@@ -328,12 +311,12 @@ core::Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const Aud
     return result;
 }
 
-std::optional<MixedAhead> mixTimelineAudioAhead(const AudioJoinInputs& in, double until,
-                                                const std::function<bool()>& cancelled) {
+std::optional<MixedAhead> mixTimelineAudioAhead(const AudioJoinInputs& in, ExportSources& sources,
+                                                double until, const std::function<bool()>& cancelled) {
     const ExportContext& context = contextOf(in);
-    auto single = singleAudioClipSource(context, until, in.microphone, in.preparedMicrophone);
-    if (!single || (*single && copiesAsTrack((*single)->path, in.audio))) return std::nullopt;
-    auto plan = planSound(in, context);
+    auto single = singleAudioClipSource(sources, context, until, in.microphone, in.preparedMicrophone);
+    if (!single || (*single && copiesAsTrack(sources, (*single)->path, in.audio))) return std::nullopt;
+    auto plan = planSound(in, sources, context);
     if (!plan || plan->way != SoundPlan::Way::mix) return std::nullopt;
     auto mixed = mixAudioTracks(plan->audio, in.tempFolder, until, in.audio, cancelled);
     if (!mixed) return std::nullopt;

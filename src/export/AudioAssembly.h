@@ -14,13 +14,15 @@
 // Copied AAC keeps the bit rate it was recorded with.
 // A clip whose file is missing, unreadable or silent is skipped and named in the result;
 // a timeline whose audio is all muted or skipped gives a picture without sound. Blocking:
-// runs on the export's worker thread.
+// runs on the export's worker thread. What the files hold is read from the export's
+// descriptions (ExportSources), which probe a file the first time it is asked for.
 
 #include "composition/AudioMix.h"
 #include "composition/Composition.h"
 #include "export/ExportConfiguration.h"
 #include "export/ExportContext.h"
 #include "export/ExportError.h"
+#include "export/ExportSources.h"
 
 #include <QStringList>
 
@@ -66,7 +68,7 @@ struct SingleClipSource {
     double sourceStart = 0, length = 0, at = 0;
 };
 core::Expected<std::optional<SingleClipSource>, ExportError>
-singleAudioClipSource(const ExportContext& context, double videoDuration,
+singleAudioClipSource(ExportSources& sources, const ExportContext& context, double videoDuration,
                       const std::optional<QString>& microphone, const std::optional<QString>& prepared);
 
 // The audio tracks as a composition and their volume envelopes, paired by track ID (the
@@ -79,7 +81,7 @@ struct TimelineAudio {
     bool anyPlaced = false;
     QStringList skippedClips;
 };
-TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tracks,
+TimelineAudio buildTimelineAudio(ExportSources& sources, const std::vector<std::vector<EditorClip>>& tracks,
                                  const std::optional<QString>& microphone,
                                  const std::optional<QString>& prepared, bool stretchCutClips);
 
@@ -90,17 +92,18 @@ core::Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, 
                                                     double until,
                                                     const platform::av::AudioEncoderSettings& encoding = {},
                                                     const std::function<bool()>& cancelled = {});
-// Whether the first audio stream of `path` is already in `encoding`'s codec (AAC, or any
+// Whether the first audio stream of a file is already in `encoding`'s codec (AAC, or any
 // linear PCM), so that its packets can be copied as they are.
-bool isInChosenCodec(const QString& path, const platform::av::AudioEncoderSettings& encoding);
+bool isInChosenCodec(const platform::av::MediaInfo& file, const platform::av::AudioEncoderSettings& encoding);
 
-core::Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in);
+core::Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in,
+                                                                       ExportSources& sources);
 // The mix the join of `in` would render for a picture of `until` seconds, rendered now (in the
 // export's folder), so that it need not wait for the picture: none when the sound is copied,
 // when there is nothing to mix, or when it fails or is cancelled (the join then mixes and says
 // what failed).
-std::optional<MixedAhead> mixTimelineAudioAhead(const AudioJoinInputs& in, double until,
-                                                const std::function<bool()>& cancelled);
+std::optional<MixedAhead> mixTimelineAudioAhead(const AudioJoinInputs& in, ExportSources& sources,
+                                                double until, const std::function<bool()>& cancelled);
 // The rendered video with the source's audio from 0, cut at the video's end.
 core::Expected<void, ExportError> muxVideoWithAudioTrack(const QString& videoPath, const QString& audioPath,
                                                          const QString& outputPath,

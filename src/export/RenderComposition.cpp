@@ -2,7 +2,6 @@
 
 #include "compositing/ClipZoom.h"
 #include "export/ClipTiming.h"
-#include "platform/av/MediaSource.h"
 #include "preview/PreviewBuildMedia.h"
 #include "timeline/EnhancementSettings.h"
 
@@ -22,30 +21,23 @@ struct Source {
     double length = 0;
 };
 
-// Each media file is measured once per render.
-class SourceCache {
-public:
-    SourceCache(const RenderInputs& in) : in_(in) {}
-    std::optional<Source> find(const QString& path) {
-        if (sameFile(path, in_.context->mainVideoURL)) return Source{in_.mainVideoPath, in_.duration};
-        if (auto it = known_.find(path); it != known_.end()) return it->second;
-        auto info = platform::av::probeMedia(path);
-        if (!info || !info->firstVideo()) return std::nullopt; // not cached: a file without picture
-        return known_[path] = Source{path, info->pictureEnd().seconds()};
-    }
-
-private:
-    const RenderInputs& in_;
-    std::map<QString, Source> known_;
-};
+// The file a video clip plays and its length: the current main recording for the main one's
+// clips; none for a file without picture.
+std::optional<Source> sourceOf(const RenderInputs& in, ExportSources& sources, const QString& path) {
+    if (sameFile(path, in.context->mainVideoURL)) return Source{in.mainVideoPath, in.duration};
+    const std::optional<double> length = sources.videoLength(path);
+    if (!length) return std::nullopt;
+    return Source{path, *length};
+}
 
 // Lays a video clip onto a track; a clip that shows nothing of its file is left out.
-void placeVideoClip(CompositionTrack& track, const EditorClip& clip, SourceCache& sources) {
+void placeVideoClip(CompositionTrack& track, const EditorClip& clip, const RenderInputs& in,
+                    ExportSources& sources) {
     const auto* v = clip.clipData.get<timeline::VideoClipData>();
     if (!v || clip.clipData.type() != timeline::ClipType::video) return;
     const std::optional<ClipTiming> t = clipTiming(clip);
     if (!t) return;
-    const std::optional<Source> src = sources.find(clipPath(v->url));
+    const std::optional<Source> src = sourceOf(in, sources, clipPath(v->url));
     if (!src || t->sourceStart >= src->length) return;
     const double wanted = t->sourceLength();
     const double take = std::min(wanted, src->length - t->sourceStart);
@@ -76,7 +68,8 @@ double renderDurationOf(const ExportContext& context, double recordingSeconds) {
                : safeSeconds(context.contentDuration());
 }
 
-core::Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in) {
+core::Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in,
+                                                                      ExportSources& sources) {
     const ExportContext& cx = *in.context;
     const ExportConfiguration& cfg = *in.configuration;
     RenderComposition rc;
@@ -85,7 +78,6 @@ core::Expected<RenderComposition, ExportError> buildRenderComposition(const Rend
     rc.renderDuration = renderDurationOf(cx, in.duration);
     const MediaTime render = compositionTime(rc.renderDuration);
     const MediaTime mainLength = MediaTime::fromSecondsRounded(duration, 600000);
-    SourceCache sources(in);
 
     CompositionTrack& main = rc.composition.addTrack(mainTrackID, TrackKind::video);
     const QUrl mainUrl = QUrl::fromLocalFile(in.mainVideoPath);
@@ -96,7 +88,7 @@ core::Expected<RenderComposition, ExportError> buildRenderComposition(const Rend
             return core::unexpected(ExportError::media(r.error()));
     } else {
         for (const EditorClip& c : sortedByStart(cx.videoClips))
-            placeVideoClip(main, c, sources);
+            placeVideoClip(main, c, in, sources);
     }
     // the recording's last frame holds to the end of the render
     if (main.duration() < render) {
@@ -110,7 +102,7 @@ core::Expected<RenderComposition, ExportError> buildRenderComposition(const Rend
     }
 
     if (in.cameraPath && (cx.showCameraOverlay || !cx.clips.of<ClipType::cameraOnly>().empty())) {
-        auto info = platform::av::probeMedia(*in.cameraPath);
+        const ExportSources::Description& info = sources.describe(*in.cameraPath);
         if (info && info->firstVideo()) {
             CompositionTrack& cam = rc.composition.addTrack(cameraTrackID, TrackKind::video);
             rc.cameraTrack = cameraTrackID;
@@ -148,7 +140,7 @@ core::Expected<RenderComposition, ExportError> buildRenderComposition(const Rend
         rc.videoTrackIDByIndex[i] = id;
         CompositionTrack& t = rc.composition.addTrack(id, TrackKind::video);
         for (const EditorClip& c : sortedByStart(cx.allVideoTracks[std::size_t(i)]))
-            placeVideoClip(t, c, sources);
+            placeVideoClip(t, c, in, sources);
     }
 
     // The instruction.

@@ -9,6 +9,7 @@
 #include "export/ExportConfiguration.h"
 #include "export/ExportContext.h"
 #include "export/ExportError.h"
+#include "export/ExportSources.h"
 
 #include <QSize>
 #include <QSizeF>
@@ -42,7 +43,9 @@ struct RenderComposition {
     std::shared_ptr<compositing::ExportVideoCompositionInstruction> instruction;
 };
 
-core::Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in);
+// The clips' files and the camera recording are read from `sources`.
+core::Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in,
+                                                                      ExportSources& sources);
 
 // How long the rendered picture runs, in seconds, for a main recording of `recordingSeconds`:
 // the whole recording (to the timeline's end when that is later) when the timeline shows it

@@ -50,6 +50,7 @@ struct RenderPassInputs {
 // export compositor and their band pool run in the idle class besides).
 inline constexpr int composingNiceness = 5;
 
-core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in);
+// The render composition is built over `sources` (buildRenderComposition).
+core::Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in, ExportSources& sources);
 
 } // namespace zavoro::exporting

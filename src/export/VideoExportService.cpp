@@ -8,7 +8,6 @@
 #include "export/Normalization.h"
 #include "export/RenderComposition.h"
 #include "platform/av/JoinFiles.h"
-#include "platform/av/MediaSource.h"
 #include "platform/raster/RasterFrame.h"
 
 #include <QDir>
@@ -39,18 +38,13 @@ struct Measured {
     QSizeF videoSize;
 };
 
-core::Expected<Measured, ExportError> measure(const QString& path) {
-    auto info = platform::av::probeMedia(path);
+core::Expected<Measured, ExportError> measure(ExportSources& sources, const QString& path) {
+    const ExportSources::Description& info = sources.describe(path);
     if (!info) return core::unexpected(ExportError::media(info.error()));
     const platform::av::StreamInfo* v = info->firstVideo();
     if (!v || !v->video) return core::unexpected(ExportError::readerFailed(QStringLiteral("No video track")));
     const double d = info->pictureEnd().seconds();
     return Measured{d, v->video->displaySize()};
-}
-
-bool hasAudio(const QString& path) {
-    auto info = platform::av::probeMedia(path);
-    return info && info->firstAudio();
 }
 
 // The edit is the recording as it is: one main clip at 0 from 0 at normal speed, or none.
@@ -183,33 +177,244 @@ ExportResult VideoExportService::run(const ExportContext& context, const ExportC
     return r;
 }
 
-ExportResult VideoExportService::runJob(const ExportContext& context, const ExportConfiguration& cfg,
-                                        const std::function<void(double)>& progress) {
-    // the export asks about its sources and working files many times over: each is read once
-    const platform::av::ProbeMemo probes;
-    auto report = [&progress](double p) {
-        if (progress) progress(p);
-    };
-    auto checkCancel = [this]() -> std::optional<ExportError> {
+namespace {
+
+// The hidden file beside the destination the finished export is joined into, renamed over the
+// destination only once checked; removed when the job ends without that.
+struct Staging {
+    QString destination, path;
+    ~Staging() { QFile::remove(path); }
+};
+
+// What every step of one export reads.
+struct Job {
+    const ExportContext& context;
+    const ExportConfiguration& cfg;
+    ExportSources& sources; // what its files hold, each probed once
+    QString folder;         // the export's private folder
+    std::function<bool()> isCancelled;
+    std::function<void(double)> report;
+
+    std::optional<ExportError> cancelled() const {
         if (isCancelled()) return ExportError::cancelled();
         return std::nullopt;
-    };
+    }
+};
+
+// What the probe step found, read by the later ones.
+struct Inputs {
+    QString current;               // the main recording, or the normalised copy rendered in its place
+    Measured measured;             // of `current`
+    std::optional<QString> camera; // the camera recording, when it is shown
+    PreparedMicrophone prepared;
+    bool wantAudio = false;
+    std::optional<QString> audioSource; // the export's own sound: the microphone or the main recording
+};
+
+// The probe step: describes the inputs, re-encodes the main recording when its picture size
+// needs it, prepares the microphone and picks the export's own sound.
+core::Expected<Inputs, ExportError> probeInputs(const Job& job, media::AudioCleanupService& cleanup) {
+    const ExportContext& context = job.context;
+    Inputs in;
+    if (context.cameraVideoURL &&
+        (context.showCameraOverlay || !context.clips.of<ClipType::cameraOnly>().empty()) &&
+        core::files::isRegularFile(*context.cameraVideoURL))
+        in.camera = context.cameraVideoURL;
+    job.sources.describeInputs(context, in.camera);
+
+    in.current = context.mainVideoURL;
+    if (const auto& info = job.sources.describe(context.mainVideoURL);
+        info && info->firstVideo() && info->firstVideo()->video &&
+        needsNormalization(*info->firstVideo()->video)) {
+        auto copy = normalizeAsset(context.mainVideoURL, job.folder);
+        if (!copy) return core::unexpected(copy.error());
+        in.current = *copy;
+    }
+    if (auto c = job.cancelled()) return core::unexpected(*c);
+    auto measured = measure(job.sources, in.current);
+    if (!measured) return core::unexpected(measured.error());
+    in.measured = *measured;
+
+    in.prepared = prepareMicrophoneAudio(context.microphoneAudioURL, job.cfg, cleanup);
+    in.wantAudio = job.cfg.includeAudio && context.isAudioTrackVisible;
+    if (in.wantAudio) {
+        const std::optional<QString> mic = in.prepared.path ? in.prepared.path : context.microphoneAudioURL;
+        if (mic && core::files::isRegularFile(*mic) && job.sources.hasAudio(*mic))
+            in.audioSource = mic;
+        else if (job.sources.hasAudio(context.mainVideoURL))
+            in.audioSource = context.mainVideoURL;
+    }
+    return in;
+}
+
+// The sound, mixed while the picture renders, below the encoder like the composers: a frame
+// longer than the planned picture, which the picture cannot outrun (the join cuts it at the
+// picture's end, and mixes again should a retry make the picture longer). Nothing is mixed
+// when no sound is wanted. Ends the mix when the job does, before it waits for it.
+class SoundAhead {
+public:
+    SoundAhead(const Job& job, const Inputs& in, const QString& staging)
+        : join_{{},
+                in.audioSource,
+                staging,
+                job.cfg.container(),
+                &job.context,
+                job.context.microphoneAudioURL,
+                in.prepared.path,
+                job.folder,
+                job.cfg.audioEncoderSettings()} {
+        if (!in.wantAudio) return;
+        const double until = renderDurationOf(job.context, in.measured.duration) + 1.0 / job.cfg.frameRate;
+        mixed_ = std::async(std::launch::async, [this, &job, until] {
+            core::threads::nameCurrentThread("Export sound");
+            core::threads::lowerCurrentThread(composingNiceness);
+            return mixTimelineAudioAhead(join_, job.sources, until,
+                                         [&] { return done_ || job.isCancelled(); });
+        });
+    }
+    ~SoundAhead() { done_ = true; }
+    SoundAhead(const SoundAhead&) = delete;
+    SoundAhead& operator=(const SoundAhead&) = delete;
+
+    // The join's inputs for the rendered `video`, with the mix made ahead.
+    AudioJoinInputs joinFor(const QString& video) {
+        AudioJoinInputs j = join_;
+        j.videoPath = video;
+        j.mixedAhead = mixed_.valid() ? mixed_.get() : std::optional<MixedAhead>{};
+        return j;
+    }
+
+private:
+    const AudioJoinInputs join_;
+    std::atomic<bool> done_{false};
+    std::future<std::optional<MixedAhead>> mixed_;
+};
+
+// How the render step may run and fail (the service's settings and test hooks).
+struct RenderChoices {
+    bool gpu = true;
+    const std::function<std::optional<ExportError>(int, bool)>& attemptHook;
+    const exporting::FrameRenderer& frameRenderer;
+};
+
+struct Rendered {
+    QString video; // the picture alone, in the export's folder
+    bool withoutZooms = false;
+};
+
+// The render step, attempted as asked, then without the GPU, from a new normalised copy (which
+// takes the place of `in.current`), then without zooms.
+core::Expected<Rendered, ExportError> renderPicture(const Job& job, Inputs& in,
+                                                    const RenderChoices& choices) {
+    const ExportContext& context = job.context;
+    const QSize size = job.cfg.outputSize();
+    const std::int64_t bitrate = job.cfg.exportBitrate(size.width(), size.height());
+    bool gpu = choices.gpu, softwareRetried = false, renormalised = false, zoomsDropped = false;
+    std::optional<std::vector<timeline::MagicZoomSegment>> zoomOverride;
+    for (int attempt = 0;; ++attempt) {
+        const QString video = QDir(job.folder).filePath(QStringLiteral("temp_video_%1.mp4").arg(uuid()));
+        QFile::remove(video);
+        std::optional<ExportError> failure = job.cancelled();
+        if (!failure && choices.attemptHook) failure = choices.attemptHook(attempt, zoomsDropped);
+        if (!failure) {
+            RenderPassInputs rp;
+            rp.render = {in.current, in.measured.duration,  in.camera,   &context, &job.cfg,
+                         size,       in.measured.videoSize, zoomOverride};
+            rp.outputPath = video;
+            rp.bitrate = bitrate;
+            rp.renderFrame = choices.frameRenderer;
+            rp.isCancelled = job.isCancelled;
+            rp.progress = [&job](double p) { job.report(p * 0.9); };
+            if (auto r = exportVideoOnly(rp, job.sources); !r) failure = r.error();
+        }
+        if (!failure) return Rendered{video, zoomsDropped};
+        QFile::remove(video);
+        if (failure->isCancelled()) return core::unexpected(*failure);
+        if (gpu && !softwareRetried) {
+            gpu = false;
+            softwareRetried = true;
+        } else if (!renormalised) {
+            auto copy = normalizeAsset(context.mainVideoURL, job.folder);
+            if (!copy) return core::unexpected(copy.error());
+            if (in.current != context.mainVideoURL) QFile::remove(in.current);
+            in.current = *copy;
+            renormalised = true;
+            auto again = measure(job.sources, in.current); // the new copy's own length and size
+            if (!again) return core::unexpected(again.error());
+            in.measured = *again;
+        } else if (!zoomsDropped && !context.magicZoomSegments.empty()) {
+            zoomOverride = std::vector<timeline::MagicZoomSegment>{};
+            zoomsDropped = true;
+        } else {
+            return core::unexpected(*failure);
+        }
+    }
+}
+
+// The join step: the rendered picture with its sound into the staging file; the destination is
+// untouched so far. Says in `outcome` what could not be heard.
+core::Expected<void, ExportError> joinSound(const Job& job, const Inputs& in, SoundAhead& sound,
+                                            const QString& video, const Staging& staging,
+                                            ExportOutcome& outcome) {
+    if (auto c = job.cancelled()) return core::unexpected(*c);
+    const ExportContext& context = job.context;
+    if (in.wantAudio) {
+        auto joined = muxVideoWithTimelineAudio(sound.joinFor(video), job.sources);
+        if (!joined && isIdentityEdit(context) && in.audioSource) {
+            if (auto single =
+                    muxVideoWithAudioTrack(video, *in.audioSource, staging.path, job.cfg.container());
+                single)
+                joined = AudioJoinResult{true, {}};
+        }
+        if (!joined)
+            return core::unexpected(aboutDestination(joined.error(), staging.path, staging.destination));
+        outcome.skippedAudioClips = joined->skippedClips;
+        outcome.withoutAudio = !joined->hasAudio && (in.audioSource || context.hasAudioTracks);
+    } else if (auto r = platform::av::remuxFile(video, staging.path, job.cfg.container()); !r) {
+        return core::unexpected(
+            aboutDestination(ExportError::media(r.error()), staging.path, staging.destination));
+    }
+    QFile::remove(video);
+    return {};
+}
+
+core::Expected<void, ExportError> checkFinished(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.exists())
+        return core::unexpected(
+            ExportError::exportFailed(QStringLiteral("Final export file was not created")));
+    if (file.size() < 1)
+        return core::unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
+    return {};
+}
+
+// The deliver step: the staging file checked, then renamed over the destination.
+core::Expected<void, ExportError> deliver(const Job& job, const Staging& staging) {
+    if (auto staged = checkFinished(staging.path); !staged) return staged;
+    if (auto c = job.cancelled()) return core::unexpected(*c);
+    const QByteArray from = QFile::encodeName(staging.path), to = QFile::encodeName(staging.destination);
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        const int e = errno;
+        return core::unexpected(unwritableDestination(staging.destination, systemError(e)));
+    }
+    return checkFinished(staging.destination);
+}
+
+} // namespace
+
+ExportResult VideoExportService::runJob(const ExportContext& context, const ExportConfiguration& cfg,
+                                        const std::function<void(double)>& progress) {
     if (!core::files::isRegularFile(context.mainVideoURL))
         return core::unexpected(QFileInfo::exists(context.mainVideoURL) || context.mainVideoURL.isEmpty()
                                     ? ExportError::invalidVideoURL()
                                     : ExportError::invalidVideoURL(movedOrDeleted(context.mainVideoURL)));
-    bool gpu = useGraphicsAcceleration_;
 
     // The destination is checked first; the finished file is joined beside it under a hidden
     // name and renamed over it only once checked, so it stays untouched until then.
     const QFileInfo dest(cfg.outputURL);
-    const QString destination = dest.absoluteFilePath();
-    const QString staging = dest.absoluteDir().filePath(QStringLiteral(".export-%1").arg(uuid()));
-    if (auto ready = prepareDestination(dest, staging); !ready) return core::unexpected(ready.error());
-    struct Remove {
-        QString path;
-        ~Remove() { QFile::remove(path); }
-    } stagingGuard{staging};
+    const Staging staging{dest.absoluteFilePath(),
+                          dest.absoluteDir().filePath(QStringLiteral(".export-%1").arg(uuid()))};
+    if (auto ready = prepareDestination(dest, staging.path); !ready) return core::unexpected(ready.error());
 
     // The export's own folder, removed with everything in it when the job ends. On disk: a
     // render's working files can be larger than the memory the runtime folder lives in.
@@ -219,158 +424,32 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
         return core::unexpected(
             ExportError::exportFailed(QStringLiteral("Could not create the export's temporary folder")));
 
-    // Normalisation of the main recording.
-    QString current = context.mainVideoURL;
-    if (auto info = platform::av::probeMedia(context.mainVideoURL);
-        info && info->firstVideo() && info->firstVideo()->video &&
-        needsNormalization(*info->firstVideo()->video)) {
-        auto copy = normalizeAsset(context.mainVideoURL, folder->path());
-        if (!copy) return core::unexpected(copy.error());
-        current = *copy;
-    }
-    if (auto c = checkCancel()) return core::unexpected(*c);
-    auto measured = measure(current);
-    if (!measured) return core::unexpected(measured.error());
-
-    std::optional<QString> camera;
-    if (context.cameraVideoURL &&
-        (context.showCameraOverlay || !context.clips.of<ClipType::cameraOnly>().empty()) &&
-        core::files::isRegularFile(*context.cameraVideoURL))
-        camera = context.cameraVideoURL;
-
+    ExportSources sources;
+    const Job job{context,
+                  cfg,
+                  sources,
+                  folder->path(),
+                  [this] { return isCancelled(); },
+                  [&progress](double p) {
+                      if (progress) progress(p);
+                  }};
     ExportOutcome outcome;
-    media::AudioCleanupService& cleanup = *cleanup_;
-    const PreparedMicrophone prepared = prepareMicrophoneAudio(context.microphoneAudioURL, cfg, cleanup);
-    outcome.withRawMicrophone = prepared.failed;
+    auto inputs = probeInputs(job, *cleanup_);
+    if (!inputs) return core::unexpected(inputs.error());
+    outcome.withRawMicrophone = inputs->prepared.failed;
 
-    const bool wantAudio = cfg.includeAudio && context.isAudioTrackVisible;
-    std::optional<QString> audioSource;
-    if (wantAudio) {
-        const std::optional<QString> mic = prepared.path ? prepared.path : context.microphoneAudioURL;
-        if (mic && core::files::isRegularFile(*mic) && hasAudio(*mic))
-            audioSource = mic;
-        else if (hasAudio(context.mainVideoURL))
-            audioSource = context.mainVideoURL;
-    }
+    SoundAhead sound(job, *inputs, staging.path);
+    auto rendered = renderPicture(job, *inputs, {useGraphicsAcceleration_, attemptHook_, frameRenderer_});
+    if (!rendered) return core::unexpected(rendered.error());
+    outcome.withoutZooms = rendered->withoutZooms;
+    if (auto c = job.cancelled()) return core::unexpected(*c);
+    job.report(0.9);
 
-    const QSize size = cfg.outputSize();
-    const std::int64_t bitrate = cfg.exportBitrate(size.width(), size.height());
-
-    // The sound is mixed while the picture renders, below the encoder like the composers: a
-    // frame longer than the planned picture, which the picture cannot outrun (the join cuts it
-    // at the picture's end, and mixes again should a retry make the picture longer).
-    AudioJoinInputs join{{},
-                         audioSource,
-                         staging,
-                         cfg.container(),
-                         &context,
-                         context.microphoneAudioURL,
-                         prepared.path,
-                         folder->path(),
-                         cfg.audioEncoderSettings()};
-    std::atomic<bool> joinDone{false};
-    std::future<std::optional<MixedAhead>> mixAhead;
-    if (wantAudio)
-        mixAhead = std::async(std::launch::async, [&join, &joinDone, this,
-                                                   until = renderDurationOf(context, measured->duration) +
-                                                           1.0 / cfg.frameRate] {
-            core::threads::nameCurrentThread("Export sound");
-            core::threads::lowerCurrentThread(composingNiceness);
-            return mixTimelineAudioAhead(join, until, [&] { return joinDone || isCancelled(); });
-        });
-    // a failure of the picture ends the mix too, before the future waits for it
-    struct EndMix {
-        std::atomic<bool>& done;
-        ~EndMix() { done = true; }
-    } endMix{joinDone};
-
-    // The attempts: as asked, without the GPU, from a new normalised copy, without zooms.
-    bool softwareRetried = false, renormalised = false, zoomsDropped = false;
-    std::optional<std::vector<timeline::MagicZoomSegment>> zoomOverride;
-    QString tempVideo;
-    for (int attempt = 0;; ++attempt) {
-        tempVideo = QDir(folder->path()).filePath(QStringLiteral("temp_video_%1.mp4").arg(uuid()));
-        QFile::remove(tempVideo);
-        std::optional<ExportError> failure = checkCancel();
-        if (!failure && attemptHook_) failure = attemptHook_(attempt, zoomsDropped);
-        if (!failure) {
-            RenderPassInputs rp;
-            rp.render = {current, measured->duration,  camera,      &context, &cfg,
-                         size,    measured->videoSize, zoomOverride};
-            rp.outputPath = tempVideo;
-            rp.bitrate = bitrate;
-            rp.renderFrame = frameRenderer_;
-            rp.isCancelled = [this] { return isCancelled(); };
-            rp.progress = [&report](double p) { report(p * 0.9); };
-            if (auto r = exportVideoOnly(rp); !r) failure = r.error();
-        }
-        if (!failure) break;
-        QFile::remove(tempVideo);
-        if (failure->isCancelled()) return core::unexpected(*failure);
-        if (gpu && !softwareRetried) {
-            gpu = false;
-            softwareRetried = true;
-        } else if (!renormalised) {
-            auto copy = normalizeAsset(context.mainVideoURL, folder->path());
-            if (!copy) return core::unexpected(copy.error());
-            if (current != context.mainVideoURL) QFile::remove(current);
-            current = *copy;
-            renormalised = true;
-            auto again = measure(current); // the new copy's own length and size
-            if (!again) return core::unexpected(again.error());
-            measured = again;
-        } else if (!zoomsDropped && !context.magicZoomSegments.empty()) {
-            zoomOverride = std::vector<timeline::MagicZoomSegment>{};
-            zoomsDropped = true;
-        } else {
-            return core::unexpected(*failure);
-        }
-    }
-    outcome.withoutZooms = zoomsDropped;
-    if (auto c = checkCancel()) return core::unexpected(*c);
-    report(0.9);
-
-    // Join into the hidden file beside the destination; the destination is untouched so far.
-    if (auto c = checkCancel()) return core::unexpected(*c);
-    if (wantAudio) {
-        AudioJoinInputs j = join;
-        j.videoPath = tempVideo;
-        j.mixedAhead = mixAhead.get();
-        auto joined = muxVideoWithTimelineAudio(j);
-        if (!joined && isIdentityEdit(context) && audioSource) {
-            if (auto single = muxVideoWithAudioTrack(tempVideo, *audioSource, staging, cfg.container());
-                single)
-                joined = AudioJoinResult{true, {}};
-        }
-        if (!joined) return core::unexpected(aboutDestination(joined.error(), staging, destination));
-        outcome.skippedAudioClips = joined->skippedClips;
-        outcome.withoutAudio = !joined->hasAudio && (audioSource || context.hasAudioTracks);
-    } else if (auto r = platform::av::remuxFile(tempVideo, staging, cfg.container()); !r) {
-        return core::unexpected(aboutDestination(ExportError::media(r.error()), staging, destination));
-    }
-    QFile::remove(tempVideo);
-
-    // Checks, then the rename over the destination.
-    const QFileInfo staged(staging);
-    if (!staged.exists())
-        return core::unexpected(
-            ExportError::exportFailed(QStringLiteral("Final export file was not created")));
-    if (staged.size() < 1)
-        return core::unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
-    if (auto c = checkCancel()) return core::unexpected(*c);
-    const QByteArray from = QFile::encodeName(staging), to = QFile::encodeName(destination);
-    if (std::rename(from.constData(), to.constData()) != 0) {
-        const int e = errno;
-        return core::unexpected(unwritableDestination(destination, systemError(e)));
-    }
-    const QFileInfo done(destination);
-    if (!done.exists())
-        return core::unexpected(
-            ExportError::exportFailed(QStringLiteral("Final export file was not created")));
-    if (done.size() < 1)
-        return core::unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
-    report(1.0);
-    outcome.url = destination;
+    if (auto joined = joinSound(job, *inputs, sound, rendered->video, staging, outcome); !joined)
+        return core::unexpected(joined.error());
+    if (auto delivered = deliver(job, staging); !delivered) return core::unexpected(delivered.error());
+    job.report(1.0);
+    outcome.url = staging.destination;
     return outcome;
 }
 

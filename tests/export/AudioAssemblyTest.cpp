@@ -69,6 +69,7 @@ TEST(AudioAssemblyTest, JoinedAudioIsCutAtTheVideosEnd) {
 
 TEST(AudioAssemblyTest, FadesAndEnvelopesShapeTheMix) {
     QTemporaryDir dir;
+    ExportSources sources;
     const QString tone = test::makeTone(dir, "tone.wav", 440, 4, 0.5);
     EditorClip faded = audioClip(tone, 0, 4);
     faded.audioFade = timeline::AudioFadeEffect{1, 1};
@@ -78,7 +79,7 @@ TEST(AudioAssemblyTest, FadesAndEnvelopesShapeTheMix) {
                               {QUuid::createUuid(), 0, 1}}; // out of order: 1 → 0
     const double full = 0.5 / std::sqrt(2.0);
     {
-        const TimelineAudio audio = buildTimelineAudio({{faded}}, {}, {}, false);
+        const TimelineAudio audio = buildTimelineAudio(sources, {{faded}}, {}, {}, false);
         ASSERT_TRUE(audio.anyPlaced);
         auto mixed = mixAudioTracks(audio, dir.path(), 10);
         ASSERT_TRUE(mixed) << mixed.error().description().toStdString();
@@ -88,7 +89,7 @@ TEST(AudioAssemblyTest, FadesAndEnvelopesShapeTheMix) {
         EXPECT_NEAR(test::streamSeconds(probeStream(ffprobe(*mixed), "audio")), 4, 0.05);
     }
     {
-        const TimelineAudio audio = buildTimelineAudio({{enveloped}}, {}, {}, false);
+        const TimelineAudio audio = buildTimelineAudio(sources, {{enveloped}}, {}, {}, false);
         auto mixed = mixAudioTracks(audio, dir.path(), 10);
         ASSERT_TRUE(mixed);
         const double early = rms(*mixed, 0.4, 0.6), middle = rms(*mixed, 1.9, 2.1),
@@ -104,6 +105,7 @@ TEST(AudioAssemblyTest, FadesAndEnvelopesShapeTheMix) {
 // for a clip that is copied, and a cancelled mix leaves nothing.
 TEST(AudioAssemblyTest, TheMixMadeAheadStandsInForTheJoinsOwnMix) {
     QTemporaryDir dir;
+    ExportSources sources;
     const QString video = makeVideo(dir, "video.mp4", 3);
     const QString tone = test::makeTone(dir, "tone.wav", 440, 5, 0.5);
     ExportContext context;
@@ -119,13 +121,13 @@ TEST(AudioAssemblyTest, TheMixMadeAheadStandsInForTheJoinsOwnMix) {
         AudioJoinInputs j = in;
         j.outputPath = dir.filePath(name);
         j.mixedAhead = std::move(ahead);
-        auto r = muxVideoWithTimelineAudio(j);
+        auto r = muxVideoWithTimelineAudio(j, sources);
         EXPECT_TRUE(r && r->hasAudio) << name.toStdString();
         return j.outputPath;
     };
     const QString own = join("own.mp4", std::nullopt);
 
-    const std::optional<MixedAhead> ahead = mixTimelineAudioAhead(in, 3 + 1 / 30.0, never);
+    const std::optional<MixedAhead> ahead = mixTimelineAudioAhead(in, sources, 3 + 1 / 30.0, never);
     ASSERT_TRUE(ahead && QFile::exists(ahead->path));
     const QString taken = join("taken.mp4", ahead);
     EXPECT_FALSE(QFile::exists(ahead->path)); // joined, then removed
@@ -134,29 +136,31 @@ TEST(AudioAssemblyTest, TheMixMadeAheadStandsInForTheJoinsOwnMix) {
     for (double from : {0.0, 0.5, 1.5, 2.0, 2.5})
         EXPECT_NEAR(rms(taken, from, from + 0.4), rms(own, from, from + 0.4), 1e-3) << from;
 
-    const std::optional<MixedAhead> short_ = mixTimelineAudioAhead(in, 1, never);
+    const std::optional<MixedAhead> short_ = mixTimelineAudioAhead(in, sources, 1, never);
     ASSERT_TRUE(short_);
     const QString again = join("again.mp4", short_);
     EXPECT_NEAR(test::streamSeconds(probeStream(ffprobe(again), "audio")), 3, 0.05);
     EXPECT_NEAR(rms(again, 2.5, 2.9), rms(own, 2.5, 2.9), 1e-3);
 
     QFile::remove(short_->path);
-    EXPECT_FALSE(mixTimelineAudioAhead(in, 3, [] { return true; }));
+    EXPECT_FALSE(mixTimelineAudioAhead(in, sources, 3, [] { return true; }));
     EXPECT_EQ(test::filesIn(in.tempFolder), QStringList());
 
     const QString m4a = dir.filePath("tone.m4a");
     ASSERT_TRUE(test::runFfmpeg({"-i", tone, "-c:a", "aac", m4a}));
     context.allAudioTracks = {{audioClip(m4a, 0, 5)}};
-    EXPECT_FALSE(mixTimelineAudioAhead(in, 3, never)); // copied, not mixed
+    EXPECT_FALSE(mixTimelineAudioAhead(in, sources, 3, never)); // copied, not mixed
 }
 
 TEST(AudioAssemblyTest, ClipsThatCannotBeHeardAreSkippedAndNamed) {
     QTemporaryDir dir;
+    ExportSources sources;
     const QString tone = test::makeTone(dir, "tone.wav", 440, 2);
     const QString silentVideo = makeVideo(dir, "silent.mp4", 2);
     EditorClip nan = audioClip(tone, 0, std::nan(""));
     const TimelineAudio audio =
-        buildTimelineAudio({{audioClip(dir.filePath("missing.wav"), 0, 1), audioClip(silentVideo, 1, 1), nan},
+        buildTimelineAudio(sources,
+                           {{audioClip(dir.filePath("missing.wav"), 0, 1), audioClip(silentVideo, 1, 1), nan},
                             {audioClip(tone, 0, 2)}},
                            {}, {}, true);
     EXPECT_TRUE(audio.anyPlaced);
@@ -191,7 +195,8 @@ TEST(RenderCompositionTest, SpedUpClipShowsTheRightSourceFrames) {
     cx.allVideoTracks = {cx.videoClips};
     ExportConfiguration cfg;
     RenderInputs in{main, 2.0, std::nullopt, &cx, &cfg, {64, 64}, {32, 32}, std::nullopt};
-    auto rc = buildRenderComposition(in);
+    ExportSources sources;
+    auto rc = buildRenderComposition(in, sources);
     ASSERT_TRUE(rc);
     EXPECT_FALSE(rc->wholeRecording);
     EXPECT_DOUBLE_EQ(rc->renderDuration, 1.2);

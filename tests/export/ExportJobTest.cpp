@@ -357,6 +357,40 @@ TEST_F(ExportJobTest, RetryLadder) {
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+// However many steps of an export read a file, it is probed once: the main recording (the main
+// track's clip, the sound of a clip on an audio track), the camera shown over it, the microphone
+// (the export's own sound and a clip of its own), another file played on a second video track,
+// and the rendered picture the join reads: five files, five probes.
+TEST_F(ExportJobTest, EachFileIsProbedOnce) {
+    const QString camera = test::makeRecording(dir, "camera.mp4", 3, false);
+    const QString other = test::makeRecording(dir, "other.mp4", 2, false);
+    const QString mic = dir.filePath("mic.m4a");
+    ASSERT_TRUE(test::runFfmpeg({"-i", test::makeTone(dir, "mic.wav", 440, 3), "-c:a", "aac", mic}));
+    auto clip = [](double start, double duration, timeline::ClipData data) {
+        timeline::EditorClip c;
+        c.startTime = start;
+        c.duration = duration;
+        c.clipData = std::move(data);
+        return c;
+    };
+    ExportContext c = context();
+    c.cameraVideoURL = camera;
+    c.showCameraOverlay = true;
+    c.microphoneAudioURL = mic;
+    const timeline::EditorClip main = clip(0, 3, timeline::ClipData::video(QUrl::fromLocalFile(recording)));
+    c.videoClips = {main};
+    c.allVideoTracks = {{main}, {clip(1, 1, timeline::ClipData::video(QUrl::fromLocalFile(other)))}};
+    c.mainVideoTrackIndex = 0;
+    c.hasAudioTracks = true;
+    c.allAudioTracks = {{clip(0, 3, timeline::ClipData::audio({.url = QUrl::fromLocalFile(mic)}))},
+                        {clip(0.5, 2, timeline::ClipData::audio({.url = QUrl::fromLocalFile(recording)}))}};
+    const std::uint64_t before = platform::av::probesAsked();
+    const ExportResult r = service.run(c, test::smallConfig(dir.filePath("once.mp4")));
+    ASSERT_TRUE(r) << r.error().description().toStdString();
+    EXPECT_FALSE(r->withoutAudio);
+    EXPECT_EQ(platform::av::probesAsked() - before, 5u);
+}
+
 TEST_F(ExportJobTest, TheTimelinesAudioDecidesWhatIsHeard) {
     const QString wav = test::makeTone(dir, "music.wav", 440, 5);
     const QString tone = dir.filePath("music.m4a"); // AAC: the container can hold it as it is

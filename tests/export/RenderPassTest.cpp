@@ -78,7 +78,8 @@ struct Pass {
         std::thread([&] {
             pthread_setname_np(pthread_self(), "Exporter");
             if (before) before();
-            if (auto r = exportVideoOnly(rp); !r) failure = r.error();
+            ExportSources sources;
+            if (auto r = exportVideoOnly(rp, sources); !r) failure = r.error();
         }).join();
         return failure;
     }

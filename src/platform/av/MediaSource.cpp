@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -41,6 +42,8 @@ struct Memo {
     std::map<QString, Kept> kept;
 };
 
+std::atomic<std::uint64_t> asked{0};
+
 Memo& memo() {
     static Memo instance;
     return instance;
@@ -63,7 +66,12 @@ ProbeMemo::~ProbeMemo() {
     if (--memo().holders == 0) memo().kept.clear();
 }
 
+std::uint64_t probesAsked() {
+    return asked.load();
+}
+
 core::Expected<MediaInfo, AvError> probeMedia(const QString& path) {
+    asked.fetch_add(1, std::memory_order_relaxed);
     struct stat st {};
     bool known = false;
     {

@@ -6,12 +6,16 @@
 #include "platform/av/AvError.h"
 #include "platform/av/MediaInfo.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace zavoro::platform::av {
 
 // Reads the container and stream parameters of `path`. Blocking: call off the GUI thread.
 core::Expected<MediaInfo, AvError> probeMedia(const QString& path);
+// How many times this process has asked probeMedia about a file, answered from a memo or not:
+// its growth over a piece of work is how often that work asked.
+std::uint64_t probesAsked();
 
 // While one of these lives (on any thread), probeMedia keeps what it read of each file and
 // answers from memory for a file unchanged since (the same inode, size and modification
