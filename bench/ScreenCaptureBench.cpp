@@ -162,9 +162,16 @@ std::int64_t countFrames(const QString& path) {
     return p.readAllStandardOutput().trimmed().toLongLong();
 }
 
-// The longest step between two pictures' times in `path` (ms): where a recorder that writes no
-// duplicates left out pictures, apart from how the animation kept its own pace.
-double largestTimeGapMs(const QString& path) {
+// The steps between the pictures' times in `path`: where a recorder that writes no duplicates
+// left out pictures, apart from how the animation kept its own pace. The longest (ms), where
+// it lies (seconds into the file), and how many steps are over twice the usual one (the
+// median): the pictures the recording gave up within its own rate.
+struct TimeGaps {
+    double largestMs = 0;
+    double largestAt = 0;
+    int overTwoSteps = 0;
+};
+TimeGaps timeGaps(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("ffprobe"),
             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
@@ -178,10 +185,23 @@ double largestTimeGapMs(const QString& path) {
             if (ok) times.push_back(t);
         }
     std::sort(times.begin(), times.end());
-    double gap = 0;
-    for (std::size_t i = 1; i < times.size(); ++i)
-        gap = std::max(gap, (times[i] - times[i - 1]) * 1000.0);
-    return gap;
+    TimeGaps g;
+    if (times.size() < 2) return g;
+    std::vector<double> steps;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        const double ms = (times[i] - times[i - 1]) * 1000.0;
+        steps.push_back(ms);
+        if (ms > g.largestMs) {
+            g.largestMs = ms;
+            g.largestAt = times[i - 1] - times.front();
+        }
+    }
+    std::vector<double> sorted = steps;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double usual = sorted[sorted.size() / 2];
+    g.overTwoSteps =
+        int(std::count_if(steps.begin(), steps.end(), [&](double ms) { return ms > 2.05 * usual; }));
+    return g;
 }
 
 // What a viewer sees of `path`: the pictures whose time code differs from the one before them
@@ -283,7 +303,7 @@ struct Figures {
     std::vector<double> lostAtKill; // each kill's loss, −1 where no picture could be read
     std::string announced;          // the program's: what it told the user while recording
     double largestGapMs = 0;        // the longest a picture stood, by the time codes
-    double largestTimeGapMs = 0;    // the program's: the longest step between its pictures' times
+    TimeGaps timeGaps;              // the program's: the steps between its pictures' times
     double fileRate = 0;            // new pictures a second of the file's length
 };
 
@@ -486,7 +506,7 @@ Figures runProgram(const platform::x11::DisplayDescription& display, const QTemp
     const Seen seen = seenPictures(main);
     f.largestGapMs = seen.largestGapMs;
     f.fileRate = seen.rate;
-    f.largestTimeGapMs = largestTimeGapMs(main);
+    f.timeGaps = timeGaps(main);
     f.announced = stack.announced;
     f.cpuPerSecond = (stopped - before) / c.seconds;
     f.finishingCpu = cpuSeconds(RUSAGE_SELF) - stopped;
@@ -864,8 +884,9 @@ int main(int argc, char** argv) {
                     std::printf("  file's rate  zavoro %6.2f | ffmpeg %6.2f pictures/s a viewer sees\n",
                                 ours.fileRate, anchor.fileRate);
                     std::printf(
-                        "  time gap     zavoro %6.0f ms (the longest step between its pictures' times)\n",
-                        ours.largestTimeGapMs);
+                        "  time gap     zavoro %6.0f ms at %.1f s (the longest step between its pictures' "
+                        "times); %d steps over two frame times\n",
+                        ours.timeGaps.largestMs, ours.timeGaps.largestAt, ours.timeGaps.overTwoSteps);
                     std::printf("  told         zavoro: %s\n",
                                 ours.announced.empty() ? "(nothing)" : ours.announced.c_str());
                     if (c.hevc)

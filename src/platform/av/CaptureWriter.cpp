@@ -35,10 +35,11 @@ int picturesGivingWay(const std::deque<Clock::time_point>& queuedAt, Clock::time
                       bool fastest) {
     const int waiting = int(queuedAt.size());
     if (waitMs <= 0 || waiting < 2) return 0;
-    // With no faster level left the encoder cannot catch up: the newest picture goes first as
-    // soon as the oldest waited a quarter of the limit, so what reaches the disk is as recent
-    // as the encoder's pace allows.
-    if (fastest) return now - queuedAt.front() >= std::chrono::milliseconds(waitMs) / 4 ? waiting - 1 : 0;
+    // With no faster level left the encoder cannot catch up: once the oldest picture waited
+    // the limit, the newest goes first, so what reaches the disk is as recent as the encoder's
+    // pace allows. Before that a picture that took the encoder long (a key frame, a busy
+    // moment) costs no picture: the recording's own pace keeps the rate the encoder makes.
+    if (fastest) return now - queuedAt.front() >= std::chrono::milliseconds(waitMs) ? waiting - 1 : 0;
     int n = 0;
     while (n < waiting - 1 && now - queuedAt[std::size_t(n)] >= std::chrono::milliseconds(waitMs))
         ++n;

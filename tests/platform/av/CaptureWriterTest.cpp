@@ -159,8 +159,8 @@ TEST(CaptureWriter, PicturesThatWaitedTooLongGiveWayToNewerOnes) {
         {"those over the limit, oldest first", {260, 230, 200, 170, 140}, false, 3},
         {"the newest stays, however long it waited", {400, 300}, false, 1},
         {"a single picture stays", {900}, false, 0},
-        {"at the fastest level, all but the newest after a quarter", {60, 30, 0}, true, 2},
-        {"at the fastest level, none before a quarter", {45, 20}, true, 0},
+        {"at the fastest level, all but the newest once the oldest waited the limit", {210, 180, 0}, true, 2},
+        {"at the fastest level, a key frame's wait costs no picture", {150, 120, 90, 60, 30}, true, 0},
         {"at the fastest level, a single picture stays", {900}, true, 0},
     };
     const auto now = std::chrono::steady_clock::now();
