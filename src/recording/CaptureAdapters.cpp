@@ -163,6 +163,8 @@ void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenC
 
 void ScreenRecorderAdapter::prepareRecording(const ScreenCaptureSettings& s, bool finish) {
     const capture::ScreenRecorderService::Output o = output(s, settings_);
+    // The system audio opens as the countdown begins, so that its sound flows at the start.
+    if (!finish && o.systemAudio) service_.prepareSystemAudio();
     const QString name = capture::ScreenRecorderService::encoderPaceName(o);
     const int cores = core::threads::allowedCpuCount();
     if (!o.encoderPace && !name.isEmpty() &&
@@ -176,6 +178,10 @@ void ScreenRecorderAdapter::prepareRecording(const ScreenCaptureSettings& s, boo
     const std::optional<double> measured = measuring_.result();
     if (measured) settings_.setRecordingEncoderPace(measuringName_, measuringCores_, *measured);
     measuring_ = {};
+}
+
+void ScreenRecorderAdapter::abandonPreparation() {
+    service_.releaseSystemAudio();
 }
 
 // The screen recorder's stop may run on any thread: it runs on the worker whole.

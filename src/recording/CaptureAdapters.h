@@ -59,6 +59,7 @@ public:
                             std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) override;
     // Measures the encoder when no measurement is kept for it on these CPUs.
     void prepareRecording(const ScreenCaptureSettings& settings, bool finish) override;
+    void abandonPreparation() override;
     void stopRecording(StopCompletion done) override;
     void pauseRecording() override;
     void resumeRecording() override;

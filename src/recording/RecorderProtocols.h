@@ -92,12 +92,14 @@ public:
     virtual void startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& settings,
                                     std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) = 0;
     // What a start of `settings` needs before its start instant is taken (the encoder measured
-    // at the first recording): `finish` false begins it off the GUI thread (as the countdown
-    // runs), true returns once it is there. Nothing by default.
+    // at the first recording, the system audio flowing): `finish` false begins it (as the
+    // countdown runs), true returns once it is there. Nothing by default.
     virtual void prepareRecording(const ScreenCaptureSettings& settings, bool finish) {
         (void)settings;
         (void)finish;
     }
+    // The start prepared for will not come: what the preparation holds open is let go.
+    virtual void abandonPreparation() {}
     // Never fails; a recorder that never started completes with noMedia.
     virtual void stopRecording(StopCompletion done) = 0;
     virtual void pauseRecording() = 0;
