@@ -368,10 +368,14 @@ inline QList<WId> shownWindows(const QString& title) {
     return found;
 }
 
-// The script at `path` picked in the bar's teleprompter menu (its path typed into the file
-// dialog): whether the teleprompter panel shows it. A busy program may not have the bar taking
-// clicks yet (its shape still growing in): the click is made again until the picker shows.
-inline bool pickTeleprompterScript(Program& app, const QString& path) {
+// A script of `text` written at `path` and picked in the bar's teleprompter menu (its path
+// typed into the file dialog): whether the teleprompter panel shows it. A busy program may not
+// have the bar taking clicks yet (its shape still growing in): the click is made again until the
+// picker shows.
+inline bool pickTeleprompterScript(Program& app, const QString& path, const QByteArray& text) {
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly) || script.write(text) != text.size()) return false;
+    script.close();
     WId dialog = 0;
     if (!waitUntil(
             [&] {

@@ -33,16 +33,12 @@ TEST(PickerBackdropOnX11, WhereTheTeleprompterStoodTheBackdropShowsWhatLiesBenea
     ASSERT_EQ(exitCode, 0) << "xsetroot (x11-xserver-utils) did not set the desktop's colour";
     ScopedXdgHome home;
     ASSERT_TRUE(writePreferences(home.configHome(), {{"recordingCountdown", 0}}));
-    const QString script = home.path() + QStringLiteral("/Talk.txt");
-    QFile text(script);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("Good morning everyone.\n\nToday we walk along the harbour.\n");
-    text.close();
-
     Program app;
     app.home = home.path();
     ASSERT_TRUE(app.start());
-    ASSERT_TRUE(pickTeleprompterScript(app, script)) << "the script did not open in the teleprompter";
+    ASSERT_TRUE(pickTeleprompterScript(app, home.path() + QStringLiteral("/Talk.txt"),
+                                       "Good morning everyone.\n\nToday we walk along the harbour.\n"))
+        << "the script did not open in the teleprompter";
     const QList<WId> panels = shownWindows(QStringLiteral("Teleprompter"));
     ASSERT_FALSE(panels.isEmpty());
     const QRect panel = frameOnScreen(panels.first());

@@ -31,16 +31,14 @@ TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsCli
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
     ScopedXdgHome home;
     ASSERT_TRUE(writePreferences(home.configHome(), {{"recordingCountdown", 0}, {"recordingCodec", "h264"}}));
-    const QString script = home.path() + QStringLiteral("/Welcome talk.txt");
-    QFile text(script);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("Good morning everyone.\n\nToday we walk along the harbour and look at the boats.\n");
-    text.close();
-
     Program app;
     app.home = home.path();
     ASSERT_TRUE(app.start());
-    ASSERT_TRUE(pickTeleprompterScript(app, script)) << "the script did not open in the teleprompter";
+    ASSERT_TRUE(
+        pickTeleprompterScript(app, home.path() + QStringLiteral("/Welcome talk.txt"),
+                               "Good morning everyone.\n\nToday we walk along the harbour and look at "
+                               "the boats.\n"))
+        << "the script did not open in the teleprompter";
     shot(QStringLiteral("teleprompter-picked"));
 
     // A display recording.
