@@ -79,6 +79,7 @@ public:
 
     void start(); // may throw std::system_error when no thread can be made
     void stop();  // waits for the thread; nothing is delivered afterwards
+    bool running() const { return thread_.joinable(); }
     // A read failed and the source could not be opened again since.
     bool isLost() const { return lost_; }
 

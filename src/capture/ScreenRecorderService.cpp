@@ -1,5 +1,6 @@
 #include "capture/ScreenRecorderService.h"
 
+#include "capture/AudioStream.h"
 #include "capture/CaptureClock.h"
 #include "capture/FramePacing.h"
 #include "capture/RecordingWriter.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 namespace zavoro::capture {
 
@@ -125,8 +127,42 @@ ScreenRecorderService::startAreaRecording(QRectF rect, const Output& output,
     return start(s, output);
 }
 
+core::Expected<ScreenRecorderService::SystemAudio, QString> ScreenRecorderService::openSystemAudio() {
+    auto capture = platform::pulse::openPulseCapture(QString::fromLatin1(platform::pulse::systemAudioSource),
+                                                     48000, 2, QStringLiteral("System audio"));
+    if (!capture) return core::unexpected(capture.error());
+    SystemAudio audio;
+    audio.armed = std::make_shared<std::atomic<bool>>(false);
+    audio.stream = std::make_unique<AudioStream>(
+        std::move(*capture),
+        [this, armed = audio.armed](const QByteArray& samples, platform::av::AudioFormat format,
+                                    std::int64_t firstFrameNs) {
+            if (*armed) state_.appendAudioSample(samples, format, firstFrameNs);
+        },
+        0, "system audio");
+    return audio;
+}
+
+void ScreenRecorderService::prepareSystemAudio() {
+    if (preparedAudio_ || state_.isRecording()) return;
+    auto audio = openSystemAudio();
+    if (!audio) return; // the start tries again, and says why it cannot
+    try {
+        audio->stream->start();
+    } catch (const std::system_error&) {
+        return;
+    }
+    preparedAudio_ = std::move(*audio);
+}
+
+void ScreenRecorderService::releaseSystemAudio() {
+    preparedAudio_.reset();
+}
+
 core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, const Output& output) {
     if (state_.isRecording()) return {};
+    // What was opened ahead goes with this start, whether it records sound or not.
+    std::optional<SystemAudio> prepared = std::exchange(preparedAudio_, std::nullopt);
     outputPath_ = output.path;
     const std::int64_t originNs = output.originNs.value_or(clockNowNs());
 
@@ -186,15 +222,15 @@ core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& so
     state_.arm(std::move(*writer), originNs, onThumbnailCaptured);
 
     // From here on a failure undoes the start.
-    std::unique_ptr<platform::pulse::AudioCapture> audio;
+    std::unique_ptr<AudioStream> audio;
     if (systemAudio) {
-        auto a = platform::pulse::openPulseCapture(QString::fromLatin1(platform::pulse::systemAudioSource),
-                                                   48000, 2, QStringLiteral("System audio"));
+        auto a = prepared ? core::Expected<SystemAudio, QString>(std::move(*prepared)) : openSystemAudio();
         if (!a) {
             rollBack();
             return core::unexpected(CaptureError{QStringLiteral("SystemAudio"), 0, a.error()});
         }
-        audio = std::move(*a);
+        *a->armed = true; // the recording's sound from its start instant on (RecordedSound)
+        audio = std::move(a->stream);
     }
     try {
         // Pictures of the encoded size are converted to the encoder's format on the capture

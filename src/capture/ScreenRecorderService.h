@@ -25,6 +25,7 @@
 
 namespace zavoro::capture {
 
+class AudioStream;
 class ScreenStream;
 
 class ScreenRecorderService {
@@ -71,6 +72,18 @@ public:
     startAreaRecording(QRectF rect, const Output& output,
                        const std::vector<std::uint32_t>& exceptingWindowIDs);
 
+    // Opens the system audio ahead of a start that records it (while its countdown runs). An
+    // output that mixes far ahead of what is heard (a null output that no one asks for a short
+    // latency, up to two seconds) gives a new listener its first sound only once what it mixed
+    // before is heard: opened early, that has passed when the recording starts, and the sound
+    // already playing is in the track from its first picture on. What it captures before then
+    // is dropped. Kept until the next start takes it, or releaseSystemAudio(); a failure to open
+    // is told by the start.
+    void prepareSystemAudio();
+    // The start it was opened for is abandoned: the output goes back to the latency its
+    // players ask for.
+    void releaseSystemAudio();
+
     // Finishes the file. `noMedia` when nothing was recording. Blocks while the file is
     // completed (a long recording takes a while): call it off the GUI thread, as the
     // coordinator stops its recorders together.
@@ -110,8 +123,15 @@ private:
     struct Source;
     core::Expected<void, CaptureError> start(const Source& source, const Output& output);
     void rollBack();
+    // A stream of the system audio into the recording state once `armed` is set.
+    struct SystemAudio {
+        std::unique_ptr<AudioStream> stream;
+        std::shared_ptr<std::atomic<bool>> armed;
+    };
+    core::Expected<SystemAudio, QString> openSystemAudio();
 
     RecorderState state_;
+    std::optional<SystemAudio> preparedAudio_; // prepareSystemAudio()'s, until a start
     std::unique_ptr<ScreenStream> stream_;
     std::optional<QString> outputPath_;
     std::atomic<std::int64_t> startTimeNs_{0}; // 0: none; read by the elapsed time while a stop runs

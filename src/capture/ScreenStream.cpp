@@ -11,21 +11,13 @@
 namespace zavoro::capture {
 
 ScreenStream::ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
-                           std::unique_ptr<platform::pulse::AudioCapture> audio, int fps,
-                           RecorderState& state, bool convertToHlg,
-                           std::unique_ptr<platform::av::VideoFramePool> pictures,
+                           std::unique_ptr<AudioStream> audio, int fps, RecorderState& state,
+                           bool convertToHlg, std::unique_ptr<platform::av::VideoFramePool> pictures,
                            std::function<void(platform::x11::SourceLoss)> onSourceLost)
-    : screen_(std::move(screen)), fps_(fps > 0 ? fps : 30), state_(state), hlg_(convertToHlg),
-      pictures_(std::move(pictures)), onSourceLost_(std::move(onSourceLost)) {
+    : screen_(std::move(screen)), audio_(std::move(audio)), fps_(fps > 0 ? fps : 30), state_(state),
+      hlg_(convertToHlg), pictures_(std::move(pictures)), onSourceLost_(std::move(onSourceLost)) {
     if (pictures_)
         matrix_ = convertToHlg ? platform::av::ColorMatrix::bt2020 : platform::av::ColorMatrix::bt709;
-    if (audio)
-        audio_ = std::make_unique<AudioStream>(
-            std::move(audio),
-            [this](const QByteArray& samples, platform::av::AudioFormat format, std::int64_t firstFrameNs) {
-                state_.appendAudioSample(samples, format, firstFrameNs);
-            },
-            0, "system audio");
 }
 
 ScreenStream::~ScreenStream() {
@@ -40,7 +32,7 @@ void ScreenStream::setPace(int step, std::function<void(int fps)> onSlowed) {
 void ScreenStream::start() {
     stopping_ = false;
     video_ = std::thread([this] { runVideo(); });
-    if (audio_) audio_->start();
+    if (audio_ && !audio_->running()) audio_->start();
 }
 
 void ScreenStream::stop() {

@@ -7,12 +7,12 @@
 // frame interval is not taken late: it counts as missed. On a machine that cannot encode
 // every picture, pictures are taken on every `step`-th tick of the rate's grid (FramePacing),
 // and the step is raised while recording when the writer keeps giving pictures up. A source
-// that is gone for good (the window closed) ends the pictures, and is told once.
+// that is gone for good (the window closed) ends the pictures, and is told once. The system
+// audio's stream may be running before the pictures are (opened ahead of the start).
 
 #include "capture/AudioStream.h"
 #include "capture/RecorderState.h"
 #include "platform/av/VideoFrame.h"
-#include "platform/pulse/AudioCapture.h"
 #include "platform/x11/ScreenCapture.h"
 
 #include <atomic>
@@ -24,12 +24,13 @@ namespace zavoro::capture {
 
 class ScreenStream {
 public:
-    // `pictures`: the encoder's picture format, size and colours (the writer's), for pictures
-    // of that size; none: pictures go to the writer as they are.
+    // `audio`: the system audio, delivering to `state`, started with the pictures unless it
+    // runs already. `pictures`: the encoder's picture format, size and colours (the writer's),
+    // for pictures of that size; none: pictures go to the writer as they are.
     // `onSourceLost`: called on the picture thread when the source is gone.
-    ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
-                 std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state,
-                 bool convertToHlg = false, std::unique_ptr<platform::av::VideoFramePool> pictures = {},
+    ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen, std::unique_ptr<AudioStream> audio,
+                 int fps, RecorderState& state, bool convertToHlg = false,
+                 std::unique_ptr<platform::av::VideoFramePool> pictures = {},
                  std::function<void(platform::x11::SourceLoss)> onSourceLost = {});
 
     // Before start(): the step to begin at, and what is called (on the capture thread) with the

@@ -183,6 +183,8 @@ ScreenRecorderAdapter::ScreenRecorderAdapter(capture::ScreenRecorderService& ser
 
 void ScreenRecorderAdapter::prepareRecording(const ScreenCaptureSettings& s) {
     const capture::ScreenRecorderService::Output o = output(s, settings_);
+    // The system audio opens as the countdown begins, so that its sound flows at the start.
+    if (o.systemAudio) service_.prepareSystemAudio();
     const QString name = capture::ScreenRecorderService::encoderPaceName(o);
     const int cores = core::threads::allowedCpuCount();
     if (!measuresAgain(o, settings_.recordingEncoderPaceMeasuredAt(name, cores)) || name.isEmpty() ||
@@ -216,6 +218,10 @@ void ScreenRecorderAdapter::keepMeasured() {
     const std::optional<double> measured = measuring_.result();
     if (measured) settings_.setRecordingEncoderPace(measuringName_, measuringCores_, *measured);
     measuring_ = {};
+}
+
+void ScreenRecorderAdapter::abandonPreparation() {
+    service_.releaseSystemAudio();
 }
 
 // The screen recorder's stop may run on any thread: it runs on the worker whole.

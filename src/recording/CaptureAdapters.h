@@ -74,6 +74,7 @@ public:
     // once it is there.
     void prepareRecording(const ScreenCaptureSettings& settings) override;
     void whenPrepared(const ScreenCaptureSettings& settings, std::function<void()> ready) override;
+    void abandonPreparation() override;
     void stopRecording(StopCompletion done) override;
     void pauseRecording() override;
     void resumeRecording() override;

@@ -92,14 +92,17 @@ public:
     virtual void startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& settings,
                                     std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) = 0;
     // What a start of `settings` needs before its start instant is taken (the encoder measured
-    // at the first recording): prepareRecording() begins it off the GUI thread (as the countdown
-    // runs); whenPrepared() calls `ready` on the GUI thread once it is there (at once when
-    // nothing is to wait for), never blocking the thread meanwhile. Nothing by default.
+    // at the first recording, the system audio flowing): prepareRecording() begins it off the
+    // GUI thread (as the countdown runs); whenPrepared() calls `ready` on the GUI thread once it
+    // is there (at once when nothing is to wait for), never blocking the thread meanwhile.
+    // Nothing by default.
     virtual void prepareRecording(const ScreenCaptureSettings& settings) { (void)settings; }
     virtual void whenPrepared(const ScreenCaptureSettings& settings, std::function<void()> ready) {
         (void)settings;
         ready();
     }
+    // The start prepared for will not come: what the preparation holds open is let go.
+    virtual void abandonPreparation() {}
     // Never fails; a recorder that never started completes with noMedia.
     virtual void stopRecording(StopCompletion done) = 0;
     virtual void pauseRecording() = 0;

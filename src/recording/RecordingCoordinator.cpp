@@ -449,7 +449,10 @@ void RecordingCoordinator::failStart(const RecordingError& error) {
 }
 
 void RecordingCoordinator::abandonStart() {
-    if (deps_.screenRecorder) deps_.screenRecorder->setOnThumbnailCaptured({});
+    if (deps_.screenRecorder) {
+        deps_.screenRecorder->setOnThumbnailCaptured({});
+        deps_.screenRecorder->abandonPreparation();
+    }
     removeProject(currentProject_);
     if (deps_.systemElements) deps_.systemElements->restoreElements();
     stopTrackersDiscarding();

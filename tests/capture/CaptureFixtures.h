@@ -33,6 +33,21 @@ inline bool near(QColor a, QColor b, int tolerance = 24) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+// Where the first frame of the file's first channel reaching `level` lies, in seconds of
+// file time, as our reader decodes it (−1: none does).
+inline double firstReaching(const QString& path, float level) {
+    auto reader = platform::av::AudioReader::open(path, {48000, 0, platform::av::SampleFormat::f32});
+    if (!reader || !reader->seek(platform::av::MediaTime::zero())) return -1;
+    const int channels = reader->outputFormat().channels;
+    while (auto chunk = reader->next()) {
+        if (!*chunk) break;
+        const auto* s = reinterpret_cast<const float*>((*chunk)->data.constData());
+        for (int i = 0; i < (*chunk)->frames; ++i)
+            if (std::abs(s[i * channels]) >= level) return (*chunk)->time.seconds() + i / 48000.0;
+    }
+    return -1;
+}
+
 // The amplitude of the `frequency` component of a file's first channel over [from, to)
 // seconds. Tests running at the same time share one sound output, so each test plays its
 // own frequency and measures only that.

@@ -28,21 +28,6 @@ namespace {
 
 constexpr std::int64_t ms = 1000000;
 
-// Where the first frame of the file's first channel reaching `level` lies, in seconds of
-// file time, as our reader decodes it (−1: none does).
-double firstReaching(const QString& path, float level) {
-    auto reader = platform::av::AudioReader::open(path, {48000, 0, platform::av::SampleFormat::f32});
-    if (!reader || !reader->seek(platform::av::MediaTime::zero())) return -1;
-    const int channels = reader->outputFormat().channels;
-    while (auto chunk = reader->next()) {
-        if (!*chunk) break;
-        const auto* s = reinterpret_cast<const float*>((*chunk)->data.constData());
-        for (int i = 0; i < (*chunk)->frames; ++i)
-            if (std::abs(s[i * channels]) >= level) return (*chunk)->time.seconds() + i / 48000.0;
-    }
-    return -1;
-}
-
 } // namespace
 
 TEST(SoundTiming, CaptureTimesFollowTheServersTimingReport) {

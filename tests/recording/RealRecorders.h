@@ -1,7 +1,7 @@
 #pragma once
 // A screen-recording coordinator over the real screen and microphone recorders and the real
 // pointer trackers (no camera here: a stand-in writes its file), with the real project store,
-// preferences, thumbnails and desktop settings.
+// preferences, thumbnails and desktop settings. The countdown is a stand-in that the test ends.
 
 #include "StandIns.h"
 
@@ -46,6 +46,7 @@ struct RealRecorders {
     recording::MouseTrackerAdapter mouse{mouseService};
     capture::CursorTracker cursorService;
     recording::CursorTrackerAdapter cursor{cursorService};
+    StandInCountdown countdown; // over at once unless held
     std::unique_ptr<recording::RecordingCoordinator> coordinator;
     std::vector<recording::RecordingState> states;
 
@@ -65,6 +66,7 @@ struct RealRecorders {
         c.thumbnails = &thumbnails;
         c.videoAnalysis = &videoAnalysis;
         c.systemElements = &systemElements;
+        c.countdown = &countdown;
         coordinator = std::make_unique<recording::RecordingCoordinator>(c);
         QObject::connect(coordinator.get(), &recording::RecordingCoordinator::stateChanged,
                          [this](const recording::RecordingState& s) { states.push_back(s); });

@@ -358,6 +358,41 @@ struct Program {
     }
 };
 
+// The visible windows of that title.
+inline QList<WId> shownWindows(const QString& title) {
+    QList<WId> found;
+    const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+    for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        found << id.toULongLong();
+    return found;
+}
+
+// A script of `text` written at `path` and picked in the bar's teleprompter menu (its path
+// typed into the file dialog): whether the teleprompter panel shows it. A busy program may not
+// have the bar taking clicks yet (its shape still growing in): the click is made again until the
+// picker shows.
+inline bool pickTeleprompterScript(Program& app, const QString& path, const QByteArray& text) {
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly) || script.write(text) != text.size()) return false;
+    script.close();
+    WId dialog = 0;
+    if (!waitUntil(
+            [&] {
+                if (!app.clickControl({QStringLiteral("Recording bar"), QStringLiteral("Teleprompter")},
+                                      QStringLiteral("push button")))
+                    return false;
+                return poll([&] { return (dialog = findWindow(QStringLiteral("Select Script"))) != 0; },
+                            5000);
+            },
+            kPatience))
+        return false;
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
+    type(path);
+    key(QStringLiteral("Return"));
+    return waitUntil([&] { return !shownWindows(QStringLiteral("Teleprompter")).isEmpty(); }, kPatience);
+}
+
 // The editor page of a project of up to six rows (the timeline opens at the divider's lowest,
 // 350, and stays there while a side panel is open).
 namespace editor_places {

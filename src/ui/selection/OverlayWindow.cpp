@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "platform/WindowSystem.h"
+#include "platform/x11/PaintFromAround.h"
 #include "platform/x11/ScreenCapture.h"
 #include "platform/x11/Screens.h"
 #include "ui/kit/DesktopStill.h"
@@ -17,8 +18,38 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace zavoro::ui::selection {
+
+namespace {
+
+// The runs of `part` where `beneath` shows what `picture` shows (both Format_RGB32).
+QRegion showsOurs(const QImage& picture, const QImage& beneath, const QRect& part) {
+    const auto same = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b)) <=
+               6;
+    };
+    QRegion runs;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto* ours = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const auto* under = reinterpret_cast<const QRgb*>(beneath.constScanLine(y));
+        for (int x = part.left(); x <= part.right();) {
+            if (!same(ours[x], under[x])) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x <= part.right() && same(ours[x], under[x]))
+                ++x;
+            runs += QRect(from, y, x - from, 1);
+        }
+    }
+    return runs;
+}
+
+} // namespace
 
 QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetRect) {
     if (windowSystem.hasCompositingManager()) return {};
@@ -31,16 +62,21 @@ QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetR
     QImage image = still.toImage().convertToFormat(QImage::Format_RGB32);
     const QSizeF toImage(double(image.width()) / std::max(1, root.width()),
                          double(image.height()) / std::max(1, root.height()));
-    QRegion ours;
-    for (const platform::x11::WindowDescription& w : desktop->windows) {
-        if (w.processId != QCoreApplication::applicationPid()) continue;
+    // A window's place in the picture.
+    const auto inImage = [&](const platform::x11::WindowDescription& w) {
         const QRect place = w.geometry.intersected(root).translated(-root.topLeft());
-        if (place.isEmpty()) continue;
-        ours += QRectF(place.x() * toImage.width(), place.y() * toImage.height(),
-                       place.width() * toImage.width(), place.height() * toImage.height())
-                    .toAlignedRect()
-                    .intersected(image.rect());
-    }
+        if (place.isEmpty()) return QRect();
+        return QRectF(place.x() * toImage.width(), place.y() * toImage.height(),
+                      place.width() * toImage.width(), place.height() * toImage.height())
+            .toAlignedRect()
+            .intersected(image.rect());
+    };
+    const auto isOurs = [](const platform::x11::WindowDescription& w) {
+        return w.processId == QCoreApplication::applicationPid();
+    };
+    QRegion ours;
+    for (const platform::x11::WindowDescription& w : desktop->windows)
+        if (isOurs(w)) ours += inImage(w);
     if (ours.isEmpty()) return still;
     // Where our windows stand, the picture shows what lies beneath them, as a recording does:
     // the other programs' windows and the bare desktop.
@@ -55,6 +91,15 @@ QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetR
                           ? picture->copy()
                           : picture->scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image.setDevicePixelRatio(1); // painted in the picture's own pixels
+    // A window beneath ours that has not drawn itself there since the capture began keeps what
+    // the screen showed there: our window. Those pixels are painted from what that window shows
+    // of itself beside ours.
+    QRegion stale;
+    if (!beneath.isNull()) {
+        beneath = beneath.convertToFormat(QImage::Format_RGB32);
+        for (const QRect& part : ours)
+            stale += showsOurs(image, beneath, part);
+    }
     {
         QPainter p(&image);
         for (const QRect& part : ours) {
@@ -64,6 +109,23 @@ QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetR
                 p.drawImage(part.topLeft(), beneath, part);
         }
     }
+    const QRegion known = QRegion(image.rect()) - stale;
+    QRegion left = stale, inFront; // other programs' windows in front of the one looked at
+    for (const platform::x11::WindowDescription& w : desktop->windows) { // front to back
+        if (left.isEmpty()) break;
+        if (isOurs(w)) continue;
+        const QRect place = inImage(w);
+        const QRegion under = (left & place) - inFront;
+        if (!under.isEmpty()) {
+            const QRegion itself = (known & place) - inFront;
+            for (const QRect& part : under)
+                platform::x11::paintFromAround(image, part, image, itself.isEmpty() ? known : itself);
+            left -= under;
+        }
+        inFront += place;
+    }
+    for (const QRect& part : left)
+        platform::x11::paintFromAround(image, part, image, known);
     QPixmap out = QPixmap::fromImage(image);
     out.setDevicePixelRatio(still.devicePixelRatio());
     return out;

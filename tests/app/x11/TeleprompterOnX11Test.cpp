@@ -25,47 +25,19 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
-QList<WId> visibleWindows(const QString& title) {
-    QList<WId> found;
-    const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
-    for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        found << id.toULongLong();
-    return found;
-}
-
 } // namespace
 
 TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsClicksThroughAndGoesAtTheStop) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
     ScopedXdgHome home;
     ASSERT_TRUE(writePreferences(home.configHome(), {{"recordingCountdown", 0}, {"recordingCodec", "h264"}}));
-    const QString script = home.path() + QStringLiteral("/Welcome talk.txt");
-    QFile text(script);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("Good morning everyone.\n\nToday we walk along the harbour and look at the boats.\n");
-    text.close();
-
     Program app;
     app.home = home.path();
     ASSERT_TRUE(app.start());
-    // The bar's teleprompter button opens the script picker. A busy program may not have the bar
-    // taking clicks yet (its shape still growing in): the click is made again until the picker shows.
-    WId dialog = 0;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (!app.clickControl({QStringLiteral("Recording bar"), QStringLiteral("Teleprompter")},
-                                  QStringLiteral("push button")))
-                return false;
-            return poll([&] { return (dialog = findWindow(QStringLiteral("Select Script"))) != 0; }, 5000);
-        },
-        kPatience))
-        << "no script picker";
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
-    type(script);
-    key(QStringLiteral("Return"));
     ASSERT_TRUE(
-        waitUntil([&] { return !visibleWindows(QStringLiteral("Teleprompter")).isEmpty(); }, kPatience))
+        pickTeleprompterScript(app, home.path() + QStringLiteral("/Welcome talk.txt"),
+                               "Good morning everyone.\n\nToday we walk along the harbour and look at "
+                               "the boats.\n"))
         << "the script did not open in the teleprompter";
     shot(QStringLiteral("teleprompter-picked"));
 
@@ -78,7 +50,7 @@ TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsCli
     WId panel = 0;
     ASSERT_TRUE(waitUntil(
         [&] {
-            const auto shown = visibleWindows(QStringLiteral("Teleprompter"));
+            const auto shown = shownWindows(QStringLiteral("Teleprompter"));
             panel = shown.isEmpty() ? 0 : shown.first();
             return panel != 0;
         },
@@ -104,7 +76,7 @@ TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsCli
     // Ctrl+Shift+R stops; the recording's panel goes and the one that comes back takes clicks.
     key(QStringLiteral("ctrl+shift+r"));
     ASSERT_TRUE(
-        waitUntil([&] { return !visibleWindows(QStringLiteral("Teleprompter")).contains(panel); }, kPatience))
+        waitUntil([&] { return !shownWindows(QStringLiteral("Teleprompter")).contains(panel); }, kPatience))
         << "the recording's panel stayed";
     EXPECT_TRUE(
         waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/project.json")); }, 60000));
@@ -114,7 +86,7 @@ TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsCli
     QElapsedTimer steady;
     ASSERT_TRUE(poll(
         [&] {
-            const auto shown = visibleWindows(QStringLiteral("Teleprompter"));
+            const auto shown = shownWindows(QStringLiteral("Teleprompter"));
             const WId now = shown.isEmpty() ? 0 : shown.first();
             if (now != back || now == 0) {
                 back = now;
