@@ -28,6 +28,9 @@
 namespace zavoro::project {
 struct MagicZoomEvent;
 } // namespace zavoro::project
+namespace zavoro::services {
+class AppSettingsStore;
+} // namespace zavoro::services
 
 namespace zavoro::recording {
 
@@ -117,6 +120,25 @@ struct CameraStartSettings {
     std::optional<double> origin; // shared with the screen; none: the moment of the start
     WriteFailure onWriteFailure;
 };
+
+// What a coordinator decides of its camera's start. Every coordinator makes its camera's
+// settings through `cameraStartSettings`, which adds what every camera recording takes from the
+// preferences, so that each field of `CameraStartSettings` is filled in one place.
+struct CameraTake {
+    QString outputURL;
+    std::optional<QString> cameraID;
+    platform::av::ContainerFormat fileType = platform::av::ContainerFormat::mov;
+    int fps = 30;
+    capture::VideoCodecType codec = capture::VideoCodecType::hevc();
+    core::CameraResolution resolution = core::CameraResolution::hd;
+    // The camera-only recording, whose camera file is the recording itself: the chosen mirror
+    // goes into the file; otherwise the project draws it.
+    bool fileIsTheRecording = false;
+    std::optional<double> origin;
+    WriteFailure onWriteFailure;
+};
+// The take with the camera's bit rate and mirror of `settings`.
+CameraStartSettings cameraStartSettings(const services::AppSettingsStore& settings, CameraTake take);
 
 class CameraRecorderProtocol {
 public:
