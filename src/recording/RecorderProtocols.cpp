@@ -10,16 +10,9 @@ namespace zavoro::recording {
 
 CameraStartSettings cameraStartSettings(const services::AppSettingsStore& settings, CameraTake take) {
     CameraStartSettings c;
-    c.outputURL = std::move(take.outputURL);
-    c.cameraID = std::move(take.cameraID);
-    c.fileType = take.fileType;
+    static_cast<CameraTake&>(c) = std::move(take);
     c.bitrate = toRaw(core::shownCameraBitrate(settings.cameraBitrate()));
-    c.fps = take.fps;
-    c.codec = take.codec;
-    c.resolution = take.resolution;
-    c.mirror = recording_rules::cameraMirroring(settings.cameraMirror(), take.fileIsTheRecording).inFile;
-    c.origin = take.origin;
-    c.onWriteFailure = std::move(take.onWriteFailure);
+    c.mirror = recording_rules::cameraMirroring(settings.cameraMirror(), c.fileIsTheRecording).inFile;
     return c;
 }
 

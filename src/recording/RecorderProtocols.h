@@ -107,26 +107,10 @@ public:
     virtual void resumeRecording() = 0;
 };
 
-struct CameraStartSettings {
-    QString outputURL;
-    std::optional<QString> cameraID; // none: the default camera
-    platform::av::ContainerFormat fileType = platform::av::ContainerFormat::mov;
-    std::int64_t bitrate = 0;
-    int fps = 30;
-    capture::VideoCodecType codec = capture::VideoCodecType::hevc();
-    bool hdr = false;
-    core::CameraResolution resolution = core::CameraResolution::hd;
-    bool mirror = false;
-    std::optional<double> origin; // shared with the screen; none: the moment of the start
-    WriteFailure onWriteFailure;
-};
-
-// What a coordinator decides of its camera's start. Every coordinator makes its camera's
-// settings through `cameraStartSettings`, which adds what every camera recording takes from the
-// preferences, so that each field of `CameraStartSettings` is filled in one place.
+// What a coordinator decides of its camera's start.
 struct CameraTake {
     QString outputURL;
-    std::optional<QString> cameraID;
+    std::optional<QString> cameraID; // none: the default camera
     platform::av::ContainerFormat fileType = platform::av::ContainerFormat::mov;
     int fps = 30;
     capture::VideoCodecType codec = capture::VideoCodecType::hevc();
@@ -134,10 +118,16 @@ struct CameraTake {
     // The camera-only recording, whose camera file is the recording itself: the chosen mirror
     // goes into the file; otherwise the project draws it.
     bool fileIsTheRecording = false;
-    std::optional<double> origin;
+    std::optional<double> origin; // shared with the screen; none: the moment of the start
     WriteFailure onWriteFailure;
 };
-// The take with the camera's bit rate and mirror of `settings`.
+// The take with what every camera recording takes from the preferences. The coordinators make
+// it only through `cameraStartSettings`, so that each field is filled in one place.
+struct CameraStartSettings : CameraTake {
+    std::int64_t bitrate = 0;
+    bool hdr = false;
+    bool mirror = false;
+};
 CameraStartSettings cameraStartSettings(const services::AppSettingsStore& settings, CameraTake take);
 
 class CameraRecorderProtocol {
