@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,15 @@ std::optional<QString> makeCustomImageThumbnail(const QString& picturePath, int 
                          core::json::uuidQText(QUuid::createUuid()) + QStringLiteral(".jpg");
     if (!writeThumbnailJpeg(thumbnail, path, kJpegQuality)) return std::nullopt;
     return path;
+}
+
+QFuture<std::optional<QString>> generateCustomImageThumbnail(const QString& picturePath, int maxWidth) {
+    return QtConcurrent::run(
+        [picturePath, maxWidth] { return makeCustomImageThumbnail(picturePath, maxWidth); });
+}
+
+QFuture<QImage> loadCustomImageThumbnail(const QString& thumbnailPath) {
+    return QtConcurrent::run([thumbnailPath] { return readStill(thumbnailPath); });
 }
 
 } // namespace zavoro::media

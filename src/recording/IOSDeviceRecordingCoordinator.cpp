@@ -99,17 +99,16 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
     cameraStarted_ = false;
     if (!cameraDisabled && cameraId) {
         const QString name = QStringLiteral("camera.") + kind.extension;
-        CameraStartSettings c;
-        c.outputURL = folder.filePath(name);
-        c.cameraID = cameraId;
-        c.fileType = kind.container;
-        c.bitrate = toRaw(core::shownCameraBitrate(settings.cameraBitrate()));
-        c.fps = cameraRate;
-        c.codec = codec;
-        c.resolution = resolution;
-        c.mirror = rules::cameraMirroring(settings.cameraMirror(), false).inFile;
-        c.origin = origin;
-        c.onWriteFailure = stopOnWriteFailure(project);
+        const CameraStartSettings c =
+            cameraStartSettings(settings, {.outputURL = folder.filePath(name),
+                                           .cameraID = cameraId,
+                                           .fileType = kind.container,
+                                           .fps = cameraRate,
+                                           .codec = codec,
+                                           .resolution = resolution,
+                                           .fileIsTheRecording = false,
+                                           .origin = origin,
+                                           .onWriteFailure = stopOnWriteFailure(project)});
         if (auto error = deps_.cameraRecorder->startRecording(c))
             core::logLine(QStringLiteral("Camera recording failed to start during iOS recording: ") +
                           error->message);

@@ -28,6 +28,9 @@
 namespace zavoro::project {
 struct MagicZoomEvent;
 } // namespace zavoro::project
+namespace zavoro::services {
+class AppSettingsStore;
+} // namespace zavoro::services
 
 namespace zavoro::recording {
 
@@ -109,19 +112,28 @@ public:
     virtual void resumeRecording() = 0;
 };
 
-struct CameraStartSettings {
+// What a coordinator decides of its camera's start.
+struct CameraTake {
     QString outputURL;
     std::optional<QString> cameraID; // none: the default camera
     platform::av::ContainerFormat fileType = platform::av::ContainerFormat::mov;
-    std::int64_t bitrate = 0;
     int fps = 30;
     capture::VideoCodecType codec = capture::VideoCodecType::hevc();
-    bool hdr = false;
     core::CameraResolution resolution = core::CameraResolution::hd;
-    bool mirror = false;
+    // The camera-only recording, whose camera file is the recording itself: the chosen mirror
+    // goes into the file; otherwise the project draws it.
+    bool fileIsTheRecording = false;
     std::optional<double> origin; // shared with the screen; none: the moment of the start
     WriteFailure onWriteFailure;
 };
+// The take with what every camera recording takes from the preferences. The coordinators make
+// it only through `cameraStartSettings`, so that each field is filled in one place.
+struct CameraStartSettings : CameraTake {
+    std::int64_t bitrate = 0;
+    bool hdr = false;
+    bool mirror = false;
+};
+CameraStartSettings cameraStartSettings(const services::AppSettingsStore& settings, CameraTake take);
 
 class CameraRecorderProtocol {
 public:

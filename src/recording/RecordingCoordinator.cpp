@@ -343,17 +343,17 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
     const QDir folder(project->folder());
     cameraStarted_ = microphoneStarted_ = false;
     if (r.camera) {
-        CameraStartSettings c;
-        c.outputURL = folder.filePath(QStringLiteral("camera.mov"));
-        c.cameraID = r.cameraId;
-        c.fileType = platform::av::ContainerFormat::mov;
-        c.bitrate = toRaw(core::shownCameraBitrate(settings.cameraBitrate()));
-        c.fps = int(project->cameraRecordedFPS());
-        c.codec = r.screen.codec;
-        c.resolution = rules::cameraResolution(settings.cameraResolution(), core::CameraResolution::hd);
-        c.mirror = rules::cameraMirroring(settings.cameraMirror(), false).inFile;
-        c.origin = r.screen.origin;
-        c.onWriteFailure = r.screen.onWriteFailure;
+        const CameraStartSettings c = cameraStartSettings(
+            settings,
+            {.outputURL = folder.filePath(QStringLiteral("camera.mov")),
+             .cameraID = r.cameraId,
+             .fileType = platform::av::ContainerFormat::mov,
+             .fps = int(project->cameraRecordedFPS()),
+             .codec = r.screen.codec,
+             .resolution = rules::cameraResolution(settings.cameraResolution(), core::CameraResolution::hd),
+             .fileIsTheRecording = false,
+             .origin = r.screen.origin,
+             .onWriteFailure = r.screen.onWriteFailure});
         const auto error = deps_.cameraRecorder
                                ? deps_.cameraRecorder->startRecording(c)
                                : std::optional(RecordingError{QStringLiteral("CameraRecorder"), -1,

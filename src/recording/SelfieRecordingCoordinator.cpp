@@ -134,17 +134,16 @@ void SelfieRecordingCoordinator::startRecording() {
 
     const QDir folder(project->folder());
     const QString mainName = QStringLiteral("main.") + kind.extension;
-    CameraStartSettings c;
-    c.outputURL = folder.filePath(mainName);
-    c.cameraID = cameraId;
-    c.fileType = kind.container;
-    c.bitrate = toRaw(core::shownCameraBitrate(settings.cameraBitrate()));
-    c.fps = fps;
-    c.codec = rules::videoCodec(settings.recordingCodec());
-    c.resolution = resolution;
-    c.mirror = rules::cameraMirroring(settings.cameraMirror(), true).inFile;
-    c.origin = recordingClockNow();
-    c.onWriteFailure = stopOnWriteFailure(project);
+    const CameraStartSettings c =
+        cameraStartSettings(settings, {.outputURL = folder.filePath(mainName),
+                                       .cameraID = cameraId,
+                                       .fileType = kind.container,
+                                       .fps = fps,
+                                       .codec = rules::videoCodec(settings.recordingCodec()),
+                                       .resolution = resolution,
+                                       .fileIsTheRecording = true,
+                                       .origin = recordingClockNow(),
+                                       .onWriteFailure = stopOnWriteFailure(project)});
     if (auto error = deps_.cameraRecorder->startRecording(c)) return fail(error->message, project);
     project->setMainVideoPath(mainName);
 

@@ -60,3 +60,21 @@ TEST(BackgroundThumbnail, UnreadablePictureGivesNothing) {
     EXPECT_FALSE(makeCustomImageThumbnail(dir.filePath(QStringLiteral("missing.png")), 400));
     EXPECT_FALSE(makeCustomImageThumbnail(dir.path(), 400));
 }
+
+// What the background panel asks for: the thumbnail of an imported picture, then its picture
+// for the tile, each as a future the panel continues on.
+TEST(BackgroundThumbnail, ThePanelGetsTheThumbnailAndItsPictureAsFutures) {
+    QTemporaryDir dir;
+    const QString picture = writePicture(dir, QStringLiteral("p.png"), {1600, 900});
+    const std::optional<QString> made = zavoro::media::generateCustomImageThumbnail(picture, 400).result();
+    ASSERT_TRUE(made);
+    const QImage shown = zavoro::media::loadCustomImageThumbnail(*made).result();
+    EXPECT_EQ(shown.size(), QSize(400, 225));
+    const QColor middle = shown.pixelColor(200, 112); // the red picture, through JPEG
+    EXPECT_GT(middle.red(), 240);
+    EXPECT_LT(middle.green(), 16);
+    QFile::remove(*made);
+    EXPECT_FALSE(zavoro::media::generateCustomImageThumbnail(dir.filePath(QStringLiteral("missing.png")), 400)
+                     .result());
+    EXPECT_TRUE(zavoro::media::loadCustomImageThumbnail(*made).result().isNull());
+}

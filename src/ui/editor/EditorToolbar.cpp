@@ -78,19 +78,24 @@ private:
 
 const std::vector<EditorToolbar::Item>& EditorToolbar::items() {
     static const std::vector<Item> all = {
-        {"export", "square.and.arrow.up", "Export video", ActivePanel::exportPanel},
-        {"import-media", "plus.rectangle.on.folder", "Import video, audio, or image", std::nullopt},
-        {"layout-panel", "paintpalette", "Background, cursor, aspect ratio", ActivePanel::layout},
-        {"video-panel", "rectangle.on.rectangle", "Video settings panel", ActivePanel::videoSettings},
-        {"camera-panel", "camera.fill", "Camera settings panel", ActivePanel::cameraSettings},
-        {"audio-panel", "waveform", "Audio settings panel", ActivePanel::audioSettings},
-        {"zoom-panel", "magnifyingglass", "Zoom settings", ActivePanel::magicZoom},
-        {"enhance", "wand.and.stars", "Enhancements", ActivePanel::enhancements},
-        {"text", "textformat", "Add text overlay", ActivePanel::textProperties},
-        {"subtitle", "captions.bubble", "Add subtitle", ActivePanel::subtitleProperties},
-        {"blur", "aqi.medium", "Add blur region", ActivePanel::blurProperties},
-        {"face-blur", "person.fill.viewfinder", "Auto-detect faces and Hide Faces", std::nullopt},
-        {"silence", "waveform.badge.minus", "Cut silence", std::nullopt},
+        {"export", "square.and.arrow.up", "Export video", ActivePanel::exportPanel, Action::exportVideo},
+        {"import-media", "plus.rectangle.on.folder", "Import video, audio, or image", std::nullopt,
+         Action::importMedia},
+        {"layout-panel", "paintpalette", "Background, cursor, aspect ratio", ActivePanel::layout,
+         Action::togglePanel, true},
+        {"video-panel", "rectangle.on.rectangle", "Video settings panel", ActivePanel::videoSettings,
+         Action::togglePanel},
+        {"camera-panel", "camera.fill", "Camera settings panel", ActivePanel::cameraSettings,
+         Action::togglePanel},
+        {"audio-panel", "waveform", "Audio settings panel", ActivePanel::audioSettings, Action::togglePanel},
+        {"zoom-panel", "magnifyingglass", "Zoom settings", ActivePanel::magicZoom, Action::togglePanel},
+        {"enhance", "wand.and.stars", "Enhancements", ActivePanel::enhancements, Action::togglePanel},
+        {"text", "textformat", "Add text overlay", ActivePanel::textProperties, Action::addText, true},
+        {"subtitle", "captions.bubble", "Add subtitle", ActivePanel::subtitleProperties, Action::addSubtitle},
+        {"blur", "aqi.medium", "Add blur region", ActivePanel::blurProperties, Action::addBlur},
+        {"face-blur", "person.fill.viewfinder", "Auto-detect faces and Hide Faces", std::nullopt,
+         Action::faceBlur},
+        {"silence", "waveform.badge.minus", "Cut silence", std::nullopt, Action::cutSilence},
     };
     return all;
 }
@@ -122,28 +127,15 @@ EditorToolbar::EditorToolbar(zavoro::editor::EditorViewModel& viewModel, kit::Th
     column_->setAutoFillBackground(false); // setWidget turns it on: the strip's own fill shows
     outer->addWidget(scroll_);
 
-    const auto& all = items();
-    auto add = [&](int index, std::function<void()> action) {
-        col->addWidget(addButton(all[std::size_t(index)], std::move(action)), 0, Qt::AlignHCenter);
-    };
-    add(0, [this] { exportTapped(); });
-    exportProgress_ = new ExportProgressCaption(theme_, column_);
-    exportProgress_->hide();
-    col->addWidget(exportProgress_, 0, Qt::AlignHCenter);
-    add(1, [this] {
-        if (importHandler_) importHandler_(button(QStringLiteral("import-media")));
-    });
-    col->addWidget(new StripDivider(theme_, column_), 0, Qt::AlignHCenter);
-    for (int i = 2; i <= 7; ++i) {
-        const ActivePanel panel = *all[std::size_t(i)].highlightPanel;
-        add(i, [this, panel] { togglePanel(panel); });
+    for (const Item& item : items()) {
+        if (item.dividerAbove) col->addWidget(new StripDivider(theme_, column_), 0, Qt::AlignHCenter);
+        col->addWidget(addButton(item, actionOf(item)), 0, Qt::AlignHCenter);
+        if (item.action != Action::exportVideo) continue;
+        // How far a running export is shows under its button.
+        exportProgress_ = new ExportProgressCaption(theme_, column_);
+        exportProgress_->hide();
+        col->addWidget(exportProgress_, 0, Qt::AlignHCenter);
     }
-    col->addWidget(new StripDivider(theme_, column_), 0, Qt::AlignHCenter);
-    add(8, [this] { vm_.addTextClip(QStringLiteral("New Text"), vm_.currentTime(), 5.0); });
-    add(9, [this] { vm_.addSubtitleClip(QStringLiteral("Subtitle"), vm_.currentTime(), 3.0); });
-    add(10, [this] { vm_.addBlurClip(vm_.currentTime(), 3.0); });
-    add(11, [this] { faceBlur(); });
-    add(12, [this] { vm_.cutSilence(); });
 
     connect(&vm_, &zavoro::editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
         const QLatin1String n(name);
@@ -165,6 +157,30 @@ EditorToolbar::EditorToolbar(zavoro::editor::EditorViewModel& viewModel, kit::Th
 
 EditorToolbar::~EditorToolbar() {
     if (warning_) warning_->deleteLater();
+}
+
+std::function<void()> EditorToolbar::actionOf(const Item& item) {
+    switch (item.action) {
+    case Action::exportVideo:
+        return [this] { exportTapped(); };
+    case Action::importMedia:
+        return [this, id = QString::fromLatin1(item.tooltipId)] {
+            if (importHandler_) importHandler_(button(id));
+        };
+    case Action::togglePanel:
+        return [this, panel = item.highlightPanel.value_or(ActivePanel::none)] { togglePanel(panel); };
+    case Action::addText:
+        return [this] { vm_.addTextClip(QStringLiteral("New Text"), vm_.currentTime(), 5.0); };
+    case Action::addSubtitle:
+        return [this] { vm_.addSubtitleClip(QStringLiteral("Subtitle"), vm_.currentTime(), 3.0); };
+    case Action::addBlur:
+        return [this] { vm_.addBlurClip(vm_.currentTime(), 3.0); };
+    case Action::faceBlur:
+        return [this] { faceBlur(); };
+    case Action::cutSilence:
+        return [this] { vm_.cutSilence(); };
+    }
+    return {};
 }
 
 ui::kit::AppButton* EditorToolbar::addButton(const Item& item, std::function<void()> action) {

@@ -34,6 +34,17 @@ namespace zavoro::ui::editor {
 class EditorToolbar : public QWidget {
     Q_OBJECT
 public:
+    // What a button of the strip does when tapped.
+    enum class Action {
+        exportVideo, // opens the export panel, or cancels the running export
+        importMedia, // opens the import menu
+        togglePanel, // opens its highlight panel, or closes it when open
+        addText,
+        addSubtitle,
+        addBlur,
+        faceBlur,
+        cutSilence,
+    };
     // One item of the strip, top to bottom; dividers are not items.
     struct Item {
         const char* tooltipId;
@@ -41,8 +52,11 @@ public:
         const char* tooltip;
         // The panel whose being open highlights the button (none: never highlighted).
         std::optional<zavoro::editor::ActivePanel> highlightPanel;
+        Action action;
+        bool dividerAbove = false; // a group of the strip starts here
     };
-    // The fifteen places of the strip without its two dividers, in order.
+    // The strip's buttons in order; each is bound to its own action, so a row added or moved
+    // changes no other.
     static const std::vector<Item>& items();
 
     EditorToolbar(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
@@ -69,6 +83,7 @@ private:
     void togglePanel(zavoro::editor::ActivePanel panel);
     void faceBlur();
     void exportTapped();
+    std::function<void()> actionOf(const Item& item);
     ui::kit::AppButton* addButton(const Item& item, std::function<void()> action);
 
     zavoro::editor::EditorViewModel& vm_;

@@ -1,6 +1,7 @@
 #include "ui/panels/BackgroundSection.h"
 
 #include "compositing/BackgroundPicture.h"
+#include "core/Futures.h"
 #include "editing/SubtitleFiles.h"
 #include "editor/EditorViewModel.h"
 #include "media/BackgroundThumbnail.h"
@@ -16,12 +17,10 @@
 #include "ui/panels/LayoutModels.h"
 #include "ui/panels/PanelFormat.h"
 
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace zavoro::ui::panels {
 
@@ -191,16 +190,12 @@ bool BackgroundSection::importPicture() {
                                                    media::readablePictureTypes());
     if (!picked || picked->isEmpty()) return false;
     // The preview is made away from the GUI thread; the picture is taken once it is ready.
-    auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
-    connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, this,
-            [this, watcher, picture = *picked] {
-                watcher->deleteLater();
-                edit([&](auto& b) { takeImportedPicture(b, picture, watcher->result()); });
-                ctx_.vm.applyBackgroundSettings();
-                emit importFinished();
-            });
-    watcher->setFuture(
-        QtConcurrent::run([picture = *picked] { return media::makeCustomImageThumbnail(picture, 400); }));
+    core::thenOn(media::generateCustomImageThumbnail(*picked, 400), this,
+                 [this, picture = *picked](const std::optional<QString>& thumbnail) {
+                     edit([&](auto& b) { takeImportedPicture(b, picture, thumbnail); });
+                     ctx_.vm.applyBackgroundSettings();
+                     emit importFinished();
+                 });
     return true;
 }
 

@@ -1,16 +1,15 @@
 #include "ui/panels/BackgroundTiles.h"
 
 #include "compositing/BackgroundPicture.h"
-#include "media/StillPicture.h"
+#include "core/Futures.h"
+#include "media/BackgroundThumbnail.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 
-#include <QFutureWatcher>
 #include <QHash>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace zavoro::ui::panels {
 
@@ -108,19 +107,13 @@ void CustomBackgroundThumbnailView::setThumbnail(std::optional<QString> file) {
         update();
         return;
     }
-    // Read away from the GUI thread; the answer comes back queued and only the newest counts.
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
+    // Read away from the GUI thread; only the newest answer counts.
+    core::thenOn(media::loadCustomImageThumbnail(*file_), this, [this, generation](const QImage& image) {
         if (generation != loadGeneration_) return;
-        const QImage image = watcher->result();
         image_ = image.isNull() ? std::nullopt : std::optional(image);
         update();
         emit thumbnailLoaded();
     });
-    watcher->setFuture(QtConcurrent::run([path = *file_] {
-        return media::readStill(path, {}, compositing::backgroundPictureAllocationLimitMB);
-    }));
 }
 
 void CustomBackgroundThumbnailView::setSelected(bool selected) {

@@ -50,6 +50,11 @@ TEST(EncoderRecipes, EachRecipeReachesTheEncoder) {
     platform::av::RecordingPicture offline = screen;
     offline.rate->realTime = false;
     offline.rate->frameReordering = true;
+    // The two flags apart from each other: the pace chooses the preset, reordering the B-frames.
+    platform::av::RecordingPicture realTimeReordered = screen;
+    realTimeReordered.rate->frameReordering = true;
+    platform::av::RecordingPicture offlineInOrder = screen;
+    offlineInOrder.rate->realTime = false;
 
     struct Case {
         const char* name;
@@ -71,6 +76,14 @@ TEST(EncoderRecipes, EachRecipeReachesTheEncoder) {
          platform::av::recordingEncoder(offline),
          "yuv420p",
          {{"subme", "7"}, {"bframes", "3"}, {"keyint", "60"}, {"vbv_maxrate", "1500"}}},
+        {"real-time recording with reordering",
+         platform::av::recordingEncoder(realTimeReordered),
+         "yuv420p",
+         {{"subme", "2"}, {"bframes", "3"}, {"keyint", "60"}}},
+        {"offline recording in order",
+         platform::av::recordingEncoder(offlineInOrder),
+         "yuv420p",
+         {{"subme", "7"}, {"bframes", "0"}, {"keyint", "60"}}},
         {"proxy",
          platform::av::proxyEncoder(320, 180, 30, platform::av::proxyBitRate(30, 320, 180),
                                     platform::av::ColorTags::sdr()),

@@ -123,6 +123,64 @@ TEST_F(EditorToolbarTest, PanelButtonsToggleAndSwitchAndOnlyTheirOwnPanelHighlig
     keepShot(*page, QStringLiteral("editor-export-open"));
 }
 
+// Each button, found by its name, does what that name stands for and nothing of another's: a
+// row added to the strip's table or moved in it shifts no other button's action.
+TEST_F(EditorToolbarTest, EachButtonDoesTheActionOfItsOwnName) {
+    using zavoro::timeline::TrackType;
+    struct Effect {
+        ActivePanel panel = ActivePanel::none;
+        std::optional<TrackType> addsClipTo;
+        bool opensImportMenu = false;
+        bool warnsOfNoVideoClip = false;
+        bool analyses = false;
+    };
+    const std::map<QString, Effect> effects = {
+        {"export", {.panel = ActivePanel::exportPanel}},
+        {"import-media", {.opensImportMenu = true}},
+        {"layout-panel", {.panel = ActivePanel::layout}},
+        {"video-panel", {.panel = ActivePanel::videoSettings}},
+        {"camera-panel", {.panel = ActivePanel::cameraSettings}},
+        {"audio-panel", {.panel = ActivePanel::audioSettings}},
+        {"zoom-panel", {.panel = ActivePanel::magicZoom}},
+        {"enhance", {.panel = ActivePanel::enhancements}},
+        {"text", {.panel = ActivePanel::textProperties, .addsClipTo = TrackType::text}},
+        {"subtitle", {.panel = ActivePanel::subtitleProperties, .addsClipTo = TrackType::subtitle}},
+        {"blur", {.panel = ActivePanel::blurProperties, .addsClipTo = TrackType::blur}},
+        {"face-blur", {.warnsOfNoVideoClip = true}},
+        {"silence", {.analyses = true}},
+    };
+    const auto clips = [&] {
+        std::map<TrackType, std::size_t> count;
+        for (const auto& t : vm->timeline().tracks)
+            count[t.type] += t.clips.size();
+        return count;
+    };
+    ASSERT_EQ(editor::EditorToolbar::items().size(), effects.size());
+    for (const editor::EditorToolbar::Item& item : editor::EditorToolbar::items()) {
+        SCOPED_TRACE(item.tooltipId);
+        const auto found = effects.find(QString::fromLatin1(item.tooltipId));
+        ASSERT_NE(found, effects.end()) << "a button without its effect here";
+        const Effect& want = found->second;
+        vm->closePanel();
+        vm->clearSelection();
+        auto expectedClips = clips();
+        if (want.addsClipTo) ++expectedClips[*want.addsClipTo];
+        tap(item.tooltipId);
+        EXPECT_EQ(vm->activePanel(), want.panel);
+        EXPECT_EQ(clips(), expectedClips);
+        QMenu* menu = view->importButton()->menu();
+        EXPECT_EQ(menu && menu->isVisible(), want.opensImportMenu);
+        if (menu) menu->close();
+        EXPECT_EQ(strip->isShowingFaceBlurWarning(), want.warnsOfNoVideoClip);
+        if (strip->isShowingFaceBlurWarning()) {
+            strip->faceBlurWarning()->buttons().first()->click();
+            EXPECT_TRUE(waitFor([&] { return !strip->isShowingFaceBlurWarning(); }, 2));
+        }
+        EXPECT_EQ(vm->isAnalyzing(), want.analyses);
+        EXPECT_TRUE(waitFor([&] { return !vm->isAnalyzing(); }, 20, &scheduler));
+    }
+}
+
 TEST_F(EditorToolbarTest, AddButtonsPlaceClipsAtThePlayheadAndOpenTheirPanels) {
     vm->seek(0.5);
     struct Case {
