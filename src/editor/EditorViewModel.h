@@ -362,6 +362,10 @@ public:
     void previewMicrophoneAudioURL(std::function<void(std::optional<QString>)> done);
 
 private:
+    // What the parts may use of this editor (EditorPartHost.h), made first and gone last.
+    struct PartHost;
+    std::unique_ptr<PartHost> host_;
+
     // --- export run, preview inputs, grouped undo steps
     // One snapshot for a run of changes in the same group (the steps of a slider drag); a
     // change without a group always takes its own.
@@ -373,10 +377,10 @@ private:
     std::unique_ptr<media::FaceDetectionService> ownFaceDetection_;
     std::unique_ptr<media::SilenceDetectorActor> ownSilenceDetector_;
     std::unique_ptr<EditorExport> export_;
-    EditorZoomSegments zoomSegments_{*this};
-    EditorZoomRegeneration zoomRegeneration_{*this};
-    std::unique_ptr<EditorSubtitles> subtitles_ = std::make_unique<EditorSubtitles>(*this);
-    EditorSubtitleEditing subtitleEditing_{*this};
+    EditorZoomSegments zoomSegments_;
+    EditorZoomRegeneration zoomRegeneration_;
+    std::unique_ptr<EditorSubtitles> subtitles_;
+    EditorSubtitleEditing subtitleEditing_;
 
     void applySnapshot(const EditorState& state);
     void runRebuild(std::uint64_t requestId);
@@ -439,17 +443,9 @@ public:
     void cancelRuns();
 
 private:
-    friend struct EditorRun;
-    friend class EditorZoomSegments;
-    friend class EditorZoomRegeneration;
-    friend class EditorSubtitles;
-    friend class EditorSubtitleEditing;
-    friend class EditorMedia;
-    friend class EditorFaces;
-
     std::shared_ptr<std::atomic<bool>> runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
-    EditorMedia media_{*this};
-    EditorFaces faces_{*this};
+    EditorMedia media_;
+    EditorFaces faces_;
 };
 
 } // namespace zavoro::editor
