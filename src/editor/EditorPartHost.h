@@ -53,6 +53,8 @@ public:
     virtual void updateTimelineDuration() = 0;
     virtual void rebuildComposition() = 0;
     virtual void saveProjectInBackground() = 0;
+    // Ends the run of grouped edits (a slider's drag): the next edit takes its own undo step.
+    virtual void endUndoRun() = 0;
 
     // --- what the user sees: the toasts, the side panels, the analysis counter
     virtual void toast(const QString& message, int style) = 0;

@@ -1,6 +1,7 @@
 #include "ui/editor/ImportMediaButton.h"
 
 #include "core/RawValue.h"
+#include "editor/EditorMedia.h"
 #include "editor/EditorViewModel.h"
 #include "media/ImportCheck.h"
 #include "ui/editor/DialogFileChooser.h"
