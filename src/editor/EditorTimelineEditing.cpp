@@ -13,6 +13,22 @@
 
 namespace zavoro::editor {
 
+namespace {
+
+// The copied clip or track on the clipboard; a copy refused is told, and false.
+bool putOnClipboard(EditorPartHost& state, const editing::Copy& copy) {
+    if (copy.refusal) {
+        state.toast(QString::fromUtf8(copy.refusal),
+                    static_cast<int>(services::ToastManager::ToastStyle::warning));
+        return false;
+    }
+    if (!copy.item) return false;
+    state.document().timelineClipboardItem.set(copy.item);
+    return true;
+}
+
+} // namespace
+
 // --- the timeline's mouse edits ----------------------------------------------------------
 
 bool EditorTimelineEditing::splitClip(const QUuid& trackId, double time) {
@@ -65,28 +81,14 @@ bool EditorTimelineEditing::copyClip(const QUuid& clipId) {
     if (!place) return false;
     const auto& track = state_.document().timeline().tracks[place->track];
     const editing::Copy copy = editing::copyClip(track.clips[place->clip], track);
-    if (copy.refusal) {
-        state_.toast(QString::fromUtf8(copy.refusal),
-                     static_cast<int>(services::ToastManager::ToastStyle::warning));
-        return false;
-    }
-    if (!copy.item) return false;
-    state_.document().timelineClipboardItem.set(copy.item);
-    return true;
+    return putOnClipboard(state_, copy);
 }
 
 bool EditorTimelineEditing::copyTrack(const QUuid& trackId) {
     const auto index = editing::findTrack(state_.document().timeline(), trackId);
     if (!index) return false;
     const editing::Copy copy = editing::copyTrack(state_.document().timeline().tracks[*index]);
-    if (copy.refusal) {
-        state_.toast(QString::fromUtf8(copy.refusal),
-                     static_cast<int>(services::ToastManager::ToastStyle::warning));
-        return false;
-    }
-    if (!copy.item) return false;
-    state_.document().timelineClipboardItem.set(copy.item);
-    return true;
+    return putOnClipboard(state_, copy);
 }
 
 bool EditorTimelineEditing::pasteFromClipboard(std::optional<QUuid> targetTrackId,
