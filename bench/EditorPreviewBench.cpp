@@ -11,6 +11,7 @@
 #include "core/Scheduler.h"
 #include "core/UserDefaults.h"
 #include "editor/EditorViewModel.h"
+#include "editor/EditorZoomSegments.h"
 #include "editor/PlayerPreview.h"
 #include "editor/ProjectSaver.h"
 #include "project/ProjectRepository.h"

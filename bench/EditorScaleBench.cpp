@@ -16,6 +16,7 @@
 //                                   them all)
 
 #include "BenchSupport.h"
+#include "editor/EditorTimelineEditing.h"
 #include "editor/EditorViewModel.h"
 #include "editor/PlayerPreview.h"
 #include "editor/ProjectSaver.h"
@@ -286,7 +287,7 @@ Result run(const Case& c, int cuts, const QString& mediaFolder) {
                 return a.duration < b.duration;
             });
         const double at = longest->startTime + longest->duration * 0.37;
-        cutTimes.push_back(edit([&] { vm.splitClip(videoTrack, at); }));
+        cutTimes.push_back(edit([&] { vm.timelineEditing().splitClip(videoTrack, at); }));
     }
     r.memoryPerCutMB = (residentMegabytes() - before) / std::max(cuts, 1);
     r.documentMB = double(QFileInfo(document).size()) / 1e6;

@@ -11,6 +11,7 @@
 
 #include "BenchSupport.h"
 #include "core/UserDefaults.h"
+#include "editor/EditorSubtitleEditing.h"
 #include "editor/EditorViewModel.h"
 #include "editor/ProjectSaver.h"
 #include "ui/kit/ThemeManager.h"

@@ -3,6 +3,8 @@
 
 #include "editor/EditorViewModel.h"
 
+#include "editor/EditorFaces.h"
+
 #include "core/Futures.h"
 #include "editing/ClipPictures.h"
 #include "editing/FaceBlur.h"
@@ -65,7 +67,7 @@ void EditorViewModel::finishCutSilence(
     timeline.set(std::move(doc));
     updateTimelineDuration();
     rebuildComposition(false);
-    faces_.redetectAfterEdit(staleFaces);
+    faces_->redetectAfterEdit(staleFaces);
     toast(QString::number(count) + QStringLiteral(" silent segments split"),
           static_cast<int>(services::ToastManager::ToastStyle::success));
 }

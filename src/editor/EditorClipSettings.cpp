@@ -1,11 +1,12 @@
 // The property setters of the selected zoom, camera-position, blur, face-blur and text clip,
-// its length and speed, and the video clip's own look as the video-settings panel edits it.
+// its length and speed, and a video clip's transition.
 
-#include "editor/EditorViewModel.h"
+#include "editor/EditorClipSettings.h"
 
 #include "editing/ClipSettings.h"
 #include "editing/OverlayText.h"
-#include "project/ProjectLook.h"
+#include "editing/Transitions.h"
+#include "editor/EditorPartHost.h"
 
 #include <algorithm>
 
@@ -16,216 +17,208 @@ using timeline::Color;
 using timeline::CameraPositionClipData;
 using timeline::FaceBlurClipData;
 
-bool EditorViewModel::commitPropertyEdit(const editing::Edit& edit) {
-    using editing::Refusal;
-    if (edit.refusal == Refusal::nothingSelected || edit.refusal == Refusal::clipNotFound ||
-        edit.refusal == Refusal::wrongKind)
-        return false;
-    return commitEdit(edit);
-}
-
 // --- zoom and camera position -------------------------------------------------------------
 
-void EditorViewModel::setSelectedZoomClipScale(double scale) {
-    commitPropertyEdit(editing::setSelectedZoomClipScale(editDocument(), selectedClipIdList(), scale));
+void EditorClipSettings::setSelectedZoomClipScale(double scale) {
+    state_.commitPropertyEdit(
+        editing::setSelectedZoomClipScale(state_.editDocument(), state_.selectedClipIdList(), scale));
 }
 
-void EditorViewModel::setSelectedZoomClipDuration(double seconds) {
-    commitPropertyEdit(editing::setSelectedZoomClipDuration(editDocument(), selectedClipIdList(), seconds));
+void EditorClipSettings::setSelectedZoomClipDuration(double seconds) {
+    state_.commitPropertyEdit(
+        editing::setSelectedZoomClipDuration(state_.editDocument(), state_.selectedClipIdList(), seconds));
 }
 
-void EditorViewModel::setSelectedCameraPosition(int keypadPosition) {
-    commitPropertyEdit(
-        editing::setSelectedCameraPosition(editDocument(), selectedClipIdList(), keypadPosition));
+void EditorClipSettings::setSelectedCameraPosition(int keypadPosition) {
+    state_.commitPropertyEdit(editing::setSelectedCameraPosition(
+        state_.editDocument(), state_.selectedClipIdList(), keypadPosition));
 }
 
-void EditorViewModel::setSelectedCameraPositionEasing(CameraPositionClipData::CameraPositionEasing easing) {
-    commitPropertyEdit(
-        editing::setSelectedCameraPositionEasing(editDocument(), selectedClipIdList(), easing));
+void EditorClipSettings::setSelectedCameraPositionEasing(
+    CameraPositionClipData::CameraPositionEasing easing) {
+    state_.commitPropertyEdit(
+        editing::setSelectedCameraPositionEasing(state_.editDocument(), state_.selectedClipIdList(), easing));
 }
 
-void EditorViewModel::setSelectedCameraPositionDuration(double seconds) {
-    commitPropertyEdit(
-        editing::setSelectedCameraPositionDuration(editDocument(), selectedClipIdList(), seconds));
+void EditorClipSettings::setSelectedCameraPositionDuration(double seconds) {
+    state_.commitPropertyEdit(editing::setSelectedCameraPositionDuration(
+        state_.editDocument(), state_.selectedClipIdList(), seconds));
 }
 
-void EditorViewModel::setSelectedCameraPositionTransition(
+void EditorClipSettings::setSelectedCameraPositionTransition(
     CameraPositionClipData::CameraPositionTransitionType type) {
-    commitPropertyEdit(
-        editing::setSelectedCameraPositionTransition(editDocument(), selectedClipIdList(), type));
+    state_.commitPropertyEdit(editing::setSelectedCameraPositionTransition(
+        state_.editDocument(), state_.selectedClipIdList(), type));
 }
 
 // --- blur and face blur -------------------------------------------------------------------
 
-void EditorViewModel::setSelectedBlurRadius(double value) {
-    commitPropertyEdit(editing::setSelectedBlurRadius(editDocument(), selectedClipIdList(), value));
+void EditorClipSettings::setSelectedBlurRadius(double value) {
+    state_.commitPropertyEdit(
+        editing::setSelectedBlurRadius(state_.editDocument(), state_.selectedClipIdList(), value));
 }
 
-void EditorViewModel::setSelectedBlurCornerRadius(double value) {
-    commitPropertyEdit(editing::setSelectedBlurCornerRadius(editDocument(), selectedClipIdList(), value));
+void EditorClipSettings::setSelectedBlurCornerRadius(double value) {
+    state_.commitPropertyEdit(
+        editing::setSelectedBlurCornerRadius(state_.editDocument(), state_.selectedClipIdList(), value));
 }
 
-void EditorViewModel::moveSelectedBlurRegion(double x, double y) {
-    commitPropertyEdit(editing::moveSelectedBlurRegion(editDocument(), selectedClipIdList(), x, y));
+void EditorClipSettings::moveSelectedBlurRegion(double x, double y) {
+    state_.commitPropertyEdit(
+        editing::moveSelectedBlurRegion(state_.editDocument(), state_.selectedClipIdList(), x, y));
 }
 
-void EditorViewModel::resizeSelectedBlurRegion(const std::function<void(timeline::BlurClipData&)>& change) {
-    commitPropertyEdit(editing::resizeSelectedBlurRegion(editDocument(), selectedClipIdList(), change));
+void EditorClipSettings::resizeSelectedBlurRegion(
+    const std::function<void(timeline::BlurClipData&)>& change) {
+    state_.commitPropertyEdit(
+        editing::resizeSelectedBlurRegion(state_.editDocument(), state_.selectedClipIdList(), change));
 }
 
-void EditorViewModel::moveBlurRegion(const QUuid& clipId, double x, double y) {
-    commitPropertyEdit(editing::moveSelectedBlurRegion(editDocument(), {clipId}, x, y));
+void EditorClipSettings::moveBlurRegion(const QUuid& clipId, double x, double y) {
+    state_.commitPropertyEdit(editing::moveSelectedBlurRegion(state_.editDocument(), {clipId}, x, y));
 }
 
-void EditorViewModel::resizeBlurRegion(const QUuid& clipId,
-                                       const std::function<void(timeline::BlurClipData&)>& change) {
-    commitPropertyEdit(editing::resizeSelectedBlurRegion(editDocument(), {clipId}, change));
+void EditorClipSettings::resizeBlurRegion(const QUuid& clipId,
+                                          const std::function<void(timeline::BlurClipData&)>& change) {
+    state_.commitPropertyEdit(editing::resizeSelectedBlurRegion(state_.editDocument(), {clipId}, change));
 }
 
-void EditorViewModel::setSelectedFaceBlurMode(FaceBlurClipData::FaceBlurMode mode) {
-    commitPropertyEdit(editing::setSelectedFaceBlurMode(editDocument(), selectedClipIdList(), mode));
+void EditorClipSettings::setSelectedFaceBlurMode(FaceBlurClipData::FaceBlurMode mode) {
+    state_.commitPropertyEdit(
+        editing::setSelectedFaceBlurMode(state_.editDocument(), state_.selectedClipIdList(), mode));
 }
 
-void EditorViewModel::setSelectedFaceBlurRadius(double value) {
-    commitPropertyEdit(editing::setSelectedFaceBlurRadius(editDocument(), selectedClipIdList(), value));
+void EditorClipSettings::setSelectedFaceBlurRadius(double value) {
+    state_.commitPropertyEdit(
+        editing::setSelectedFaceBlurRadius(state_.editDocument(), state_.selectedClipIdList(), value));
 }
 
-void EditorViewModel::setSelectedFaceBlurMosaicSize(double value) {
-    commitPropertyEdit(editing::setSelectedFaceBlurMosaicSize(editDocument(), selectedClipIdList(), value));
+void EditorClipSettings::setSelectedFaceBlurMosaicSize(double value) {
+    state_.commitPropertyEdit(
+        editing::setSelectedFaceBlurMosaicSize(state_.editDocument(), state_.selectedClipIdList(), value));
 }
 
-void EditorViewModel::setSelectedFaceBlurShape(FaceBlurClipData::FaceBlurShape shape) {
-    commitPropertyEdit(editing::setSelectedFaceBlurShape(editDocument(), selectedClipIdList(), shape));
+void EditorClipSettings::setSelectedFaceBlurShape(FaceBlurClipData::FaceBlurShape shape) {
+    state_.commitPropertyEdit(
+        editing::setSelectedFaceBlurShape(state_.editDocument(), state_.selectedClipIdList(), shape));
 }
 
 // --- length and speed ---------------------------------------------------------------------
 
-void EditorViewModel::setSelectedClipDuration(double seconds) {
-    commitPropertyEdit(editing::setSelectedClipDuration(editDocument(), selectedClipIdList(), seconds));
+void EditorClipSettings::setSelectedClipDuration(double seconds) {
+    state_.commitPropertyEdit(
+        editing::setSelectedClipDuration(state_.editDocument(), state_.selectedClipIdList(), seconds));
 }
 
-std::optional<double> EditorViewModel::selectedClipLengthLimit() const {
-    const std::optional<QUuid> id = selectedClipId();
+std::optional<double> EditorClipSettings::selectedClipLengthLimit() const {
+    const std::optional<QUuid> id = state_.selectedClipId();
     if (!id) return std::nullopt;
-    return editing::overlayClipLengthLimit(timeline(), *id);
+    return editing::overlayClipLengthLimit(state_.document().timeline(), *id);
 }
 
-void EditorViewModel::setSelectedClipSpeed(double speed) {
-    commitPropertyEdit(editing::setSelectedClipSpeed(editDocument(), selectedClipIdList(), speed));
+void EditorClipSettings::setSelectedClipSpeed(double speed) {
+    state_.commitPropertyEdit(
+        editing::setSelectedClipSpeed(state_.editDocument(), state_.selectedClipIdList(), speed));
 }
 
-void EditorViewModel::setSelectedClipSpeedAppliesToCamera(bool on) {
-    commitPropertyEdit(
-        editing::setSelectedClipSpeedAppliesToCamera(editDocument(), selectedClipIdList(), on));
-}
-
-// --- the video clip's own look ------------------------------------------------------------
-
-std::optional<editing::ClipPlace> EditorViewModel::selectedVideoClipLocation() const {
-    const std::optional<QUuid> id = selectedClipId();
-    if (!id) return std::nullopt;
-    const auto& tracks = timeline().tracks;
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-        const auto& clips = tracks[t].clips;
-        const auto clip =
-            std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c.id == *id; });
-        if (clip != clips.end() && clip->clipData.type() == timeline::ClipType::video)
-            return editing::ClipPlace{t, static_cast<std::size_t>(clip - clips.begin())};
-    }
-    return std::nullopt;
-}
-
-void EditorViewModel::loadVideoSettingsForSelection() {
-    if (const auto place = selectedVideoClipLocation()) {
-        const auto& clip = timeline().tracks[place->track].clips[place->clip];
-        if (clip.videoSettingsOverride) {
-            applyVideoClipSettings(*clip.videoSettingsOverride);
-            return;
-        }
-    }
-    if (project()) {
-        const timeline::TransformSettings projectLook =
-            transformSettingsFromProject(*project(), project::CameraFallbacks{});
-        applyVideoClipSettings(timeline::VideoClipSettings::fromTransformSettings(projectLook));
-        return;
-    }
-    applyVideoClipSettings(timeline::VideoClipSettings::defaultSettings());
-}
-
-void EditorViewModel::applyVideoClipSettings(const timeline::VideoClipSettings& settings) {
-    timeline::TransformSettings look = transformSettings();
-    timeline::applyVideoClipSettings(look, settings);
-    transformSettings.set(std::move(look));
-}
-
-// A video clip on a locked track keeps its look (the refusal is told) and the project's look
-// is left alone too, so the answer is true whenever a video clip is selected.
-bool EditorViewModel::saveVideoSettingsToSelectedClip() {
-    if (!selectedVideoClipLocation()) return false;
-    commitPropertyEdit(editing::saveVideoSettingsToSelectedClip(
-        editDocument(), selectedClipIdList(),
-        timeline::VideoClipSettings::fromTransformSettings(transformSettings())));
-    return true;
+void EditorClipSettings::setSelectedClipSpeedAppliesToCamera(bool on) {
+    state_.commitPropertyEdit(
+        editing::setSelectedClipSpeedAppliesToCamera(state_.editDocument(), state_.selectedClipIdList(), on));
 }
 
 // --- text clips ---------------------------------------------------------------------------
 
-void EditorViewModel::setSelectedTextContent(const QString& text) {
-    commitPropertyEdit(
-        editing::setSelectedTextContent(editDocument(), selectedClipIdList(), text.toStdString()));
+void EditorClipSettings::setSelectedTextContent(const QString& text) {
+    state_.commitPropertyEdit(editing::setSelectedTextContent(
+        state_.editDocument(), state_.selectedClipIdList(), text.toStdString()));
 }
 
-void EditorViewModel::setSelectedTextFontSize(double value) {
-    commitPropertyEdit(editing::setSelectedTextFontSize(editDocument(), selectedClipIdList(), value));
+void EditorClipSettings::setSelectedTextFontSize(double value) {
+    state_.commitPropertyEdit(
+        editing::setSelectedTextFontSize(state_.editDocument(), state_.selectedClipIdList(), value));
 }
 
-void EditorViewModel::setSelectedTextColor(Color color) {
-    commitPropertyEdit(editing::setSelectedTextColor(editDocument(), selectedClipIdList(), color));
+void EditorClipSettings::setSelectedTextColor(Color color) {
+    state_.commitPropertyEdit(
+        editing::setSelectedTextColor(state_.editDocument(), state_.selectedClipIdList(), color));
 }
 
-void EditorViewModel::setSelectedTextBackgroundColor(Color color) {
-    commitPropertyEdit(editing::setSelectedTextBackgroundColor(editDocument(), selectedClipIdList(), color));
+void EditorClipSettings::setSelectedTextBackgroundColor(Color color) {
+    state_.commitPropertyEdit(
+        editing::setSelectedTextBackgroundColor(state_.editDocument(), state_.selectedClipIdList(), color));
 }
 
-void EditorViewModel::clearSelectedTextBackground() {
-    commitPropertyEdit(editing::clearSelectedTextBackground(editDocument(), selectedClipIdList()));
+void EditorClipSettings::clearSelectedTextBackground() {
+    state_.commitPropertyEdit(
+        editing::clearSelectedTextBackground(state_.editDocument(), state_.selectedClipIdList()));
 }
 
-void EditorViewModel::setSelectedTextAlignment(timeline::TextAlignment alignment) {
-    commitPropertyEdit(editing::setSelectedTextAlignment(editDocument(), selectedClipIdList(), alignment));
+void EditorClipSettings::setSelectedTextAlignment(timeline::TextAlignment alignment) {
+    state_.commitPropertyEdit(
+        editing::setSelectedTextAlignment(state_.editDocument(), state_.selectedClipIdList(), alignment));
 }
 
-void EditorViewModel::setSelectedTextVerticalPosition(double y) {
-    commitPropertyEdit(editing::setSelectedTextVerticalPosition(editDocument(), selectedClipIdList(), y));
+void EditorClipSettings::setSelectedTextVerticalPosition(double y) {
+    state_.commitPropertyEdit(
+        editing::setSelectedTextVerticalPosition(state_.editDocument(), state_.selectedClipIdList(), y));
 }
 
-void EditorViewModel::setSelectedTextShadowColor(Color color) {
-    commitPropertyEdit(editing::setSelectedTextShadowColor(editDocument(), selectedClipIdList(), color));
+void EditorClipSettings::setSelectedTextShadowColor(Color color) {
+    state_.commitPropertyEdit(
+        editing::setSelectedTextShadowColor(state_.editDocument(), state_.selectedClipIdList(), color));
 }
 
-void EditorViewModel::setSelectedTextShadowRadius(double value) {
-    commitPropertyEdit(editing::setSelectedTextShadowRadius(editDocument(), selectedClipIdList(), value));
+void EditorClipSettings::setSelectedTextShadowRadius(double value) {
+    state_.commitPropertyEdit(
+        editing::setSelectedTextShadowRadius(state_.editDocument(), state_.selectedClipIdList(), value));
 }
 
-void EditorViewModel::setSelectedTextEffect(timeline::TextEffect effect) {
-    commitPropertyEdit(editing::setSelectedTextEffect(editDocument(), selectedClipIdList(), effect));
+void EditorClipSettings::setSelectedTextEffect(timeline::TextEffect effect) {
+    state_.commitPropertyEdit(
+        editing::setSelectedTextEffect(state_.editDocument(), state_.selectedClipIdList(), effect));
 }
 
-void EditorViewModel::setSelectedTextEffectColor(Color color) {
-    commitPropertyEdit(editing::setSelectedTextEffectColor(editDocument(), selectedClipIdList(), color));
+void EditorClipSettings::setSelectedTextEffectColor(Color color) {
+    state_.commitPropertyEdit(
+        editing::setSelectedTextEffectColor(state_.editDocument(), state_.selectedClipIdList(), color));
 }
 
-void EditorViewModel::setSelectedTextEffectIntensity(double value) {
-    commitPropertyEdit(editing::setSelectedTextEffectIntensity(editDocument(), selectedClipIdList(), value));
+void EditorClipSettings::setSelectedTextEffectIntensity(double value) {
+    state_.commitPropertyEdit(
+        editing::setSelectedTextEffectIntensity(state_.editDocument(), state_.selectedClipIdList(), value));
 }
 
-void EditorViewModel::setSelectedTextAnimation(timeline::TextAnimationType type) {
-    commitPropertyEdit(editing::setSelectedTextAnimation(editDocument(), selectedClipIdList(), type));
+void EditorClipSettings::setSelectedTextAnimation(timeline::TextAnimationType type) {
+    state_.commitPropertyEdit(
+        editing::setSelectedTextAnimation(state_.editDocument(), state_.selectedClipIdList(), type));
 }
 
-void EditorViewModel::setSelectedTextAnimationDuration(double seconds) {
-    commitPropertyEdit(
-        editing::setSelectedTextAnimationDuration(editDocument(), selectedClipIdList(), seconds));
+void EditorClipSettings::setSelectedTextAnimationDuration(double seconds) {
+    state_.commitPropertyEdit(editing::setSelectedTextAnimationDuration(
+        state_.editDocument(), state_.selectedClipIdList(), seconds));
+}
+
+void EditorClipSettings::endUndoRun() {
+    state_.endUndoRun();
+}
+
+// --- transitions --------------------------------------------------------------------------
+
+std::optional<timeline::EditorClip> EditorClipSettings::nextClipForTransition(const QUuid& clipId) const {
+    return editing::nextClipForTransition(state_.document().timeline(), clipId);
+}
+
+double EditorClipSettings::maxTransitionDuration(const QUuid& clipId) const {
+    return editing::maxTransitionDuration(state_.document().timeline(), clipId);
+}
+
+bool EditorClipSettings::applyTransition(timeline::TransitionType type, const QUuid& clipId,
+                                         double duration) {
+    return state_.commitEdit(editing::applyTransition(state_.editDocument(), type, clipId, duration));
+}
+
+bool EditorClipSettings::removeTransition(const QUuid& clipId) {
+    return state_.commitEdit(editing::removeTransition(state_.editDocument(), clipId));
 }
 
 } // namespace zavoro::editor

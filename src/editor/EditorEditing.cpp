@@ -1,5 +1,7 @@
 #include "editor/EditorViewModel.h"
 
+#include "editor/EditorFaces.h"
+
 #include "editing/AddClips.h"
 #include "editing/Clipboard.h"
 #include "editing/DeleteClips.h"
@@ -63,7 +65,7 @@ bool EditorViewModel::commitEdit(const editing::Edit& edit) {
         saveProjectInBackground();
     else
         scheduleProjectSave();
-    faces_.redetectAfterEdit(staleFaces);
+    faces_->redetectAfterEdit(staleFaces);
     return true;
 }
 
@@ -164,111 +166,6 @@ bool EditorViewModel::pasteClipboard() {
 bool EditorViewModel::duplicateSelection() {
     return commitEdit(editing::duplicateSelection(editDocument(), selectedClipIdList(), selectedTrackId(),
                                                   currentTime(), autoSnapEnabled()));
-}
-
-bool EditorViewModel::closeTrackGaps(const QUuid& trackId) {
-    const editing::EditDocument document = editDocument();
-    const std::optional<std::size_t> index = editing::findTrack(document.timeline, trackId);
-    if (!index) return commitEdit(editing::refuse(document, editing::Refusal::trackNotFound));
-    return commitEdit(editing::closeTrackGaps(document, static_cast<std::ptrdiff_t>(*index)));
-}
-
-std::optional<timeline::EditorClip> EditorViewModel::nextClipForTransition(const QUuid& clipId) const {
-    return editing::nextClipForTransition(timeline(), clipId);
-}
-
-double EditorViewModel::maxTransitionDuration(const QUuid& clipId) const {
-    return editing::maxTransitionDuration(timeline(), clipId);
-}
-
-bool EditorViewModel::applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration) {
-    return commitEdit(editing::applyTransition(editDocument(), type, clipId, duration));
-}
-
-bool EditorViewModel::removeTransition(const QUuid& clipId) {
-    return commitEdit(editing::removeTransition(editDocument(), clipId));
-}
-
-// --- the timeline's mouse edits ----------------------------------------------------------
-
-bool EditorViewModel::splitClip(const QUuid& trackId, double time) {
-    return commitEdit(editing::splitClip(editDocument(), trackId, time));
-}
-
-bool EditorViewModel::deleteClip(const QUuid& clipId) {
-    return commitEdit(editing::deleteClip(editDocument(), clipId, selectedClipIdList()));
-}
-
-bool EditorViewModel::moveClipToTrack(const QUuid& clipId, const QUuid& sourceTrackId,
-                                      const QUuid& destinationTrackId, double newStart) {
-    return commitEdit(editing::moveClipToTrack(editDocument(), clipId, sourceTrackId, destinationTrackId,
-                                               newStart, autoSnapEnabled()));
-}
-
-bool EditorViewModel::moveSelectedClips(double offset) {
-    return commitEdit(editing::moveSelectedClips(editDocument(), selectedClipIdList(), offset));
-}
-
-bool EditorViewModel::moveSelectedClipsToTrack(const QUuid& draggedClipId, const QUuid& sourceTrackId,
-                                               const QUuid& destinationTrackId, double newStart) {
-    return commitEdit(editing::moveSelectedClipsToTrack(editDocument(), selectedClipIdList(), draggedClipId,
-                                                        sourceTrackId, destinationTrackId, newStart));
-}
-
-bool EditorViewModel::trimSelectedClipsStart(double offset) {
-    return commitEdit(editing::trimSelectedClipsStart(editDocument(), selectedClipIdList(), offset));
-}
-
-bool EditorViewModel::trimSelectedClipsEnd(double offset) {
-    return commitEdit(editing::trimSelectedClipsEnd(editDocument(), selectedClipIdList(), offset));
-}
-
-std::optional<editing::TrimLimits> EditorViewModel::trimLimits(const QUuid& clipId) const {
-    const timeline::EditorTimeline& doc = timeline();
-    const auto place = editing::findClip(doc, clipId);
-    if (!place) return std::nullopt;
-    const auto& track = doc.tracks[place->track];
-    return editing::trimLimits(track.clips[place->clip], track.type, editing::mainVideoDuration(doc));
-}
-
-bool EditorViewModel::copyClip(const QUuid& clipId) {
-    const auto place = editing::findClip(timeline(), clipId);
-    if (!place) return false;
-    const auto& track = timeline().tracks[place->track];
-    const editing::Copy copy = editing::copyClip(track.clips[place->clip], track);
-    if (copy.refusal) {
-        toast(QString::fromUtf8(copy.refusal), static_cast<int>(services::ToastManager::ToastStyle::warning));
-        return false;
-    }
-    if (!copy.item) return false;
-    timelineClipboardItem.set(copy.item);
-    return true;
-}
-
-bool EditorViewModel::copyTrack(const QUuid& trackId) {
-    const auto index = editing::findTrack(timeline(), trackId);
-    if (!index) return false;
-    const editing::Copy copy = editing::copyTrack(timeline().tracks[*index]);
-    if (copy.refusal) {
-        toast(QString::fromUtf8(copy.refusal), static_cast<int>(services::ToastManager::ToastStyle::warning));
-        return false;
-    }
-    if (!copy.item) return false;
-    timelineClipboardItem.set(copy.item);
-    return true;
-}
-
-bool EditorViewModel::pasteFromClipboard(std::optional<QUuid> targetTrackId,
-                                         std::optional<QUuid> anchorClipId) {
-    const editing::EditDocument document = editDocument();
-    if (!timelineClipboardItem()) return false;
-    editing::PasteContext context;
-    context.targetTrackId = targetTrackId;
-    context.anchorClipId = anchorClipId;
-    context.selectedTrackId = selectedTrackId();
-    context.playhead = currentTime();
-    context.snapEnabled = autoSnapEnabled();
-    return commitEdit(editing::pasteFromClipboard(document, *timelineClipboardItem(), context));
 }
 
 double EditorViewModel::clampToTimeline(double seconds) const {

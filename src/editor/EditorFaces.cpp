@@ -78,7 +78,7 @@ std::unique_ptr<FaceDetector> serviceFaceDetector(media::FaceDetectionService& s
 
 FaceDetector& EditorFaces::faceDetector() {
     if (faceDetector_) return *faceDetector_;
-    if (!serviceFaceDetector_) serviceFaceDetector_ = serviceFaceDetector(*state_.services_.faceDetection);
+    if (!serviceFaceDetector_) serviceFaceDetector_ = serviceFaceDetector(*state_.services().faceDetection);
     return *serviceFaceDetector_;
 }
 
@@ -90,28 +90,31 @@ void EditorFaces::forgetRuns() {
 // --- face blur ------------------------------------------------------------------------------
 
 void EditorFaces::detectFacesForFaceBlur() {
-    const auto pass = editing::faceDetectionForSelection(state_.timeline(), state_.selectedClipIdList());
+    const auto pass =
+        editing::faceDetectionForSelection(state_.document().timeline(), state_.selectedClipIdList());
     if (!pass) return;
     state_.beginAnalysis();
     const EditorRun run = EditorRun::of(state_);
-    core::thenOn(runPass(faceDetector(), *pass), &state_, [run, pass = *pass](PassOutcome outcome) {
-        if (!run.editor) return;
-        run.editor->endAnalysis();
-        EditorViewModel* editor = run.live();
-        if (!editor) return;
-        if (!outcome.faces) {
-            // Face blur hides faces: a failed pass must not look like a video without faces.
-            logFailure("Face detection", outcome.faces.error());
-            editor->toast(QStringLiteral("Face detection failed: ") + outcome.faces.error().message,
-                          static_cast<int>(services::ToastManager::ToastStyle::error));
-            return;
-        }
-        if (outcome.faces->empty()) return;
-        editor->faces().committingDetectedFaces_ = true;
-        editor->commitEdit(
-            editing::addFaceBlurClip(editor->editDocument(), pass, *outcome.faces, outcome.size));
-        editor->faces().committingDetectedFaces_ = false;
-    });
+    core::thenOn(
+        runPass(faceDetector(), *pass), &state_.lifetime(), [this, run, pass = *pass](PassOutcome outcome) {
+            if (!run.alive()) return;
+            run.alive()->endAnalysis();
+            EditorPartHost* editor = run.live();
+            if (!editor) return;
+            if (!outcome.faces) {
+                // Face blur hides faces: a failed pass must not look like a video without faces.
+                logFailure("Face detection", outcome.faces.error());
+                editor->toast(QStringLiteral("Face detection failed: ") + outcome.faces.error().message,
+                              static_cast<int>(services::ToastManager::ToastStyle::error));
+                return;
+            }
+            if (outcome.faces->empty()) return;
+            // The part lives as long as the editor that gave the answer.
+            committingDetectedFaces_ = true;
+            editor->commitEdit(
+                editing::addFaceBlurClip(editor->editDocument(), pass, *outcome.faces, outcome.size));
+            committingDetectedFaces_ = false;
+        });
 }
 
 struct EditorFaces::FaceRedetection {
@@ -129,7 +132,7 @@ void EditorFaces::redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds) {
 }
 
 void EditorFaces::redetectFacesForFaceBlurClip(const QUuid& clipId) {
-    if (!editing::findClip(state_.timeline(), clipId)) return;
+    if (!editing::findClip(state_.document().timeline(), clipId)) return;
     if (redetecting_.count(clipId)) {
         redetectAgain_.insert(clipId);
         return;
@@ -138,7 +141,7 @@ void EditorFaces::redetectFacesForFaceBlurClip(const QUuid& clipId) {
     auto job = std::make_shared<FaceRedetection>();
     job->run = EditorRun::of(state_);
     job->clipId = clipId;
-    job->passes = editing::faceRedetectionPasses(state_.timeline(), clipId);
+    job->passes = editing::faceRedetectionPasses(state_.document().timeline(), clipId);
     state_.beginAnalysis();
     continueRedetection(job);
 }
@@ -152,13 +155,14 @@ void EditorFaces::continueRedetection(const std::shared_ptr<FaceRedetection>& jo
         return;
     }
     const FaceDetectionPass pass = job->passes[job->results.size()];
-    core::thenOn(runPass(faceDetector(), pass), &state_, [job, pass](PassOutcome outcome) {
-        EditorViewModel* editor = job->run.editor;
+    core::thenOn(runPass(faceDetector(), pass), &state_.lifetime(), [this, job, pass](PassOutcome outcome) {
+        // The part lives as long as the editor.
+        EditorPartHost* editor = job->run.alive();
         if (!editor) return;
         if (!job->run.live()) {
             editor->endAnalysis();
-            editor->faces().redetecting_.erase(job->clipId);
-            editor->faces().redetectAgain_.erase(job->clipId);
+            redetecting_.erase(job->clipId);
+            redetectAgain_.erase(job->clipId);
             return;
         }
         if (outcome.faces) {
@@ -168,15 +172,15 @@ void EditorFaces::continueRedetection(const std::shared_ptr<FaceRedetection>& jo
             logFailure("Face re-detection", outcome.faces.error());
             job->results.push_back({pass, std::nullopt});
         }
-        editor->faces().continueRedetection(job);
+        continueRedetection(job);
     });
 }
 
 void EditorFaces::finishRedetection(const FaceRedetection& job) {
-    if (!editing::findClip(state_.timeline(), job.clipId)) return; // deleted meanwhile
+    if (!editing::findClip(state_.document().timeline(), job.clipId)) return; // deleted meanwhile
     // When the video under the clip changed while this ran, the answer no longer fits: one
     // more run follows for the video there now.
-    if (editing::faceRedetectionPasses(state_.timeline(), job.clipId) != job.passes) {
+    if (editing::faceRedetectionPasses(state_.document().timeline(), job.clipId) != job.passes) {
         redetectAgain_.insert(job.clipId);
         return;
     }
@@ -205,11 +209,12 @@ void EditorFaces::endRedetection(const QUuid& clipId) {
 // --- face centring --------------------------------------------------------------------------
 
 bool EditorFaces::hasFaceCenterTrack() const {
-    return editing::firstTrackOfType(state_.timeline(), timeline::TrackType::faceCenter).has_value();
+    return editing::firstTrackOfType(state_.document().timeline(), timeline::TrackType::faceCenter)
+        .has_value();
 }
 
 void EditorFaces::enableFaceCenter() {
-    const project::ProjectPtr open = state_.project();
+    const project::ProjectPtr open = state_.document().project();
     if (!open || open->recordingKind() != core::RecordingType::cameraOnly || hasFaceCenterTrack()) return;
     if (state_.commitEdit(editing::enableFaceCenter(state_.editDocument(), true))) analyzeFaceCenter();
 }
@@ -219,16 +224,16 @@ void EditorFaces::disableFaceCenter() {
 }
 
 void EditorFaces::analyzeFaceCenter() {
-    const project::ProjectPtr open = state_.project();
+    const project::ProjectPtr open = state_.document().project();
     const std::optional<QString> video = open ? open->mainVideoURL() : std::nullopt;
     if (!video || !hasFaceCenterTrack()) return;
     state_.beginAnalysis();
     const EditorRun run = EditorRun::of(state_);
-    core::thenOn(faceDetector().detectFaces(*video, std::nullopt, 12), &state_,
+    core::thenOn(faceDetector().detectFaces(*video, std::nullopt, 12), &state_.lifetime(),
                  [run](media::FaceResult faces) {
-                     if (!run.editor) return;
-                     run.editor->endAnalysis();
-                     EditorViewModel* editor = run.live();
+                     if (!run.alive()) return;
+                     run.alive()->endAnalysis();
+                     EditorPartHost* editor = run.live();
                      if (!editor) return;
                      if (!faces) {
                          logFailure("Face centring", faces.error());

@@ -16,11 +16,11 @@
 
 namespace zavoro::editor {
 
-class EditorViewModel;
+class EditorPartHost;
 
 class EditorFaces {
 public:
-    explicit EditorFaces(EditorViewModel& state) : state_(state) {}
+    explicit EditorFaces(EditorPartHost& state) : state_(state) {}
     EditorFaces(const EditorFaces&) = delete;
     EditorFaces& operator=(const EditorFaces&) = delete;
 
@@ -51,7 +51,7 @@ private:
     void finishRedetection(const FaceRedetection& job);
     void endRedetection(const QUuid& clipId);
 
-    EditorViewModel& state_;
+    EditorPartHost& state_;
     FaceDetector* faceDetector_ = nullptr;
     std::unique_ptr<FaceDetector> serviceFaceDetector_; // over the state's face detection service
     bool committingDetectedFaces_ = false;              // a new face-blur clip needs no re-detection

@@ -3,6 +3,8 @@
 
 #include "editor/EditorViewModel.h"
 
+#include "editor/EditorZoomRegeneration.h"
+
 #include "core/Log.h"
 #include "editing/ClipPictures.h"
 #include "platform/av/MediaSource.h"
@@ -159,13 +161,76 @@ void EditorViewModel::loadProject(const project::ProjectPtr& opened, project::Pr
             if (const auto seconds = soundLength(*microphone)) updateAudioClipDuration(*seconds);
 
     loadCursorRecording();
-    zoomRegeneration_.loadMagicZoomSegments();
+    zoomRegeneration_->loadMagicZoomSegments();
     updateTimelineDuration();
     isLoadingProject.set(false);
     // Opening changes nothing on disk: the project as opened is what the folder holds.
     rememberStoredDocuments();
     if (mainVideoURL()) rebuildComposition(true);
 }
+
+namespace {
+
+// The sound the audio track plays: the microphone recording, else the recording's own sound.
+std::optional<QString> preferredAudioURL(const project::ProjectPtr& p,
+                                         const std::optional<QString>& mainVideo) {
+    if (p)
+        if (auto mic = p->microphoneAudioURL(); mic && hasSound(*mic)) return mic;
+    if (mainVideo && hasSound(*mainVideo)) return mainVideo;
+    return std::nullopt;
+}
+
+// An audio track with one clip of `url` (none without one); a clip made as a placeholder is
+// noted in `placeholders`, to be stretched to the recording's length once it is known.
+EditorTrack makeAudioTrack(const std::optional<QString>& url, double length, std::set<QUuid>* placeholders) {
+    EditorTrack track = emptyTrack(TrackType::audio);
+    if (!url) return track;
+    EditorClip clip;
+    clip.name = "Audio";
+    clip.duration = std::max(length, 1.0);
+    clip.sourceDuration = clip.duration;
+    clip.color = timeline::trackColor(TrackType::audio);
+    timeline::AudioClipData audio;
+    audio.url = QUrl::fromLocalFile(*url);
+    clip.clipData = ClipData::audio(std::move(audio));
+    if (placeholders) placeholders->insert(clip.id);
+    track.clips.push_back(std::move(clip));
+    return track;
+}
+
+// How long a new audio clip lasts: as long as the video clips, or the recording when longer.
+double defaultAudioClipLength(const timeline::EditorTimeline& doc, double d) {
+    double m = 0.0;
+    for (const auto& track : doc.tracks)
+        if (track.type == TrackType::video)
+            for (const auto& clip : track.clips)
+                m = std::max(m, clip.startTime + clip.duration);
+    if (m >= 1.0) return d >= m ? d : m;
+    return std::max(d, 1.0);
+}
+
+// An audio track playing the project's sound, when the timeline has none with clips.
+void ensureAudioTrack(EditorViewModel& editor, const project::ProjectPtr& p) {
+    const auto url = preferredAudioURL(p, editor.mainVideoURL());
+    if (!url) return;
+    timeline::EditorTimeline doc = editor.timeline();
+    auto& tracks = doc.tracks;
+    const auto firstAudio = std::find_if(tracks.begin(), tracks.end(),
+                                         [](const EditorTrack& t) { return t.type == TrackType::audio; });
+    const double length = defaultAudioClipLength(doc, editor.duration());
+    if (firstAudio != tracks.end()) {
+        if (!firstAudio->clips.empty()) return;
+        *firstAudio = makeAudioTrack(url, length, nullptr);
+    } else {
+        const auto lastVideo = std::find_if(tracks.rbegin(), tracks.rend(),
+                                            [](const EditorTrack& t) { return t.type == TrackType::video; });
+        tracks.insert(lastVideo == tracks.rend() ? tracks.end() : lastVideo.base(),
+                      makeAudioTrack(url, length, nullptr));
+    }
+    editor.timeline.set(std::move(doc));
+}
+
+} // namespace
 
 void EditorViewModel::buildTracksFromProject() {
     const auto mainClipTrack = [this] {
@@ -200,66 +265,12 @@ void EditorViewModel::buildTracksFromProject() {
             });
             if (!hasVideo) doc.tracks.insert(doc.tracks.begin(), mainClipTrack());
             timeline.set(std::move(doc));
-            ensureAudioTrack(project());
+            ensureAudioTrack(*this, project());
             return;
         }
     }
-    doc.tracks = {mainClipTrack(), makeAudioTrack(preferredAudioURL(project()), 1.0, true)};
-    timeline.set(std::move(doc));
-}
-
-std::optional<QString> EditorViewModel::preferredAudioURL(const project::ProjectPtr& p) const {
-    if (p)
-        if (auto mic = p->microphoneAudioURL(); mic && hasSound(*mic)) return mic;
-    if (mainVideoURL() && hasSound(*mainVideoURL())) return mainVideoURL();
-    return std::nullopt;
-}
-
-EditorTrack EditorViewModel::makeAudioTrack(const std::optional<QString>& url, double length,
-                                            bool placeholder) {
-    EditorTrack track = emptyTrack(TrackType::audio);
-    if (!url) return track;
-    EditorClip clip;
-    clip.name = "Audio";
-    clip.duration = std::max(length, 1.0);
-    clip.sourceDuration = clip.duration;
-    clip.color = timeline::trackColor(TrackType::audio);
-    timeline::AudioClipData audio;
-    audio.url = QUrl::fromLocalFile(*url);
-    clip.clipData = ClipData::audio(std::move(audio));
-    if (placeholder) placeholderClipIds_.insert(clip.id);
-    track.clips.push_back(std::move(clip));
-    return track;
-}
-
-double EditorViewModel::defaultAudioClipLength() const {
-    double m = 0.0;
-    for (const auto& track : timeline().tracks)
-        if (track.type == TrackType::video)
-            for (const auto& clip : track.clips)
-                m = std::max(m, clip.startTime + clip.duration);
-    const double d = duration();
-    if (m >= 1.0) return d >= m ? d : m;
-    return std::max(d, 1.0);
-}
-
-void EditorViewModel::ensureAudioTrack(const project::ProjectPtr& p) {
-    const auto url = preferredAudioURL(p);
-    if (!url) return;
-    timeline::EditorTimeline doc = timeline();
-    auto& tracks = doc.tracks;
-    const auto firstAudio = std::find_if(tracks.begin(), tracks.end(),
-                                         [](const EditorTrack& t) { return t.type == TrackType::audio; });
-    const double length = defaultAudioClipLength();
-    if (firstAudio != tracks.end()) {
-        if (!firstAudio->clips.empty()) return;
-        *firstAudio = makeAudioTrack(url, length, false);
-    } else {
-        const auto lastVideo = std::find_if(tracks.rbegin(), tracks.rend(),
-                                            [](const EditorTrack& t) { return t.type == TrackType::video; });
-        tracks.insert(lastVideo == tracks.rend() ? tracks.end() : lastVideo.base(),
-                      makeAudioTrack(url, length, false));
-    }
+    doc.tracks = {mainClipTrack(),
+                  makeAudioTrack(preferredAudioURL(project(), mainVideoURL()), 1.0, &placeholderClipIds_)};
     timeline.set(std::move(doc));
 }
 

@@ -3,6 +3,8 @@
 
 #include "editor/EditorViewModel.h"
 
+#include "editor/EditorPartHost.h"
+
 #include "core/Files.h"
 #include "editor/ProjectSaver.h"
 #include "project/ProjectLook.h"
@@ -189,6 +191,55 @@ void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enable
         weak->endAnalysis();
         weak->rebuildComposition(false);
     });
+}
+
+// --- the video clip's own look ------------------------------------------------------------
+
+std::optional<editing::ClipPlace> EditorViewModel::selectedVideoClipLocation() const {
+    const std::optional<QUuid> id = selectedClipId();
+    if (!id) return std::nullopt;
+    const auto& tracks = timeline().tracks;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        const auto& clips = tracks[t].clips;
+        const auto clip =
+            std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c.id == *id; });
+        if (clip != clips.end() && clip->clipData.type() == timeline::ClipType::video)
+            return editing::ClipPlace{t, static_cast<std::size_t>(clip - clips.begin())};
+    }
+    return std::nullopt;
+}
+
+void EditorViewModel::loadVideoSettingsForSelection() {
+    if (const auto place = selectedVideoClipLocation()) {
+        const auto& clip = timeline().tracks[place->track].clips[place->clip];
+        if (clip.videoSettingsOverride) {
+            applyVideoClipSettings(*clip.videoSettingsOverride);
+            return;
+        }
+    }
+    if (project()) {
+        const timeline::TransformSettings projectLook =
+            transformSettingsFromProject(*project(), project::CameraFallbacks{});
+        applyVideoClipSettings(timeline::VideoClipSettings::fromTransformSettings(projectLook));
+        return;
+    }
+    applyVideoClipSettings(timeline::VideoClipSettings::defaultSettings());
+}
+
+void EditorViewModel::applyVideoClipSettings(const timeline::VideoClipSettings& settings) {
+    timeline::TransformSettings look = transformSettings();
+    timeline::applyVideoClipSettings(look, settings);
+    transformSettings.set(std::move(look));
+}
+
+// A video clip on a locked track keeps its look (the refusal is told) and the project's look
+// is left alone too, so the answer is true whenever a video clip is selected.
+bool EditorViewModel::saveVideoSettingsToSelectedClip() {
+    if (!selectedVideoClipLocation()) return false;
+    host_->commitPropertyEdit(editing::saveVideoSettingsToSelectedClip(
+        editDocument(), selectedClipIdList(),
+        timeline::VideoClipSettings::fromTransformSettings(transformSettings())));
+    return true;
 }
 
 } // namespace zavoro::editor

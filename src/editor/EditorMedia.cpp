@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "editing/RecordingReplacement.h"
 #include "editing/StillVideo.h"
+#include "editing/SubtitleFiles.h"
 #include "media/ImportCheck.h"
 #include "media/StillPicture.h"
 #include "platform/av/MediaSource.h"
@@ -80,7 +81,7 @@ bool EditorMedia::chooseAndImport(ImportKind kind, editing::FileChooser& chooser
 
 void EditorMedia::importVideoFile(const QString& pickedFile) {
     runImport(
-        [pickedFile, folder = folderOf(state_.project())] {
+        [pickedFile, folder = folderOf(state_.document().project())] {
             return editing::copyForImport(pickedFile, folder, media::ImportKind::video);
         },
         ImportKind::video);
@@ -88,7 +89,7 @@ void EditorMedia::importVideoFile(const QString& pickedFile) {
 
 void EditorMedia::importAudioFile(const QString& pickedFile) {
     runImport(
-        [pickedFile, folder = folderOf(state_.project())] {
+        [pickedFile, folder = folderOf(state_.document().project())] {
             return editing::copyForImport(pickedFile, folder, media::ImportKind::sound);
         },
         ImportKind::audio);
@@ -100,7 +101,7 @@ void EditorMedia::importImageFile(const QString& pickedImage, double duration) {
     std::optional<QUuid> working;
     const QSize shown = media::shownStillSize(pickedImage);
     const QSize bound = editing::stillVideoBound(shown);
-    if (services::ToastManager* toasts = state_.services_.toasts;
+    if (services::ToastManager* toasts = state_.services().toasts;
         toasts && (shown.width() > bound.width() || shown.height() > bound.height())) {
         const QSize made = editing::stillVideoSize(shown);
         toasts->show(
@@ -113,8 +114,8 @@ void EditorMedia::importImageFile(const QString& pickedImage, double duration) {
         working = toasts->currentToast()->id;
     }
     runImport(
-        [pickedImage, folder = folderOf(state_.project()), duration,
-         settings = stillVideoSettings(state_.services_.settings)] {
+        [pickedImage, folder = folderOf(state_.document().project()), duration,
+         settings = stillVideoSettings(state_.services().settings)] {
             return editing::makeStillVideoForImport(pickedImage, folder, duration, settings);
         },
         ImportKind::image, working);
@@ -129,10 +130,10 @@ void EditorMedia::runImport(std::function<core::Expected<ImportedCopy, QString>(
                 if (cancelled->load()) return core::unexpected(QStringLiteral("The editor was closed"));
                 return work();
             }),
-        &state_, [run, kind, working](core::Expected<ImportedCopy, QString> copied) {
-            EditorViewModel* editor = run.live();
+        &state_.lifetime(), [run, kind, working](core::Expected<ImportedCopy, QString> copied) {
+            EditorPartHost* editor = run.live();
             if (!editor) return;
-            if (services::ToastManager* toasts = editor->services_.toasts;
+            if (services::ToastManager* toasts = editor->services().toasts;
                 toasts && working && toasts->currentToast() && toasts->currentToast()->id == *working)
                 toasts->dismiss();
             if (!copied) {
@@ -141,7 +142,7 @@ void EditorMedia::runImport(std::function<core::Expected<ImportedCopy, QString>(
             }
             const QUrl file = QUrl::fromLocalFile(copied->path);
             const editing::EditDocument document = editor->editDocument();
-            const double playhead = editor->currentTime();
+            const double playhead = editor->playback().currentTime();
             const editing::Edit edit =
                 kind == ImportKind::audio
                     ? editing::addImportedAudio(document, file, copied->baseName, copied->length, playhead)
@@ -209,14 +210,14 @@ QString EditorMedia::description(CameraReplacementError error) {
 }
 
 void EditorMedia::replaceCameraRecording(const QString& pickedVideo, ReplacementDone done) {
-    QPointer<EditorViewModel> weak(&state_);
-    auto finish = [weak, done](core::Expected<void, QString> result) {
+    QPointer<QObject> weak(&state_.lifetime());
+    auto finish = [weak, host = &state_, done](core::Expected<void, QString> result) {
         if (done)
             done(result);
         else if (!result && weak)
-            weak->toast(result.error(), errorStyle);
+            host->toast(result.error(), errorStyle);
     };
-    const project::ProjectPtr open = state_.project();
+    const project::ProjectPtr open = state_.document().project();
     if (!open) {
         finish(core::unexpected(description(CameraReplacementError::missingProject)));
         return;
@@ -226,20 +227,20 @@ void EditorMedia::replaceCameraRecording(const QString& pickedVideo, Replacement
     const std::optional<QString> oldMicrophone = open->microphoneAudioPath();
     // What the audio clips played before: the microphone recording, else the main video's sound.
     std::optional<QString> previousAudio = open->microphoneAudioURL();
-    if (!previousAudio) previousAudio = state_.mainVideoURL();
+    if (!previousAudio) previousAudio = state_.document().mainVideoURL();
     const EditorRun run = EditorRun::of(state_);
     core::thenOn(
         QtConcurrent::run([folder, pickedVideo, oldCamera] {
             return installReplacementFiles(folder, pickedVideo, oldCamera);
         }),
-        &state_,
+        &state_.lifetime(),
         [run, finish, folder, oldCamera, oldMicrophone,
          previousAudio](core::Expected<ReplacementFiles, QString> files) {
             if (!files) {
                 finish(core::unexpected(files.error()));
                 return;
             }
-            EditorViewModel* editor = run.live();
+            EditorPartHost* editor = run.live();
             if (!editor) {
                 // The project never named the new files: those of new names go again.
                 if (files->camera != oldCamera) QFile::remove(QDir(folder).filePath(files->camera));
@@ -248,14 +249,14 @@ void EditorMedia::replaceCameraRecording(const QString& pickedVideo, Replacement
                 finish(core::unexpected(EditorMedia::description(CameraReplacementError::missingProject)));
                 return;
             }
-            const project::ProjectPtr project = editor->project();
+            const project::ProjectPtr project = editor->document().project();
             const QString cameraPath = QDir(folder).filePath(files->camera);
             const QString microphonePath = QDir(folder).filePath(files->microphone);
             project->setCameraVideoPath(files->camera);
             project->setMicrophoneAudioPath(files->microphone);
-            editor->cameraVideoURL.set(cameraPath);
+            editor->document().cameraVideoURL.set(cameraPath);
 
-            const std::optional<QString> mainVideo = editor->mainVideoURL();
+            const std::optional<QString> mainVideo = editor->document().mainVideoURL();
             auto toUrl = [](const std::optional<QString>& path) -> std::optional<QUrl> {
                 if (!path) return std::nullopt;
                 return QUrl::fromLocalFile(*path);
@@ -267,7 +268,7 @@ void EditorMedia::replaceCameraRecording(const QString& pickedVideo, Replacement
             relink.save = editing::SaveTiming::now;
             if (!editor->commitEdit(relink)) {
                 // No clip changed, but the project's recordings did.
-                editor->rebuildComposition(false);
+                editor->rebuildComposition();
                 editor->saveProjectInBackground();
             }
             // Only now that the project names the new files do the old ones of other names go.

@@ -19,11 +19,11 @@ class FileChooser;
 
 namespace zavoro::editor {
 
-class EditorViewModel;
+class EditorPartHost;
 
 class EditorMedia {
 public:
-    explicit EditorMedia(EditorViewModel& state) : state_(state) {}
+    explicit EditorMedia(EditorPartHost& state) : state_(state) {}
     EditorMedia(const EditorMedia&) = delete;
     EditorMedia& operator=(const EditorMedia&) = delete;
 
@@ -49,7 +49,7 @@ private:
     void runImport(std::function<core::Expected<editing::ImportedCopy, QString>()> work, ImportKind kind,
                    std::optional<QUuid> working = std::nullopt);
 
-    EditorViewModel& state_;
+    EditorPartHost& state_;
 };
 
 } // namespace zavoro::editor

@@ -11,6 +11,8 @@
 
 #include "editor/EditorViewModel.h"
 
+#include "editor/EditorZoomRegeneration.h"
+
 #include "core/Files.h"
 #include "editor/ProjectSaver.h"
 #include "project/ProjectBackup.h"
@@ -80,7 +82,7 @@ void EditorViewModel::rememberStoredDocuments() {
         record = project()->backup();
     }
     saver_.submitTask([stored = stored_, record = std::move(record), timeline = timeline(),
-                       zooms = zoomRegeneration_.zoomsDocument(true)]() mutable {
+                       zooms = zoomRegeneration_->zoomsDocument(true)]() mutable {
         if (record) stored->record = withoutEditTime(withTimeline(std::move(*record), timeline));
         stored->zooms = std::move(zooms);
     });
@@ -107,7 +109,7 @@ core::Expected<void, QString> EditorViewModel::submitSave(bool wait) {
     auto outcome = std::make_shared<SaveOutcome>();
     outcome->project = p;
     auto make = [stored = stored_, outcome, folder, record = p->backup(), timeline = timeline(),
-                 zooms = zoomRegeneration_.zoomsDocument(true)]() mutable {
+                 zooms = zoomRegeneration_->zoomsDocument(true)]() mutable {
         std::vector<SaveFile> files;
         if (!zooms.isEmpty() && zooms != stored->zooms) {
             stored->zooms = zooms;

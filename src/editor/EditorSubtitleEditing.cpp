@@ -3,8 +3,9 @@
 
 #include "editor/EditorSubtitleEditing.h"
 
-#include "editor/EditorViewModel.h"
+#include "editor/EditorPartHost.h"
 
+#include "editing/OverlayText.h"
 #include "editing/SubtitleFiles.h"
 #include "services/ToastManager.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // One member of each pair: the change goes to the selected subtitle clip or to all of them.
 struct SubtitleSetter {
-    EditorViewModel& editor;
+    EditorPartHost& editor;
     const char* group;
 
     void selected(const editing::SubtitleChange& change) const {
@@ -136,7 +137,7 @@ services::ToastManager::ToastStyle toastStyle(editing::Notice::Style style) {
 
 void EditorSubtitleEditing::exportSubtitles(const timeline::EditorTrack& track,
                                             editing::FileChooser& chooser) {
-    const QString projectName = state_.project() ? state_.project()->name() : QString();
+    const QString projectName = state_.document().project() ? state_.document().project()->name() : QString();
     if (const auto notice = editing::exportSubtitles(track, projectName, chooser))
         state_.toast(notice->text, static_cast<int>(toastStyle(notice->style)));
 }

@@ -17,11 +17,11 @@ class FileChooser;
 
 namespace zavoro::editor {
 
-class EditorViewModel;
+class EditorPartHost;
 
 class EditorSubtitleEditing {
 public:
-    explicit EditorSubtitleEditing(EditorViewModel& state) : state_(state) {}
+    explicit EditorSubtitleEditing(EditorPartHost& state) : state_(state) {}
     EditorSubtitleEditing(const EditorSubtitleEditing&) = delete;
     EditorSubtitleEditing& operator=(const EditorSubtitleEditing&) = delete;
 
@@ -56,7 +56,7 @@ public:
     void importSubtitles(const timeline::EditorTrack& track, editing::FileChooser& chooser);
 
 private:
-    EditorViewModel& state_;
+    EditorPartHost& state_;
 };
 
 } // namespace zavoro::editor

@@ -3,7 +3,7 @@
 
 #include "editor/EditorSubtitles.h"
 
-#include "editor/EditorViewModel.h"
+#include "editor/EditorPartHost.h"
 
 #include "editor/SubtitleSpeech.h"
 #include "platform/av/MediaSource.h"
@@ -13,6 +13,7 @@
 #include "timeline/TextClipData.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -115,16 +116,18 @@ std::vector<SubtitleFileEntry> parseSubtitleEntries(const QString& text) {
 }
 
 std::optional<SubtitleAudioSource> EditorSubtitles::resolveSubtitleAudioSource() const {
-    if (state_.project())
-        if (auto mic = state_.project()->microphoneAudioURL(); usable(mic))
+    if (state_.document().project())
+        if (auto mic = state_.document().project()->microphoneAudioURL(); usable(mic))
             return SubtitleAudioSource{*mic, false};
-    if (usable(state_.mainVideoURL())) return SubtitleAudioSource{*state_.mainVideoURL(), true};
-    if (usable(state_.cameraVideoURL())) return SubtitleAudioSource{*state_.cameraVideoURL(), true};
+    if (usable(state_.document().mainVideoURL()))
+        return SubtitleAudioSource{*state_.document().mainVideoURL(), true};
+    if (usable(state_.document().cameraVideoURL()))
+        return SubtitleAudioSource{*state_.document().cameraVideoURL(), true};
     return std::nullopt;
 }
 
 void EditorSubtitles::generateSubtitles() {
-    if (isTranscribing() || !state_.services_.speech) return;
+    if (isTranscribing() || !state_.services().speech) return;
     const auto source = resolveSubtitleAudioSource();
     if (!source) {
         transcriptionError.set(noAudioText);
@@ -133,9 +136,9 @@ void EditorSubtitles::generateSubtitles() {
     isTranscribing.set(true);
     transcriptionProgress.set(0.0);
     transcriptionError.set(std::nullopt);
-    if (state_.services_.analytics) state_.services_.analytics->transcriptionStarted();
+    if (state_.services().analytics) state_.services().analytics->transcriptionStarted();
     QPointer<EditorSubtitles> weak(this);
-    state_.services_.speech->transcribe(
+    state_.services().speech->transcribe(
         source->file, source->extractFirst,
         [weak](double fraction) {
             if (weak) weak->transcriptionProgress.set(fraction);
@@ -148,27 +151,27 @@ void EditorSubtitles::generateSubtitles() {
 void EditorSubtitles::finishTranscription(TranscriptResult result) {
     if (!result) {
         transcriptionError.set(result.error());
-        if (state_.services_.analytics) state_.services_.analytics->transcriptionFailed();
+        if (state_.services().analytics) state_.services().analytics->transcriptionFailed();
         isTranscribing.set(false);
         transcriptionProgress.set(0.0);
         return;
     }
     transcriptionProgress.set(0.9);
-    const RecordingClock clock(state_.timeline());
+    const RecordingClock clock(state_.document().timeline());
     std::vector<TimedText> cues;
     for (const auto& segment : *result)
         if (const auto at = clock.map(segment.startTime, segment.endTime))
             cues.push_back({at->first, at->second, segment.text, segment.words, segment.startTime});
     addSubtitleTrack(layOut(std::move(cues)));
     transcriptionProgress.set(1.0);
-    if (state_.services_.analytics)
-        state_.services_.analytics->transcriptionCompleted(static_cast<qint64>(result->size()));
+    if (state_.services().analytics)
+        state_.services().analytics->transcriptionCompleted(static_cast<qint64>(result->size()));
     state_.saveProjectInBackground();
     finishAfterAMoment(isTranscribing, transcriptionProgress);
 }
 
 void EditorSubtitles::translateSubtitles(speech::SubtitleLanguage language) {
-    if (isTranslatingSubtitles() || !state_.services_.speech) return;
+    if (isTranslatingSubtitles() || !state_.services().speech) return;
     const auto source = resolveSubtitleAudioSource();
     if (!source) {
         subtitleTranslationError.set(noAudioText);
@@ -178,7 +181,7 @@ void EditorSubtitles::translateSubtitles(speech::SubtitleLanguage language) {
     subtitleTranslationProgress.set(0.0);
     subtitleTranslationError.set(std::nullopt);
     QPointer<EditorSubtitles> weak(this);
-    state_.services_.speech->translate(
+    state_.services().speech->translate(
         source->file, language,
         [weak](double fraction) {
             if (weak) weak->subtitleTranslationProgress.set(fraction);
@@ -200,7 +203,7 @@ void EditorSubtitles::finishTranslation(TranslationTextResult result) {
         return;
     }
     subtitleTranslationProgress.set(0.9);
-    const RecordingClock clock(state_.timeline());
+    const RecordingClock clock(state_.document().timeline());
     std::vector<TimedText> cues;
     for (const auto& entry : entries)
         if (const auto at = clock.map(entry.startTime, entry.endTime))
@@ -221,17 +224,18 @@ void EditorSubtitles::addSubtitleTrack(std::vector<EditorClip> clips) {
     const QUuid trackId = track.id;
     const std::optional<QUuid> first =
         track.clips.empty() ? std::nullopt : std::optional(track.clips.front().id);
-    state_.timeline.modify([&](timeline::EditorTimeline& doc) { doc.tracks.push_back(std::move(track)); });
-    state_.selectedTrackId.set(trackId);
+    state_.document().timeline.modify(
+        [&](timeline::EditorTimeline& doc) { doc.tracks.push_back(std::move(track)); });
+    state_.document().selectedTrackId.set(trackId);
     state_.setSelectedClipId(first);
     state_.updateTimelineDuration();
-    state_.rebuildComposition(false);
+    state_.rebuildComposition();
 }
 
 // The finished state shows for a second before the panel returns to idle.
 void EditorSubtitles::finishAfterAMoment(Property<bool>& running, Property<double>& progress) {
     QPointer<EditorSubtitles> weak(this);
-    state_.scheduler_.schedule(1.0, [weak, &running, &progress] {
+    state_.scheduler().schedule(1.0, [weak, &running, &progress] {
         if (!weak) return;
         running.set(false);
         progress.set(0.0);

@@ -19,7 +19,7 @@
 
 namespace zavoro::editor {
 
-class EditorViewModel;
+class EditorPartHost;
 
 // The recording whose speech makes subtitles; a movie's sound is extracted first.
 struct SubtitleAudioSource {
@@ -40,7 +40,7 @@ class EditorSubtitles final : public PropertyOwner {
     Q_OBJECT
 
 public:
-    explicit EditorSubtitles(EditorViewModel& state, QObject* parent = nullptr)
+    explicit EditorSubtitles(EditorPartHost& state, QObject* parent = nullptr)
         : PropertyOwner(parent), state_(state) {}
 
     template <class T> using P = Property<T>;
@@ -65,7 +65,7 @@ private:
     void addSubtitleTrack(std::vector<timeline::EditorClip> clips);
     void finishAfterAMoment(Property<bool>& running, Property<double>& progress);
 
-    EditorViewModel& state_;
+    EditorPartHost& state_;
 };
 
 } // namespace zavoro::editor

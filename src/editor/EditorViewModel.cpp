@@ -1,5 +1,16 @@
 #include "editor/EditorViewModel.h"
 
+#include "editor/EditorClipSettings.h"
+#include "editor/EditorExport.h"
+#include "editor/EditorFaces.h"
+#include "editor/EditorMedia.h"
+#include "editor/EditorPartHost.h"
+#include "editor/EditorSubtitleEditing.h"
+#include "editor/EditorSubtitles.h"
+#include "editor/EditorTimelineEditing.h"
+#include "editor/EditorZoomRegeneration.h"
+#include "editor/EditorZoomSegments.h"
+
 #include "editing/FaceBlur.h"
 #include "editor/ProjectSaver.h"
 #include "media/SilenceDetectorActor.h"
@@ -35,12 +46,66 @@ template <class Service> Service* pickService(Service* given, std::unique_ptr<Se
 }
 } // namespace
 
+// The parts' view of this editor: what EditorPartHost.h lists, and nothing more.
+struct EditorViewModel::PartHost final : EditorPartHost {
+    explicit PartHost(EditorViewModel& editor) : editor(editor) {}
+
+    EditorDocumentState& document() override { return editor; }
+    EditorZoomState& zoomData() override { return editor; }
+    const EditorPreviewState& playback() const override { return editor; }
+    editing::EditDocument editDocument() const override { return editor.editDocument(); }
+    std::optional<QUuid> selectedClipId() const override { return editor.selectedClipId(); }
+    void setSelectedClipId(std::optional<QUuid> id) override { editor.setSelectedClipId(id); }
+    std::vector<QUuid> selectedClipIdList() const override { return editor.selectedClipIdList(); }
+
+    bool commitEdit(const editing::Edit& edit) override { return editor.commitEdit(edit); }
+    bool commitPropertyEdit(const editing::Edit& edit) override {
+        using editing::Refusal;
+        if (edit.refusal == Refusal::nothingSelected || edit.refusal == Refusal::clipNotFound ||
+            edit.refusal == Refusal::wrongKind)
+            return false;
+        return editor.commitEdit(edit);
+    }
+    void pushUndoState(const std::optional<QString>& group) override { editor.pushUndoStateInGroup(group); }
+    void updateTimelineDuration() override { editor.updateTimelineDuration(); }
+    void rebuildComposition() override { editor.rebuildComposition(false); }
+    void saveProjectInBackground() override { editor.saveProjectInBackground(); }
+    void endUndoRun() override { editor.endUndoRun(); }
+
+    void toast(const QString& message, int style) override { editor.toast(message, style); }
+    void openPanel(ActivePanel panel) override { editor.openPanel(panel); }
+    void beginAnalysis() override { editor.beginAnalysis(); }
+    void endAnalysis() override { editor.endAnalysis(); }
+
+    core::Scheduler& scheduler() override { return editor.scheduler_; }
+    const EditorServices& services() const override { return editor.services_; }
+    ProjectSaver& saver() override { return editor.saver_; }
+    void writeStoredZooms(const QString& path, QByteArray document) override {
+        editor.writeStoredZooms(path, std::move(document));
+    }
+
+    EditorZoomSegments& zoomSegments() override { return *editor.zoomSegments_; }
+    EditorZoomRegeneration& zoomRegeneration() override { return *editor.zoomRegeneration_; }
+
+    QObject& lifetime() override { return editor; }
+    std::shared_ptr<std::atomic<bool>> runsCancelled() const override { return editor.runsCancelled_; }
+
+    EditorViewModel& editor;
+};
+
 EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
     : PropertyOwner(parent), EditorDocumentState(this), EditorPreviewState(this), EditorLookState(this),
-      EditorZoomState(this), services_(services),
+      EditorZoomState(this), host_(std::make_unique<PartHost>(*this)),
+      zoomSegments_(std::make_unique<EditorZoomSegments>(*host_)),
+      zoomRegeneration_(std::make_unique<EditorZoomRegeneration>(*host_)),
+      subtitles_(std::make_unique<EditorSubtitles>(*host_)),
+      subtitleEditing_(std::make_unique<EditorSubtitleEditing>(*host_)),
+      clipSettings_(std::make_unique<EditorClipSettings>(*host_)),
+      timelineEditing_(std::make_unique<EditorTimelineEditing>(*host_)), services_(services),
       scheduler_(*pickScheduler(services.scheduler, ownScheduler_)),
       saver_(*pickSaver(services.saver, ownSaver_)), projectSave_(scheduler_), rebuild_(scheduler_),
-      backgroundApply_(scheduler_) {
+      backgroundApply_(scheduler_), media_(std::make_unique<EditorMedia>(*host_)),
+      faces_(std::make_unique<EditorFaces>(*host_)) {
     services_.cleanup = pickService(services_.cleanup, ownCleanup_);
     services_.faceDetection = pickService(services_.faceDetection, ownFaceDetection_);
     services_.silenceDetector = pickService(services_.silenceDetector, ownSilenceDetector_);
@@ -256,7 +321,7 @@ void EditorViewModel::applySnapshot(const EditorState& state) {
     updateTimelineDuration();
     rebuildComposition(false);
     scheduleProjectSave();
-    faces_.redetectAfterEdit(staleFaces);
+    faces_->redetectAfterEdit(staleFaces);
 }
 
 namespace {
@@ -336,7 +401,7 @@ void EditorViewModel::setOutputAspectRatio(AspectRatio value) {
 
 void EditorViewModel::cancelRuns() {
     runsCancelled_->store(true);
-    faces_.forgetRuns();
+    faces_->forgetRuns();
     runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The state of one open editor: the project, its editable timeline, the selection, the undo
-// history, playback and preview choices, look and enhancement settings, the zoom data and
-// the handles of the work it starts, and the parts it owns, each an object of its own that
-// the views showing it bind to (the export run, EditorExport.h; the zoom segments and their
-// regeneration, EditorZoomSegments.h and EditorZoomRegeneration.h; subtitles from speech and
-// the subtitle clips' editing, EditorSubtitles.h and EditorSubtitleEditing.h; media brought
-// in and the face analyses, EditorMedia.h and EditorFaces.h). Its own observable
-// properties come in groups, one header each (EditorDocumentState.h, EditorPreviewState.h,
+// history, playback and preview choices, look and enhancement settings, the zoom data and the
+// handles of the work it starts, and the parts it owns, each an object of its own that reaches
+// this state only through EditorPartHost.h and that the views showing it bind to: the export
+// run, the zoom segments and their regeneration, subtitles from speech, the subtitle clips'
+// editing, the selected clip's settings, the timeline's own edits, media brought in and the face
+// analyses (EditorExport.h … EditorFaces.h, declared ahead here). Its own observable properties
+// come in groups, one header each (EditorDocumentState.h, EditorPreviewState.h,
 // EditorLookState.h, EditorZoomState.h); the panels' own are here.
 //
 // Threads: everything here lives on the GUI thread. Deferred steps (debounced saves,
@@ -22,17 +22,10 @@
 #include "editing/TrimClips.h"
 #include "editor/Debounce.h"
 #include "editor/EditorDocumentState.h"
-#include "editor/EditorExport.h"
-#include "editor/EditorFaces.h"
 #include "editor/EditorLookState.h"
-#include "editor/EditorMedia.h"
 #include "editor/EditorPreviewState.h"
 #include "editor/EditorServices.h"
-#include "editor/EditorSubtitleEditing.h"
-#include "editor/EditorSubtitles.h"
 #include "editor/EditorTypes.h"
-#include "editor/EditorZoomRegeneration.h"
-#include "editor/EditorZoomSegments.h"
 #include "editor/EditorZoomState.h"
 #include "editor/FaceDetection.h"
 #include "editor/Observable.h"
@@ -74,7 +67,18 @@ struct AnalysisError;
 
 namespace zavoro::editor {
 
+class EditorPartHost;
 class ProjectSaver;
+// The parts this state owns, each in a header of its own.
+class EditorClipSettings;
+class EditorExport;
+class EditorZoomSegments;
+class EditorZoomRegeneration;
+class EditorSubtitles;
+class EditorTimelineEditing;
+class EditorSubtitleEditing;
+class EditorMedia;
+class EditorFaces;
 
 class EditorViewModel final : public PropertyOwner,
                               public EditorDocumentState,
@@ -144,10 +148,6 @@ public:
 
     // --- loading (EditorLoading.cpp)
     void loadProject(const project::ProjectPtr& project, project::ProjectRepository* repository);
-    std::optional<QString> preferredAudioURL(const project::ProjectPtr& project) const;
-    timeline::EditorTrack makeAudioTrack(const std::optional<QString>& url, double length, bool placeholder);
-    double defaultAudioClipLength() const;
-    void ensureAudioTrack(const project::ProjectPtr& project);
     // Stretches the clips that this load created as placeholders to the recording's length.
     void updateMainVideoClipDuration(double seconds);
     void updateAudioClipDuration(double seconds);
@@ -166,10 +166,10 @@ public:
 
     // --- the Vuzev Adaz segments and where they come from: parts of their own
     // (EditorZoomSegments.h, EditorZoomRegeneration.h) over the zoom data of the document
-    EditorZoomSegments& zoomSegments() { return zoomSegments_; }
-    const EditorZoomSegments& zoomSegments() const { return zoomSegments_; }
-    EditorZoomRegeneration& zoomRegeneration() { return zoomRegeneration_; }
-    const EditorZoomRegeneration& zoomRegeneration() const { return zoomRegeneration_; }
+    EditorZoomSegments& zoomSegments() { return *zoomSegments_; }
+    const EditorZoomSegments& zoomSegments() const { return *zoomSegments_; }
+    EditorZoomRegeneration& zoomRegeneration() { return *zoomRegeneration_; }
+    const EditorZoomRegeneration& zoomRegeneration() const { return *zoomRegeneration_; }
 
     // --- look (EditorLook.cpp)
     void loadBackgroundSettings();
@@ -201,7 +201,7 @@ public:
     // --- subtitles from speech: a part of its own (EditorSubtitles.h)
     EditorSubtitles& subtitles() { return *subtitles_; }
     const EditorSubtitles& subtitles() const { return *subtitles_; }
-    EditorSubtitleEditing& subtitleEditing() { return subtitleEditing_; }
+    EditorSubtitleEditing& subtitleEditing() { return *subtitleEditing_; }
 
     // --- committed edits (EditorEditing.cpp)
     // What the editing operations read: the timeline and the Vuzev Adaz data.
@@ -235,30 +235,8 @@ public:
     bool copySelection();
     bool pasteClipboard();
     bool duplicateSelection();
-    bool closeTrackGaps(const QUuid& trackId);
-    bool applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration);
-    bool removeTransition(const QUuid& clipId);
-    // The clip after it in time on its video track, and the longest transition into it that
-    // applyTransition stores (0 without a next clip).
-    std::optional<timeline::EditorClip> nextClipForTransition(const QUuid& clipId) const;
-    double maxTransitionDuration(const QUuid& clipId) const;
-    // The timeline's mouse edits: the clip, track and selection they name, committed.
-    bool splitClip(const QUuid& trackId, double time);
-    bool deleteClip(const QUuid& clipId);
-    bool moveClipToTrack(const QUuid& clipId, const QUuid& sourceTrackId, const QUuid& destinationTrackId,
-                         double newStart);
-    bool moveSelectedClips(double offset);
-    bool moveSelectedClipsToTrack(const QUuid& draggedClipId, const QUuid& sourceTrackId,
-                                  const QUuid& destinationTrackId, double newStart);
-    bool trimSelectedClipsStart(double offset);
-    bool trimSelectedClipsEnd(double offset);
-    // How far the clip's edges may move now (what the trims stop at); none for an unknown clip.
-    std::optional<editing::TrimLimits> trimLimits(const QUuid& clipId) const;
-    // The clip or the track on the clipboard; false (with a warning) when it cannot be copied.
-    bool copyClip(const QUuid& clipId);
-    bool copyTrack(const QUuid& trackId);
-    // Pastes onto the target track (when it takes the item), a clip right after the anchor clip.
-    bool pasteFromClipboard(std::optional<QUuid> targetTrackId, std::optional<QUuid> anchorClipId);
+    // The timeline's own edits of clips and tracks: a part of its own (EditorTimelineEditing.h).
+    EditorTimelineEditing& timelineEditing() { return *timelineEditing_; }
     // The playhead 5 s back or on, within 0 … timelineDuration().
     void skipBackward();
     void skipForward();
@@ -267,41 +245,9 @@ public:
     // timelineZoom and the zoom stored with the timeline, together.
     void setTimelineZoom(double zoom);
 
-    // --- property setters and tracks (EditorClipSettings.cpp, EditorTracks.cpp); the subtitle
-    // clips' setters and files are a part of their own (EditorSubtitleEditing.h)
-    // Each setter edits the first selected clip (or every subtitle clip) through commitEdit: a run
-    // of calls of one setter on one clip is one undo step, the preview is rebuilt and the project
-    // saved at once (text, subtitles) or debounced (the rest).
-    // commitEdit for the setters: a setter that finds nothing selected, no clip, or a clip of
-    // another kind ends silently; a locked track or a value that is no number is still told.
-    bool commitPropertyEdit(const editing::Edit& edit);
-    // zoom and camera-position clips
-    void setSelectedZoomClipScale(double scale);
-    void setSelectedZoomClipDuration(double seconds);
-    void setSelectedCameraPosition(int keypadPosition);
-    void setSelectedCameraPositionEasing(timeline::CameraPositionClipData::CameraPositionEasing easing);
-    void setSelectedCameraPositionDuration(double seconds);
-    void
-    setSelectedCameraPositionTransition(timeline::CameraPositionClipData::CameraPositionTransitionType type);
-    // blur and face-blur clips
-    void setSelectedBlurRadius(double value);
-    void setSelectedBlurCornerRadius(double value);
-    void moveSelectedBlurRegion(double x, double y);
-    void resizeSelectedBlurRegion(const std::function<void(timeline::BlurClipData&)>& change);
-    // The same for the blur clip `clipId`, selected or not (a drag on the preview that ends
-    // after the selection moved on).
-    void moveBlurRegion(const QUuid& clipId, double x, double y);
-    void resizeBlurRegion(const QUuid& clipId, const std::function<void(timeline::BlurClipData&)>& change);
-    void setSelectedFaceBlurMode(timeline::FaceBlurClipData::FaceBlurMode mode);
-    void setSelectedFaceBlurRadius(double value);
-    void setSelectedFaceBlurMosaicSize(double value);
-    void setSelectedFaceBlurShape(timeline::FaceBlurClipData::FaceBlurShape shape);
-    // length and speed
-    void setSelectedClipDuration(double seconds);
-    // The longest the selected blur or face-blur clip may last; none for other clips.
-    std::optional<double> selectedClipLengthLimit() const;
-    void setSelectedClipSpeed(double speed);
-    void setSelectedClipSpeedAppliesToCamera(bool on);
+    // --- the selected clip's settings: a part of its own (EditorClipSettings.h), as are the
+    // subtitle clips' setters and files (EditorSubtitleEditing.h)
+    EditorClipSettings& clipSettings() { return *clipSettings_; }
     // A video clip's own look, edited through transformSettings by the video-settings panel.
     // Where the selected video clip is (the first track giving a video clip with the id).
     std::optional<editing::ClipPlace> selectedVideoClipLocation() const;
@@ -311,30 +257,6 @@ public:
     void applyVideoClipSettings(const timeline::VideoClipSettings& settings);
     // Stores transformSettings' main-video part on the selected video clip; false without one.
     bool saveVideoSettingsToSelectedClip();
-    // text clips
-    void setSelectedTextContent(const QString& text);
-    void setSelectedTextFontSize(double value);
-    void setSelectedTextColor(timeline::Color color);
-    void setSelectedTextBackgroundColor(timeline::Color color);
-    void clearSelectedTextBackground();
-    void setSelectedTextAlignment(timeline::TextAlignment alignment);
-    void setSelectedTextVerticalPosition(double y);
-    void setSelectedTextShadowColor(timeline::Color color);
-    void setSelectedTextShadowRadius(double value);
-    void setSelectedTextEffect(timeline::TextEffect effect);
-    void setSelectedTextEffectColor(timeline::Color color);
-    void setSelectedTextEffectIntensity(double value);
-    void setSelectedTextAnimation(timeline::TextAnimationType type);
-    void setSelectedTextAnimationDuration(double seconds);
-    // tracks and gaps
-    using GapInfo = editing::GapInfo;
-    std::vector<GapInfo> findTrackGaps(const timeline::EditorTrack& track) const;
-    void closeGap(std::optional<QUuid> clipBeforeId, const QUuid& clipAfterId);
-    void moveTrack(const QUuid& movedTrackId, const QUuid& targetTrackId);
-    void deleteTrack(const timeline::EditorTrack& track);
-    void toggleTrackLock(const timeline::EditorTrack& track);
-    void toggleTrackVisibility(const timeline::EditorTrack& track);
-
     // --- preview (EditorPreview.cpp)
     void rebuildComposition(bool immediate = false);
     void play();
@@ -362,6 +284,10 @@ public:
     void previewMicrophoneAudioURL(std::function<void(std::optional<QString>)> done);
 
 private:
+    // What the parts may use of this editor (EditorPartHost.h), made first and gone last.
+    struct PartHost;
+    std::unique_ptr<EditorPartHost> host_;
+
     // --- export run, preview inputs, grouped undo steps
     // One snapshot for a run of changes in the same group (the steps of a slider drag); a
     // change without a group always takes its own.
@@ -373,10 +299,12 @@ private:
     std::unique_ptr<media::FaceDetectionService> ownFaceDetection_;
     std::unique_ptr<media::SilenceDetectorActor> ownSilenceDetector_;
     std::unique_ptr<EditorExport> export_;
-    EditorZoomSegments zoomSegments_{*this};
-    EditorZoomRegeneration zoomRegeneration_{*this};
-    std::unique_ptr<EditorSubtitles> subtitles_ = std::make_unique<EditorSubtitles>(*this);
-    EditorSubtitleEditing subtitleEditing_{*this};
+    std::unique_ptr<EditorZoomSegments> zoomSegments_;
+    std::unique_ptr<EditorZoomRegeneration> zoomRegeneration_;
+    std::unique_ptr<EditorSubtitles> subtitles_;
+    std::unique_ptr<EditorSubtitleEditing> subtitleEditing_;
+    std::unique_ptr<EditorClipSettings> clipSettings_;
+    std::unique_ptr<EditorTimelineEditing> timelineEditing_;
 
     void applySnapshot(const EditorState& state);
     void runRebuild(std::uint64_t requestId);
@@ -432,24 +360,16 @@ private:
     // and commit on it; each answer is dropped when the editor has gone, closed its project or
     // opened another one.
 public:
-    EditorMedia& media() { return media_; }
-    EditorFaces& faces() { return faces_; }
-    const EditorFaces& faces() const { return faces_; }
+    EditorMedia& media() { return *media_; }
+    EditorFaces& faces() { return *faces_; }
+    const EditorFaces& faces() const { return *faces_; }
     // Drops the answers of every run under way.
     void cancelRuns();
 
 private:
-    friend struct EditorRun;
-    friend class EditorZoomSegments;
-    friend class EditorZoomRegeneration;
-    friend class EditorSubtitles;
-    friend class EditorSubtitleEditing;
-    friend class EditorMedia;
-    friend class EditorFaces;
-
     std::shared_ptr<std::atomic<bool>> runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
-    EditorMedia media_{*this};
-    EditorFaces faces_{*this};
+    std::unique_ptr<EditorMedia> media_;
+    std::unique_ptr<EditorFaces> faces_;
 };
 
 } // namespace zavoro::editor

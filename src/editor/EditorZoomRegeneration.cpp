@@ -6,7 +6,8 @@
 
 #include "editor/EditorZoomRegeneration.h"
 
-#include "editor/EditorViewModel.h"
+#include "editor/EditorPartHost.h"
+#include "editor/EditorZoomSegments.h"
 
 #include "core/Files.h"
 #include "core/JsonCoding.h"
@@ -89,16 +90,16 @@ Point EditorZoomRegeneration::magicZoomFocusCenter(const MagicZoomSegment& segme
 
 // The stored effect's raw value, read leniently (`smooth` when absent or not a text).
 timeline::MagicZoomEffect EditorZoomRegeneration::defaultMagicZoomEffect() const {
-    if (!state_.services_.preferences) return timeline::MagicZoomEffect::smooth;
+    if (!state_.services().preferences) return timeline::MagicZoomEffect::smooth;
     const std::optional<std::string> stored =
-        state_.services_.preferences->stringValue(magicZoomDefaultEffectKey);
+        state_.services().preferences->stringValue(magicZoomDefaultEffectKey);
     return timeline::parseMagicZoomEffect(stored ? std::optional<std::string_view>(*stored) : std::nullopt);
 }
 
 void EditorZoomRegeneration::storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect) {
-    if (state_.services_.preferences)
-        state_.services_.preferences->setString(magicZoomDefaultEffectKey,
-                                                std::string(timeline::rawValue(effect)));
+    if (state_.services().preferences)
+        state_.services().preferences->setString(magicZoomDefaultEffectKey,
+                                                 std::string(timeline::rawValue(effect)));
 }
 
 // --- triggers -----------------------------------------------------------------------------
@@ -146,7 +147,9 @@ EditorZoomRegeneration::zoomEventsFromCursorClicks(const std::vector<timeline::C
 
 double
 EditorZoomRegeneration::magicZoomRegenerationDuration(const std::vector<EditorZoomEvent>& events) const {
-    const double known = std::max(state_.duration(), state_.project() ? state_.project()->duration() : 0.0);
+    const double known =
+        std::max(state_.playback().duration(),
+                 state_.document().project() ? state_.document().project()->duration() : 0.0);
     if (known > 0.0) return known;
     if (events.empty()) return 0.0;
     double latest = events.front().timestamp;
@@ -229,15 +232,16 @@ EditorZoomRegeneration::mergeCloseMagicZoomSegments(const std::vector<MagicZoomS
 
 void EditorZoomRegeneration::regenerateMagicZoomSegments() {
     std::vector<EditorZoomEvent> clicks;
-    for (const auto& e : state_.magicZoomEvents())
+    for (const auto& e : state_.zoomData().magicZoomEvents())
         if (e.eventType == EditorZoomEvent::EventType::click) clicks.push_back(e);
 
     timeline::CursorRecording recording;
-    if (state_.project() && state_.project()->cursorDataURL() && state_.cursorRecording())
-        recording = *state_.cursorRecording();
+    if (state_.document().project() && state_.document().project()->cursorDataURL() &&
+        state_.document().cursorRecording())
+        recording = *state_.document().cursorRecording();
     if (clicks.empty() && !recording.clicks.empty()) {
         clicks = zoomEventsFromCursorClicks(recording.clicks, recording.moves);
-        state_.magicZoomEvents.set(clicks);
+        state_.zoomData().magicZoomEvents.set(clicks);
     }
 
     const editing::MagicZoomSegmentBuilder builder{editing::MagicZoomConfig{}};
@@ -245,14 +249,14 @@ void EditorZoomRegeneration::regenerateMagicZoomSegments() {
         builder.buildSegments(clicks, recording.moves, magicZoomRegenerationDuration(clicks));
     for (auto& segment : segments)
         segment.effect = defaultMagicZoomEffect();
-    state_.magicZoomSegments.set(mergeCloseMagicZoomSegments(segments, regenerationMergeGap));
+    state_.zoomData().magicZoomSegments.set(mergeCloseMagicZoomSegments(segments, regenerationMergeGap));
 }
 
 // --- loading and writing ------------------------------------------------------------------
 
 void EditorZoomRegeneration::loadMagicZoomSegments() {
-    if (!state_.project()) return;
-    const project::Project& p = *state_.project();
+    if (!state_.document().project()) return;
+    const project::Project& p = *state_.document().project();
 
     // 1. The stored zooms.json, when it reads.
     if (const auto url = p.zoomsDataURL(); url && core::files::isRegularFile(*url)) {
@@ -260,17 +264,20 @@ void EditorZoomRegeneration::loadMagicZoomSegments() {
         if (stored && stored->has_value()) {
             project::ZoomData& data = **stored;
             recordedZoomEvents_ = data.cursorEvents;
-            state_.faceEvents.set(std::move(data.faceEvents));
-            state_.magicZoomEvents.set(data.zoomEvents ? std::move(*data.zoomEvents)
-                                                       : zoomEventsFromRecordedEvents(data.cursorEvents));
-            state_.magicZoomSegments.set(std::move(data.segments));
-            if (!state_.magicZoomSegments().empty() || data.didResolveCursorToSegments) {
-                if (!state_.magicZoomSegments().empty() && !hasZoomTrack(state_.timeline()))
+            state_.zoomData().faceEvents.set(std::move(data.faceEvents));
+            state_.zoomData().magicZoomEvents.set(data.zoomEvents
+                                                      ? std::move(*data.zoomEvents)
+                                                      : zoomEventsFromRecordedEvents(data.cursorEvents));
+            state_.zoomData().magicZoomSegments.set(std::move(data.segments));
+            if (!state_.zoomData().magicZoomSegments().empty() || data.didResolveCursorToSegments) {
+                if (!state_.zoomData().magicZoomSegments().empty() &&
+                    !hasZoomTrack(state_.document().timeline()))
                     state_.zoomSegments().syncMagicZoomTrackClips();
                 return;
             }
             regenerateMagicZoomSegments();
-            if (!state_.magicZoomSegments().empty()) state_.zoomSegments().syncMagicZoomTrackClips();
+            if (!state_.zoomData().magicZoomSegments().empty())
+                state_.zoomSegments().syncMagicZoomTrackClips();
             writeZoomsFile(true);
             return;
         }
@@ -282,7 +289,7 @@ void EditorZoomRegeneration::loadMagicZoomSegments() {
 
     // 2. The project's own events, else its older event list.
     recordedZoomEvents_ = p.loadZoomEvents();
-    state_.magicZoomEvents.set(zoomEventsFromRecordedEvents(recordedZoomEvents_));
+    state_.zoomData().magicZoomEvents.set(zoomEventsFromRecordedEvents(recordedZoomEvents_));
 
     // 3. Segments kept in the project itself.
     if (const auto& kept = p.magicZoomSegmentsData()) {
@@ -293,8 +300,8 @@ void EditorZoomRegeneration::loadMagicZoomSegments() {
             // Unusable: the segments are generated afresh below.
         }
         if (decoded) {
-            state_.magicZoomSegments.set(std::move(*decoded));
-            if (!state_.magicZoomSegments().empty() && !hasZoomTrack(state_.timeline()))
+            state_.zoomData().magicZoomSegments.set(std::move(*decoded));
+            if (!state_.zoomData().magicZoomSegments().empty() && !hasZoomTrack(state_.document().timeline()))
                 state_.zoomSegments().syncMagicZoomTrackClips();
             writeZoomsFile(true);
             return;
@@ -309,10 +316,10 @@ void EditorZoomRegeneration::loadMagicZoomSegments() {
 
 QByteArray EditorZoomRegeneration::zoomsDocument(bool didResolveCursorToSegments) const {
     project::ZoomData data;
-    data.cursorEvents = recordedZoomEvents_;    // the recorded mouse events stay as recorded
-    data.zoomEvents = state_.magicZoomEvents(); // the editor's triggers beside them
-    data.faceEvents = state_.faceEvents();
-    data.segments = state_.magicZoomSegments();
+    data.cursorEvents = recordedZoomEvents_;               // the recorded mouse events stay as recorded
+    data.zoomEvents = state_.zoomData().magicZoomEvents(); // the editor's triggers beside them
+    data.faceEvents = state_.zoomData().faceEvents();
+    data.segments = state_.zoomData().magicZoomSegments();
     data.didResolveCursorToSegments = didResolveCursorToSegments;
     auto bytes = encodeZoomData(data);
     return bytes ? *bytes : QByteArray();
@@ -320,15 +327,15 @@ QByteArray EditorZoomRegeneration::zoomsDocument(bool didResolveCursorToSegments
 
 // Written through the save worker, behind any save already queued, and waited for.
 void EditorZoomRegeneration::writeZoomsFile(bool didResolveCursorToSegments) {
-    if (!state_.project()) return;
+    if (!state_.document().project()) return;
     const QByteArray document = zoomsDocument(didResolveCursorToSegments);
     if (!document.isEmpty()) {
-        const QString path =
-            state_.project()->folder() + QLatin1Char('/') + QLatin1String(project::zoomsDocumentName);
+        const QString path = state_.document().project()->folder() + QLatin1Char('/') +
+                             QLatin1String(project::zoomsDocumentName);
         state_.writeStoredZooms(path, document);
-        state_.saver_.flush();
+        state_.saver().flush();
     }
-    state_.project()->setZoomsDataPath(QLatin1String(project::zoomsDocumentName));
+    state_.document().project()->setZoomsDataPath(QLatin1String(project::zoomsDocumentName));
 }
 
 } // namespace zavoro::editor

@@ -19,11 +19,11 @@
 
 namespace zavoro::editor {
 
-class EditorViewModel;
+class EditorPartHost;
 
 class EditorZoomRegeneration {
 public:
-    explicit EditorZoomRegeneration(EditorViewModel& state) : state_(state) {}
+    explicit EditorZoomRegeneration(EditorPartHost& state) : state_(state) {}
     EditorZoomRegeneration(const EditorZoomRegeneration&) = delete;
     EditorZoomRegeneration& operator=(const EditorZoomRegeneration&) = delete;
 
@@ -52,7 +52,7 @@ public:
     void storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect);
 
 private:
-    EditorViewModel& state_;
+    EditorPartHost& state_;
     std::vector<project::MagicZoomEvent> recordedZoomEvents_; // as zooms.json holds them
 };
 

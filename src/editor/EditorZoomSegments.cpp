@@ -4,7 +4,8 @@
 
 #include "editor/EditorZoomSegments.h"
 
-#include "editor/EditorViewModel.h"
+#include "editor/EditorPartHost.h"
+#include "editor/EditorZoomRegeneration.h"
 
 #include "editing/DeleteClips.h"
 #include "services/ToastManager.h"
@@ -111,7 +112,7 @@ QString undoGroupOf(const char* what, const MagicZoomSegment& segment) {
 } // namespace
 
 double EditorZoomSegments::magicZoomLengthLimit() const {
-    return std::max(0.2, state_.duration() - 1.0);
+    return std::max(0.2, state_.playback().duration() - 1.0);
 }
 
 double EditorZoomSegments::magicZoomRampDuration(const MagicZoomSegment& segment) {
@@ -143,21 +144,21 @@ MagicZoomSegment EditorZoomSegments::rebuildMagicZoomKeyframes(const MagicZoomSe
 }
 
 void EditorZoomSegments::syncMagicZoomTrackClips() {
-    timeline::EditorTimeline doc = state_.timeline();
-    placeZoomTrack(doc, state_.magicZoomSegments());
-    state_.timeline.set(std::move(doc));
-    if (!state_.magicZoomSegments().empty()) state_.saveProjectInBackground();
+    timeline::EditorTimeline doc = state_.document().timeline();
+    placeZoomTrack(doc, state_.zoomData().magicZoomSegments());
+    state_.document().timeline.set(std::move(doc));
+    if (!state_.zoomData().magicZoomSegments().empty()) state_.saveProjectInBackground();
 }
 
 std::optional<int> EditorZoomSegments::magicZoomSegmentIndexOf(const QUuid& id) const {
-    const auto& list = state_.magicZoomSegments();
+    const auto& list = state_.zoomData().magicZoomSegments();
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].id == id) return static_cast<int>(i);
     return std::nullopt;
 }
 
 std::optional<int> EditorZoomSegments::findMagicZoomSegmentIndex(double time) const {
-    const auto& list = state_.magicZoomSegments();
+    const auto& list = state_.zoomData().magicZoomSegments();
     for (std::size_t i = 0; i < list.size(); ++i)
         if (std::abs(list[i].startTime - time) < 0.1) return static_cast<int>(i);
     return std::nullopt;
@@ -173,7 +174,7 @@ std::optional<int> EditorZoomSegments::segmentIndexOfClip(const EditorClip& clip
 std::optional<int> EditorZoomSegments::selectedMagicZoomSegmentIndex() const {
     const auto id = state_.selectedClipId();
     if (!id) return std::nullopt;
-    for (const auto& track : state_.timeline().tracks)
+    for (const auto& track : state_.document().timeline().tracks)
         if (track.type == TrackType::magicZoom)
             for (const auto& clip : track.clips)
                 if (clip.id == *id) return segmentIndexOfClip(clip);
@@ -212,14 +213,14 @@ EditorZoomSegments::freePlaceForZoom(const std::vector<MagicZoomSegment>& segmen
 
 void EditorZoomSegments::addMagicZoomSegment(std::optional<timeline::MagicZoomEffect> effect, double start,
                                              double scale, double length) {
-    const double d = state_.duration();
+    const double d = state_.playback().duration();
     // Start first (inside the edit, room for the shortest segment), then the length; a new
     // zoom never lies over another: it takes the free stretch at the start (shortened to it),
     // else the nearest one that holds the shortest zoom.
     start = std::clamp(start, 0.0, std::max(0.0, d - 0.2));
     double l = std::clamp(length, 0.2, magicZoomLengthLimit());
     if (d > 0.0) l = std::max(std::min(l, d - start), std::min(0.2, d - start));
-    const auto place = freePlaceForZoom(state_.magicZoomSegments(), start, l, d);
+    const auto place = freePlaceForZoom(state_.zoomData().magicZoomSegments(), start, l, d);
     if (!place) {
         state_.toast(QStringLiteral("No room for another zoom: zooms cover the whole video"),
                      static_cast<int>(services::ToastManager::ToastStyle::warning));
@@ -235,20 +236,20 @@ void EditorZoomSegments::addMagicZoomSegment(std::optional<timeline::MagicZoomEf
         {start, c, 1.0}, {start + r, c, scale}, {start + l - r, c, scale}, {start + l, c, 1.0}};
     segment.effect = effect.value_or(state_.zoomRegeneration().defaultMagicZoomEffect());
     state_.pushUndoState();
-    auto list = state_.magicZoomSegments();
+    auto list = state_.zoomData().magicZoomSegments();
     list.push_back(segment);
     std::stable_sort(list.begin(), list.end(), [](const MagicZoomSegment& a, const MagicZoomSegment& b) {
         return a.startTime < b.startTime;
     });
-    state_.magicZoomSegments.set(std::move(list));
+    state_.zoomData().magicZoomSegments.set(std::move(list));
     syncMagicZoomTrackClips();
-    for (const auto& track : state_.timeline().tracks)
+    for (const auto& track : state_.document().timeline().tracks)
         if (track.type == TrackType::magicZoom) {
             state_.setSelectedClipId(segment.id);
-            state_.selectedTrackId.set(track.id);
+            state_.document().selectedTrackId.set(track.id);
         }
     // The preview shows the new segment from its next frame on, whatever was edited before.
-    state_.rebuildComposition(false);
+    state_.rebuildComposition();
 }
 
 // Changes the selected segment through `change`; nothing (and no undo step) when no segment
@@ -258,16 +259,16 @@ bool EditorZoomSegments::editSelectedSegment(const std::function<void(MagicZoomS
                                              const char* slider) {
     const auto index = selectedMagicZoomSegmentIndex();
     if (!index) return false;
-    auto list = state_.magicZoomSegments();
+    auto list = state_.zoomData().magicZoomSegments();
     MagicZoomSegment& segment = list[static_cast<std::size_t>(*index)];
     const MagicZoomSegment before = segment;
     change(segment);
     if (segment == before) return false;
     if (slider)
-        state_.pushUndoStateInGroup(undoGroupOf(slider, segment));
+        state_.pushUndoState(undoGroupOf(slider, segment));
     else
         state_.pushUndoState();
-    state_.magicZoomSegments.set(std::move(list));
+    state_.zoomData().magicZoomSegments.set(std::move(list));
     return true;
 }
 
@@ -276,7 +277,7 @@ void EditorZoomSegments::setSelectedMagicZoomScale(double scale) {
 }
 
 bool EditorZoomSegments::setMagicZoomSegmentScale(int index, double scale) {
-    const auto& list = state_.magicZoomSegments();
+    const auto& list = state_.zoomData().magicZoomSegments();
     if (index < 0 || index >= static_cast<int>(list.size()) || !std::isfinite(scale)) return false;
     const MagicZoomSegment& segment = list[static_cast<std::size_t>(index)];
     if (segment.keyframes.size() < 2) return false;
@@ -291,14 +292,14 @@ bool EditorZoomSegments::setMagicZoomSegmentScale(int index, double scale) {
 }
 
 bool EditorZoomSegments::setMagicZoomSegmentCenter(int index, timeline::Point center) {
-    const auto& list = state_.magicZoomSegments();
+    const auto& list = state_.zoomData().magicZoomSegments();
     if (index < 0 || index >= static_cast<int>(list.size()) || !std::isfinite(center.x) ||
         !std::isfinite(center.y))
         return false;
     const MagicZoomSegment& segment = list[static_cast<std::size_t>(index)];
     if (segment.keyframes.size() < 2) return false;
     // Where the zoom looks now (outside the segment: where it settles), moved to `center`.
-    const auto now = segment.zoomState(state_.currentTime());
+    const auto now = segment.zoomState(state_.playback().currentTime());
     const timeline::Point from = now ? now->center : EditorZoomRegeneration::magicZoomFocusCenter(segment);
     const double dx = center.x - from.x;
     const double dy = center.y - from.y;
@@ -317,13 +318,13 @@ void EditorZoomSegments::deleteSelectedMagicZoomSegment() {
     const auto index = selectedMagicZoomSegmentIndex();
     if (!index) return;
     state_.pushUndoState();
-    auto list = state_.magicZoomSegments();
+    auto list = state_.zoomData().magicZoomSegments();
     list.erase(list.begin() + *index);
-    state_.magicZoomSegments.set(std::move(list));
+    state_.zoomData().magicZoomSegments.set(std::move(list));
     state_.setSelectedClipId(std::nullopt);
-    state_.selectedTrackId.set(std::nullopt);
+    state_.document().selectedTrackId.set(std::nullopt);
     syncMagicZoomTrackClips();
-    state_.rebuildComposition(false);
+    state_.rebuildComposition();
     state_.saveProjectInBackground();
 }
 
@@ -335,13 +336,13 @@ void EditorZoomSegments::setSelectedMagicZoomDuration(double length) {
         "magicZoomDuration");
     if (!changed) return;
     const auto id = *state_.selectedClipId();
-    state_.timeline.modify([&](timeline::EditorTimeline& doc) {
+    state_.document().timeline.modify([&](timeline::EditorTimeline& doc) {
         if (EditorTrack* track = zoomTrack(doc))
             for (auto& clip : track->clips)
                 if (clip.id == id) clip.duration = l;
     });
     state_.updateTimelineDuration();
-    state_.rebuildComposition(false);
+    state_.rebuildComposition();
     state_.saveProjectInBackground();
 }
 
@@ -354,7 +355,7 @@ void EditorZoomSegments::setSelectedMagicZoomRampDuration(double ramp) {
         },
         "magicZoomRamp");
     if (!changed) return;
-    state_.rebuildComposition(false);
+    state_.rebuildComposition();
     state_.saveProjectInBackground();
 }
 
@@ -362,13 +363,13 @@ void EditorZoomSegments::setSelectedMagicZoomEffect(timeline::MagicZoomEffect ef
     const bool changed = editSelectedSegment([&](MagicZoomSegment& s) { s.effect = effect; });
     state_.zoomRegeneration().storeDefaultMagicZoomEffect(effect);
     if (!changed) return;
-    state_.rebuildComposition(false);
+    state_.rebuildComposition();
     state_.saveProjectInBackground();
 }
 
 // The segment of the clip at this position of the Vuzev Adaz track, which was moved by `moved`.
 std::optional<int> EditorZoomSegments::segmentIndexOfZoomClip(int clipIndex, double moved) const {
-    for (const auto& track : state_.timeline().tracks) {
+    for (const auto& track : state_.document().timeline().tracks) {
         if (track.type != TrackType::magicZoom) continue;
         if (clipIndex < 0 || clipIndex >= static_cast<int>(track.clips.size())) return std::nullopt;
         EditorClip before = track.clips[static_cast<std::size_t>(clipIndex)];
@@ -380,10 +381,10 @@ std::optional<int> EditorZoomSegments::segmentIndexOfZoomClip(int clipIndex, dou
 
 std::vector<EditorClip> EditorZoomSegments::canMergeMagicZoomClips() const {
     std::vector<EditorClip> clips;
-    for (const auto& track : state_.timeline().tracks) {
+    for (const auto& track : state_.document().timeline().tracks) {
         if (track.type != TrackType::magicZoom) continue;
         for (const auto& clip : track.clips)
-            if (state_.selectedClipIds().count(clip.id)) clips.push_back(clip);
+            if (state_.document().selectedClipIds().count(clip.id)) clips.push_back(clip);
         break;
     }
     editing::sortClipsByStartTime(clips);
@@ -397,7 +398,8 @@ bool EditorZoomSegments::mergeMagicZoomClips() {
     for (const auto& clip : clips) {
         const auto index = segmentIndexOfClip(clip);
         if (!index) continue;
-        const MagicZoomSegment& segment = state_.magicZoomSegments()[static_cast<std::size_t>(*index)];
+        const MagicZoomSegment& segment =
+            state_.zoomData().magicZoomSegments()[static_cast<std::size_t>(*index)];
         if (std::none_of(found.begin(), found.end(),
                          [&](const MagicZoomSegment& s) { return s.id == segment.id; }))
             found.push_back(segment);
@@ -428,24 +430,24 @@ bool EditorZoomSegments::mergeMagicZoomClips() {
 void EditorZoomSegments::shiftMagicZoomSegmentsForMovedClips(int clipIndex, double shift) {
     const auto index = segmentIndexOfZoomClip(clipIndex, shift);
     if (!index) return;
-    auto list = state_.magicZoomSegments();
+    auto list = state_.zoomData().magicZoomSegments();
     auto& s = list[static_cast<std::size_t>(*index)];
     s.startTime += shift;
     s.endTime += shift;
     for (auto& k : s.keyframes)
         k.time += shift;
-    state_.magicZoomSegments.set(std::move(list));
+    state_.zoomData().magicZoomSegments.set(std::move(list));
 }
 
 void EditorZoomSegments::syncMagicZoomSegmentForTrimmedClip(int clipIndex, double change) {
     const auto index = segmentIndexOfZoomClip(clipIndex);
     if (!index) return;
-    auto list = state_.magicZoomSegments();
+    auto list = state_.zoomData().magicZoomSegments();
     auto& s = list[static_cast<std::size_t>(*index)];
     const double l = std::clamp(s.endTime - s.startTime + change, 0.2, magicZoomLengthLimit());
     s = rebuildMagicZoomKeyframes(s, magicZoomRampDuration(s), l);
-    state_.magicZoomSegments.set(std::move(list));
-    state_.rebuildComposition(false);
+    state_.zoomData().magicZoomSegments.set(std::move(list));
+    state_.rebuildComposition();
     state_.saveProjectInBackground();
 }
 

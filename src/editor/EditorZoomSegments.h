@@ -19,11 +19,11 @@
 
 namespace zavoro::editor {
 
-class EditorViewModel;
+class EditorPartHost;
 
 class EditorZoomSegments {
 public:
-    explicit EditorZoomSegments(EditorViewModel& state) : state_(state) {}
+    explicit EditorZoomSegments(EditorPartHost& state) : state_(state) {}
     EditorZoomSegments(const EditorZoomSegments&) = delete;
     EditorZoomSegments& operator=(const EditorZoomSegments&) = delete;
 
@@ -71,7 +71,7 @@ private:
     bool editSelectedSegment(const std::function<void(timeline::MagicZoomSegment&)>& change,
                              const char* slider = nullptr);
 
-    EditorViewModel& state_;
+    EditorPartHost& state_;
 };
 
 } // namespace zavoro::editor

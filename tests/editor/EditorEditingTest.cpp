@@ -1,6 +1,7 @@
 #include "EditorFixtures.h"
 
 #include "editing/TrimClips.h"
+#include "editor/EditorTimelineEditing.h"
 #include "services/ToastManager.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,8 @@ TEST_F(EditorHistory, TheHistoryHoldsWhatAnEditLeftAloneOnce) {
     };
     const Case cases[] = {
         {"razor cut through a video clip and the audio under it",
-         [&] { return vm.splitClip(vm.timeline().tracks[0].id, 6.0); }, [] { return std::vector<QUuid>{}; }},
+         [&] { return vm.timelineEditing().splitClip(vm.timeline().tracks[0].id, 6.0); },
+         [] { return std::vector<QUuid>{}; }},
         {"trim of an audio clip", [&] { return vm.trimClipEnd(audioClip(2), 3.0); },
          [&] { return std::vector<QUuid>{audioClip(2)}; }},
         {"move of a video clip", [&] { return vm.moveClip(videoClip(2), 20.0); },
@@ -193,7 +195,7 @@ TEST_F(EditorHistory, TheHistoryHoldsWhatAnEditLeftAloneOnce) {
     }
     // A cut's pieces keep the video clip's payload as it was, and the audio pieces only
     // their own levels: 240 each of the 480.
-    ASSERT_TRUE(vm.splitClip(vm.timeline().tracks[0].id, 6.0));
+    ASSERT_TRUE(vm.timelineEditing().splitClip(vm.timeline().tracks[0].id, 6.0));
     const auto& now = vm.timeline();
     const auto& was = vm.undoStack().back().timeline;
     EXPECT_TRUE(now.tracks[0].clips[1].clipData.sharesPayloadWith(was.tracks[0].clips[1].clipData));

@@ -3,6 +3,9 @@
 
 #include "EditorFixtures.h"
 
+#include "editor/EditorExport.h"
+#include "editor/EditorTimelineEditing.h"
+#include "editor/EditorZoomSegments.h"
 #include "export/SourceProbe.h"
 #include "platform/av/MediaSource.h"
 #include "platform/av/VideoReader.h"
@@ -454,11 +457,12 @@ TEST_F(EditorExportRun, ACutTakesItsZoomsAlongAndTheExportEndsWithThePicture) {
     const QUuid videoTrack = tracks()[0].id;
     ASSERT_EQ(tracks()[0].type, timeline::TrackType::video);
     ASSERT_EQ(tracks()[1].type, timeline::TrackType::audio);
-    ASSERT_TRUE(editor->splitClip(videoTrack, 2.0));
-    ASSERT_TRUE(editor->splitClip(videoTrack, 4.0));
+    ASSERT_TRUE(editor->timelineEditing().splitClip(videoTrack, 2.0));
+    ASSERT_TRUE(editor->timelineEditing().splitClip(videoTrack, 4.0));
     editor->selectClips({*clipStartingAt(tracks()[0], 2.0), *clipStartingAt(tracks()[1], 2.0)});
     ASSERT_TRUE(editor->deleteSelectedClips());
-    editor->closeGap(clipStartingAt(tracks()[0], 0.0)->id, clipStartingAt(tracks()[0], 4.0)->id);
+    editor->timelineEditing().closeGap(clipStartingAt(tracks()[0], 0.0)->id,
+                                       clipStartingAt(tracks()[0], 4.0)->id);
 
     EXPECT_EQ(editor->magicZoomSegments().size(), 1u) << "the zoom inside the cut stayed";
     if (!editor->magicZoomSegments().empty()) {

@@ -6,6 +6,7 @@
 #include "EditorFixtures.h"
 
 #include "editing/ClipSettings.h"
+#include "editor/EditorFaces.h"
 #include "media/MediaFixtures.h"
 #include "services/ToastManager.h"
 

@@ -1,4 +1,5 @@
 #include "EditorFixtures.h"
+#include "editor/EditorClipSettings.h"
 
 using namespace zavoro;
 using namespace zavoro::test;
@@ -15,10 +16,10 @@ TEST(EditorGestureUndo, EndingARunMakesTheNextCallsOfTheSameSetterAStepOfTheirOw
     auto radius = [&] { return vm.selectedClip()->clipData.get<timeline::BlurClipData>()->blurRadius; };
 
     for (double r : {30.0, 40.0, 50.0})
-        vm.setSelectedBlurRadius(r); // the first drag
+        vm.clipSettings().setSelectedBlurRadius(r); // the first drag
     vm.endUndoRun();
     for (double r : {60.0, 70.0})
-        vm.setSelectedBlurRadius(r); // the second drag
+        vm.clipSettings().setSelectedBlurRadius(r); // the second drag
     EXPECT_EQ(vm.undoStack().size(), 2u);
 
     vm.undo();
@@ -27,7 +28,7 @@ TEST(EditorGestureUndo, EndingARunMakesTheNextCallsOfTheSameSetterAStepOfTheirOw
     EXPECT_EQ(radius(), 20.0);
 
     vm.redo();
-    vm.setSelectedBlurRadius(80.0);
-    vm.setSelectedBlurRadius(90.0);
+    vm.clipSettings().setSelectedBlurRadius(80.0);
+    vm.clipSettings().setSelectedBlurRadius(90.0);
     EXPECT_EQ(vm.undoStack().size(), 2u) << "without an end the run goes on as one step";
 }

@@ -5,6 +5,7 @@
 #include "EditorFixtures.h"
 
 #include "core/Files.h"
+#include "editor/EditorMedia.h"
 #include "services/ToastManager.h"
 
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 // video panel or the clip is left, and a slider's release ends its undo run.
 
 #include "EditorFixtures.h"
+#include "editor/EditorZoomSegments.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "EditorFixtures.h"
 
+#include "editor/EditorZoomSegments.h"
 #include "editor/PlayerPreview.h"
 
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "EditorFixtures.h"
 
 #include "core/Files.h"
+#include "editor/EditorTimelineEditing.h"
 #include "platform/av/MediaSource.h"
 #include "project/ProjectBackup.h"
 #include "services/ToastManager.h"
@@ -367,7 +368,7 @@ TEST_F(EditorProject, OpeningAndClosingWithoutAChangeWritesNothing) {
         {"an edit undone before its save",
          [](EditorViewModel& vm) {
              vm.setSelectedClipId(vm.timeline().tracks[0].clips[0].id);
-             ASSERT_TRUE(vm.trimSelectedClipsEnd(-0.5));
+             ASSERT_TRUE(vm.timelineEditing().trimSelectedClipsEnd(-0.5));
              vm.undo();
          }},
     };

@@ -3,6 +3,9 @@
 
 #include "EditorFixtures.h"
 
+#include "editor/EditorClipSettings.h"
+#include "editor/EditorSubtitleEditing.h"
+#include "editor/EditorTimelineEditing.h"
 #include "project/ProjectLook.h"
 #include "services/ToastManager.h"
 #include "support/ScriptedFileChooser.h"
@@ -163,21 +166,21 @@ std::vector<SetterCase> setterCases() {
         {"zoom scale",
          &Clips::zoom,
          &Clips::zoom,
-         [](V& vm, double v) { vm.setSelectedZoomClipScale(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedZoomClipScale(v); },
          field(&CameraZoomClipData::targetScale),
          {2.0, 2.5},
          later},
         {"zoom length",
          &Clips::zoom,
          &Clips::zoom,
-         [](V& vm, double v) { vm.setSelectedZoomClipDuration(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedZoomClipDuration(v); },
          [](const EditorClip& c, double v) { return c.duration == v; },
          {2.0, 3.0},
          later},
         {"camera position",
          &Clips::camera,
          &Clips::camera,
-         [](V& vm, double v) { vm.setSelectedCameraPosition(int(v)); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedCameraPosition(int(v)); },
          [](const EditorClip& c, double v) {
              const auto& d = *c.clipData.get<C>();
              return timeline::TransformSettings::nearestCameraPosition({d.positionX, d.positionY}) == int(v);
@@ -187,14 +190,16 @@ std::vector<SetterCase> setterCases() {
         {"camera easing",
          &Clips::camera,
          &Clips::camera,
-         [](V& vm, double v) { vm.setSelectedCameraPositionEasing(C::CameraPositionEasing(int(v))); },
+         [](V& vm, double v) {
+             vm.clipSettings().setSelectedCameraPositionEasing(C::CameraPositionEasing(int(v)));
+         },
          enumField(&C::easing),
          {0, 5},
          later},
         {"camera move length",
          &Clips::camera,
          &Clips::camera,
-         [](V& vm, double v) { vm.setSelectedCameraPositionDuration(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedCameraPositionDuration(v); },
          [](const EditorClip& c, double v) {
              return c.duration == v && c.clipData.get<C>()->animationDuration == v;
          },
@@ -204,7 +209,7 @@ std::vector<SetterCase> setterCases() {
          &Clips::camera,
          &Clips::camera,
          [](V& vm, double v) {
-             vm.setSelectedCameraPositionTransition(C::CameraPositionTransitionType(int(v)));
+             vm.clipSettings().setSelectedCameraPositionTransition(C::CameraPositionTransitionType(int(v)));
          },
          enumField(&C::transitionType),
          {1, 0},
@@ -212,21 +217,21 @@ std::vector<SetterCase> setterCases() {
         {"blur radius",
          &Clips::blur,
          &Clips::blur,
-         [](V& vm, double v) { vm.setSelectedBlurRadius(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedBlurRadius(v); },
          field(&BlurClipData::blurRadius),
          {25, 30},
          later},
         {"blur corners",
          &Clips::blur,
          &Clips::blur,
-         [](V& vm, double v) { vm.setSelectedBlurCornerRadius(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedBlurCornerRadius(v); },
          field(&BlurClipData::cornerRadius),
          {4, 8},
          later},
         {"blur move",
          &Clips::blur,
          &Clips::blur,
-         [](V& vm, double v) { vm.moveSelectedBlurRegion(v, 0.25); },
+         [](V& vm, double v) { vm.clipSettings().moveSelectedBlurRegion(v, 0.25); },
          [](const EditorClip& c, double v) {
              return c.clipData.get<BlurClipData>()->position == timeline::Point{v, 0.25};
          },
@@ -235,63 +240,65 @@ std::vector<SetterCase> setterCases() {
         {"blur resize",
          &Clips::blur,
          &Clips::blur,
-         [](V& vm, double v) { vm.resizeSelectedBlurRegion([v](BlurClipData& d) { d.size.width = v; }); },
+         [](V& vm, double v) {
+             vm.clipSettings().resizeSelectedBlurRegion([v](BlurClipData& d) { d.size.width = v; });
+         },
          [](const EditorClip& c, double v) { return c.clipData.get<BlurClipData>()->size.width == v; },
          {0.5, 0.6},
          later},
         {"face blur mode",
          &Clips::faceBlur,
          &Clips::faceBlur,
-         [](V& vm, double v) { vm.setSelectedFaceBlurMode(F::FaceBlurMode(int(v))); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedFaceBlurMode(F::FaceBlurMode(int(v))); },
          enumField(&F::mode),
          {1, 0},
          later},
         {"face blur radius",
          &Clips::faceBlur,
          &Clips::faceBlur,
-         [](V& vm, double v) { vm.setSelectedFaceBlurRadius(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedFaceBlurRadius(v); },
          field(&F::blurRadius),
          {12, 14},
          later},
         {"face blur mosaic",
          &Clips::faceBlur,
          &Clips::faceBlur,
-         [](V& vm, double v) { vm.setSelectedFaceBlurMosaicSize(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedFaceBlurMosaicSize(v); },
          field(&F::mosaicSize),
          {20, 24},
          later},
         {"face blur shape",
          &Clips::faceBlur,
          &Clips::faceBlur,
-         [](V& vm, double v) { vm.setSelectedFaceBlurShape(F::FaceBlurShape(int(v))); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedFaceBlurShape(F::FaceBlurShape(int(v))); },
          enumField(&F::shape),
          {1, 0},
          later},
         {"clip length",
          &Clips::blur,
          &Clips::blur,
-         [](V& vm, double v) { vm.setSelectedClipDuration(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedClipDuration(v); },
          [](const EditorClip& c, double v) { return c.duration == v; },
          {2.0, 0.5},
          later},
         {"clip speed",
          &Clips::video,
          &Clips::video,
-         [](V& vm, double v) { vm.setSelectedClipSpeed(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedClipSpeed(v); },
          [](const EditorClip& c, double v) { return c.playbackSpeed == v; },
          {2.0, 0.5},
          later},
         {"speed to camera",
          &Clips::video,
          &Clips::video,
-         [](V& vm, double v) { vm.setSelectedClipSpeedAppliesToCamera(v != 0); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedClipSpeedAppliesToCamera(v != 0); },
          [](const EditorClip& c, double v) { return c.applySpeedToCamera == (v != 0); },
          {1, 0},
          later},
         {"text content",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextContent(QString::number(v)); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextContent(QString::number(v)); },
          [](const EditorClip& c, double v) {
              return c.clipData.get<T>()->text == QString::number(v).toStdString();
          },
@@ -300,77 +307,79 @@ std::vector<SetterCase> setterCases() {
         {"text size",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextFontSize(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextFontSize(v); },
          field(&T::fontSize),
          {0, -3},
          now},
         {"text colour",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextColor(redColor(v)); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextColor(redColor(v)); },
          redOf(&T::textColor),
          {0.25, 0.5},
          now},
         {"text background",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextBackgroundColor(redColor(v)); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextBackgroundColor(redColor(v)); },
          [](const EditorClip& c, double v) { return c.clipData.get<T>()->backgroundColor == redColor(v); },
          {0.25, 0.5},
          now},
         {"text alignment",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextAlignment(timeline::TextAlignment(int(v))); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextAlignment(timeline::TextAlignment(int(v))); },
          enumField(&T::alignment),
          {0, 2},
          now},
         {"text height",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextVerticalPosition(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextVerticalPosition(v); },
          [](const EditorClip& c, double v) { return c.clipData.get<T>()->position.y == v; },
          {0.8, 0.6},
          now},
         {"text shadow colour",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextShadowColor(redColor(v)); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextShadowColor(redColor(v)); },
          redOf(&T::shadowColor),
          {0.25, 0.5},
          now},
         {"text shadow radius",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextShadowRadius(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextShadowRadius(v); },
          field(&T::shadowRadius),
          {6, 9},
          now},
         {"text effect",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextEffect(timeline::TextEffect(int(v))); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextEffect(timeline::TextEffect(int(v))); },
          enumField(&T::effect),
          {1, 3},
          now},
         {"text effect colour",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextEffectColor(redColor(v)); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextEffectColor(redColor(v)); },
          redOf(&T::effectColor),
          {0.25, 0.5},
          now},
         {"text effect intensity",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextEffectIntensity(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextEffectIntensity(v); },
          field(&T::effectIntensity),
          {0.2, 0.9},
          now},
         {"text animation",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextAnimation(timeline::TextAnimationType(int(v))); },
+         [](V& vm, double v) {
+             vm.clipSettings().setSelectedTextAnimation(timeline::TextAnimationType(int(v)));
+         },
          [](const EditorClip& c, double v) {
              return c.clipData.get<T>()->animation.animation == timeline::TextAnimationType(int(v));
          },
@@ -379,7 +388,7 @@ std::vector<SetterCase> setterCases() {
         {"text animation length",
          &Clips::text,
          &Clips::text,
-         [](V& vm, double v) { vm.setSelectedTextAnimationDuration(v); },
+         [](V& vm, double v) { vm.clipSettings().setSelectedTextAnimationDuration(v); },
          [](const EditorClip& c, double v) { return c.clipData.get<T>()->animation.duration == v; },
          {1.2, 0.8},
          now},
@@ -603,10 +612,10 @@ TEST_F(EditorSetters, EverySetterIsOneUndoStepPerDragRebuildsAndSavesAsItSays) {
 
 TEST_F(EditorSetters, SettersWithoutAClipOfTheirKindEndSilentlyAndALockedTrackIsTold) {
     vm->selectedClipIds.set({});
-    vm->setSelectedBlurRadius(40);
+    vm->clipSettings().setSelectedBlurRadius(40);
     select(ids.subtitle);
-    vm->setSelectedTextContent(QStringLiteral("not a text clip"));
-    vm->setSelectedZoomClipScale(3);
+    vm->clipSettings().setSelectedTextContent(QStringLiteral("not a text clip"));
+    vm->clipSettings().setSelectedZoomClipScale(3);
     select(QUuid::createUuid());
     vm->subtitleEditing().setSelectedSubtitleFontSize(40);
     EXPECT_EQ(vm->timeline(), base);
@@ -614,10 +623,10 @@ TEST_F(EditorSetters, SettersWithoutAClipOfTheirKindEndSilentlyAndALockedTrackIs
     EXPECT_FALSE(vm->isProjectSavePending());
     EXPECT_FALSE(toasts.currentToast());
 
-    vm->toggleTrackLock(vm->timeline().tracks[7]); // the blur track
+    vm->timelineEditing().toggleTrackLock(vm->timeline().tracks[7]); // the blur track
     const auto locked = vm->timeline();
     select(ids.blur);
-    vm->setSelectedBlurRadius(40);
+    vm->clipSettings().setSelectedBlurRadius(40);
     EXPECT_EQ(vm->timeline(), locked);
     EXPECT_TRUE(vm->undoStack().empty()) << "locking is no undo step, the refused setter none either";
     ASSERT_TRUE(toasts.currentToast());
@@ -763,12 +772,12 @@ TEST_F(EditorSetters, TheVideoClipsOwnLookIsShownInTransformSettingsAndStoredOnT
 
 TEST_F(EditorSetters, TrackOperationsAndGapsAreCommittedEdits) {
     // Gaps of the text track: a start gap before the clip at 1 s.
-    const auto gaps = vm->findTrackGaps(vm->timeline().tracks[2]);
+    const auto gaps = vm->timelineEditing().findTrackGaps(vm->timeline().tracks[2]);
     ASSERT_EQ(gaps.size(), 1u);
     EXPECT_FALSE(gaps[0].clipBeforeId);
     EXPECT_EQ(gaps[0].gapDuration, 1.0);
     std::uint64_t rebuilds = vm->compositionRebuildRequestID();
-    vm->closeGap(gaps[0].clipBeforeId, gaps[0].clipAfterId);
+    vm->timelineEditing().closeGap(gaps[0].clipBeforeId, gaps[0].clipAfterId);
     EXPECT_EQ(clip(ids.text).startTime, 0.0);
     EXPECT_EQ(vm->undoStack().size(), 1u);
     EXPECT_GT(vm->compositionRebuildRequestID(), rebuilds);
@@ -777,18 +786,18 @@ TEST_F(EditorSetters, TrackOperationsAndGapsAreCommittedEdits) {
 
     // A track moved onto itself is no step; moved onto another it is one.
     const QUuid textTrack = base.tracks[2].id;
-    vm->moveTrack(textTrack, textTrack);
+    vm->timelineEditing().moveTrack(textTrack, textTrack);
     EXPECT_TRUE(vm->undoStack().empty());
-    vm->moveTrack(textTrack, base.tracks[4].id);
+    vm->timelineEditing().moveTrack(textTrack, base.tracks[4].id);
     EXPECT_EQ(vm->timeline().tracks[4].id, textTrack);
     EXPECT_EQ(vm->undoStack().size(), 1u);
 
     // Deleting a track clears its selection; the video track stays.
     vm->selectedTrackId.set(textTrack);
-    vm->deleteTrack(vm->timeline().tracks[4]);
+    vm->timelineEditing().deleteTrack(vm->timeline().tracks[4]);
     EXPECT_EQ(vm->timeline().tracks.size(), base.tracks.size() - 1);
     EXPECT_FALSE(vm->selectedTrackId());
-    vm->deleteTrack(vm->timeline().tracks[0]);
+    vm->timelineEditing().deleteTrack(vm->timeline().tracks[0]);
     EXPECT_EQ(vm->timeline().tracks[0].id, base.tracks[0].id);
     EXPECT_EQ(vm->undoStack().size(), 2u);
 
@@ -796,11 +805,11 @@ TEST_F(EditorSetters, TrackOperationsAndGapsAreCommittedEdits) {
     // alone, without an undo step; showing it again does the same.
     rebuilds = vm->compositionRebuildRequestID();
     fx.player.volumes.clear();
-    vm->toggleTrackVisibility(vm->timeline().tracks[1]);
+    vm->timelineEditing().toggleTrackVisibility(vm->timeline().tracks[1]);
     EXPECT_FALSE(vm->timeline().tracks[1].isVisible);
     EXPECT_GT(vm->compositionRebuildRequestID(), rebuilds);
     rebuilds = vm->compositionRebuildRequestID();
-    vm->toggleTrackVisibility(vm->timeline().tracks[1]);
+    vm->timelineEditing().toggleTrackVisibility(vm->timeline().tracks[1]);
     EXPECT_TRUE(vm->timeline().tracks[1].isVisible);
     EXPECT_GT(vm->compositionRebuildRequestID(), rebuilds);
     EXPECT_TRUE(fx.player.volumes.empty());

@@ -2,6 +2,7 @@
 // whole drag is one undo step, and any other edit ends the run.
 
 #include "EditorFixtures.h"
+#include "editor/EditorZoomSegments.h"
 
 #include <gtest/gtest.h>
 

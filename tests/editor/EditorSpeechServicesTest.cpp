@@ -6,6 +6,7 @@
 #include "EditorFixtures.h"
 
 #include "core/UserDefaults.h"
+#include "editor/EditorSubtitles.h"
 #include "editor/SubtitleSpeech.h"
 #include "services/AppSettingsStore.h"
 #include "speech/ScriptedHttp.h"

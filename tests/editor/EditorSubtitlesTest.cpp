@@ -2,6 +2,7 @@
 
 #include "editing/SubtitleFiles.h"
 #include "editor/EditorSubtitleEditing.h"
+#include "editor/EditorSubtitles.h"
 #include "editor/SubtitleSpeech.h"
 #include "services/ToastManager.h"
 #include "support/ScriptedFileChooser.h"

@@ -2,6 +2,8 @@
 
 #include "core/Files.h"
 #include "core/UserDefaults.h"
+#include "editor/EditorZoomRegeneration.h"
+#include "editor/EditorZoomSegments.h"
 
 #include <QDir>
 

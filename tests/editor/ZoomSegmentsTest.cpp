@@ -1,6 +1,7 @@
 #include "EditorFixtures.h"
 
 #include "core/UserDefaults.h"
+#include "editor/EditorZoomSegments.h"
 
 #include <gtest/gtest.h>
 

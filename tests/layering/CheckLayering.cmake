@@ -9,6 +9,10 @@
 # EachLibraryCodesInTheNamespaceOfItsFolder: a library's files open only the namespace of its folder
 #   (src/ui/kit: zavoro::ui::kit; src/export: zavoro::exporting) or ones nested in it; another library's
 #   namespace only to declare some of its classes ahead.
+# EditorPartsReachTheStateOnlyThroughTheirHost: the parts of the editor state (the editor/ classes
+#   made from the state, and the observable ones such as the export part) include nothing of
+#   EditorViewModel but reach it through EditorPartHost; its header declares them ahead (it includes
+#   none of their headers) and has no friends.
 cmake_minimum_required(VERSION 3.25)
 include(${MAP})
 
@@ -143,6 +147,36 @@ elseif(CHECK STREQUAL "EachLibraryCodesInTheNamespaceOfItsFolder")
         endif()
       endforeach()
     endforeach()
+  endforeach()
+elseif(CHECK STREQUAL "EditorPartsReachTheStateOnlyThroughTheirHost")
+  set(parts "")
+  foreach(f IN LISTS zavoro_editor_files)
+    string(REGEX REPLACE "^.*/src/" "" rel "${f}")
+    file(READ "${f}" text)
+    if(rel MATCHES "\\.h$" AND NOT rel STREQUAL "editor/EditorViewModel.h" AND text MATCHES "\\((EditorPartHost|EditorViewModel)& [a-z]+|class Editor[A-Za-z]+ final : public PropertyOwner")
+      list(APPEND parts "${rel}")
+    endif()
+  endforeach()
+  if(NOT parts)
+    list(APPEND faults "no part of the editor state found in editor/")
+  endif()
+  foreach(f IN LISTS zavoro_editor_files)
+    string(REGEX REPLACE "^.*/src/" "" rel "${f}")
+    string(REGEX REPLACE "\\.(h|cpp)$" ".h" header "${rel}")
+    file(READ "${f}" text)
+    if(rel STREQUAL "editor/EditorViewModel.h")
+      if(text MATCHES "\n *friend ")
+        list(APPEND faults "${rel} has friends: what a part needs of the state goes into EditorPartHost")
+      endif()
+      foreach(part IN LISTS parts)
+        string(FIND "${text}" "#include \"${part}\"" at)
+        if(NOT at EQUAL -1)
+          list(APPEND faults "${rel} includes the part ${part}: declare it ahead")
+        endif()
+      endforeach()
+    elseif(header IN_LIST parts AND text MATCHES "#include \"editor/EditorViewModel.h\"")
+      list(APPEND faults "${rel} includes editor/EditorViewModel.h: a part uses EditorPartHost")
+    endif()
   endforeach()
 else()
   message(FATAL_ERROR "unknown check ${CHECK}")

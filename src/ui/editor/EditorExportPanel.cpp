@@ -1,5 +1,6 @@
 #include "ui/editor/EditorExportPanel.h"
 
+#include "editor/EditorExport.h"
 #include "editor/EditorViewModel.h"
 #include "ui/editor/EditorExportRun.h"
 #include "ui/editor/ExportPanelModel.h"

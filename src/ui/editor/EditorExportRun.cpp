@@ -1,5 +1,6 @@
 #include "ui/editor/EditorExportRun.h"
 
+#include "editor/EditorExport.h"
 #include "editor/EditorViewModel.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "services/AnalyticsService.h"

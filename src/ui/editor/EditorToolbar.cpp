@@ -1,5 +1,7 @@
 #include "ui/editor/EditorToolbar.h"
 
+#include "editor/EditorExport.h"
+#include "editor/EditorFaces.h"
 #include "editor/EditorViewModel.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/ExportPanelModel.h"

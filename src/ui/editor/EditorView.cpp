@@ -1,6 +1,7 @@
 #include "ui/editor/EditorView.h"
 
 #include "core/Scheduler.h"
+#include "editor/EditorMedia.h"
 #include "editor/EditorViewModel.h"
 #include "editor/PlayerPreview.h"
 #include "project/ProjectRepository.h"
@@ -224,7 +225,7 @@ void EditorView::buildLayout() {
     timelineHeight_ =
         L::openingTimelineHeight(static_cast<timeline::EditorTimelineView*>(timeline_)->heightForRows());
     toolbar_ = new EditorToolbar(*vm_, env_.theme, *tooltips_, *scheduler_, this);
-    import_ = new ImportMediaButton(*vm_, env_.theme, env_.fileChooser, toolbar_);
+    import_ = new ImportMediaButton(vm_->media(), env_.theme, env_.fileChooser, toolbar_);
     toolbar_->setImportHandler([this](ui::kit::AppButton* button) { import_->toggleMenu(button); });
     shadow_ = new EditorPanelShadow(this);
     shadow_->hide();

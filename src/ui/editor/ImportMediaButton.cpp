@@ -1,7 +1,7 @@
 #include "ui/editor/ImportMediaButton.h"
 
 #include "core/RawValue.h"
-#include "editor/EditorViewModel.h"
+#include "editor/EditorMedia.h"
 #include "media/ImportCheck.h"
 #include "ui/editor/DialogFileChooser.h"
 #include "ui/kit/Icons.h"
@@ -64,10 +64,10 @@ QStringList importFileExtensions(ImportMediaButton::ImportType type) {
     return out;
 }
 
-ImportMediaButton::ImportMediaButton(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+ImportMediaButton::ImportMediaButton(zavoro::editor::EditorMedia& media, kit::ThemeManager& theme,
                                      std::function<std::unique_ptr<editing::FileChooser>(QWidget*)> chooser,
                                      QObject* parent)
-    : QObject(parent), vm_(viewModel), theme_(theme), chooser_(std::move(chooser)) {}
+    : QObject(parent), media_(media), theme_(theme), chooser_(std::move(chooser)) {}
 
 ImportMediaButton::~ImportMediaButton() {
     delete menu_;
@@ -132,13 +132,13 @@ void ImportMediaButton::choose(ImportType type) {
     if (!picked) return;
     switch (type_) {
     case ImportType::video:
-        vm_.media().importVideoFile(*picked);
+        media_.importVideoFile(*picked);
         break;
     case ImportType::audio:
-        vm_.media().importAudioFile(*picked);
+        media_.importAudioFile(*picked);
         break;
     case ImportType::image:
-        vm_.media().importImageFile(*picked, imageDuration);
+        media_.importImageFile(*picked, imageDuration);
         break;
     }
 }

@@ -19,7 +19,7 @@ namespace zavoro::editing {
 class FileChooser;
 } // namespace zavoro::editing
 namespace zavoro::editor {
-class EditorViewModel;
+class EditorMedia;
 } // namespace zavoro::editor
 
 namespace zavoro::ui::editor {
@@ -31,7 +31,8 @@ public:
     static constexpr double imageDuration = 5.0;
 
     // `chooser` makes the open dialog over a parent (none: the desktop's file dialog).
-    ImportMediaButton(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+    // The file chosen is imported by the editor state's media part.
+    ImportMediaButton(zavoro::editor::EditorMedia& media, kit::ThemeManager& theme,
                       std::function<std::unique_ptr<editing::FileChooser>(QWidget*)> chooser,
                       QObject* parent = nullptr);
     ~ImportMediaButton() override;
@@ -47,7 +48,7 @@ public:
     static QString menuSymbol(ImportType type);
 
 private:
-    zavoro::editor::EditorViewModel& vm_;
+    zavoro::editor::EditorMedia& media_;
     kit::ThemeManager& theme_;
     std::function<std::unique_ptr<editing::FileChooser>(QWidget*)> chooser_;
     QPointer<QMenu> menu_;

@@ -1,7 +1,9 @@
 #include "ui/editor/OverlayControlsLayer.h"
 
 #include "core/Scheduler.h"
+#include "editor/EditorClipSettings.h"
 #include "editor/EditorViewModel.h"
+#include "editor/EditorZoomSegments.h"
 #include "ui/kit/Style.h"
 
 #include <QMouseEvent>
@@ -235,11 +237,11 @@ void OverlayControlsLayer::finishDrag(QPointF t) {
         zavoro::editor::EditorViewModel* vm = &vm_;
         if (target_ == Target::blurBox) {
             const zavoro::timeline::Point p = overlay::draggedCenter(data->position, area, t);
-            scheduleBlurWrite([vm, clip, p] { vm->moveBlurRegion(clip, p.x, p.y); });
+            scheduleBlurWrite([vm, clip, p] { vm->clipSettings().moveBlurRegion(clip, p.x, p.y); });
         } else {
             const zavoro::timeline::BlurClipData resized = overlay::resizedBlur(*data, handle_, t, area);
             scheduleBlurWrite([vm, clip, resized] {
-                vm->resizeBlurRegion(clip, [resized](zavoro::timeline::BlurClipData& d) {
+                vm->clipSettings().resizeBlurRegion(clip, [resized](zavoro::timeline::BlurClipData& d) {
                     d.size = resized.size;
                     d.position = resized.position;
                 });

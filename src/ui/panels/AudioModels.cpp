@@ -1,5 +1,6 @@
 #include "ui/panels/AudioModels.h"
 
+#include "editor/EditorSubtitles.h"
 #include "editor/EditorViewModel.h"
 #include "ui/panels/PanelFormat.h"
 

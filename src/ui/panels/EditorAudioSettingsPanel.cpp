@@ -1,5 +1,6 @@
 #include "ui/panels/EditorAudioSettingsPanel.h"
 
+#include "editor/EditorSubtitles.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"

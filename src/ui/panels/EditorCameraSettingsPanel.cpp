@@ -1,6 +1,7 @@
 #include "ui/panels/EditorCameraSettingsPanel.h"
 
 #include "editing/SubtitleFiles.h"
+#include "editor/EditorMedia.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/ThemeManager.h"

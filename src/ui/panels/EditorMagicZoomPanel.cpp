@@ -1,6 +1,8 @@
 #include "ui/panels/EditorMagicZoomPanel.h"
 
+#include "editor/EditorClipSettings.h"
 #include "editor/EditorViewModel.h"
+#include "editor/EditorZoomSegments.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/Icons.h"
@@ -160,13 +162,13 @@ ZoomUnifiedSection::ZoomUnifiedSection(PanelContext context, FocusedZoom focus, 
         if (focus_ == FocusedZoom::magic)
             ctx_.vm.zoomSegments().setSelectedMagicZoomScale(v);
         else
-            ctx_.vm.setSelectedZoomClipScale(v);
+            ctx_.vm.clipSettings().setSelectedZoomClipScale(v);
     });
     connect(duration_, &SliderRow::valueEdited, this, [this](double v) {
         if (focus_ == FocusedZoom::magic)
             ctx_.vm.zoomSegments().setSelectedMagicZoomDuration(v);
         else
-            ctx_.vm.setSelectedZoomClipDuration(v);
+            ctx_.vm.clipSettings().setSelectedZoomClipDuration(v);
     });
     connect(ramp_, &SliderRow::valueEdited, this, [this](double v) {
         if (focus_ == FocusedZoom::magic) ctx_.vm.zoomSegments().setSelectedMagicZoomRampDuration(v);

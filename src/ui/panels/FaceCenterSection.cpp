@@ -1,5 +1,6 @@
 #include "ui/panels/FaceCenterSection.h"
 
+#include "editor/EditorFaces.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/PanelToggleRow.h"

@@ -1,6 +1,7 @@
 #include "ui/panels/ZoomModels.h"
 
 #include "editor/EditorViewModel.h"
+#include "editor/EditorZoomSegments.h"
 
 #include <algorithm>
 

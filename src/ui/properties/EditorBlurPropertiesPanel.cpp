@@ -1,5 +1,6 @@
 #include "ui/properties/EditorBlurPropertiesPanel.h"
 
+#include "editor/EditorClipSettings.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/Style.h"
 #include "ui/properties/PropertyFormat.h"
@@ -37,9 +38,9 @@ BlurPanelModel blurPanelModel(const std::optional<zavoro::timeline::EditorClip>&
     return m;
 }
 
-EditorBlurPropertiesPanel::EditorBlurPropertiesPanel(zavoro::editor::EditorViewModel& viewModel,
-                                                     kit::ThemeManager& theme, QWidget* parent)
-    : PropertyPanelView(viewModel, theme, parent) {
+EditorBlurPropertiesPanel::EditorBlurPropertiesPanel(const PanelBinding& binding, kit::ThemeManager& theme,
+                                                     QWidget* parent)
+    : PropertyPanelView(binding, theme, parent) {
     QVBoxLayout* layout = column(this, 16);
     editor_ = new QWidget;
     QVBoxLayout* sections = column(editor_, 16);
@@ -82,9 +83,9 @@ EditorBlurPropertiesPanel::EditorBlurPropertiesPanel(zavoro::editor::EditorViewM
     section(QStringLiteral("Blur Intensity"), intensityRow_, intensity_, 5, 100);
     section(QStringLiteral("Corner Radius"), cornerRow_, corner_, 0, 50);
     section(QStringLiteral("Duration"), durationRow_, duration_, 0.5, 30);
-    connect(intensity_, &ValueSlider::edited, this, [this](double v) { vm_.setSelectedBlurRadius(v); });
-    connect(corner_, &ValueSlider::edited, this, [this](double v) { vm_.setSelectedBlurCornerRadius(v); });
-    connect(duration_, &ValueSlider::edited, this, [this](double v) { vm_.setSelectedClipDuration(v); });
+    connect(intensity_, &ValueSlider::edited, this, [this](double v) { clips_.setSelectedBlurRadius(v); });
+    connect(corner_, &ValueSlider::edited, this, [this](double v) { clips_.setSelectedBlurCornerRadius(v); });
+    connect(duration_, &ValueSlider::edited, this, [this](double v) { clips_.setSelectedClipDuration(v); });
 
     empty_ = emptyState(QStringLiteral("aqi.medium"), QStringLiteral("No Blur Selected"),
                         QStringLiteral("Select a blur clip on the timeline to edit its properties"));
@@ -95,7 +96,7 @@ EditorBlurPropertiesPanel::EditorBlurPropertiesPanel(zavoro::editor::EditorViewM
 }
 
 void EditorBlurPropertiesPanel::refresh() {
-    model_ = blurPanelModel(vm_.selectedClip(), vm_.selectedClipLengthLimit());
+    model_ = blurPanelModel(vm_.selectedClip(), clips_.selectedClipLengthLimit());
     setShown(editor_, model_.hasClip);
     setShown(empty_, !model_.hasClip);
     if (!model_.hasClip) return;

@@ -31,7 +31,7 @@ class EditorBlurPropertiesPanel : public PropertyPanelView {
     Q_OBJECT
 public:
     static QString title() { return QStringLiteral("Blur"); }
-    EditorBlurPropertiesPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+    EditorBlurPropertiesPanel(const PanelBinding& binding, kit::ThemeManager& theme,
                               QWidget* parent = nullptr);
 
     const BlurPanelModel& model() const { return model_; }

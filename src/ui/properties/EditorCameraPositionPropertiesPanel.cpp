@@ -1,5 +1,6 @@
 #include "ui/properties/EditorCameraPositionPropertiesPanel.h"
 
+#include "editor/EditorClipSettings.h"
 #include "editor/EditorViewModel.h"
 #include "timeline/TransformSettings.h"
 #include "ui/kit/AppButton.h"
@@ -43,7 +44,7 @@ cameraPositionPanelModel(const std::optional<zavoro::timeline::EditorClip>& sele
 
 EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(
     zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme, QWidget* parent)
-    : PropertyPanelView(viewModel, theme, parent) {
+    : PropertyPanelView(viewModel, theme, parent), state_(viewModel) {
     QVBoxLayout* layout = column(this, 16);
     editor_ = new QWidget;
     QVBoxLayout* blocks = column(editor_, 16);
@@ -60,7 +61,7 @@ EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(
     picker_ = new ui::kit::NumpadPositionPicker(theme, 3, 14, 8);
     target->addWidget(picker_);
     connect(picker_, &ui::kit::NumpadPositionPicker::positionClicked, this, [this](int position) {
-        vm_.setSelectedCameraPosition(position);
+        clips_.setSelectedCameraPosition(position);
         endGesture();
     });
 
@@ -72,7 +73,7 @@ EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(
                               std::nullopt, false}});
     style->addWidget(transition_);
     connect(transition_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int index) {
-        vm_.setSelectedCameraPositionTransition(
+        clips_.setSelectedCameraPositionTransition(
             zavoro::timeline::allCameraPositionTransitionTypes[std::size_t(index)]);
         endGesture();
     });
@@ -84,14 +85,14 @@ EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(
     duration_->setAccessibleName(QStringLiteral("Animation Duration"));
     length->addWidget(duration_);
     connect(duration_, &ValueSlider::edited, this,
-            [this](double v) { vm_.setSelectedCameraPositionDuration(v); });
+            [this](double v) { clips_.setSelectedCameraPositionDuration(v); });
 
     QVBoxLayout* easing = block(6, QStringLiteral("Easing Style"));
     easing_ = new ui::kit::DropdownSelector(theme, QStringLiteral("curve.linear"), QString());
     for (Easing e : zavoro::timeline::allCameraPositionEasings) {
         QAction* action = easing_->menu()->addAction(easingName(e));
         connect(action, &QAction::triggered, this, [this, e] {
-            vm_.setSelectedCameraPositionEasing(e);
+            clips_.setSelectedCameraPositionEasing(e);
             endGesture();
         });
     }
@@ -104,7 +105,7 @@ EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(
     delete_->setSymbol(QStringLiteral("trash"));
     delete_->setButtonStyle(ui::kit::AppButtonStyle::destructive);
     delete_->setButtonSize(ui::kit::AppButtonSize::small);
-    delete_->setAction([this] { vm_.deleteSelectedClips(); });
+    delete_->setAction([this] { state_.deleteSelectedClips(); });
     removeColumn->addWidget(delete_, 0, Qt::AlignLeading);
     blocks->addWidget(PropertyPanelView::block(remove));
 

@@ -55,6 +55,8 @@ protected:
     void refresh() override;
 
 private:
+    // The state itself, for the deletion of the selected clip, which is its own edit.
+    zavoro::editor::EditorViewModel& state_;
     CameraPositionPanelModel model_;
     std::optional<QUuid> shownClip_;
     QWidget* editor_;

@@ -1,5 +1,6 @@
 #include "ui/properties/EditorFaceBlurPropertiesPanel.h"
 
+#include "editor/EditorClipSettings.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/Style.h"
@@ -50,9 +51,9 @@ FaceBlurPanelModel faceBlurPanelModel(const std::optional<zavoro::timeline::Edit
     return m;
 }
 
-EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(zavoro::editor::EditorViewModel& viewModel,
+EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(const PanelBinding& binding,
                                                              kit::ThemeManager& theme, QWidget* parent)
-    : PropertyPanelView(viewModel, theme, parent) {
+    : PropertyPanelView(binding, theme, parent) {
     QVBoxLayout* layout = column(this, 16);
     editor_ = new QWidget;
     QVBoxLayout* sections = column(editor_, 16);
@@ -100,7 +101,7 @@ EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(zavoro::editor::Edi
     sections->addWidget(
         choices(QStringLiteral("Mode"), modes_,
                 {zavoro::timeline::rawValue(Mode::blur), zavoro::timeline::rawValue(Mode::mosaic)},
-                [this](int i) { vm_.setSelectedFaceBlurMode(zavoro::timeline::allFaceBlurModes[i]); }));
+                [this](int i) { clips_.setSelectedFaceBlurMode(zavoro::timeline::allFaceBlurModes[i]); }));
 
     const QColor yellow = ui::kit::systemColor(ui::kit::SystemColor::yellow);
     auto sliderSection = [&](const QString& title, ValueRow& row, ValueSlider*& s, double lo, double hi) {
@@ -117,16 +118,16 @@ EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(zavoro::editor::Edi
     connect(strength_, &ValueSlider::edited, this, [this](double v) {
         // The target follows the mode the panel shows.
         if (model_.mode == Mode::blur)
-            vm_.setSelectedFaceBlurRadius(v);
+            clips_.setSelectedFaceBlurRadius(v);
         else
-            vm_.setSelectedFaceBlurMosaicSize(v);
+            clips_.setSelectedFaceBlurMosaicSize(v);
     });
     sections->addWidget(
         choices(QStringLiteral("Shape"), shapes_,
                 {zavoro::timeline::rawValue(Shape::circle), zavoro::timeline::rawValue(Shape::box)},
-                [this](int i) { vm_.setSelectedFaceBlurShape(zavoro::timeline::allFaceBlurShapes[i]); }));
+                [this](int i) { clips_.setSelectedFaceBlurShape(zavoro::timeline::allFaceBlurShapes[i]); }));
     sections->addWidget(sliderSection(QStringLiteral("Duration"), durationRow_, duration_, 0.5, 30));
-    connect(duration_, &ValueSlider::edited, this, [this](double v) { vm_.setSelectedClipDuration(v); });
+    connect(duration_, &ValueSlider::edited, this, [this](double v) { clips_.setSelectedClipDuration(v); });
 
     empty_ =
         emptyState(QStringLiteral("person.crop.circle.badge.xmark"), QStringLiteral("No Face Blur Selected"),
@@ -138,7 +139,7 @@ EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(zavoro::editor::Edi
 }
 
 void EditorFaceBlurPropertiesPanel::refresh() {
-    model_ = faceBlurPanelModel(vm_.selectedClip(), vm_.selectedClipLengthLimit());
+    model_ = faceBlurPanelModel(vm_.selectedClip(), clips_.selectedClipLengthLimit());
     setShown(editor_, model_.hasClip);
     setShown(empty_, !model_.hasClip);
     if (!model_.hasClip) return;

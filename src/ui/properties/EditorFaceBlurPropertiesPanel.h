@@ -39,7 +39,7 @@ class EditorFaceBlurPropertiesPanel : public PropertyPanelView {
     Q_OBJECT
 public:
     static QString title() { return QStringLiteral("Face Blur"); }
-    EditorFaceBlurPropertiesPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+    EditorFaceBlurPropertiesPanel(const PanelBinding& binding, kit::ThemeManager& theme,
                                   QWidget* parent = nullptr);
 
     const FaceBlurPanelModel& model() const { return model_; }

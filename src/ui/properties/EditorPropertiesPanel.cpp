@@ -20,9 +20,9 @@ PropertiesPanelModel propertiesPanelModel(const std::optional<zavoro::timeline::
     return m;
 }
 
-EditorPropertiesPanel::EditorPropertiesPanel(zavoro::editor::EditorViewModel& viewModel,
-                                             kit::ThemeManager& theme, QWidget* parent)
-    : PropertyPanelView(viewModel, theme, parent) {
+EditorPropertiesPanel::EditorPropertiesPanel(const PanelBinding& binding, kit::ThemeManager& theme,
+                                             QWidget* parent)
+    : PropertyPanelView(binding, theme, parent) {
     QVBoxLayout* layout = column(this, 8);
 
     auto* selected = new QWidget;

@@ -19,8 +19,7 @@ class EditorPropertiesPanel : public PropertyPanelView {
     Q_OBJECT
 public:
     static QString title() { return QStringLiteral("Properties"); }
-    EditorPropertiesPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
-                          QWidget* parent = nullptr);
+    EditorPropertiesPanel(const PanelBinding& binding, kit::ThemeManager& theme, QWidget* parent = nullptr);
 
     const PropertiesPanelModel& model() const { return model_; }
     QWidget* selectionBlock() const { return selectionBlock_; }

@@ -1,5 +1,6 @@
 #include "ui/properties/EditorSubtitlePropertiesPanel.h"
 
+#include "editor/EditorSubtitleEditing.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/LabeledColorPicker.h"
 #include "ui/kit/OptionBlock.h"
@@ -76,9 +77,9 @@ void SubtitleTextBox::focusOutEvent(QFocusEvent* event) {
     emit left();
 }
 
-EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(zavoro::editor::EditorViewModel& viewModel,
+EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(const PanelBinding& binding,
                                                              kit::ThemeManager& theme, QWidget* parent)
-    : PropertyPanelView(viewModel, theme, parent) {
+    : PropertyPanelView(binding, theme, parent), subtitles_(binding.subtitles) {
     QVBoxLayout* layout = column(this, 16);
     editor_ = new QWidget;
     QVBoxLayout* sections = column(editor_, 16);
@@ -95,9 +96,9 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(zavoro::editor::Edi
     auto route = [this](SubtitleControl control, auto selectedSetter, auto allSetter) {
         return [this, control, selectedSetter, allSetter](auto value) {
             if (toAll(control))
-                (vm_.subtitleEditing().*allSetter)(value);
+                (subtitles_.*allSetter)(value);
             else
-                (vm_.subtitleEditing().*selectedSetter)(value);
+                (subtitles_.*selectedSetter)(value);
         };
     };
     auto sliderRow = [&](QVBoxLayout* c, const QString& title, ValueRow& row, ValueSlider*& s, double lo,
@@ -158,7 +159,7 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(zavoro::editor::Edi
     text_->setAccessibleName(QStringLiteral("Subtitle Text"));
     textSection->addWidget(text_);
     connect(text_, &SubtitleTextBox::edited, this,
-            [this](const QString& t) { vm_.subtitleEditing().setSelectedSubtitleText(t); });
+            [this](const QString& t) { subtitles_.setSelectedSubtitleText(t); });
     connect(text_, &SubtitleTextBox::left, this, &EditorSubtitlePropertiesPanel::endGesture);
 
     // 3. Apply to all
@@ -175,9 +176,9 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(zavoro::editor::Edi
     connect(animation_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int i) {
         const auto type = zavoro::timeline::allSubtitleAnimationTypes[std::size_t(i)];
         if (toAll(SubtitleControl::wordAnimation))
-            vm_.subtitleEditing().setAllSubtitlesAnimationType(type);
+            subtitles_.setAllSubtitlesAnimationType(type);
         else
-            vm_.subtitleEditing().setSelectedSubtitleAnimationType(type);
+            subtitles_.setSelectedSubtitleAnimationType(type);
         endGesture();
     });
 
@@ -203,9 +204,9 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(zavoro::editor::Edi
         connect(chip, &QAbstractButton::clicked, this, [this, i] {
             const Style style = zavoro::timeline::allSubtitleStyles[std::size_t(i)];
             if (toAll(SubtitleControl::stylePreset))
-                vm_.subtitleEditing().applySubtitleStyleToAll(style);
+                subtitles_.applySubtitleStyleToAll(style);
             else
-                vm_.subtitleEditing().applySubtitleStyleToSelected(style);
+                subtitles_.applySubtitleStyleToSelected(style);
             endGesture();
         });
     }
@@ -253,9 +254,9 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(zavoro::editor::Edi
     connect(position_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int i) {
         const auto place = zavoro::timeline::allSubtitlePositions[std::size_t(i)];
         if (toAll(SubtitleControl::position))
-            vm_.subtitleEditing().setAllSubtitlesPosition(place);
+            subtitles_.setAllSubtitlesPosition(place);
         else
-            vm_.subtitleEditing().setSelectedSubtitlePosition(place);
+            subtitles_.setSelectedSubtitlePosition(place);
         endGesture();
     });
 

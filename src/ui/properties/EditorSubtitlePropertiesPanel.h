@@ -73,7 +73,7 @@ class EditorSubtitlePropertiesPanel : public PropertyPanelView {
     Q_OBJECT
 public:
     static QString title() { return QStringLiteral("Subtitle"); }
-    EditorSubtitlePropertiesPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+    EditorSubtitlePropertiesPanel(const PanelBinding& binding, kit::ThemeManager& theme,
                                   QWidget* parent = nullptr);
 
     const SubtitlePanelModel& model() const { return model_; }
@@ -102,6 +102,7 @@ protected:
 private:
     bool toAll(SubtitleControl control) const { return routesToAllSubtitles(control, applyToAll()); }
 
+    zavoro::editor::EditorSubtitleEditing& subtitles_;
     SubtitlePanelModel model_;
     std::optional<QUuid> filledFor_;
     bool filled_ = false;

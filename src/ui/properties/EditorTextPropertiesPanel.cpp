@@ -1,5 +1,6 @@
 #include "ui/properties/EditorTextPropertiesPanel.h"
 
+#include "editor/EditorClipSettings.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
@@ -101,9 +102,9 @@ TextPanelModel textPanelModel(const std::optional<zavoro::timeline::EditorClip>&
     return m;
 }
 
-EditorTextPropertiesPanel::EditorTextPropertiesPanel(zavoro::editor::EditorViewModel& viewModel,
-                                                     kit::ThemeManager& theme, QWidget* parent)
-    : PropertyPanelView(viewModel, theme, parent) {
+EditorTextPropertiesPanel::EditorTextPropertiesPanel(const PanelBinding& binding, kit::ThemeManager& theme,
+                                                     QWidget* parent)
+    : PropertyPanelView(binding, theme, parent) {
     QVBoxLayout* layout = column(this, 16);
     editor_ = new QWidget;
     QVBoxLayout* blocks = column(editor_, 16);
@@ -117,19 +118,19 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(zavoro::editor::EditorViewM
         return c;
     };
     auto sliderRow = [&](QVBoxLayout* c, const QString& title, ValueRow& row, ValueSlider*& s, double lo,
-                         double hi, void (zavoro::editor::EditorViewModel::*setter)(double)) {
+                         double hi, void (zavoro::editor::EditorClipSettings::*setter)(double)) {
         row = valueRow(title, rowFont, Tone::secondary);
         c->addWidget(row.row);
         s = slider(lo, hi);
         s->setAccessibleName(title);
         c->addWidget(s);
-        connect(s, &ValueSlider::edited, this, [this, setter](double v) { (vm_.*setter)(v); });
+        connect(s, &ValueSlider::edited, this, [this, setter](double v) { (clips_.*setter)(v); });
     };
     auto well = [&](const QString& title, bool opacity,
-                    void (zavoro::editor::EditorViewModel::*setter)(zavoro::timeline::Color)) {
+                    void (zavoro::editor::EditorClipSettings::*setter)(zavoro::timeline::Color)) {
         auto* w = new ui::kit::LabeledColorPicker(theme, title, Qt::white, opacity);
         connect(w, &ui::kit::LabeledColorPicker::colorChanged, this, [this, setter](const QColor& c) {
-            (vm_.*setter)(fromQColor(c));
+            (clips_.*setter)(fromQColor(c));
             endGesture();
         });
         return w;
@@ -145,16 +146,16 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(zavoro::editor::EditorViewM
     content_->setTextMargins(10, 10, 10, 10);
     content->addWidget(content_);
     connect(content_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { vm_.setSelectedTextContent(text); });
+            [this](const QString& text) { clips_.setSelectedTextContent(text); });
     connect(content_, &QLineEdit::editingFinished, this, &EditorTextPropertiesPanel::endGesture);
 
     sliderRow(block(6, {}), QStringLiteral("Font Size"), fontSizeRow_, fontSize_, 12, 120,
-              &zavoro::editor::EditorViewModel::setSelectedTextFontSize);
+              &zavoro::editor::EditorClipSettings::setSelectedTextFontSize);
 
     // Colors
     QVBoxLayout* colors = block(10, QStringLiteral("Colors"));
     textColor_ =
-        well(QStringLiteral("Text Color"), false, &zavoro::editor::EditorViewModel::setSelectedTextColor);
+        well(QStringLiteral("Text Color"), false, &zavoro::editor::EditorClipSettings::setSelectedTextColor);
     colors->addWidget(textColor_);
     auto* backgroundRow = new QWidget;
     auto* bg = new QHBoxLayout(backgroundRow);
@@ -168,10 +169,10 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(zavoro::editor::EditorViewM
     clearBackground_->setButtonSize(ui::kit::AppButtonSize::mini);
     clearBackground_->setAccessibleName(QStringLiteral("Clear Background"));
     clearBackground_->setAction([this] {
-        vm_.clearSelectedTextBackground();
+        clips_.clearSelectedTextBackground();
         endGesture();
     });
-    background_ = well(QString(), true, &zavoro::editor::EditorViewModel::setSelectedTextBackgroundColor);
+    background_ = well(QString(), true, &zavoro::editor::EditorClipSettings::setSelectedTextBackgroundColor);
     background_->setAccessibleName(QStringLiteral("Background"));
     bg->addWidget(clearBackground_);
     bg->addWidget(background_);
@@ -187,19 +188,19 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(zavoro::editor::EditorViewM
          {QStringLiteral("Right"), QStringLiteral("text.alignright"), std::nullopt, false}});
     align->addWidget(alignment_);
     connect(alignment_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int index) {
-        vm_.setSelectedTextAlignment(kAlignments[std::size_t(index)]);
+        clips_.setSelectedTextAlignment(kAlignments[std::size_t(index)]);
         endGesture();
     });
 
     sliderRow(block(6, {}), QStringLiteral("Vertical Position"), verticalRow_, vertical_, 0, 1,
-              &zavoro::editor::EditorViewModel::setSelectedTextVerticalPosition);
+              &zavoro::editor::EditorClipSettings::setSelectedTextVerticalPosition);
 
     // Drop Shadow
     QVBoxLayout* shadow = block(10, QStringLiteral("Drop Shadow"));
     sliderRow(shadow, QStringLiteral("Blur"), shadowRow_, shadow_, 0, 20,
-              &zavoro::editor::EditorViewModel::setSelectedTextShadowRadius);
+              &zavoro::editor::EditorClipSettings::setSelectedTextShadowRadius);
     shadowColor_ = well(QStringLiteral("Shadow Color"), false,
-                        &zavoro::editor::EditorViewModel::setSelectedTextShadowColor);
+                        &zavoro::editor::EditorClipSettings::setSelectedTextShadowColor);
     shadow->addWidget(shadowColor_);
 
     // Effect
@@ -214,16 +215,16 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(zavoro::editor::EditorViewM
          [](const QVariant& v) { return textEffectEntry(TextEffect(v.toInt())).description; }});
     effect->addWidget(effect_);
     connect(effect_, &ui::kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
-        vm_.setSelectedTextEffect(TextEffect(v.toInt()));
+        clips_.setSelectedTextEffect(TextEffect(v.toInt()));
         endGesture();
     });
     effectControls_ = new QWidget;
     QVBoxLayout* effectColumn = column(effectControls_, 10);
     effectColor_ = well(QStringLiteral("Effect Color"), false,
-                        &zavoro::editor::EditorViewModel::setSelectedTextEffectColor);
+                        &zavoro::editor::EditorClipSettings::setSelectedTextEffectColor);
     effectColumn->addWidget(effectColor_);
     sliderRow(effectColumn, QStringLiteral("Intensity"), intensityRow_, intensity_, 0, 1,
-              &zavoro::editor::EditorViewModel::setSelectedTextEffectIntensity);
+              &zavoro::editor::EditorClipSettings::setSelectedTextEffectIntensity);
     effect->addWidget(effectControls_);
 
     // Animation
@@ -238,13 +239,13 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(zavoro::editor::EditorViewM
          {}});
     animation->addWidget(animation_);
     connect(animation_, &ui::kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
-        vm_.setSelectedTextAnimation(TextAnimationType(v.toInt()));
+        clips_.setSelectedTextAnimation(TextAnimationType(v.toInt()));
         endGesture();
     });
     animationControls_ = new QWidget;
     QVBoxLayout* durationColumn = column(animationControls_, 10);
     sliderRow(durationColumn, QStringLiteral("Duration"), durationRow_, animationDuration_, 0.1, 2.0,
-              &zavoro::editor::EditorViewModel::setSelectedTextAnimationDuration);
+              &zavoro::editor::EditorClipSettings::setSelectedTextAnimationDuration);
     animation->addWidget(animationControls_);
 
     empty_ = emptyState(QStringLiteral("textformat"), QStringLiteral("No Text Selected"),

@@ -48,7 +48,7 @@ class EditorTextPropertiesPanel : public PropertyPanelView {
     Q_OBJECT
 public:
     static QString title() { return QStringLiteral("Text"); }
-    EditorTextPropertiesPanel(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+    EditorTextPropertiesPanel(const PanelBinding& binding, kit::ThemeManager& theme,
                               QWidget* parent = nullptr);
 
     const TextPanelModel& model() const { return model_; }

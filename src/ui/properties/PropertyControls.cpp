@@ -1,5 +1,8 @@
 #include "ui/properties/PropertyControls.h"
 
+#include "editor/EditorClipSettings.h"
+#include "editor/EditorViewModel.h"
+
 #include "editor/EditorViewModel.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
@@ -168,9 +171,11 @@ void SymbolView::paintEvent(QPaintEvent*) {
 
 // --- PropertyPanelView ------------------------------------------------------------------------
 
-PropertyPanelView::PropertyPanelView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
-                                     QWidget* parent)
-    : QWidget(parent), theme_(theme), vm_(viewModel) {}
+PanelBinding::PanelBinding(zavoro::editor::EditorViewModel& editor)
+    : document(editor), clips(editor.clipSettings()), subtitles(editor.subtitleEditing()) {}
+
+PropertyPanelView::PropertyPanelView(const PanelBinding& binding, kit::ThemeManager& theme, QWidget* parent)
+    : QWidget(parent), theme_(theme), vm_(binding.document), clips_(binding.clips) {}
 
 void PropertyPanelView::start(std::vector<const char*> properties) {
     watched_ = std::move(properties);
@@ -197,7 +202,7 @@ void PropertyPanelView::onPropertyChanged(const char* name) {
 }
 
 void PropertyPanelView::endGesture() {
-    vm_.endUndoRun();
+    clips_.endUndoRun();
 }
 
 void PropertyPanelView::recolor() {

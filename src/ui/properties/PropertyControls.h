@@ -27,6 +27,8 @@ class ThemeManager;
 struct ThemeColors;
 } // namespace zavoro::ui::kit
 namespace zavoro::editor {
+class EditorClipSettings;
+class EditorSubtitleEditing;
 class EditorViewModel;
 } // namespace zavoro::editor
 
@@ -102,15 +104,24 @@ private:
     QColor color_;
 };
 
+// What a property panel is bound to: the editor state it reads, read only, and the parts whose
+// setters it calls (the selected clip's settings, the subtitle clips' editing), handed out by the
+// editor state that owns them.
+struct PanelBinding {
+    // Not explicit: a panel is made from the editor state, which hands out what it is bound to.
+    PanelBinding(zavoro::editor::EditorViewModel& editor);
+    const zavoro::editor::EditorViewModel& document;
+    zavoro::editor::EditorClipSettings& clips;
+    zavoro::editor::EditorSubtitleEditing& subtitles;
+};
+
 // The base of every panel and section: it watches the named properties of the editor state
 // and the theme, and calls refresh() after each change of them.
 class PropertyPanelView : public QWidget {
     Q_OBJECT
 public:
-    PropertyPanelView(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
-                      QWidget* parent = nullptr);
+    PropertyPanelView(const PanelBinding& binding, kit::ThemeManager& theme, QWidget* parent = nullptr);
 
-    zavoro::editor::EditorViewModel& viewModel() const { return vm_; }
     // How many times the panel redrew from the editor state.
     int refreshCount() const { return refreshes_; }
 
@@ -152,7 +163,8 @@ protected:
                         QWidget* parent = nullptr);
 
     kit::ThemeManager& theme_;
-    zavoro::editor::EditorViewModel& vm_;
+    const zavoro::editor::EditorViewModel& vm_;
+    zavoro::editor::EditorClipSettings& clips_;
 
 private:
     void recolor();

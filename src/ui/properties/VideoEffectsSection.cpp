@@ -1,6 +1,7 @@
 #include "ui/properties/VideoEffectsSection.h"
 
 #include "core/RawValue.h"
+#include "editor/EditorClipSettings.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
@@ -71,9 +72,9 @@ EffectsSectionModel effectsSectionModel(const std::optional<zavoro::timeline::Ed
     return m;
 }
 
-VideoEffectsSection::VideoEffectsSection(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
+VideoEffectsSection::VideoEffectsSection(const PanelBinding& binding, kit::ThemeManager& theme,
                                          QWidget* parent)
-    : PropertyPanelView(viewModel, theme, parent) {
+    : PropertyPanelView(binding, theme, parent) {
     QVBoxLayout* outer = column(this, 0);
     auto* body = new QWidget;
     QVBoxLayout* stack = column(body, 10);
@@ -183,7 +184,7 @@ VideoEffectsSection::VideoEffectsSection(zavoro::editor::EditorViewModel& viewMo
     });
     apply_->setAction([this] {
         if (const auto clip = selectedVideoClip()) {
-            vm_.applyTransition(composer_.type, clip->id, model_.shownDuration);
+            clips_.applyTransition(composer_.type, clip->id, model_.shownDuration);
             endGesture();
         }
         syncTransitionState();
@@ -192,7 +193,7 @@ VideoEffectsSection::VideoEffectsSection(zavoro::editor::EditorViewModel& viewMo
     remove_->setAction([this] {
         const auto clip = selectedVideoClip();
         if (!clip) return;
-        vm_.removeTransition(clip->id);
+        clips_.removeTransition(clip->id);
         endGesture();
         syncTransitionState();
         refresh();
@@ -231,8 +232,8 @@ void VideoEffectsSection::refresh() {
         syncTransitionState();
     }
     const auto clip = selectedVideoClip();
-    const bool hasNext = clip && vm_.nextClipForTransition(clip->id).has_value();
-    const double limit = hasNext ? vm_.maxTransitionDuration(clip->id) : 0.0;
+    const bool hasNext = clip && clips_.nextClipForTransition(clip->id).has_value();
+    const double limit = hasNext ? clips_.maxTransitionDuration(clip->id) : 0.0;
     model_ = effectsSectionModel(clip, hasNext, limit, composer_);
 
     setShown(hint_, model_.state == State::noVideoClip);

@@ -44,8 +44,7 @@ EffectsSectionModel effectsSectionModel(const std::optional<zavoro::timeline::Ed
 class VideoEffectsSection : public PropertyPanelView {
     Q_OBJECT
 public:
-    VideoEffectsSection(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
-                        QWidget* parent = nullptr);
+    VideoEffectsSection(const PanelBinding& binding, kit::ThemeManager& theme, QWidget* parent = nullptr);
 
     const EffectsSectionModel& model() const { return model_; }
     const TransitionComposer& composer() const { return composer_; }

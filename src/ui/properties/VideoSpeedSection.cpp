@@ -1,5 +1,6 @@
 #include "ui/properties/VideoSpeedSection.h"
 
+#include "editor/EditorClipSettings.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/OptionBlock.h"
 #include "ui/kit/SelectionChip.h"
@@ -32,9 +33,8 @@ SpeedSectionModel speedSectionModel(const std::optional<zavoro::timeline::Editor
     return m;
 }
 
-VideoSpeedSection::VideoSpeedSection(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
-                                     QWidget* parent)
-    : PropertyPanelView(viewModel, theme, parent) {
+VideoSpeedSection::VideoSpeedSection(const PanelBinding& binding, kit::ThemeManager& theme, QWidget* parent)
+    : PropertyPanelView(binding, theme, parent) {
     QVBoxLayout* outer = column(this, 0);
     auto* body = new QWidget;
     QVBoxLayout* rows = column(body, 12);
@@ -47,7 +47,7 @@ VideoSpeedSection::VideoSpeedSection(zavoro::editor::EditorViewModel& viewModel,
     presets_->setOptions(std::move(options));
     rows->addWidget(presets_);
     connect(presets_, &ui::kit::SelectionChipGroup::optionClicked, this, [this](int i) {
-        vm_.setSelectedClipSpeed(kSpeedPresets[std::size_t(i)]);
+        clips_.setSelectedClipSpeed(kSpeedPresets[std::size_t(i)]);
         endGesture();
     });
 
@@ -63,7 +63,7 @@ VideoSpeedSection::VideoSpeedSection(zavoro::editor::EditorViewModel& viewModel,
     rows->addWidget(cameraRow);
     connect(camera_, &QAbstractButton::toggled, this, [this](bool on) {
         if (filling_) return;
-        vm_.setSelectedClipSpeedAppliesToCamera(on);
+        clips_.setSelectedClipSpeedAppliesToCamera(on);
         endGesture();
     });
 

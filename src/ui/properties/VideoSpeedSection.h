@@ -29,8 +29,7 @@ SpeedSectionModel speedSectionModel(const std::optional<zavoro::timeline::Editor
 class VideoSpeedSection : public PropertyPanelView {
     Q_OBJECT
 public:
-    VideoSpeedSection(zavoro::editor::EditorViewModel& viewModel, kit::ThemeManager& theme,
-                      QWidget* parent = nullptr);
+    VideoSpeedSection(const PanelBinding& binding, kit::ThemeManager& theme, QWidget* parent = nullptr);
 
     const SpeedSectionModel& model() const { return model_; }
     ui::kit::SelectionChipGroup* presets() const { return presets_; }

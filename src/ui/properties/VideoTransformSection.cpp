@@ -50,7 +50,7 @@ OpacityPick splitOpacity(const QColor& picked) {
 
 VideoTransformSection::VideoTransformSection(zavoro::editor::EditorViewModel& viewModel,
                                              kit::ThemeManager& theme, QWidget* parent)
-    : PropertyPanelView(viewModel, theme, parent) {
+    : PropertyPanelView(viewModel, theme, parent), state_(viewModel) {
     QVBoxLayout* outer = column(this, 12);
     auto* inner = new QWidget;
     QVBoxLayout* items = column(inner, 8);
@@ -173,8 +173,8 @@ void VideoTransformSection::setFaceCenterSection(QWidget* section) {
 void VideoTransformSection::change(const std::function<void(TransformSettings&)>& edit) {
     TransformSettings look = vm_.transformSettings();
     edit(look);
-    vm_.transformSettings.set(std::move(look));
-    vm_.commitTransformSettings();
+    state_.transformSettings.set(std::move(look));
+    state_.commitTransformSettings();
 }
 
 void VideoTransformSection::refresh() {

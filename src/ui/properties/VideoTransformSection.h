@@ -67,6 +67,8 @@ protected:
     void refresh() override;
 
 private:
+    // The state itself, whose look (transformSettings) this section edits.
+    zavoro::editor::EditorViewModel& state_;
     // Writes one change into the working look and commits it.
     void change(const std::function<void(zavoro::timeline::TransformSettings&)>& edit);
 

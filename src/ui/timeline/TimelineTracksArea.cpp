@@ -1,6 +1,9 @@
 #include "ui/timeline/TimelineTracksArea.h"
 
+#include "editor/EditorFaces.h"
+#include "editor/EditorTimelineEditing.h"
 #include "editor/EditorViewModel.h"
+#include "editor/EditorZoomSegments.h"
 #include "services/AppSettingsStore.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
@@ -247,7 +250,8 @@ void TimelineTracksArea::rebuildItems(bool restyled) {
         if (!row.track.isLocked) {
             // The gaps change with the document only, not with the scroll position.
             auto cached = gaps_.find(track.id);
-            if (cached == gaps_.end()) cached = gaps_.emplace(track.id, vm_.findTrackGaps(track)).first;
+            if (cached == gaps_.end())
+                cached = gaps_.emplace(track.id, vm_.timelineEditing().findTrackGaps(track)).first;
             for (const auto& gap : cached->second)
                 if (gapMeetsWindow(gap, window)) row.gaps.push_back(gap);
         }
@@ -401,16 +405,17 @@ void TimelineTracksArea::runMenuAction(const QUuid& clipId, TimelineMenuAction a
         vm_.faces().detectFacesForFaceBlur();
         break;
     case A::splitAtPlayhead:
-        vm_.splitClip(track.id, vm_.currentTime());
+        vm_.timelineEditing().splitClip(track.id, vm_.currentTime());
         break;
     case A::duplicateClip:
-        if (vm_.copyClip(clip.id)) vm_.pasteFromClipboard(track.id, clip.id);
+        if (vm_.timelineEditing().copyClip(clip.id))
+            vm_.timelineEditing().pasteFromClipboard(track.id, clip.id);
         break;
     case A::copyClip:
-        vm_.copyClip(clip.id);
+        vm_.timelineEditing().copyClip(clip.id);
         break;
     case A::pasteOnClip:
-        vm_.pasteFromClipboard(track.id, clip.id);
+        vm_.timelineEditing().pasteFromClipboard(track.id, clip.id);
         break;
     case A::mergeMagicZoom:
         vm_.zoomSegments().mergeMagicZoomClips();
@@ -419,7 +424,7 @@ void TimelineTracksArea::runMenuAction(const QUuid& clipId, TimelineMenuAction a
         if (vm_.selectedClipIds().count(clip.id) && vm_.selectedClipIds().size() > 1)
             vm_.deleteSelectedClips();
         else
-            vm_.deleteClip(clip.id);
+            vm_.timelineEditing().deleteClip(clip.id);
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 // The timeline rows' mouse gestures: clicks, double clicks, drags of clips, their trims and
 // fades, and the marquee. Every edit is one call on the editor state when the button is released.
 
+#include "editor/EditorTimelineEditing.h"
 #include "editor/EditorViewModel.h"
 #include "ui/timeline/TimelineTracksArea.h"
 
@@ -118,7 +119,7 @@ void TimelineTracksArea::click(const Press& press, QPointF viewportPoint) {
         const editing::GapInfo gap = row.gaps[std::size_t(hit.gap)];
         if (hitTest(viewportPoint).part == Part::gap) {
             const zavoro::timeline::EditorTimeline before = vm_.timeline();
-            vm_.closeGap(gap.clipBeforeId, gap.clipAfterId);
+            vm_.timelineEditing().closeGap(gap.clipBeforeId, gap.clipAfterId);
             gapClosedByClick_ = !(vm_.timeline() == before);
         }
         break;
@@ -127,7 +128,7 @@ void TimelineTracksArea::click(const Press& press, QPointF viewportPoint) {
         const double t = vm_.clampToTimeline(toContent(viewportPoint).x() / pps());
         const QUuid trackId = rows_[std::size_t(hit.row)].track.id;
         if (vm_.razorModeEnabled())
-            vm_.splitClip(trackId, t);
+            vm_.timelineEditing().splitClip(trackId, t);
         else
             vm_.seek(t);
         break;
@@ -144,7 +145,7 @@ void TimelineTracksArea::singleClickClip(const ClipItem& item) {
     if (s.dragging) return;
     if (vm_.razorModeEnabled()) {
         const QUuid trackId = rowOf(item)->track.id;
-        vm_.splitClip(trackId, clip.startTime + s.hoverLocation / pps());
+        vm_.timelineEditing().splitClip(trackId, clip.startTime + s.hoverLocation / pps());
         return;
     }
     if (ctrlHeld()) {
@@ -219,7 +220,7 @@ void TimelineTracksArea::beginTrim(const Hit& hit, bool group) {
     s.resizeStartTime = c->clip.startTime;
     s.resizeStartDuration = c->clip.duration;
     s.resizeSourceStartTime = c->clip.sourceStartTime;
-    s.limits = vm_.trimLimits(hit.clipId).value_or(editing::TrimLimits{});
+    s.limits = vm_.timelineEditing().trimLimits(hit.clipId).value_or(editing::TrimLimits{});
     s.resizeLeftOffset = 0;
     s.resizeRightOffset = 0;
     if (!group) {
@@ -336,11 +337,11 @@ void TimelineTracksArea::endMove(const Hit& hit) {
     const bool otherRow = k != 0 && targetTrack && targetTrack->id != track.id && !targetTrack->isLocked;
     if (group) {
         if (otherRow)
-            vm_.moveSelectedClipsToTrack(clip.id, track.id, targetTrack->id, start);
+            vm_.timelineEditing().moveSelectedClipsToTrack(clip.id, track.id, targetTrack->id, start);
         else
-            vm_.moveSelectedClips(dt);
+            vm_.timelineEditing().moveSelectedClips(dt);
     } else if (otherRow && targetTrack->type == track.type) {
-        vm_.moveClipToTrack(clip.id, track.id, targetTrack->id, start);
+        vm_.timelineEditing().moveClipToTrack(clip.id, track.id, targetTrack->id, start);
     } else {
         vm_.moveClip(clip.id, start);
     }
@@ -363,7 +364,7 @@ void TimelineTracksArea::endTrim(const Hit& hit) {
     if (hit.part == Part::trimLeft) {
         const double delta = s.resizeLeftOffset / pps();
         if (group)
-            vm_.trimSelectedClipsStart(delta);
+            vm_.timelineEditing().trimSelectedClipsStart(delta);
         else
             vm_.trimClipStart(id, s.resizeStartTime + delta);
         states_[id].resizeLeftOffset = 0;
@@ -371,7 +372,7 @@ void TimelineTracksArea::endTrim(const Hit& hit) {
     } else {
         const double delta = s.resizeRightOffset / pps();
         if (group)
-            vm_.trimSelectedClipsEnd(delta);
+            vm_.timelineEditing().trimSelectedClipsEnd(delta);
         else
             vm_.trimClipEnd(id, s.resizeStartDuration + delta);
         states_[id].resizeRightOffset = 0;

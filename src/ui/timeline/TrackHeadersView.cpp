@@ -1,5 +1,7 @@
 #include "ui/timeline/TrackHeadersView.h"
 
+#include "editor/EditorSubtitleEditing.h"
+#include "editor/EditorTimelineEditing.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/Style.h"
@@ -150,11 +152,11 @@ void TrackHeadersView::mouseReleaseEvent(QMouseEvent* event) {
     if (rowAt(event->position()) != row) return;
     const EditorTrack track = tracks_[std::size_t(row)];
     if (hovered_ == row && lockButtonRect(row).contains(event->position())) {
-        vm_.toggleTrackLock(track);
+        vm_.timelineEditing().toggleTrackLock(track);
         return;
     }
     if (hovered_ == row && visibilityButtonRect(row).contains(event->position())) {
-        vm_.toggleTrackVisibility(track);
+        vm_.timelineEditing().toggleTrackVisibility(track);
         return;
     }
     vm_.selectedTrackId.set(track.id);
@@ -195,22 +197,23 @@ void TrackHeadersView::runMenuAction(const QUuid& trackId, TimelineMenuAction ac
     using A = TimelineMenuAction;
     switch (action) {
     case A::copyTrack:
-        vm_.copyTrack(track.id);
+        vm_.timelineEditing().copyTrack(track.id);
         break;
     case A::duplicateTrack:
-        if (vm_.copyTrack(track.id)) vm_.pasteFromClipboard(track.id, std::nullopt);
+        if (vm_.timelineEditing().copyTrack(track.id))
+            vm_.timelineEditing().pasteFromClipboard(track.id, std::nullopt);
         break;
     case A::pasteOnTrack:
-        vm_.pasteFromClipboard(track.id, std::nullopt);
+        vm_.timelineEditing().pasteFromClipboard(track.id, std::nullopt);
         break;
     case A::toggleLock:
-        vm_.toggleTrackLock(track);
+        vm_.timelineEditing().toggleTrackLock(track);
         break;
     case A::toggleVisibility:
-        vm_.toggleTrackVisibility(track);
+        vm_.timelineEditing().toggleTrackVisibility(track);
         break;
     case A::closeGaps:
-        vm_.closeTrackGaps(track.id);
+        vm_.timelineEditing().closeTrackGaps(track.id);
         break;
     case A::exportSubtitles:
         if (chooser_) vm_.subtitleEditing().exportSubtitles(track, *chooser_);
@@ -219,7 +222,7 @@ void TrackHeadersView::runMenuAction(const QUuid& trackId, TimelineMenuAction ac
         if (chooser_) vm_.subtitleEditing().importSubtitles(track, *chooser_);
         break;
     case A::deleteTrack:
-        vm_.deleteTrack(track);
+        vm_.timelineEditing().deleteTrack(track);
         break;
     default:
         break;
@@ -295,7 +298,7 @@ void TrackHeadersView::dropEvent(QDropEvent* event) {
     }
     const QUuid target = tracks_[std::size_t(*row)].id;
     event->acceptProposedAction();
-    vm_.moveTrack(*dragged, target);
+    vm_.timelineEditing().moveTrack(*dragged, target);
 }
 
 } // namespace zavoro::ui::timeline

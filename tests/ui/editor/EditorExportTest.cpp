@@ -8,6 +8,7 @@
 #include "ui/editor/EditorViewFixture.h"
 #include "ui/editor/ExportPanelModel.h"
 
+#include "editor/EditorExport.h"
 #include "editor/EditorViewModel.h"
 #include "platform/av/AvFixtures.h"
 #include "platform/dbus/DesktopNotifications.h"

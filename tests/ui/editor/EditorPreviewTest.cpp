@@ -12,6 +12,7 @@
 #include "ui/editor/PreviewGeometry.h"
 
 #include "editor/EditorViewModel.h"
+#include "editor/EditorZoomSegments.h"
 #include "preview/PreviewPlayer.h"
 #include "ui/preview/PreviewView.h"
 

@@ -5,6 +5,7 @@
 #include "ui/editor/EditorViewFixture.h"
 #include "ui/editor/ImportMediaButton.h"
 
+#include "editor/EditorExport.h"
 #include "editor/EditorViewModel.h"
 #include "services/AppSettingsStore.h"
 #include "speech/WhisperModelManager.h"

@@ -4,6 +4,7 @@
 
 #include "PanelFixture.h"
 #include "core/UserDefaults.h"
+#include "editor/EditorSubtitles.h"
 #include "services/AppSettingsStore.h"
 #include "speech/WhisperModelManager.h"
 #include "ui/kit/AppButton.h"

@@ -4,6 +4,7 @@
 
 #include "PanelFixture.h"
 #include "editing/SplitClips.h"
+#include "editor/EditorZoomSegments.h"
 #include "ui/kit/NumpadPosition.h"
 #include "ui/panels/AudioWaveform.h"
 #include "ui/panels/CameraModels.h"

@@ -4,6 +4,7 @@
 
 #include "TimelineFixture.h"
 
+#include "editor/EditorTimelineEditing.h"
 #include "ui/kit/AppButton.h"
 #include "ui/timeline/TimeRulerView.h"
 #include "ui/timeline/TimelineToolbar.h"
@@ -94,14 +95,14 @@ TEST_F(TimelineLook, FadeEnvelopeTransitionBarsHiddenAndLockedTracks) {
     const QPointF gap = area().gapMarkerCentre(2, area().rows()[2].gaps.back());
     const int marker = markerContrast(*this, image, gap);
     EXPECT_GT(marker, 30);
-    vm->toggleTrackVisibility(vm->timeline().tracks[3]);
+    vm->timelineEditing().toggleTrackVisibility(vm->timeline().tracks[3]);
     settle();
     image = grab();
     EXPECT_FALSE(colourNear(rowPixel(image, inside), shown, 20));
     EXPECT_NEAR(markerContrast(*this, image, gap), marker, 4);
 
     // A locked track shows its clips but no gap markers.
-    vm->toggleTrackLock(vm->timeline().tracks[3]);
+    vm->timelineEditing().toggleTrackLock(vm->timeline().tracks[3]);
     settle();
     image = grab();
     EXPECT_LT(markerContrast(*this, image, gap), 4);

@@ -5,6 +5,7 @@
 
 #include "TimelineFixture.h"
 
+#include "editor/EditorTimelineEditing.h"
 #include "ui/kit/AppButton.h"
 #include "ui/timeline/TimeRulerView.h"
 #include "ui/timeline/TimelineToolbar.h"
@@ -260,7 +261,7 @@ TEST_F(TimelineMouse, TheMarqueeSelectsWhatItCoversAndLeavesLockedTracksOut) {
     EXPECT_EQ(vm->selectedClipIds(), (std::set<QUuid>{title, a2, ids[0]}));
 
     // Clips of a locked track are never picked, plain or with Ctrl.
-    vm->toggleTrackLock(*trackHolding(a2));
+    vm->timelineEditing().toggleTrackLock(*trackHolding(a2));
     settle();
     drag(rows(), QPoint(20, 100), QPoint(250, 160));
     EXPECT_EQ(vm->selectedClipIds(), (std::set<QUuid>{title}));
@@ -305,7 +306,7 @@ TEST_F(TimelineMouse, ADoubleClickOnAGapMarkerMovesNoClip) {
 }
 
 TEST_F(TimelineMouse, LockedRowsTakeNoClicksAndShowNoGapMarkers) {
-    vm->toggleTrackLock(*trackHolding(ids[3]));
+    vm->timelineEditing().toggleTrackLock(*trackHolding(ids[3]));
     settle();
     EXPECT_TRUE(area().rows()[2].gaps.empty());
     QTest::mouseClick(rows(), Qt::LeftButton, {}, clipPoint(ids[3]));
@@ -407,7 +408,7 @@ TEST_F(TimelineMouse, ToolbarToolsZoomAndUndo) {
     settle();
     EXPECT_NEAR(area().clipBox(ids[1])->left(), 3 * 25, 0.5); // the rows follow the zoom
 
-    vm->deleteClip(ids[4]);
+    vm->timelineEditing().deleteClip(ids[4]);
     settle();
     EXPECT_TRUE(bar.button(QStringLiteral("undo"))->isEnabled());
     bar.button(QStringLiteral("undo"))->click();
