@@ -11,6 +11,8 @@
 #include "ui/editor/PreviewFades.h"
 #include "ui/editor/PreviewGeometry.h"
 
+#include "editor/EditorMedia.h"
+#include "editor/EditorTimelineEditing.h"
 #include "editor/EditorViewModel.h"
 #include "editor/EditorZoomSegments.h"
 #include "preview/PreviewPlayer.h"
@@ -366,7 +368,7 @@ TEST_F(EditorPreviewTest, APictureLetsTheRecordingShowThroughItsTransparentPart)
                t.clips.front().clipData.get<timeline::VideoClipData>()->url.path().endsWith("_still.mp4");
     });
     ASSERT_NE(still, tracks.end());
-    vm.moveTrack(still->id, tracks.front().id);
+    vm.timelineEditing().moveTrack(still->id, tracks.front().id);
     ASSERT_EQ(vm.timeline().tracks.front().clips.front().name, "logo");
     vm.seek(1.0);
     editor::EditorPreviewView* preview = view->preview();
