@@ -254,7 +254,9 @@ core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& so
         rollBack();
         return core::unexpected(CaptureError{QStringLiteral("Recorder"), 3, QString::fromUtf8(e.what())});
     }
-    startTimeNs_ = clockNowNs();
+    // The elapsed time counts from the recording's time zero, as its pictures and sound do, not
+    // from when the writer and the capture were open (a busy machine's start takes a while).
+    startTimeNs_ = std::min(originNs, clockNowNs());
     lastFps_ = fps;
     if (step > 1 && onFrameRateLowered) onFrameRateLowered(asked, fps);
     return {};
