@@ -109,6 +109,10 @@ struct CaptureWriter::Impl {
     std::atomic<std::int64_t> droppedVideo{0}, droppedAudio{0}, writtenVideo{0}, fasterVideo{0};
     std::atomic<std::int64_t> discardedVideo{0}; // given to the encoder, given up at a change
     bool agedOut = false; // a picture gave way for waiting too long since the last one written
+    // The encoder emptied the queue once since its first picture. Until then no picture gives
+    // way for its wait: an encoder's start (its first pictures take it long) would otherwise
+    // cost the recording's first pictures; the queue's length still bounds the backlog.
+    bool caughtUp = false;
     std::chrono::milliseconds lastPicture{0}; // how long the last picture held the encoder
     std::optional<EncoderLevelRule> levels;
     std::deque<Clock::time_point> videoQueuedAt; // when each waiting picture was queued
@@ -147,7 +151,8 @@ struct CaptureWriter::Impl {
                 if (cancelled || queue.empty()) return;
                 // Pictures that waited too long give way to newer ones (while capturing: what
                 // is queued at the end is all written).
-                if (limits.videoWaitMs > 0 && !closing && std::holds_alternative<VideoItem>(queue.front())) {
+                if (limits.videoWaitMs > 0 && !closing && caughtUp &&
+                    std::holds_alternative<VideoItem>(queue.front())) {
                     const bool fastest =
                         writer.canEncodeFaster() && writer.encoderLevel() == writer.encoderLevels() - 1;
                     for (int n = picturesGivingWay(videoQueuedAt, Clock::now(), limits.videoWaitMs, fastest);
@@ -165,6 +170,7 @@ struct CaptureWriter::Impl {
                 } else
                     --queuedAudio;
                 waiting = queuedVideo;
+                if (waiting == 0 && writtenVideo > 0) caughtUp = true;
             }
             if (failed) continue; // drain without writing after the first error
             core::Expected<void, AvError> r;

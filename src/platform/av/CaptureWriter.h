@@ -30,7 +30,8 @@ struct CaptureWriterLimits {
     int audioChunks = 256; // sound buffers waiting for the encoder
     // A picture that waited this long is dropped when a newer one waits behind it (0: no
     // limit), so a slow encoder's backlog stays short in time as well. At the fastest of
-    // several encoder levels, all but the newest once the oldest waited it.
+    // several encoder levels, all but the newest once the oldest waited it. Not before the
+    // encoder has once emptied the queue after its first picture (its start).
     int videoWaitMs = 0;
     // A full queue gives up its oldest picture for a new one (false: the new one is dropped),
     // so a writer far behind goes on with the newest picture rather than one seconds old.
