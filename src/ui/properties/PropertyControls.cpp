@@ -2,8 +2,6 @@
 
 #include "editor/EditorClipSettings.h"
 #include "editor/EditorViewModel.h"
-
-#include "editor/EditorViewModel.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/Icons.h"
