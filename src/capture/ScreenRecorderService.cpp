@@ -201,7 +201,8 @@ core::Expected<void, CaptureError> ScreenRecorderService::start(const Source& so
     // (the encoder changes to its faster configuration when a third of that waits), and none
     // waits over a fifth of a second while a newer one is there: with fragments flushed as
     // soon as a picture is encoded, a kill loses less than a second. An encoder far behind
-    // goes on with the newest pictures: a full queue gives up its oldest one.
+    // goes on with the newest pictures: a full queue gives up waiting ones evenly (every
+    // second, then every third, ...), so a stall costs the file no run of pictures.
     platform::av::CaptureWriterLimits limits;
     limits.videoFrames = std::clamp(fps / 3, 8, 20);
     limits.videoWaitMs = 200;

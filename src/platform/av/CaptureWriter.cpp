@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -44,6 +45,22 @@ int picturesGivingWay(const std::deque<Clock::time_point>& queuedAt, Clock::time
     while (n < waiting - 1 && now - queuedAt[std::size_t(n)] >= std::chrono::milliseconds(waitMs))
         ++n;
     return n;
+}
+
+std::size_t pictureGivingWayToANewOne(const std::deque<double>& times, std::optional<double> taken,
+                                      double incoming) {
+    if (times.size() < 2) return 0;
+    std::size_t best = taken ? 0 : 1;
+    double shortest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = best; i < times.size(); ++i) {
+        const double before = i == 0 ? *taken : times[i - 1];
+        const double after = i + 1 < times.size() ? times[i + 1] : incoming;
+        if (after - before < shortest) {
+            shortest = after - before;
+            best = i;
+        }
+    }
+    return best;
 }
 
 EncoderLevelRule::EncoderLevelRule(int queueLength, int level, Clock::time_point now)
@@ -116,6 +133,8 @@ struct CaptureWriter::Impl {
     std::chrono::milliseconds lastPicture{0}; // how long the last picture held the encoder
     std::optional<EncoderLevelRule> levels;
     std::deque<Clock::time_point> videoQueuedAt; // when each waiting picture was queued
+    std::deque<double> videoTimes;               // and its time, in seconds
+    std::optional<double> takenVideo;            // the time of the last picture the encoder took
     std::atomic<bool> failed{false};
     CaptureWriter::FailureCallback onFailure;
     bool finished = false;
@@ -157,16 +176,18 @@ struct CaptureWriter::Impl {
                         writer.canEncodeFaster() && writer.encoderLevel() == writer.encoderLevels() - 1;
                     for (int n = picturesGivingWay(videoQueuedAt, Clock::now(), limits.videoWaitMs, fastest);
                          n > 0; --n) {
-                        dropOldestPicture();
+                        dropPicture(0);
                         ++droppedVideo;
                         agedOut = true;
                     }
                 }
                 item = std::move(queue.front());
                 queue.pop_front();
-                if (std::holds_alternative<VideoItem>(item)) {
+                if (const auto* v = std::get_if<VideoItem>(&item)) {
                     --queuedVideo;
                     videoQueuedAt.pop_front();
+                    videoTimes.pop_front();
+                    takenVideo = v->time.seconds();
                 } else
                     --queuedAudio;
                 waiting = queuedVideo;
@@ -212,25 +233,33 @@ struct CaptureWriter::Impl {
         const int limit = video ? limits.videoFrames : limits.audioChunks;
         if (closing || failed || count >= limit) {
             ++(video ? droppedVideo : droppedAudio);
-            if (closing || failed || !video || !limits.keepNewestVideo || !dropOldestPicture()) return false;
+            if (closing || failed || !video || !limits.keepNewestVideo || queuedVideo == 0) return false;
+            dropPicture(pictureGivingWayToANewOne(videoTimes, takenVideo, itemSeconds(item)));
         }
         ++count;
-        if (video) videoQueuedAt.push_back(Clock::now());
+        if (video) {
+            videoQueuedAt.push_back(Clock::now());
+            videoTimes.push_back(itemSeconds(item));
+        }
         queue.emplace_back(std::move(item));
         wake.notify_one();
         return true;
     }
 
-    // Takes the oldest waiting picture out of the queue (the lock held).
-    bool dropOldestPicture() {
-        const auto oldest = std::find_if(queue.begin(), queue.end(), [](const auto& item) {
-            return std::holds_alternative<VideoItem>(item);
-        });
-        if (oldest == queue.end()) return false;
-        queue.erase(oldest);
-        videoQueuedAt.pop_front();
-        --queuedVideo;
-        return true;
+    static double itemSeconds(const VideoItem& v) { return v.time.seconds(); }
+    static double itemSeconds(const AudioItem&) { return 0; }
+
+    // Takes the n-th waiting picture, oldest first, out of the queue (the lock held).
+    void dropPicture(std::size_t n) {
+        std::size_t seen = 0;
+        for (auto it = queue.begin(); it != queue.end(); ++it) {
+            if (!std::holds_alternative<VideoItem>(*it) || seen++ < n) continue;
+            queue.erase(it);
+            videoQueuedAt.erase(videoQueuedAt.begin() + std::ptrdiff_t(n));
+            videoTimes.erase(videoTimes.begin() + std::ptrdiff_t(n));
+            --queuedVideo;
+            return;
+        }
     }
 
     void stopThread(bool cancel) {

@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zavoro::platform::av {
 
@@ -33,10 +34,20 @@ struct CaptureWriterLimits {
     // several encoder levels, all but the newest once the oldest waited it. Not before the
     // encoder has once emptied the queue after its first picture (its start).
     int videoWaitMs = 0;
-    // A full queue gives up its oldest picture for a new one (false: the new one is dropped),
-    // so a writer far behind goes on with the newest picture rather than one seconds old.
+    // A full queue gives up a waiting picture for a new one (false: the new one is dropped),
+    // so a writer far behind goes on with the newest picture; which one gives way: see
+    // pictureGivingWayToANewOne().
     bool keepNewestVideo = false;
 };
+
+// Which waiting picture a full queue gives up for a new one: the one whose going leaves the
+// shortest step between the pictures either side of it (the last one the encoder took before
+// the first, the new one after the last), the oldest of equal ones. An encoder that falls
+// behind for a moment (its start, a busy second) so loses every second picture, then every
+// third, ..., never a run of them. `times` are the waiting pictures' times, oldest first;
+// without a `taken` one the first waiting picture starts the file and stays.
+std::size_t pictureGivingWayToANewOne(const std::deque<double>& times, std::optional<double> taken,
+                                      double incoming);
 
 // How many of the waiting pictures (the times they were queued, oldest first) give way at
 // `now` before the next one is encoded, by `videoWaitMs` above (`fastest`: the encoder is at

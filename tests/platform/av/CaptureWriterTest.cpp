@@ -174,6 +174,58 @@ TEST(CaptureWriter, PicturesThatWaitedTooLongGiveWayToNewerOnes) {
     EXPECT_EQ(picturesGivingWay({now - std::chrono::seconds(5), now}, now, 0, false), 0) << "no limit";
 }
 
+TEST(CaptureWriter, AFullQueueGivesUpEverySecondPictureRatherThanARunOfThem) {
+    // A picture a tick into a queue of ten; the encoder takes one every half tick but stops for
+    // a while (at its start or a busy moment). The pictures given up are spread over the time the
+    // queue waited, so the file's longest step grows with the stall's length over the queue's
+    // (giving up the oldest left one step as long as the stall less the queue).
+    struct Case {
+        const char* what;
+        double stallFrom, stallTicks;
+        double longestStep;
+    };
+    const Case cases[] = {
+        {"a stall as long as the queue costs nothing", 20, 10, 1},
+        {"one and a half queues: every second picture for a while", 20, 15, 2},
+        {"two queues", 20, 20, 2},
+        {"three queues", 20, 30, 4},
+        {"at the start: the first picture stays", 0, 15, 2},
+    };
+    constexpr int ticks = 80, queueLength = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::deque<double> queue;
+        std::optional<double> taken;
+        std::vector<double> file;
+        double nextTake = 0.5;
+        for (int t = 0; t < ticks; ++t) {
+            for (; nextTake <= t; nextTake += 0.5) {
+                if (nextTake >= c.stallFrom && nextTake < c.stallFrom + c.stallTicks) continue;
+                if (queue.empty()) continue;
+                taken = queue.front();
+                queue.pop_front();
+                file.push_back(*taken);
+            }
+            if (int(queue.size()) >= queueLength)
+                queue.erase(queue.begin() + std::ptrdiff_t(pictureGivingWayToANewOne(queue, taken, t)));
+            queue.push_back(t);
+        }
+        file.insert(file.end(), queue.begin(), queue.end());
+        ASSERT_FALSE(file.empty());
+        EXPECT_EQ(file.front(), 0);
+        EXPECT_EQ(file.back(), ticks - 1) << "the newest picture is written";
+        double longest = 0;
+        for (std::size_t i = 1; i < file.size(); ++i)
+            longest = std::max(longest, file[i] - file[i - 1]);
+        EXPECT_EQ(longest, c.longestStep);
+    }
+    EXPECT_EQ(pictureGivingWayToANewOne({3}, 2, 4), 0u) << "a single waiting picture";
+    EXPECT_EQ(pictureGivingWayToANewOne({0, 1, 2, 3}, std::nullopt, 4), 1u)
+        << "nothing taken yet: the first stays";
+    EXPECT_EQ(pictureGivingWayToANewOne({0, 4, 5, 9}, -4, 13), 1u)
+        << "the shortest step left, the oldest of equals";
+}
+
 TEST(EncoderLevelRule, ALevelBackThatDoesNotHoldWaitsLongerForTheNextOne) {
     // Pictures every 33 ms on an encoder of three levels, a queue of ten: a level back takes
     // 28 calm pictures in a row; a backlog of four moves to the faster level.
@@ -306,8 +358,8 @@ TEST(CaptureWriter, ABacklogChangesToTheFasterEncoderBeforeAnyPictureIsDropped) 
 
 TEST(CaptureWriter, AWriterFarBehindGoesOnWithTheNewestPictures) {
     // Pictures come far faster than the encoder takes them (all at once into a queue of four):
-    // the queue gives up its oldest pictures, so the newest is written, each at its own time,
-    // and every picture given up is counted.
+    // the queue gives up pictures spread over the backlog, so the newest is written, each at its
+    // own time, no run of the newest pictures alone, and every picture given up is counted.
     QTemporaryDir dir;
     for (const VideoCodec codec : {VideoCodec::h264, VideoCodec::hevc}) {
         SCOPED_TRACE(codec == VideoCodec::hevc ? "HEVC" : "H.264");
@@ -342,9 +394,12 @@ TEST(CaptureWriter, AWriterFarBehindGoesOnWithTheNewestPictures) {
                 EXPECT_GT(frames[i].time, frames[i - 1].time);
             }
         }
-        // The last pictures written are the newest ones, one after another.
-        for (std::size_t k = 1; k <= std::min<std::size_t>(4, frames.size()); ++k)
-            EXPECT_NEAR(frames[frames.size() - k].time, double(n - int(k)) / 30, 1e-3);
+        // Giving up the oldest each time would leave only the newest four.
+        EXPECT_NEAR(frames.front().time, 0, 1e-3) << "the first picture starts the file";
+        double longest = 0;
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            longest = std::max(longest, frames[i].time - frames[i - 1].time);
+        EXPECT_LT(longest * 30, n / 2.0) << "the pictures given up are spread over the backlog";
         EXPECT_EQ(decodedPictures(path), int(frames.size()));
     }
 }
