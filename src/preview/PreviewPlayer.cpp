@@ -69,6 +69,7 @@ struct PreviewPlayer::Engine {
     bool playing = false;
     double rate = 1;
     std::int64_t generation = 0;
+    std::int64_t movedAt = 0; // the generation of the last change that moved the position
     bool seekPending = true;
     double anchor = 0;            // composition seconds where the clock was last set
     Clock::time_point anchorTime; // system time of that
@@ -131,6 +132,7 @@ struct PreviewPlayer::Engine {
         ++generation;
         if (seekPending) {
             ready.clear();
+            movedAt = generation;
         } else {
             const std::int64_t first = firstIndexLocked();
             while (!ready.empty() && ready.front().index < first)
@@ -405,11 +407,20 @@ void PreviewPlayer::play() {
 
 void PreviewPlayer::pause() {
     if (!engine_) return;
-    std::lock_guard lock(engine_->m);
-    if (!engine_->playing) return;
-    const double at = engine_->clockLocked();
-    engine_->playing = false;
-    engine_->restart(at);
+    double at = 0;
+    {
+        std::lock_guard lock(engine_->m);
+        if (!engine_->playing) return;
+        at = engine_->clockLocked();
+        // Where the picture stopped: a frame whose time came but that was not handed over yet
+        // (it waited for the presenting thread, or was composed late) is not on screen.
+        const std::int64_t shown = engine_->shownIndex;
+        if (shown >= 0 && double(shown) < std::floor(at * engine_->fps + 1e-9))
+            at = std::max(engine_->anchor, double(shown) / engine_->fps);
+        engine_->playing = false;
+        engine_->restart(at);
+    }
+    emit playheadChanged(currentTime());
 }
 
 void PreviewPlayer::seek(double seconds) {
@@ -478,7 +489,8 @@ void PreviewPlayer::deliver(std::int64_t generation, double t, QImage image) {
     if (!engine_) return;
     {
         std::lock_guard lock(engine_->m);
-        if (generation != engine_->generation) return;
+        // A frame handed over before a pause, a play or a change of rate is still the one to show.
+        if (generation < engine_->movedAt) return;
     }
     frame_ = std::move(image);
     frameTime_ = t;

@@ -67,7 +67,7 @@ public:
     Statistics statistics() const;
 
 signals:
-    void playheadChanged(double seconds); // every 0.03 s while playing, and after a seek
+    void playheadChanged(double seconds); // every 0.03 s while playing, after a seek and a pause
     void frameChanged(double seconds);    // a new frame is shown (currentFrame())
     void playbackEnded();
     void errorOccurred(const QString& message);

@@ -73,6 +73,8 @@ TEST_F(EditorWithPlayer, ARecordingOpensPlaysSeeksAndReportsThePlayhead) {
     ASSERT_TRUE(test::waitUntil([&] { return vm.currentTime() > 0.2; }, 20000));
     vm.pause();
     EXPECT_FALSE(preview.player().isPlaying());
+    EXPECT_EQ(vm.currentTime(), preview.player().currentTime())
+        << "the editor's time is where the player stopped";
     vm.seek(1.5);
     EXPECT_EQ(vm.currentTime(), 1.5);
     EXPECT_NEAR(preview.player().currentTime(), 1.5, 0.05);

@@ -109,9 +109,12 @@ TEST_F(Player, PlaysSeeksAndPausesOnTheAudioClock) {
     player.pause();
     const double paused = player.currentTime();
     EXPECT_NEAR(paused, 1.1, 0.25);
+    EXPECT_EQ(playheads.back(), paused) << "the pause says where it stopped";
     runFor(300);
     EXPECT_DOUBLE_EQ(player.currentTime(), paused);
     EXPECT_FALSE(player.isPlaying());
+    EXPECT_NEAR(player.currentFrameTime(), std::floor(paused * 30 + 1e-9) / 30, 1e-9)
+        << "the picture is the frame of the time the player stopped at";
 
     // seeking while paused shows the frame of the grid at or before the time
     player.seek(1.234);
