@@ -38,11 +38,17 @@ int PaceWatch::next(std::int64_t due, std::int64_t lost, double seconds) {
     shortWindows_ = 0;
     const double kept = double(std::max<std::int64_t>(0, due - lost)) / seconds;
     const int wanted = keptFrameStep(asked_, kept * keptShare);
-    // At least the next divisor above the present step.
-    int next = step_ + 1;
-    while (next < asked_ && asked_ % next != 0)
-        ++next;
-    step_ = std::max(wanted, std::min(next, asked_));
+    // The next divisor at or above `from`.
+    const auto divisorFrom = [&](int from) {
+        while (from < asked_ && asked_ % from != 0)
+            ++from;
+        return std::min(from, asked_);
+    };
+    // At least the next divisor above the present step; at most half the rate at a time, so a
+    // stall in which next to nothing was kept does not hold the rest of the recording at a
+    // picture a second: if the half still loses, the next two windows halve it again.
+    step_ =
+        std::clamp(wanted, divisorFrom(step_ + 1), std::max(divisorFrom(step_ + 1), divisorFrom(2 * step_)));
     return step_;
 }
 

@@ -23,8 +23,9 @@ inline constexpr double kEncoderShare = 0.8;
 
 // Follows a running recording, a window of about a second at a time: after two windows in a row
 // in which the writer gave up more than a tenth of the pictures, the step becomes one whose rate
-// is at most nine tenths of what was kept. Never back down: the file keeps one even rate from
-// then on. The first two seconds are left out (the encoder starting).
+// is at most nine tenths of what was kept, but not below half the rate of the present step. Never
+// back down: the file keeps one even rate from then on. The first two seconds are left out (the
+// encoder starting).
 class PaceWatch {
 public:
     PaceWatch(int askedFps, int step) : asked_(askedFps > 0 ? askedFps : 30), step_(step > 0 ? step : 1) {}
